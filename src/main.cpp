@@ -1,0 +1,35 @@
+// quorvex: condenses a directory of SAT solver, simplifier and model-checker
+// logs into one CSV table per requested mode.
+#include <string>
+#include <vector>
+
+#include "cli.hpp"
+#include "modes.hpp"
+#include "scan.hpp"
+
+int main(int argc, char** argv) {
+    checkArgumentCount(argc);
+    std::vector<std::string> options;
+    readOptionsTo(options);
+    std::vector<std::string> commands;
+    parseArguments(argc, argv, options, commands);
+
+    RunContext run;
+    run.directory = argv[1];
+    for (std::string entry : commands) {
+        run.rows.clear();
+        const std::string option = getCharsUntil(entry, ' ');
+        eatSpaces(entry);
+        const std::string& outputName = entry;
+        if (option == "-s") solverTable(run, outputName);
+        if (option == "-stats")
+            statsTable(run, outputName);
+        else if (option == "-bmc")
+            bmcTable(run, outputName);
+        else if (option == "-p")
+            reductionsTable(run, outputName);
+        else if (option == "-cnf")
+            cnfTable(run, outputName);
+    }
+    return 0;
+}

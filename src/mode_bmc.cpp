@@ -1,0 +1,123 @@
+// -bmc: model-checker runs: size, times, verdict, SAT answer, decision counts, then the total verify time.
+#include "modes.hpp"
+#include "scan.hpp"
+
+namespace {
+
+// The run of number characters standing right where the value begins; no blank skipped.
+std::string numberRun(const std::string& line) {
+    std::string value = line.substr(valueStart(line));
+    return getDigitsUntil(value, ' ');
+}
+
+bool holds(const std::string& line, const char* word) { return line.find(word) != std::string::npos; }
+
+struct BmcLog {
+    std::string result = "I";
+    std::string verification;
+    std::string verdict;
+    std::string variables = "0", clauses = "0", mdmCalls = "0", multipleDecisions = "0", assumedDecisions = "0";
+    double bmcTime = 0.0, solveTime = 0.0, simplifyTime = 0.0, timeout = 0.0;
+};
+
+}  // namespace
+
+void readSizeLine(const std::string& line, std::string& variables, std::string& clauses) {
+    std::string copy = line;
+    // Drops a leading time stamp such as the 0.412 of "0.412 1234 variables, 5678 clauses".
+    if (holds(line, ".")) eatDigitsUntil(copy, ' ');
+    eatSpaces(copy);
+    variables = getDigitsUntil(copy, ' ');
+    eatNondigits(copy);
+    clauses = getDigitsUntil(copy, ' ');
+}
+
+void parse_bmc(const std::string& line, std::string& result, std::string& verification, std::string& verdict,
+               std::string& variables, std::string& clauses, std::string& mdmCalls, std::string& multipleDecisions,
+               std::string& assumedDecisions, double& bmcTime, double& solveTime, double& simplifyTime,
+               double& timeout) {
+    if (holds(line, "variables") && holds(line, "clauses")) {
+        readSizeLine(line, variables, clauses);
+        return;
+    }
+    const char* text = line.c_str();
+    if (eq(text, "Solver time"))
+        solveTime = numberAt(line, valueStart(line));
+    else if (eq(text, "Simplifier time"))
+        simplifyTime = numberAt(line, valueStart(line));
+    else if (eq(text, "MDM calls"))
+        mdmCalls = numberRun(line);
+    else if (eq(text, "Assumed") && eq(text, "Decisions"))
+        assumedDecisions = numberRun(line);
+    else if (eq(text, "Decisions") && !eq(text, "Search"))
+        multipleDecisions = numberRun(line);
+    else if (eq(text, "Runtime decision procedure"))
+        bmcTime = numberAt(line, afterFirstColon(line));
+    else if (eq(text, "TIMEOUT"))
+        timeout = numberAt(line, afterFirstColon(line));
+    else if (eq(text, "simplification time"))
+        simplifyTime = numberAt(line, afterLastColon(line));
+    else if (line[0] == 'c' && eq(text, "simplify"))
+        simplifyTime = numberAt(line, 1);
+    else if (verdict.empty() && eq(text, "VERIFICATION SUCCESSFUL"))
+        verdict = "SUCCESSFUL";
+    else if (verdict.empty() && eq(text, "VERIFICATION FAILED"))
+        verdict = "FAILED";
+    else if (eq(text, "UNKNOWN") || eq(text, "VERIFICATION ERROR"))
+        verdict = "ERROR";
+    else if (eq(text, "UNSATISFIABLE"))
+        result = std::string(1, 'U');
+    else if (eq(text, "SATISFIABLE"))
+        result = std::string(1, 'S');
+    else if (eq(text, "NOT VERIFIED"))
+        verification = "NOT VERIFIED";
+    else if (eq(text, "VERIFIED"))
+        verification = "VERIFIED";
+}
+
+void bmcTable(RunContext& run, const std::string& outputName) {
+    BmcLog log;
+    double totalVerifyTime = 0.0;
+
+    TableMode mode;
+    mode.message = "bmc mode is set";
+    mode.prefix = "bmc_";
+    mode.header =
+        "CNF,Variables,Clauses,Simplify time (s),Solve time (s),BMC time (s),BMC result,Sat.,Sat. Model,"
+        "MDM Calls,MDs,MDs Assumed,Timeout";
+    mode.lines = LineFilter({"clauses", "Solver time", "Simplifier time", "MDM calls", "Decisions",
+                             "Runtime decision procedure", "TIMEOUT", "simplification time", "simplify",
+                             "VERIFICATION", "UNKNOWN", "SATISFIABLE", "VERIFIED"},
+                            "");
+    mode.startLog = [&] { log = BmcLog{}; };
+    mode.parseLine = [&](const std::string& line) {
+        parse_bmc(line, log.result, log.verification, log.verdict, log.variables, log.clauses, log.mdmCalls,
+                  log.multipleDecisions, log.assumedDecisions, log.bmcTime, log.solveTime, log.simplifyTime,
+                  log.timeout);
+    };
+    mode.finishLog = [&](std::string& row) {
+        if (log.verdict.empty()) log.verdict = "NONE";
+        if (log.verdict == "ERROR") return false;
+        if (log.result == "I") log.solveTime = 0.0;  // a time without a SAT answer means nothing
+        totalVerifyTime += log.bmcTime;
+        ae(row, log.variables);
+        ae(row, log.clauses);
+        ae(row, log.simplifyTime);
+        ae(row, log.solveTime);
+        ae(row, log.bmcTime);
+        ae(row, log.verdict);
+        ae(row, log.result);
+        ae(row, log.verification);
+        ae(row, log.mdmCalls);
+        ae(row, log.multipleDecisions);
+        ae(row, log.assumedDecisions);
+        ae(row, log.timeout);
+        return true;
+    };
+    mode.trailer = [&] {
+        std::string trailer = "Total Verify time :";
+        ae(trailer, totalVerifyTime);
+        return trailer;
+    };
+    runTableJob(run, outputName, mode);
+}

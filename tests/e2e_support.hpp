@@ -1,0 +1,48 @@
+// Runs the real quorvex binary on fixture directories made in a temporary folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+struct RunOptions {
+    std::string workingDirectory;  // empty: the test's own
+    int openFileLimit = 0;          // 0: unchanged
+};
+
+// Runs quorvex with the given arguments (the program name is added).
+RunResult runQuorvex(const std::vector<std::string>& arguments, const RunOptions& options = {});
+
+// A fresh temporary directory, removed when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void writeFile(const std::string& path, const std::string& content);
+std::string readFile(const std::string& path);
+bool fileExists(const std::string& path);
+// Names of the directory's entries, sorted.
+std::vector<std::string> listDirectory(const std::string& path);
+// The fixture file of the source tree, read whole.
+std::string fixture(const std::string& relativePath);
+// Copies a fixture directory's files into dir.
+void copyFixtureDir(const std::string& relativePath, const std::string& dir);
+
+// The escape byte, for colour codes in fixture lines.
+inline const std::string ESC = "\x1b";
+inline const std::string COLOUR = "\x1b[38;5;106m";
+inline const std::string RESET = "\x1b[0m";
