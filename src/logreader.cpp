@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::size_t blockSize = 1 << 20;
-
 std::uint16_t pairAt(const unsigned char* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 
 }  // namespace
@@ -24,9 +22,9 @@ LineFilter::LineFilter(std::vector<std::string> keywords, std::string triggerByt
     if (window_ < 2) {
         for (const std::string& k : keywords_)
             if (k.size() == 1) triggers_ += k;
-        keywords_.erase(std::remove_if(keywords_.begin(), keywords_.end(),
-                                       [](const std::string& k) { return k.size() < 2; }),
-                        keywords_.end());
+        keywords_.erase(
+            std::remove_if(keywords_.begin(), keywords_.end(), [](const std::string& k) { return k.size() < 2; }),
+            keywords_.end());
         if (keywords_.empty()) return;
         window_ = keywords_.front().size();
         for (const std::string& k : keywords_) window_ = std::min(window_, k.size());
@@ -88,7 +86,7 @@ std::size_t LineFilter::next(const char* data, std::size_t from, std::size_t end
     return best;
 }
 
-LogInput::LogInput() = default;
+LogInput::LogInput(std::size_t blockSize) : blockSize_(std::max<std::size_t>(blockSize, 1)) {}
 
 LogInput::~LogInput() { close(); }
 
@@ -127,7 +125,7 @@ void LogInput::handBlock(const char* data, std::size_t length, const LineFilter&
 
 void LogInput::forEachLine(const LineFilter& filter, const std::function<void(const std::string&)>& onLine) {
     if (fd_ < 0) return;
-    if (buffer_.size() < blockSize) buffer_.resize(blockSize);
+    if (buffer_.size() < blockSize_) buffer_.resize(blockSize_);
     std::size_t held = 0;     // bytes in the buffer
     std::size_t scanned = 0;  // of which known to hold no newline
     for (;;) {
@@ -149,8 +147,8 @@ void LogInput::forEachLine(const LineFilter& filter, const std::function<void(co
     }
     if (held > 0) handBlock(buffer_.data(), held, filter, onLine);
     // Give back the room a giant line took, so memory follows the longest line only while it is read.
-    if (buffer_.size() > blockSize) {
-        buffer_.resize(blockSize);
+    if (buffer_.size() > blockSize_) {
+        buffer_.resize(blockSize_);
         buffer_.shrink_to_fit();
     }
 }

@@ -34,8 +34,7 @@ public:
     std::size_t next(const char* data, std::size_t from, std::size_t end, Cursor& cursor) const;
 
 private:
-    std::size_t nextKeyword(const unsigned char* data, std::size_t from, std::size_t limit,
-                            std::size_t end) const;
+    std::size_t nextKeyword(const unsigned char* data, std::size_t from, std::size_t limit, std::size_t end) const;
 
     std::vector<std::string> keywords_;
     std::string triggers_;
@@ -50,7 +49,8 @@ private:
 // One log opened for reading; reused for every log of a run.
 class LogInput {
 public:
-    LogInput();
+    // The block size is the unit of reading; tests pick small ones to cut lines at block ends.
+    explicit LogInput(std::size_t blockSize = 1 << 20);
     ~LogInput();
     LogInput(const LogInput&) = delete;
     LogInput& operator=(const LogInput&) = delete;
@@ -68,6 +68,7 @@ private:
     void handBlock(const char* data, std::size_t length, const LineFilter& filter,
                    const std::function<void(const std::string&)>& onLine);
 
+    std::size_t blockSize_;
     int fd_ = -1;
     std::vector<char> buffer_;
     std::string line_;  // reused so that a passed line costs no allocation

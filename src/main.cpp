@@ -21,13 +21,13 @@ int main(int argc, char** argv) {
         const std::string option = getCharsUntil(entry, ' ');
         eatSpaces(entry);
         const std::string& outputName = entry;
-        if (option == "-s") solverTable(run, outputName);
+        if (option == "-s") runTableJob(run, outputName, solverMode());
         if (option == "-stats")
-            statsTable(run, outputName);
+            runTableJob(run, outputName, statsMode());
         else if (option == "-bmc")
-            bmcTable(run, outputName);
+            runTableJob(run, outputName, bmcMode());
         else if (option == "-p")
-            reductionsTable(run, outputName);
+            runTableJob(run, outputName, reductionsMode());
         else if (option == "-cnf")
             cnfTable(run, outputName);
     }

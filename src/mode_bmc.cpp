@@ -1,4 +1,6 @@
 // -bmc: model-checker runs: size, times, verdict, SAT answer, decision counts, then the total verify time.
+#include <memory>
+
 #include "modes.hpp"
 #include "scan.hpp"
 
@@ -75,9 +77,12 @@ void parse_bmc(const std::string& line, std::string& result, std::string& verifi
         verification = "VERIFIED";
 }
 
-void bmcTable(RunContext& run, const std::string& outputName) {
-    BmcLog log;
-    double totalVerifyTime = 0.0;
+TableMode bmcMode() {
+    struct State {
+        BmcLog log;
+        double totalVerifyTime = 0.0;
+    };
+    auto s = std::make_shared<State>();
 
     TableMode mode;
     mode.message = "bmc mode is set";
@@ -85,39 +90,39 @@ void bmcTable(RunContext& run, const std::string& outputName) {
     mode.header =
         "CNF,Variables,Clauses,Simplify time (s),Solve time (s),BMC time (s),BMC result,Sat.,Sat. Model,"
         "MDM Calls,MDs,MDs Assumed,Timeout";
-    mode.lines = LineFilter({"clauses", "Solver time", "Simplifier time", "MDM calls", "Decisions",
-                             "Runtime decision procedure", "TIMEOUT", "simplification time", "simplify",
-                             "VERIFICATION", "UNKNOWN", "SATISFIABLE", "VERIFIED"},
-                            "");
-    mode.startLog = [&] { log = BmcLog{}; };
-    mode.parseLine = [&](const std::string& line) {
-        parse_bmc(line, log.result, log.verification, log.verdict, log.variables, log.clauses, log.mdmCalls,
-                  log.multipleDecisions, log.assumedDecisions, log.bmcTime, log.solveTime, log.simplifyTime,
-                  log.timeout);
+    mode.lines =
+        LineFilter({"clauses", "Solver time", "Simplifier time", "MDM calls", "Decisions", "Runtime decision procedure",
+                    "TIMEOUT", "simplification time", "simplify", "VERIFICATION", "UNKNOWN", "SATISFIABLE", "VERIFIED"},
+                   "");
+    mode.startLog = [s] { s->log = BmcLog{}; };
+    mode.parseLine = [s](const std::string& line) {
+        parse_bmc(line, s->log.result, s->log.verification, s->log.verdict, s->log.variables, s->log.clauses,
+                  s->log.mdmCalls, s->log.multipleDecisions, s->log.assumedDecisions, s->log.bmcTime, s->log.solveTime,
+                  s->log.simplifyTime, s->log.timeout);
     };
-    mode.finishLog = [&](std::string& row) {
-        if (log.verdict.empty()) log.verdict = "NONE";
-        if (log.verdict == "ERROR") return false;
-        if (log.result == "I") log.solveTime = 0.0;  // a time without a SAT answer means nothing
-        totalVerifyTime += log.bmcTime;
-        ae(row, log.variables);
-        ae(row, log.clauses);
-        ae(row, log.simplifyTime);
-        ae(row, log.solveTime);
-        ae(row, log.bmcTime);
-        ae(row, log.verdict);
-        ae(row, log.result);
-        ae(row, log.verification);
-        ae(row, log.mdmCalls);
-        ae(row, log.multipleDecisions);
-        ae(row, log.assumedDecisions);
-        ae(row, log.timeout);
+    mode.finishLog = [s](std::string& row) {
+        if (s->log.verdict.empty()) s->log.verdict = "NONE";
+        if (s->log.verdict == "ERROR") return false;
+        if (s->log.result == "I") s->log.solveTime = 0.0;  // a time without a SAT answer means nothing
+        s->totalVerifyTime += s->log.bmcTime;
+        ae(row, s->log.variables);
+        ae(row, s->log.clauses);
+        ae(row, s->log.simplifyTime);
+        ae(row, s->log.solveTime);
+        ae(row, s->log.bmcTime);
+        ae(row, s->log.verdict);
+        ae(row, s->log.result);
+        ae(row, s->log.verification);
+        ae(row, s->log.mdmCalls);
+        ae(row, s->log.multipleDecisions);
+        ae(row, s->log.assumedDecisions);
+        ae(row, s->log.timeout);
         return true;
     };
-    mode.trailer = [&] {
+    mode.trailer = [s] {
         std::string trailer = "Total Verify time :";
-        ae(trailer, totalVerifyTime);
+        ae(trailer, s->totalVerifyTime);
         return trailer;
     };
-    runTableJob(run, outputName, mode);
+    return mode;
 }

@@ -2,6 +2,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "modes.hpp"
 #include "scan.hpp"
@@ -113,14 +114,12 @@ void parse_preLine(const std::string& line, std::string& variables, std::string&
     readTableLine(line, variables, clauses, sixthCount, true);
 }
 
-void parse_postLine(const std::string& line, std::string& variables, std::string& clauses,
-                    std::string& sixthCount) {
+void parse_postLine(const std::string& line, std::string& variables, std::string& clauses, std::string& sixthCount) {
     readTableLine(line, variables, clauses, sixthCount, false);
 }
 
 void parse_reds(std::string& line, std::string& originalVariables, std::string& originalClauses,
-                std::string& triedRedundancies, std::string& originalRedundancies,
-                std::string& learntRedundancies) {
+                std::string& triedRedundancies, std::string& originalRedundancies, std::string& learntRedundancies) {
     // The colour codes carry digits that would otherwise be read as numbers.
     eatEvery(line, valueColour);
     eatEvery(line, resetCode);
@@ -150,8 +149,8 @@ double percent(const long long& a, const long long& b) {
     return lratio(100.0 * static_cast<double>(a), static_cast<double>(b));
 }
 
-void reductionsTable(RunContext& run, const std::string& outputName) {
-    ReductionsLog log;
+TableMode reductionsMode() {
+    auto s = std::make_shared<ReductionsLog>();
     TableMode mode;
     mode.message = "simplifer statistics mode is set";
     mode.prefix = "reductions_";
@@ -159,32 +158,32 @@ void reductionsTable(RunContext& run, const std::string& outputName) {
         "CNF,V (org),C(org),V (rem),C (rem),%V,%C,Tried reduns,Original reduns,Learnt Reduns,%original,%learnt";
     // Table lines hold a bar, colour codes an escape byte; the rest need a keyword.
     mode.lines = LineFilter({"redundancies", "clauses"}, "|\x1b");
-    mode.startLog = [&] { log = ReductionsLog{}; };
-    mode.parseLine = [&](const std::string& line) { reductionsLine(log, line); };
-    mode.finishLog = [&](std::string& row) {
+    mode.startLog = [s] { *s = ReductionsLog{}; };
+    mode.parseLine = [s](const std::string& line) { reductionsLine(*s, line); };
+    mode.finishLog = [s](std::string& row) {
         // A pre line still waiting for its post line is dropped.
-        long long originalVariables = count(log.originalVariables);
-        long long originalClauses = count(log.originalClauses);
-        double variablesPercent = std::ceil(percent(log.variablesRemoved, originalVariables));
-        long long sixthReduction = saturatingSub(log.preSixthSum, log.postSixthSum);
+        long long originalVariables = count(s->originalVariables);
+        long long originalClauses = count(s->originalClauses);
+        double variablesPercent = std::ceil(percent(s->variablesRemoved, originalVariables));
+        long long sixthReduction = saturatingSub(s->preSixthSum, s->postSixthSum);
         if (sixthReduction < 0) sixthReduction = 0;
-        double clausesPercent = std::ceil(percent(saturatingAdd(log.clausesRemoved, sixthReduction),
-                                                  saturatingAdd(originalClauses, log.preSixthSum)));
-        long long tried = count(log.triedRedundancies);
-        double originalPercent = std::ceil(percent(count(log.originalRedundancies), tried));
-        double learntPercent = std::ceil(percent(count(log.learntRedundancies), tried));
-        ae(row, log.originalVariables);
-        ae(row, log.originalClauses);
-        ae(row, log.variablesRemoved);
-        ae(row, log.clausesRemoved);
+        double clausesPercent = std::ceil(
+            percent(saturatingAdd(s->clausesRemoved, sixthReduction), saturatingAdd(originalClauses, s->preSixthSum)));
+        long long tried = count(s->triedRedundancies);
+        double originalPercent = std::ceil(percent(count(s->originalRedundancies), tried));
+        double learntPercent = std::ceil(percent(count(s->learntRedundancies), tried));
+        ae(row, s->originalVariables);
+        ae(row, s->originalClauses);
+        ae(row, s->variablesRemoved);
+        ae(row, s->clausesRemoved);
         ae(row, variablesPercent);
         ae(row, clausesPercent);
-        ae(row, log.triedRedundancies);
-        ae(row, log.originalRedundancies);
-        ae(row, log.learntRedundancies);
+        ae(row, s->triedRedundancies);
+        ae(row, s->originalRedundancies);
+        ae(row, s->learntRedundancies);
         ae(row, originalPercent);
         ae(row, learntPercent);
         return true;
     };
-    runTableJob(run, outputName, mode);
+    return mode;
 }

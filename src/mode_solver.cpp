@@ -1,4 +1,6 @@
 // -s: simplify and solve times, SAT/UNSAT verdict and model verification per log, then totals.
+#include <memory>
+
 #include "modes.hpp"
 #include "scan.hpp"
 
@@ -40,46 +42,50 @@ struct SolverLog {
 
 }  // namespace
 
-void solverTable(RunContext& run, const std::string& outputName) {
-    SolverLog log;
-    double totalTime = 0.0;
-    int satCount = 0;
-    int unsatCount = 0;
+TableMode solverMode() {
+    struct State {
+        SolverLog log;
+        double totalTime = 0.0;
+        int satCount = 0;
+        int unsatCount = 0;
+    };
+    auto s = std::make_shared<State>();
 
     TableMode mode;
     mode.message = "solver mode is set";
     mode.prefix = "";
     mode.header = "CNF,Simplify time (s),Solve time (s),Sat.";
-    mode.lines = LineFilter({"Solver time", "Simplifi", "total", "simplify", "CPU time", "SATISFIABLE", "VERIFIED"}, "");
-    mode.startLog = [&] { log = SolverLog{}; };
-    mode.parseLine = [&](const std::string& line) {
-        parse_time(line, log.result, log.verification, log.solveTime, log.simplifyTime);
+    mode.lines =
+        LineFilter({"Solver time", "Simplifi", "total", "simplify", "CPU time", "SATISFIABLE", "VERIFIED"}, "");
+    mode.startLog = [s] { s->log = SolverLog{}; };
+    mode.parseLine = [s](const std::string& line) {
+        parse_time(line, s->log.result, s->log.verification, s->log.solveTime, s->log.simplifyTime);
     };
-    mode.finishLog = [&](std::string& row) {
-        if (log.result == "I") {
+    mode.finishLog = [s](std::string& row) {
+        if (s->log.result == "I") {
             // No verdict: the log is neither counted nor timed.
-            log.solveTime = -1.0;
+            s->log.solveTime = -1.0;
         } else {
-            if (log.result == "S")
-                ++satCount;
+            if (s->log.result == "S")
+                ++s->satCount;
             else
-                ++unsatCount;
-            totalTime += log.simplifyTime + log.solveTime;
+                ++s->unsatCount;
+            s->totalTime += s->log.simplifyTime + s->log.solveTime;
         }
-        ae(row, log.simplifyTime);
-        ae(row, log.solveTime);
-        ae(row, log.result);
-        ae(row, log.verification);
+        ae(row, s->log.simplifyTime);
+        ae(row, s->log.solveTime);
+        ae(row, s->log.result);
+        ae(row, s->log.verification);
         return true;
     };
-    mode.trailer = [&] {
+    mode.trailer = [s] {
         std::string trailer = "Total time:";
-        ae(trailer, totalTime);
+        ae(trailer, s->totalTime);
         ae(trailer, std::string("SAT:"));
-        ae(trailer, satCount);
+        ae(trailer, s->satCount);
         ae(trailer, std::string("UNSAT:"));
-        ae(trailer, unsatCount);
+        ae(trailer, s->unsatCount);
         return trailer;
     };
-    runTableJob(run, outputName, mode);
+    return mode;
 }

@@ -1,4 +1,6 @@
 // -stats: search statistics per log, the values as the solver printed them.
+#include <memory>
+
 #include "modes.hpp"
 #include "scan.hpp"
 
@@ -37,30 +39,29 @@ void parse_stats(const std::string& line, std::string& c2vRatio, std::string& co
         mdmCalls = valueText(line);
 }
 
-void statsTable(RunContext& run, const std::string& outputName) {
-    StatsLog log;
+TableMode statsMode() {
+    auto s = std::make_shared<StatsLog>();
     TableMode mode;
     mode.message = "solver statistics mode is set";
     mode.prefix = "stats_";
-    mode.header =
-        "CNF,C2V Ratio,Conflicts,Propagations,Single Decisions,Multiple Decisions,MDM Calls,Solve time (s)";
+    mode.header = "CNF,C2V Ratio,Conflicts,Propagations,Single Decisions,Multiple Decisions,MDM Calls,Solve time (s)";
     mode.lines = LineFilter(
         {"Solver time", "C2V ratio", "Conflicts", "Propagations", "Search decisions", "All decisions", "MDM calls"},
         "");
-    mode.startLog = [&] { log = StatsLog{}; };
-    mode.parseLine = [&](const std::string& line) {
-        parse_stats(line, log.c2vRatio, log.conflicts, log.propagations, log.searchDecisions, log.allDecisions,
-                    log.mdmCalls, log.solveTime);
+    mode.startLog = [s] { *s = StatsLog{}; };
+    mode.parseLine = [s](const std::string& line) {
+        parse_stats(line, s->c2vRatio, s->conflicts, s->propagations, s->searchDecisions, s->allDecisions, s->mdmCalls,
+                    s->solveTime);
     };
-    mode.finishLog = [&](std::string& row) {
-        ae(row, log.c2vRatio);
-        ae(row, log.conflicts);
-        ae(row, log.propagations);
-        ae(row, log.searchDecisions);
-        ae(row, log.allDecisions);
-        ae(row, log.mdmCalls);
-        ae(row, log.solveTime);
+    mode.finishLog = [s](std::string& row) {
+        ae(row, s->c2vRatio);
+        ae(row, s->conflicts);
+        ae(row, s->propagations);
+        ae(row, s->searchDecisions);
+        ae(row, s->allDecisions);
+        ae(row, s->mdmCalls);
+        ae(row, s->solveTime);
         return true;
     };
-    runTableJob(run, outputName, mode);
+    return mode;
 }

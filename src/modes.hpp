@@ -5,11 +5,12 @@
 
 #include "table.hpp"
 
-void solverTable(RunContext& run, const std::string& outputName);      // -s
-void statsTable(RunContext& run, const std::string& outputName);       // -stats
-void bmcTable(RunContext& run, const std::string& outputName);         // -bmc
-void reductionsTable(RunContext& run, const std::string& outputName);  // -p
-void cnfTable(RunContext& run, const std::string& outputName);         // -cnf
+// Each call gives a mode with fresh accumulators, for one table job.
+TableMode solverMode();                                         // -s
+TableMode statsMode();                                          // -stats
+TableMode bmcMode();                                            // -bmc
+TableMode reductionsMode();                                     // -p
+void cnfTable(RunContext& run, const std::string& outputName);  // -cnf
 
 void parse_time(const std::string& line, std::string& result, std::string& verification, double& solveTime,
                 double& simplifyTime);

@@ -32,8 +32,7 @@ void eatEvery(std::string& text, const char* pattern) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         text[kept++] = text[i];
-        if (text[i] == last && kept >= length && text.compare(kept - length, length, pattern) == 0)
-            kept -= length;
+        if (text[i] == last && kept >= length && text.compare(kept - length, length, pattern) == 0) kept -= length;
     }
     text.resize(kept);
 }

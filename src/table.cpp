@@ -19,7 +19,6 @@ namespace {
     std::exit(1);
 }
 
-
 template <typename T>
 void appendFormatted(std::string& row, const char* format, T value) {
     char text[512];  // "%f" of the largest double needs 317 bytes
@@ -121,17 +120,21 @@ void closeTable(RunContext& run, const std::string& trailer) {
     if (run.output.fail()) failOnStdout("cannot write output file");
 }
 
+bool readLog(LogInput& input, const TableMode& mode, const LineFilter& lines, std::string& row) {
+    mode.startLog();
+    input.forEachLine(lines, mode.parseLine);
+    input.close();
+    return mode.finishLog(row);
+}
+
 void runTableJob(RunContext& run, const std::string& outputName, const TableMode& mode) {
     openTable(run, mode.message, mode.prefix, outputName, mode.header);
     walkDirectory(run, [&](const std::string& fullPath, const std::string& entryName) {
         std::string name = entryName;
         if (validFile(fullPath, name, run.input)) return;
         if (verbose) std::cout << " parsing file " << name << ".." << std::flush;
-        mode.startLog();
-        run.input.forEachLine(mode.lines, mode.parseLine);
-        run.input.close();
         std::string row = csvText(name);
-        if (mode.finishLog(row)) run.rows.push_back(std::move(row));
+        if (readLog(run.input, mode, mode.lines, row)) run.rows.push_back(std::move(row));
         if (verbose) std::cout << " done" << '\n';
     });
     closeTable(run, mode.trailer ? mode.trailer() : std::string());

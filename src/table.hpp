@@ -37,8 +37,8 @@ void write2file(std::ofstream& output, std::vector<std::string>& rows);
 // Table-job pieces, for a mode that walks the directory its own way.
 void openTable(RunContext& run, const char* message, const std::string& prefix, const std::string& outputName,
                const char* header);
-void walkDirectory(const RunContext& run, const std::function<void(const std::string& fullPath,
-                                                                  const std::string& name)>& visit);
+void walkDirectory(const RunContext& run,
+                   const std::function<void(const std::string& fullPath, const std::string& name)>& visit);
 // Writes the sorted rows and the trailer (when not empty), closes the table file,
 // and ends the run when any write to it failed.
 void closeTable(RunContext& run, const std::string& trailer);
@@ -48,11 +48,15 @@ struct TableMode {
     const char* message;
     std::string prefix;
     const char* header;
-    LineFilter lines;                                    // the lines the parser can use
-    std::function<void()> startLog;                      // per-log fields to their defaults
+    LineFilter lines;                                   // the lines the parser can use
+    std::function<void()> startLog;                     // per-log fields to their defaults
     std::function<void(const std::string&)> parseLine;  // one passed line
-    std::function<bool(std::string& row)> finishLog;     // appends the cells; false drops the log
-    std::function<std::string()> trailer;                // empty when the mode has none
+    std::function<bool(std::string& row)> finishLog;    // appends the cells; false drops the log
+    std::function<std::string()> trailer;               // empty when the mode has none
 };
 
 void runTableJob(RunContext& run, const std::string& outputName, const TableMode& mode);
+
+// Feeds one open log to the mode through the given filter and closes it; row
+// starts as the benchmark cell and gets the mode's cells. False: the mode drops the log.
+bool readLog(LogInput& input, const TableMode& mode, const LineFilter& lines, std::string& row);

@@ -15,13 +15,12 @@ std::string coloured(const std::string& value) { return COLOUR + value + RESET; 
 
 TEST(BmcTable, WorkedExample) {
     TempDir dir;
-    writeFile(dir / "result_gamma.txt", "0.412 1234 variables, 5678 clauses\nSimplifier time: " + coloured("0.5") +
-                                            " s\nMDM calls: " + coloured("12") + "\nMultiple Decisions: " +
-                                            coloured("30") + "\nAssumed Decisions: " + coloured("7") +
-                                            "\nSearch Decisions: " + coloured("400") + "\nSolver time: " +
-                                            coloured("1.75") +
-                                            " s\nSATISFIABLE\nNOT VERIFIED\nRuntime decision procedure: "
-                                            "2.25s\nVERIFICATION FAILED\n");
+    writeFile(dir / "result_gamma.txt",
+              "0.412 1234 variables, 5678 clauses\nSimplifier time: " + coloured("0.5") + " s\nMDM calls: " +
+                  coloured("12") + "\nMultiple Decisions: " + coloured("30") + "\nAssumed Decisions: " + coloured("7") +
+                  "\nSearch Decisions: " + coloured("400") + "\nSolver time: " + coloured("1.75") +
+                  " s\nSATISFIABLE\nNOT VERIFIED\nRuntime decision procedure: "
+                  "2.25s\nVERIFICATION FAILED\n");
     writeFile(dir / "result_delta.txt", "2000 variables, 9000 clauses\nSolver time: " + coloured("599.9") +
                                             " s\nTIMEOUT: 600\nRuntime decision procedure: 600.0s\n");
     writeFile(dir / "result_epsilon.txt",

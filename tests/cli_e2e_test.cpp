@@ -52,13 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
     ::testing::Values(
         CliCase{"NoArgument", {}, 1, "", "directory path not specified\n" + hint},
-        CliCase{"HelpAlone", {"-h"}, 0, helpText, ""},
-        CliCase{"HelpLongForm", {"-help"}, 0, helpText, ""},
+        CliCase{"HelpAlone", {"-h"}, 0, helpText, ""}, CliCase{"HelpLongForm", {"-help"}, 0, helpText, ""},
         CliCase{"HelpWithTrailingLetters", {"-hq"}, 0, helpText, ""},
         CliCase{"HelpTakenAsDirectory", {"-h", "x"}, 1, "", "cannot find directory: -h\n" + hint},
         CliCase{"DirectoryForgotten", {"-s", "out"}, 1, "", "cannot find directory: -s\n" + hint},
-        CliCase{"SingleNonHelpArgument", {"/nonexistent/dir"}, 1, "", "cannot find directory: /nonexistent/dir\n" + hint},
-        CliCase{"FileIsNoDirectory", {"/etc/hostname", "-s", "x"}, 1, "", "cannot find directory: /etc/hostname\n" + hint},
+        CliCase{
+            "SingleNonHelpArgument", {"/nonexistent/dir"}, 1, "", "cannot find directory: /nonexistent/dir\n" + hint},
+        CliCase{
+            "FileIsNoDirectory", {"/etc/hostname", "-s", "x"}, 1, "", "cannot find directory: /etc/hostname\n" + hint},
         CliCase{"DirectoryOnly", {"DIR"}, 0, "", "nothing to be done\n"},
         CliCase{"OnlyValues", {"DIR", "a", "b"}, 0, "", "nothing to be done\n"},
         CliCase{"VerboseAlone", {"DIR", "-v"}, 0, "", ""},
@@ -128,16 +129,17 @@ TEST(CommandLineRun, EntriesRunInOrderAndRepeat) {
     RunResult r = runQuorvex({dir.path(), "-cnf", "b", "-s", "a", "-cnf", "c", "-v"});
     EXPECT_EQ(r.status, 0);
     const std::string d = dir.path();
-    EXPECT_EQ(r.out,
-              "cnf mode is set\ncreating output file \"" + d + "/cnf_b.csv\".. done.\nreading directory \"" + d +
-                  "\" contents:\n found file a.cnf\n"
-                  "solver mode is set\ncreating output file \"" + d + "/a.csv\".. done.\nreading directory \"" + d +
-                  "\" contents:\n"
-                  "cnf mode is set\ncreating output file \"" + d + "/cnf_c.csv\".. done.\nreading directory \"" + d +
-                  "\" contents:\n found file a.cnf\n");
+    EXPECT_EQ(r.out, "cnf mode is set\ncreating output file \"" + d + "/cnf_b.csv\".. done.\nreading directory \"" + d +
+                         "\" contents:\n found file a.cnf\n"
+                         "solver mode is set\ncreating output file \"" +
+                         d + "/a.csv\".. done.\nreading directory \"" + d +
+                         "\" contents:\n"
+                         "cnf mode is set\ncreating output file \"" +
+                         d + "/cnf_c.csv\".. done.\nreading directory \"" + d + "\" contents:\n found file a.cnf\n");
     EXPECT_EQ(readFile(dir / "cnf_b.csv"), "CNF\na\n");
     EXPECT_EQ(readFile(dir / "cnf_c.csv"), "CNF\na\n");
-    EXPECT_EQ(readFile(dir / "a.csv"), "CNF,Simplify time (s),Solve time (s),Sat.\nTotal time:,0.000000,SAT:,0,UNSAT:,0\n");
+    EXPECT_EQ(readFile(dir / "a.csv"),
+              "CNF,Simplify time (s),Solve time (s),Sat.\nTotal time:,0.000000,SAT:,0,UNSAT:,0\n");
 }
 
 }  // namespace

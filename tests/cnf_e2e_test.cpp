@@ -8,9 +8,9 @@ namespace {
 
 TEST(CnfList, NamesLoseCnfBz2AndXzOnceEach) {
     TempDir dir;
-    for (const char* name : {"a.cnf", "a.cnf.bz2", "a.cnf.xz", "b.xz.cnf", "c.cnf.gz", "d.cnf.cnf", "e.cnfx",
-                             "f.cnf.bz2.xz", "g.bz2", "h.xz", "x.cnf.csv", "result_r.cnf.txt", "B.cnf", "a1.cnf",
-                             "q,\"1\".cnf"})
+    for (const char* name :
+         {"a.cnf", "a.cnf.bz2", "a.cnf.xz", "b.xz.cnf", "c.cnf.gz", "d.cnf.cnf", "e.cnfx", "f.cnf.bz2.xz", "g.bz2",
+          "h.xz", "x.cnf.csv", "result_r.cnf.txt", "B.cnf", "a1.cnf", "q,\"1\".cnf"})
         writeFile(dir / name, "p cnf 1 1\n1 0\n");
     ASSERT_EQ(mkdir((dir / "set.cnf").c_str(), 0755), 0);
     RunResult r = runQuorvex({dir.path(), "-cnf", "all"});

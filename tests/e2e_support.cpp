@@ -92,7 +92,9 @@ std::vector<std::string> listDirectory(const std::string& path) {
     return names;
 }
 
-std::string fixture(const std::string& relativePath) { return readFile(std::string(FIXTURES_DIR) + "/" + relativePath); }
+std::string fixture(const std::string& relativePath) {
+    return readFile(std::string(FIXTURES_DIR) + "/" + relativePath);
+}
 
 void copyFixtureDir(const std::string& relativePath, const std::string& dir) {
     for (const auto& entry : fs::directory_iterator(std::string(FIXTURES_DIR) + "/" + relativePath))

@@ -12,7 +12,7 @@ struct RunResult {
 
 struct RunOptions {
     std::string workingDirectory;  // empty: the test's own
-    int openFileLimit = 0;          // 0: unchanged
+    int openFileLimit = 0;         // 0: unchanged
 };
 
 // Runs quorvex with the given arguments (the program name is added).

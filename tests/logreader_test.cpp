@@ -1,1 +1,150 @@
+// The streaming log input: line splitting across block ends, and the line
+// filters, which must never hide a line that changes a table.
+#include "logreader.hpp"
+
 #include <gtest/gtest.h>
+
+#include <random>
+
+#include "modes.hpp"
+#include "unit_support.hpp"
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& content, std::size_t blockSize, const LineFilter& filter = {}) {
+    LogInput input(blockSize);
+    openContent(input, content);
+    std::vector<std::string> lines;
+    input.forEachLine(filter, [&](const std::string& line) { lines.push_back(line); });
+    return lines;
+}
+
+TEST(LogInput, SplitsLinesLikeGetlineWhateverTheBlockSize) {
+    struct Case {
+        std::string content;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"\n", {""}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"crlf\r\nlast\r", {"crlf\r", "last\r"}},
+        {std::string("n\0ul\n\0", 6), {std::string("n\0ul", 4), std::string("\0", 1)}},
+        {std::string(5000, 'x') + "\nshort\n", {std::string(5000, 'x'), "short"}},
+    };
+    for (std::size_t blockSize : {1, 2, 3, 7, 64, 1 << 20})
+        for (const Case& c : cases) EXPECT_EQ(linesOf(c.content, blockSize), c.lines) << "block " << blockSize;
+}
+
+TEST(LogInput, FilterPassesExactlyTheLinesWithAKeywordOrTrigger) {
+    const LineFilter filter({"Solver time", "total"}, "|");
+    const std::string content = "c Solver time: 1\nnothing here\ntotalx\nc |-\nalmost Solver tim\ntota\n|\nend total";
+    const std::vector<std::string> expected = {"c Solver time: 1", "totalx", "c |-", "|", "end total"};
+    for (std::size_t blockSize : {1, 5, 16, 1 << 20}) EXPECT_EQ(linesOf(content, blockSize, filter), expected);
+}
+
+// Random logs made of the pieces the parsers look for.
+std::string randomLog(std::mt19937& random) {
+    static const std::vector<std::string> pieces = {"Solver time",
+                                                    "Simplifier time",
+                                                    "c total process time",
+                                                    "total",
+                                                    "simplify",
+                                                    "Simplification time",
+                                                    "CPU time",
+                                                    "UNSATISFIABLE",
+                                                    "SATISFIABLE",
+                                                    "NOT VERIFIED",
+                                                    "VERIFIED",
+                                                    "C2V ratio",
+                                                    "Conflicts",
+                                                    "Propagations",
+                                                    "Search decisions",
+                                                    "All decisions",
+                                                    "MDM calls",
+                                                    "variables",
+                                                    "clauses",
+                                                    "Assumed",
+                                                    "Decisions",
+                                                    "Search",
+                                                    "Runtime decision procedure",
+                                                    "TIMEOUT",
+                                                    "simplification time",
+                                                    "VERIFICATION SUCCESSFUL",
+                                                    "VERIFICATION FAILED",
+                                                    "UNKNOWN",
+                                                    "VERIFICATION ERROR",
+                                                    "c | Read",
+                                                    "Tried redundancies",
+                                                    "Original redundancies",
+                                                    "Learnt redundancies",
+                                                    "c |-",
+                                                    "c |s",
+                                                    "c |v",
+                                                    "c |--",
+                                                    "\x1b[38;5;106m",
+                                                    "\x1b[0m",
+                                                    "\x1b[38;5;78m",
+                                                    "\x1b[38;5;168m",
+                                                    "\x1b[32m",
+                                                    "\x1b[38;5;125m",
+                                                    "\x1b[",
+                                                    ":",
+                                                    " ",
+                                                    "  ",
+                                                    "\t",
+                                                    ".",
+                                                    "c ",
+                                                    "12",
+                                                    "0.5",
+                                                    "1e999",
+                                                    "-3",
+                                                    "99999999999999999999",
+                                                    "0x1p4",
+                                                    "nan",
+                                                    "\r",
+                                                    "\n",
+                                                    "\n",
+                                                    "\n",
+                                                    std::string(1, '\0'),
+                                                    "\x80\xff",
+                                                    ",",
+                                                    "\"",
+                                                    "|",
+                                                    "x",
+                                                    "Solver",
+                                                    "time"};
+    std::string log;
+    int count = std::uniform_int_distribution<int>(0, 60)(random);
+    for (int i = 0; i < count; ++i)
+        log += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+    return log;
+}
+
+TEST(LineFilters, EveryModeGivesTheSameRowsAsReadingEveryLine) {
+    std::mt19937 random(20261222);
+    for (auto makeMode : {solverMode, statsMode, bmcMode, reductionsMode}) {
+        TableMode filtered = makeMode();
+        TableMode everyLine = makeMode();
+        for (int round = 0; round < 3000; ++round) {
+            const std::string log = randomLog(random);
+            const std::size_t blockSize = round % 4 == 0 ? 3 : 1 << 20;
+            LogInput input(blockSize);
+            openContent(input, log);
+            std::string rowFiltered = "b";
+            bool keptFiltered = readLog(input, filtered, filtered.lines, rowFiltered);
+            openContent(input, log);
+            std::string rowEvery = "b";
+            bool keptEvery = readLog(input, everyLine, LineFilter{}, rowEvery);
+            ASSERT_EQ(keptFiltered, keptEvery) << filtered.message << ": " << log;
+            ASSERT_EQ(rowFiltered, rowEvery) << filtered.message << ": " << log;
+        }
+        if (filtered.trailer) {
+            EXPECT_EQ(filtered.trailer(), everyLine.trailer());
+        }
+    }
+}
+
+}  // namespace

@@ -52,8 +52,7 @@ TEST(ReductionsTable, PairsPercentagesAndKeywordLines) {
          "c |v   90  180 0 0 0 5\n",
          ",,,10,20,0.000000,0.000000,0,0,0,0.000000,0.000000"},
         {"postalone", "c |s  100  200 0 0 0 5\n", ",,,0,0,0.000000,0.000000,0,0,0,0.000000,0.000000"},
-        {"fourchars", "c |-\nc |s  100  200 0 0 0 5\n",
-         ",,,-100,-200,0.000000,0.000000,0,0,0,0.000000,0.000000"},
+        {"fourchars", "c |-\nc |s  100  200 0 0 0 5\n", ",,,-100,-200,0.000000,0.000000,0,0,0,0.000000,0.000000"},
         {"sixthequal", read + "c |-  100  200 0 0 0 7\nc |s  90  190 0 0 0 7\n",
          ",1000,2000,10,10,1.000000,1.000000,0,0,0,0.000000,0.000000"},
         {"sixthfalls", read + "c |-  100  200 0 0 0 50\nc |s  90  190 0 0 0 10\n",
@@ -63,11 +62,13 @@ TEST(ReductionsTable, PairsPercentagesAndKeywordLines) {
         {"notried", "c Original redundancies: 5\nc Learnt redundancies: 3\n",
          ",,,0,0,0.000000,0.000000,0,5,3,0.000000,0.000000"},
         {"nocolon", "c Tried redundancies 40\n", ",,,0,0,0.000000,0.000000,,0,0,0.000000,0.000000"},
-        {"laterwins", read + "c | Read 10 variables and 20 clauses\nc Tried redundancies: 3\nc Tried redundancies: 8\n"
-                             "c Original redundancies: 3\nc Learnt redundancies: 1\n",
+        {"laterwins",
+         read + "c | Read 10 variables and 20 clauses\nc Tried redundancies: 3\nc Tried redundancies: 8\n"
+                "c Original redundancies: 3\nc Learnt redundancies: 1\n",
          ",10,20,0,0,0.000000,0.000000,8,3,1,38.000000,13.000000"},
-        {"manycodes", "c | Read " + COLOUR + COLOUR + "1" + RESET + "2" + RESET + RESET + " variables and " + COLOUR +
-                          "34" + RESET + " clauses\n",
+        {"manycodes",
+         "c | Read " + COLOUR + COLOUR + "1" + RESET + "2" + RESET + RESET + " variables and " + COLOUR + "34" + RESET +
+             " clauses\n",
          ",12,34,0,0,0.000000,0.000000,0,0,0,0.000000,0.000000"},
         {"linecodes", "\x1b[38;5;78mc |-\x1b[0m  100  200 0 0 0 5\n\x1b[32mc |s\x1b[0m  60  100 0 0 0 5\n",
          ",,,40,100,0.000000,0.000000,0,0,0,0.000000,0.000000"},

@@ -1,9 +1,9 @@
 // The line scanning primitives, case by case.
+#include "scan.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "scan.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@ const std::string header = "CNF,Simplify time (s),Solve time (s),Sat.\n";
 
 TEST(SolverTable, WorkedExample) {
     TempDir dir;
-    writeFile(dir / "result_alpha.txt", "c Simplifier time: " + COLOUR + "0.250" + RESET + " s\nc Solver time: " +
-                                            COLOUR + "1.750" + RESET +
+    writeFile(dir / "result_alpha.txt", "c Simplifier time: " + COLOUR + "0.250" + RESET +
+                                            " s\nc Solver time: " + COLOUR + "1.750" + RESET +
                                             " s\ns SATISFIABLE\nc VERIFIED\nc NOT VERIFIED\n");
     writeFile(dir / "simp_beta.txt",
               "c Simplification time: 0.5\nc Simplification time: 0.25\nc CPU time: 2\nc CPU time: 1.5\n"
@@ -47,8 +47,7 @@ TEST(SolverTable, RuleOrderAndExtractions) {
         {"cputhensolver", "c CPU time: 2\nc Solver time: 1\ns SATISFIABLE\n", ",0.000000,1.000000,S,"},
         {"solverthencpu", "c Solver time: 1\nc CPU time: 2\ns SATISFIABLE\n", ",0.000000,3.000000,S,"},
         {"colouredcpu", "c CPU time: " + COLOUR + "2.0" + RESET + "\ns SATISFIABLE\n", ",0.000000,0.000000,S,"},
-        {"colouredsolver", "c Solver time: " + COLOUR + "2.0" + RESET + "\ns SATISFIABLE\n",
-         ",0.000000,2.000000,S,"},
+        {"colouredsolver", "c Solver time: " + COLOUR + "2.0" + RESET + "\ns SATISFIABLE\n", ",0.000000,2.000000,S,"},
         {"simplifyafternumber", "c 12.5 simplify\ns SATISFIABLE\n", ",12.500000,0.000000,S,"},
         {"simplifybeforenumber", "c 3 simplify\nc simplify 12.5\ns SATISFIABLE\n", ",0.000000,0.000000,S,"},
         {"simplifynoc", "x 12.5 simplify\ns SATISFIABLE\n", ",0.000000,0.000000,S,"},
@@ -61,8 +60,7 @@ TEST(SolverTable, RuleOrderAndExtractions) {
         {"solvernocolon", "   7.5 Solver time\ns SATISFIABLE\n", ",0.000000,7.500000,S,"},
         {"crlf", "c Solver time: 1.5\r\ns UNSATISFIABLE\r\nc VERIFIED\r\n", ",0.000000,1.500000,U,VERIFIED"},
         {"nulhideskeyword", std::string("c x\0 Solver time: 4\ns SATISFIABLE\n", 34), ",0.000000,0.000000,S,"},
-        {"hugenumbers", "c Solver time: 1e999\nc Simplifier time: -nan\ns SATISFIABLE\n",
-         ",-nan,inf,S,"},
+        {"hugenumbers", "c Solver time: 1e999\nc Simplifier time: -nan\ns SATISFIABLE\n", ",-nan,inf,S,"},
     };
     TempDir dir;
     for (const LogCase& c : cases) writeFile(dir / (std::string("result_") + c.name + ".txt"), c.log);

@@ -14,11 +14,11 @@ std::string coloured(const std::string& value) { return COLOUR + value + RESET; 
 
 TEST(StatsTable, WorkedExample) {
     TempDir dir;
-    writeFile(dir / "result_beta.txt", "c Conflicts: " + coloured("1200") + "\nc Propagations: " +
-                                           coloured("45000") + "\nc C2V ratio: 0.25\nc Search decisions: " +
-                                           coloured("800") + "\nc All decisions: " + coloured("950") +
-                                           "\nc MDM calls: " + coloured("12") + "\nc Solver time: " +
-                                           coloured("3.5") + " s\ns SATISFIABLE\n");
+    writeFile(dir / "result_beta.txt", "c Conflicts: " + coloured("1200") + "\nc Propagations: " + coloured("45000") +
+                                           "\nc C2V ratio: 0.25\nc Search decisions: " + coloured("800") +
+                                           "\nc All decisions: " + coloured("950") +
+                                           "\nc MDM calls: " + coloured("12") + "\nc Solver time: " + coloured("3.5") +
+                                           " s\ns SATISFIABLE\n");
     writeFile(dir / "result_alpha.txt",
               "c Conflicts: " + coloured("7") + "\nc Solver time: " + coloured("0.02") + " s\n");
     RunResult r = runQuorvex({dir.path(), "-stats", "run1"});
@@ -43,8 +43,7 @@ TEST(StatsTable, ValueTextsAndRuleOrder) {
         {"plaincolon", "c C2V ratio: 0.25\n", ", 0.25,,,,,,0.000000"},
         {"colouredvalue", "c C2V ratio: " + coloured("0.25") + "\n", ",0.25,,,,,,0.000000"},
         {"trailingkept", "c Propagations: " + coloured("45000") + " (9.1/s)\n", ",,,45000 (9.1/s),,,,0.000000"},
-        {"onlyfirstreset", "c MDM calls: " + coloured("1") + RESET + "x\n",
-         ",,,,,,1" + RESET + "x,0.000000"},
+        {"onlyfirstreset", "c MDM calls: " + coloured("1") + RESET + "x\n", ",,,,,,1" + RESET + "x,0.000000"},
         {"colourbeforecolon", "c Conflicts " + coloured("9") + ": 3\n", ",,9: 3,,,,,0.000000"},
         {"wholeline", "All decisions without value\nc Solver time without value\n",
          ",,,,,All decisions without value,,0.000000"},

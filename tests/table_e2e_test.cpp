@@ -27,18 +27,18 @@ TEST(InputSelection, BenchmarkNamesAndSkippedEntries) {
     writeFile(dir / "result_a.log", log);
     writeFile(dir / "x_result_y.txt.bak", log);
     writeFile(dir / "result_.txt", log);
-    writeFile(dir / "result_old.csv", log);   // tables are never read
+    writeFile(dir / "result_old.csv", log);  // tables are never read
     writeFile(dir / "result_csv.csv.txt", log);
-    writeFile(dir / "notes.txt", log);        // neither result_ nor simp_
-    writeFile(dir / "RESULT_up.txt", log);    // case matters
+    writeFile(dir / "notes.txt", log);                        // neither result_ nor simp_
+    writeFile(dir / "RESULT_up.txt", log);                    // case matters
     ASSERT_EQ(mkdir((dir / "result_sub").c_str(), 0755), 0);  // opened, yields no line
     RunResult r = runQuorvex({dir.path(), "-stats", "t"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(readFile(dir / "stats_t.csv"), statsHeader + statsRow("", "7") + statsRow("a.log", "7") +
-                                                 statsRow("simp_a", "7") + statsRow("sub", "") +
-                                                 statsRow("x", "7") + statsRow("x", "7") + statsRow("x_y.bak", "7"));
+                                                 statsRow("simp_a", "7") + statsRow("sub", "") + statsRow("x", "7") +
+                                                 statsRow("x", "7") + statsRow("x_y.bak", "7"));
 }
 
 TEST(InputSelection, DirectoryTextWithCsvSelectsNothing) {
@@ -68,7 +68,8 @@ TEST(TableFile, SameOutputNameRewritesAndModesUsePrefixes) {
     writeFile(dir / "all.csv", "stale content\n");
     RunResult r = runQuorvex({dir.path(), "-s", "all", "-stats", "all", "-s", "all"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(readFile(dir / "all.csv"), solverHeader + "a,0.000000,0.000000,S,\nTotal time:,0.000000,SAT:,1,UNSAT:,0\n");
+    EXPECT_EQ(readFile(dir / "all.csv"),
+              solverHeader + "a,0.000000,0.000000,S,\nTotal time:,0.000000,SAT:,1,UNSAT:,0\n");
     EXPECT_EQ(readFile(dir / "stats_all.csv"), statsHeader + "a,,,,,,,0.000000\n");
 }
 
@@ -80,12 +81,12 @@ TEST(TableFile, OutputInMissingSubdirectoryCannotBeOpened) {
     EXPECT_EQ(r.out, "cannot open output file\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(readFile(dir / "cnf_first.csv"), "CNF\na\n");  // earlier tables stay complete
-    EXPECT_FALSE(fileExists(dir / "cnf_later.csv"));           // later entries never run
+    EXPECT_FALSE(fileExists(dir / "cnf_later.csv"));         // later entries never run
 
     r = runQuorvex({dir.path(), "-v", "-s", "no/such"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "solver mode is set\ncreating output file \"" + dir.path() +
-                         "/no/such.csv\"..cannot open output file\n");
+    EXPECT_EQ(r.out,
+              "solver mode is set\ncreating output file \"" + dir.path() + "/no/such.csv\"..cannot open output file\n");
 }
 
 TEST(TableFile, UnreadableLogEndsRunWithHeaderOnly) {
@@ -139,17 +140,17 @@ TEST(TableFile, UnlistableDirectoryIsReported) {
 TEST(RowList, SortedBytewiseOnWrittenTextWithDuplicatesKept) {
     TempDir dir;
     const std::string log = "c Conflicts:" + COLOUR + "1" + RESET + "\n";
-    for (const char* name : {"result_x-1", "result_x", "result_x+1", "result_B", "result_a", "result_a1",
-                             "simp_dup", "result_dup", "result_\xc3\xa9"})
+    for (const char* name : {"result_x-1", "result_x", "result_x+1", "result_B", "result_a", "result_a1", "simp_dup",
+                             "result_dup", "result_\xc3\xa9"})
         writeFile(dir / name, log);
     writeFile(dir / "result_same", "c Conflicts:" + COLOUR + "2" + RESET + "\n");
     writeFile(dir / "simp_same", "c Conflicts:" + COLOUR + "10" + RESET + "\n");
     RunResult r = runQuorvex({dir.path(), "-stats", "t"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(readFile(dir / "stats_t.csv"),
-              statsHeader + statsRow("B", "1") + statsRow("a", "1") + statsRow("a1", "1") + statsRow("dup", "1") +
-                  statsRow("dup", "1") + statsRow("same", "10") + statsRow("same", "2") + statsRow("x+1", "1") +
-                  statsRow("x", "1") + statsRow("x-1", "1") + statsRow("\xc3\xa9", "1"));
+    EXPECT_EQ(readFile(dir / "stats_t.csv"), statsHeader + statsRow("B", "1") + statsRow("a", "1") +
+                                                 statsRow("a1", "1") + statsRow("dup", "1") + statsRow("dup", "1") +
+                                                 statsRow("same", "10") + statsRow("same", "2") + statsRow("x+1", "1") +
+                                                 statsRow("x", "1") + statsRow("x-1", "1") + statsRow("\xc3\xa9", "1"));
 }
 
 TEST(RowList, TextCellsWithSeparatorsAreQuoted) {
@@ -160,10 +161,9 @@ TEST(RowList, TextCellsWithSeparatorsAreQuoted) {
     writeFile(dir / "result_plain.txt", "c Propagations: 9 (1/s)\n");
     RunResult r = runQuorvex({dir.path(), "-stats", "q"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(readFile(dir / "stats_q.csv"), statsHeader + "\"a,b\",,\" 1,200\",,,,,0.000000\n" +
-                                                 "\"line\nbreak\",,,,,,\" 3\r\",0.000000\n" +
-                                                 "\"say \"\"hi\"\"\",\" \"\"0.5\"\"\",,,,,,0.000000\n" +
-                                                 "plain,,, 9 (1/s),,,,0.000000\n");
+    EXPECT_EQ(readFile(dir / "stats_q.csv"),
+              statsHeader + "\"a,b\",,\" 1,200\",,,,,0.000000\n" + "\"line\nbreak\",,,,,,\" 3\r\",0.000000\n" +
+                  "\"say \"\"hi\"\"\",\" \"\"0.5\"\"\",,,,,,0.000000\n" + "plain,,, 9 (1/s),,,,0.000000\n");
 }
 
 TEST(Verbose, EveryLogGetsItsParsingLineAndDroppedLogsToo) {
