@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +45,9 @@ RunResult runQuorvex(const std::vector<std::string>& arguments, const RunOptions
                                    static_cast<rlim_t>(options.openFileLimit)};
             if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
         }
+        if (options.unprivileged && geteuid() == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -59,6 +64,8 @@ TempDir::TempDir() {
     std::string pattern = (fs::temp_directory_path() / "quorvex-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
+    // Others may pass through, for runs as an unprivileged user.
+    chmod(path_.c_str(), 0711);
 }
 
 TempDir::~TempDir() {

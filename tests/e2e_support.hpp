@@ -13,6 +13,7 @@ struct RunResult {
 struct RunOptions {
     std::string workingDirectory;  // empty: the test's own
     int openFileLimit = 0;         // 0: unchanged
+    bool unprivileged = false;     // as root, run as nobody so that permissions count
 };
 
 // Runs quorvex with the given arguments (the program name is added).

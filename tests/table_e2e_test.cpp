@@ -120,7 +120,24 @@ TEST(TableFile, FailedWriteIsReportedAndStopsTheRun) {
                          "reading directory \"" + dir.path() + "\" contents:\ncannot write output file\n");
 }
 
-TEST(TableFile, UnlistableDirectoryIsReported) {
+TEST(TableFile, DirectoryWithoutReadPermissionIsReported) {
+    TempDir dir;
+    writeFile(dir / "result_a.txt", "s SATISFIABLE\n");
+    ASSERT_EQ(chmod(dir.path().c_str(), 0333), 0);  // no listing; creating the table still works
+    RunOptions asNobody;
+    asNobody.unprivileged = true;
+    RunResult r = runQuorvex({dir.path(), "-s", "x"}, asNobody);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0700), 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Cannot read the directory: " + dir.path() + "\n");
+    EXPECT_EQ(readFile(dir / "x.csv"), solverHeader);
+}
+
+TEST(TableFile, ListingWithoutDescriptorIsReported) {
+#ifdef QUORVEX_SANITIZED
+    GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own";
+#endif
     TempDir dir;
     writeFile(dir / "result_a.txt", "s SATISFIABLE\n");
     writeFile(dir / "a.cnf", "");
