@@ -5,11 +5,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-std::uint16_t pairAt(const unsigned char* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+// Byte pairs hashed into a table small enough to stay in the first-level cache,
+// which the skip loop hits once per step. Collisions only cost extra checks.
+constexpr std::size_t pairSlots = 1 << 12;
+
+std::uint16_t pairAt(const unsigned char* p) {
+    return static_cast<std::uint16_t>(((p[0] << 6) ^ p[1]) & (pairSlots - 1));
+}
 
 }  // namespace
 
@@ -30,8 +37,8 @@ LineFilter::LineFilter(std::vector<std::string> keywords, std::string triggerByt
         for (const std::string& k : keywords_) window_ = std::min(window_, k.size());
     }
     const std::size_t longest = std::min<std::size_t>(window_ - 1, 255);
-    shift_.assign(1 << 16, static_cast<std::uint8_t>(longest));
-    candidateSlot_.assign(1 << 16, 0);
+    shift_.assign(pairSlots, static_cast<std::uint8_t>(longest));
+    candidateSlot_.assign(pairSlots, 0);
     for (std::size_t index = 0; index < keywords_.size(); ++index) {
         const auto* k = reinterpret_cast<const unsigned char*>(keywords_[index].data());
         for (std::size_t j = 1; j < window_; ++j) {
@@ -48,42 +55,89 @@ LineFilter::LineFilter(std::vector<std::string> keywords, std::string triggerByt
     }
 }
 
-std::size_t LineFilter::nextKeyword(const unsigned char* data, std::size_t from, std::size_t limit,
-                                    std::size_t end) const {
-    // Window [pos - window_ + 1, pos]; only windows that start before limit matter.
-    const std::size_t stopAt = std::min(end, limit + window_ - 1);
-    std::size_t pos = from + window_ - 1;
-    while (pos < stopAt) {
-        std::uint8_t s = shift_[pairAt(data + pos - 1)];
-        if (s != 0) {
-            pos += s;
-            continue;
-        }
-        std::size_t start = pos + 1 - window_;
-        for (std::uint16_t index : candidates_[candidateSlot_[pairAt(data + pos - 1)] - 1]) {
-            const std::string& k = keywords_[index];
-            if (start + k.size() <= end && std::memcmp(data + start, k.data(), k.size()) == 0) return start;
-        }
-        ++pos;
+void LineFilter::collectKeywords(const unsigned char* data, std::size_t length, std::vector<std::size_t>& hits) const {
+    if (length < window_) return;
+    // Each step waits on its own look-up; four lanes over four stretches of the
+    // block keep the processor busy meanwhile. Lane k checks the windows that
+    // start in its stretch, reading up to window_ - 1 bytes into the next one.
+    constexpr int lanes = 4;
+    const std::size_t windows = length - window_ + 1;
+    const std::size_t stretch = (windows + lanes - 1) / lanes;
+    std::size_t pos[lanes], stop[lanes];
+    std::vector<std::size_t>* found[lanes];
+    std::vector<std::size_t> laneHits[lanes - 1];
+    for (int k = 0; k < lanes; ++k) {
+        std::size_t first = std::min(windows, k * stretch);
+        std::size_t last = std::min(windows, first + stretch);
+        pos[k] = first + window_ - 1;
+        stop[k] = last + window_ - 1;
+        found[k] = k == 0 ? &hits : &laneHits[k - 1];
     }
-    return end;
+    auto check = [&](int k) {
+        std::size_t start = pos[k] + 1 - window_;
+        for (std::uint16_t index : candidates_[candidateSlot_[pairAt(data + pos[k] - 1)] - 1]) {
+            const std::string& word = keywords_[index];
+            if (start + word.size() <= length && std::memcmp(data + start, word.data(), word.size()) == 0) {
+                found[k]->push_back(start);
+                break;
+            }
+        }
+        ++pos[k];
+    };
+    // All four lanes step together; the shift loads are independent, so their
+    // latencies overlap. No step moves a lane more than the longest shift, so
+    // a run of steps can be sized to stay inside every stretch.
+    const std::uint8_t* shift = shift_.data();
+    const std::size_t longest = window_ - 1;
+    for (;;) {
+        std::size_t room = SIZE_MAX;
+        for (int k = 0; k < lanes; ++k) room = std::min(room, pos[k] < stop[k] ? stop[k] - pos[k] - 1 : 0);
+        std::size_t steps = room / longest + (room > 0 ? 1 : 0);
+        if (steps == 0) break;
+        std::size_t p0 = pos[0], p1 = pos[1], p2 = pos[2], p3 = pos[3];
+        std::size_t s0 = 1, s1 = 1, s2 = 1, s3 = 1;
+        for (; steps != 0; --steps) {
+            s0 = shift[pairAt(data + p0 - 1)];
+            s1 = shift[pairAt(data + p1 - 1)];
+            s2 = shift[pairAt(data + p2 - 1)];
+            s3 = shift[pairAt(data + p3 - 1)];
+            if ((s0 == 0) | (s1 == 0) | (s2 == 0) | (s3 == 0)) break;
+            p0 += s0, p1 += s1, p2 += s2, p3 += s3;
+        }
+        pos[0] = p0, pos[1] = p1, pos[2] = p2, pos[3] = p3;
+        if (steps == 0) continue;
+        const std::size_t s[lanes] = {s0, s1, s2, s3};
+        for (int k = 0; k < lanes; ++k) {
+            if (s[k] == 0)
+                check(k);
+            else
+                pos[k] += s[k];
+        }
+    }
+    // Lanes that stopped early because another reached its end finish alone.
+    for (int k = 0; k < lanes; ++k) {
+        while (pos[k] < stop[k]) {
+            std::uint8_t s = shift[pairAt(data + pos[k] - 1)];
+            if (s != 0)
+                pos[k] += s;
+            else
+                check(k);
+        }
+    }
+    for (auto& more : laneHits) hits.insert(hits.end(), more.begin(), more.end());
 }
 
-std::size_t LineFilter::next(const char* data, std::size_t from, std::size_t end, Cursor& cursor) const {
-    if (passesEveryLine()) return from;
-    std::size_t best = end;
-    for (std::size_t t = 0; t < triggers_.size(); ++t) {
-        std::size_t& at = cursor.trigger[t];
-        if (cursor.fresh || at < from) {
-            const void* hit = std::memchr(data + from, triggers_[t], end - from);
-            at = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data) : end;
-        }
-        best = std::min(best, at);
+void LineFilter::collect(const char* data, std::size_t length, std::vector<std::size_t>& hits) const {
+    hits.clear();
+    collectKeywords(reinterpret_cast<const unsigned char*>(data), length, hits);
+    const std::size_t keywordHits = hits.size();
+    for (char trigger : triggers_) {
+        const char* at = data;
+        const char* end = data + length;
+        while ((at = static_cast<const char*>(std::memchr(at, trigger, end - at))) != nullptr)
+            hits.push_back(static_cast<std::size_t>(at++ - data));
     }
-    cursor.fresh = false;
-    if (!keywords_.empty() && from < best)
-        best = std::min(best, nextKeyword(reinterpret_cast<const unsigned char*>(data), from, best, end));
-    return best;
+    if (hits.size() > keywordHits) std::sort(hits.begin(), hits.end());
 }
 
 LogInput::LogInput(std::size_t blockSize) : blockSize_(std::max<std::size_t>(blockSize, 1)) {}
@@ -108,18 +162,24 @@ void LogInput::close() {
 
 void LogInput::handBlock(const char* data, std::size_t length, const LineFilter& filter,
                          const std::function<void(const std::string&)>& onLine) {
-    std::size_t from = 0;
-    LineFilter::Cursor cursor;
-    while (from < length) {
-        std::size_t hit = filter.next(data, from, length, cursor);
-        if (hit >= length) return;
-        const void* before = hit > from ? memrchr(data + from, '\n', hit - from) : nullptr;
-        std::size_t start = before ? static_cast<const char*>(before) - data + 1 : from;
+    auto hand = [&](std::size_t start, std::size_t hit) {
         const void* after = std::memchr(data + hit, '\n', length - hit);
-        std::size_t stop = after ? static_cast<const char*>(after) - data : length;
+        std::size_t stop = after ? static_cast<std::size_t>(static_cast<const char*>(after) - data) : length;
         line_.assign(data + start, stop - start);
         onLine(line_);
-        from = stop + 1;
+        return stop + 1;
+    };
+    std::size_t from = 0;
+    if (filter.passesEveryLine()) {
+        while (from < length) from = hand(from, from);
+        return;
+    }
+    filter.collect(data, length, hits_);
+    for (std::size_t hit : hits_) {
+        if (hit < from) continue;  // in a line already handed on
+        const void* before = hit > from ? memrchr(data + from, '\n', hit - from) : nullptr;
+        std::size_t start = before ? static_cast<std::size_t>(static_cast<const char*>(before) - data) + 1 : from;
+        from = hand(start, hit);
     }
 }
 

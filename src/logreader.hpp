@@ -3,7 +3,6 @@
 // and lines no rule can take cost no more than a table look-up or two.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,18 +22,12 @@ public:
 
     bool passesEveryLine() const { return keywords_.empty() && triggers_.empty(); }
 
-    // Where each trigger byte occurs next in the block being searched, so
-    // that no stretch of a block is searched twice.
-    struct Cursor {
-        std::array<std::size_t, 8> trigger{};
-        bool fresh = true;
-    };
-
-    // Start of the first keyword or trigger byte in data[from, end), or end.
-    std::size_t next(const char* data, std::size_t from, std::size_t end, Cursor& cursor) const;
+    // Appends, in ascending order, the starts of keyword and trigger-byte
+    // occurrences in data[0, length); a line may be named more than once.
+    void collect(const char* data, std::size_t length, std::vector<std::size_t>& hits) const;
 
 private:
-    std::size_t nextKeyword(const unsigned char* data, std::size_t from, std::size_t limit, std::size_t end) const;
+    void collectKeywords(const unsigned char* data, std::size_t length, std::vector<std::size_t>& hits) const;
 
     std::vector<std::string> keywords_;
     std::string triggers_;
@@ -50,7 +43,7 @@ private:
 class LogInput {
 public:
     // The block size is the unit of reading; tests pick small ones to cut lines at block ends.
-    explicit LogInput(std::size_t blockSize = 1 << 20);
+    explicit LogInput(std::size_t blockSize = 128 << 10);
     ~LogInput();
     LogInput(const LogInput&) = delete;
     LogInput& operator=(const LogInput&) = delete;
@@ -71,5 +64,6 @@ private:
     std::size_t blockSize_;
     int fd_ = -1;
     std::vector<char> buffer_;
-    std::string line_;  // reused so that a passed line costs no allocation
+    std::string line_;               // reused so that a passed line costs no allocation
+    std::vector<std::size_t> hits_;  // reused likewise
 };

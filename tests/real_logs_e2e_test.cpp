@@ -27,8 +27,8 @@ TEST(RealSolverLogs, SolverAndStatsTables) {
               "CNF,C2V Ratio,Conflicts,Propagations,Single Decisions,Multiple Decisions,MDM Calls,Solve time (s)\n"
               "cadical_php7,,,,,,,0.000000\n"
               "cadical_rand60,,,,,,,0.000000\n"
-              "minisat_php6,," + heading + ",,,,,0.000000\n" +
-              "minisat_rand100,," + heading + ",,,,,0.000000\n");
+              "minisat_php6,," +
+                  heading + ",,,,,0.000000\n" + "minisat_rand100,," + heading + ",,,,,0.000000\n");
 }
 
 }  // namespace
