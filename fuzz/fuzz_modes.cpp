@@ -41,7 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fd < 0 || ftruncate(fd, 0) != 0) std::abort();
     if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
     const std::size_t blockSize = size > 0 ? 1 + data[0] % 97 : 1;
-    for (Pair& pair : pairs) {
+    // QUORVEX_FUZZ_MODE=0..3 fuzzes one mode alone (-s, -stats, -bmc, -p).
+    static const char* only = std::getenv("QUORVEX_FUZZ_MODE");
+    for (int index = 0; index < 4; ++index) {
+        if (only != nullptr && std::atoi(only) != index) continue;
+        Pair& pair = pairs[index];
         bool keptFiltered, keptEvery;
         std::string rowFiltered, rowEvery;
         readOnce(pair.filtered, pair.filtered.lines, blockSize, keptFiltered, rowFiltered);
