@@ -89,7 +89,7 @@ TEST(BmcTable, RulesVerdictsAndExtractions) {
 TEST(BmcTable, EmptyDirectoryGivesHeaderAndTrailer) {
     TempDir dir;
     RunResult r = runQuorvex({dir.path(), "-bmc", "t"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     EXPECT_EQ(readFile(dir / "bmc_t.csv"), header + "Total Verify time :,0.000000\n");
 }
 

@@ -112,14 +112,14 @@ TEST(CommandLineRun, VerbosePositionDoesNotMatterLastFlagWins) {
 TEST(CommandLineRun, ValueWithLeadingBlanksLosesThemInnerBlanksStay) {
     TempDir dir;
     RunResult r = runQuorvex({dir.path(), "-cnf", " \t my set "});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     EXPECT_EQ(listDirectory(dir.path()), std::vector<std::string>{"cnf_my set .csv"});
 }
 
 TEST(CommandLineRun, OptionWithPartOfItsHelpLineSplitsAtTheFirstBlank) {
     TempDir dir;
     RunResult r = runQuorvex({dir.path(), "-cnf   <out"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     EXPECT_EQ(listDirectory(dir.path()), std::vector<std::string>{"cnf_<out.csv"});
 }
 

@@ -39,14 +39,14 @@ TEST(CnfList, DirectoryTextWithCnfListsEveryEntryTheTableToo) {
     writeFile(formulas + "/p.cnf.bz2", "");
     writeFile(formulas + "/readme", "");
     RunResult r = runQuorvex({formulas, "-cnf", "all"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     EXPECT_EQ(readFile(formulas + "/cnf_all.csv"), "CNF\ncnf_all.csv\np\nreadme\n");
 }
 
 TEST(CnfList, OutputNameWithCnfListsTheTableItself) {
     TempDir dir;
     RunResult r = runQuorvex({dir.path(), "-cnf", "x.cnf"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     EXPECT_EQ(readFile(dir / "cnf_x.cnf.csv"), "CNF\ncnf_x.csv\n");
 }
 
@@ -54,7 +54,7 @@ TEST(CnfList, EmptyDirectoryGivesHeaderOnly) {
     TempDir dir;
     writeFile(dir / "notes.txt", "");
     RunResult r = runQuorvex({dir.path(), "-cnf", "none"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     EXPECT_EQ(readFile(dir / "cnf_none.csv"), "CNF\n");
 }
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -106,4 +107,10 @@ std::string fixture(const std::string& relativePath) {
 void copyFixtureDir(const std::string& relativePath, const std::string& dir) {
     for (const auto& entry : fs::directory_iterator(std::string(FIXTURES_DIR) + "/" + relativePath))
         fs::copy_file(entry.path(), fs::path(dir) / entry.path().filename(), fs::copy_options::overwrite_existing);
+}
+
+void expectQuietSuccess(const RunResult& result) {
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
 }

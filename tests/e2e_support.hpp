@@ -47,3 +47,6 @@ void copyFixtureDir(const std::string& relativePath, const std::string& dir);
 inline const std::string ESC = "\x1b";
 inline const std::string COLOUR = "\x1b[38;5;106m";
 inline const std::string RESET = "\x1b[0m";
+
+// Status 0 and nothing on standard output or standard error.
+void expectQuietSuccess(const RunResult& result);

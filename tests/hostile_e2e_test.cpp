@@ -41,7 +41,7 @@ TEST(HostileLogs, FiftyMegabyteLineWithoutNewline) {
         writeFile(dir / "result_giant.txt", line);
     }
     RunResult r = runQuorvex({dir.path(), "-stats", "t", "-s", "t"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     // "Solver time" comes first in the rule order; the line has no colour code,
     // so the value starts behind its only colon.
     EXPECT_EQ(readFile(dir / "stats_t.csv"), statsHeader + "giant,,,,,,,5.000000\n");
@@ -55,7 +55,7 @@ TEST(HostileLogs, NumbersBeyondEveryRange) {
               "TIMEOUT: 1e999\nRuntime decision procedure: -nan\nSolver time: 99999999999999999999\nSATISFIABLE\n"
               "99999999999999999999 variables, 99999999999999999999 clauses\n");
     RunResult r = runQuorvex({dir.path(), "-bmc", "t"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     EXPECT_EQ(readFile(dir / "bmc_t.csv"),
               "CNF,Variables,Clauses,Simplify time (s),Solve time (s),BMC time (s),BMC result,Sat.,Sat. Model,"
               "MDM Calls,MDs,MDs Assumed,Timeout\n"
@@ -71,7 +71,7 @@ TEST(HostileNames, SeparatorsBlanksLineFeedsAndNonUtf8AreQuotedOrKept) {
           std::string("n\nl.cnf.xz"), std::string("\xff.cnf")})
         writeFile(dir / name, "s SATISFIABLE\n");
     RunResult r = runQuorvex({dir.path(), "-s", "t", "-cnf", "t"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     EXPECT_EQ(readFile(dir / "t.csv"), solverHeader +
                                            "\"a,b\",0.000000,0.000000,S,\n"
                                            "\"l\nf\",0.000000,0.000000,S,\n"
@@ -86,7 +86,7 @@ TEST(HostileLayout, FifoNamedLikeALogDoesNotHang) {
     TempDir dir;
     ASSERT_EQ(mkfifo((dir / "result_pipe.txt").c_str(), 0644), 0);
     RunResult r = runQuorvex({dir.path(), "-s", "t"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     EXPECT_EQ(readFile(dir / "t.csv"),
               solverHeader + "pipe,0.000000,-1.000000,I,\nTotal time:,0.000000,SAT:,0,UNSAT:,0\n");
 }
@@ -102,7 +102,7 @@ TEST(HostileLayout, TwentyThousandLogs) {
     }
     expected += "Total time:,0.000000,SAT:,10000,UNSAT:,10000\n";
     RunResult r = runQuorvex({dir.path(), "-s", "t"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     EXPECT_EQ(readFile(dir / "t.csv"), expected);
 }
 

@@ -89,7 +89,7 @@ TEST(ReductionsTable, PairsPercentagesAndKeywordLines) {
     TempDir dir;
     for (const LogCase& c : cases) writeFile(dir / (std::string("result_") + c.name + ".txt"), c.log);
     RunResult r = runQuorvex({dir.path(), "-p", "t"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     std::vector<std::string> expected;
     for (const LogCase& c : cases) expected.push_back(c.name + c.row);
     std::sort(expected.begin(), expected.end());

@@ -65,7 +65,7 @@ TEST(SolverTable, RuleOrderAndExtractions) {
     TempDir dir;
     for (const LogCase& c : cases) writeFile(dir / (std::string("result_") + c.name + ".txt"), c.log);
     RunResult r = runQuorvex({dir.path(), "-s", "t"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     std::vector<std::string> expected;
     for (const LogCase& c : cases) expected.push_back(c.name + c.row);
     std::sort(expected.begin(), expected.end());
@@ -81,7 +81,7 @@ TEST(SolverTable, TotalsCountOnlyLogsWithAVerdict) {
     writeFile(dir / "result_b.txt", "c Simplifier time: 100\n");  // no verdict: neither counted nor timed
     writeFile(dir / "result_c.txt", "c Solver time: 0.25\ns UNSATISFIABLE\n");
     RunResult r = runQuorvex({dir.path(), "-s", "t", "-s", "u"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     const std::string table = header +
                               "a,1.500000,2.000000,S,\nb,100.000000,-1.000000,I,\nc,0.000000,0.250000,U,\n"
                               "Total time:,3.750000,SAT:,1,UNSAT:,1\n";
@@ -92,7 +92,7 @@ TEST(SolverTable, TotalsCountOnlyLogsWithAVerdict) {
 TEST(SolverTable, EmptyDirectoryGivesHeaderAndZeroTotals) {
     TempDir dir;
     RunResult r = runQuorvex({dir.path(), "-s", "t"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     EXPECT_EQ(readFile(dir / "t.csv"), header + "Total time:,0.000000,SAT:,0,UNSAT:,0\n");
 }
 

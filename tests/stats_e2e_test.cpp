@@ -57,7 +57,7 @@ TEST(StatsTable, ValueTextsAndRuleOrder) {
     TempDir dir;
     for (const LogCase& c : cases) writeFile(dir / (std::string("result_") + c.name + ".txt"), c.log);
     RunResult r = runQuorvex({dir.path(), "-stats", "t"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     std::vector<std::string> expected;
     for (const LogCase& c : cases) expected.push_back(c.name + c.row);
     std::sort(expected.begin(), expected.end());
@@ -69,7 +69,7 @@ TEST(StatsTable, ValueTextsAndRuleOrder) {
 TEST(StatsTable, EmptyDirectoryGivesHeaderOnly) {
     TempDir dir;
     RunResult r = runQuorvex({dir.path(), "-stats", "t"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     EXPECT_EQ(readFile(dir / "stats_t.csv"), header);
 }
 

@@ -47,7 +47,7 @@ TEST(InputSelection, DirectoryTextWithCsvSelectsNothing) {
     ASSERT_EQ(mkdir(runs.c_str(), 0755), 0);
     writeFile(runs + "/result_a.txt", "s SATISFIABLE\n");
     RunResult r = runQuorvex({runs, "-s", "all"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     EXPECT_EQ(readFile(runs + "/all.csv"), solverHeader + emptyTotals);
 }
 
@@ -67,7 +67,7 @@ TEST(TableFile, SameOutputNameRewritesAndModesUsePrefixes) {
     writeFile(dir / "result_a.txt", "s SATISFIABLE\n");
     writeFile(dir / "all.csv", "stale content\n");
     RunResult r = runQuorvex({dir.path(), "-s", "all", "-stats", "all", "-s", "all"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     EXPECT_EQ(readFile(dir / "all.csv"),
               solverHeader + "a,0.000000,0.000000,S,\nTotal time:,0.000000,SAT:,1,UNSAT:,0\n");
     EXPECT_EQ(readFile(dir / "stats_all.csv"), statsHeader + "a,,,,,,,0.000000\n");
@@ -163,7 +163,7 @@ TEST(RowList, SortedBytewiseOnWrittenTextWithDuplicatesKept) {
     writeFile(dir / "result_same", "c Conflicts:" + COLOUR + "2" + RESET + "\n");
     writeFile(dir / "simp_same", "c Conflicts:" + COLOUR + "10" + RESET + "\n");
     RunResult r = runQuorvex({dir.path(), "-stats", "t"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     EXPECT_EQ(readFile(dir / "stats_t.csv"), statsHeader + statsRow("B", "1") + statsRow("a", "1") +
                                                  statsRow("a1", "1") + statsRow("dup", "1") + statsRow("dup", "1") +
                                                  statsRow("same", "10") + statsRow("same", "2") + statsRow("x+1", "1") +
@@ -177,7 +177,7 @@ TEST(RowList, TextCellsWithSeparatorsAreQuoted) {
     writeFile(dir / "result_line\nbreak.txt", "c MDM calls: 3\r\n");
     writeFile(dir / "result_plain.txt", "c Propagations: 9 (1/s)\n");
     RunResult r = runQuorvex({dir.path(), "-stats", "q"});
-    EXPECT_EQ(r.status, 0);
+    expectQuietSuccess(r);
     EXPECT_EQ(readFile(dir / "stats_q.csv"),
               statsHeader + "\"a,b\",,\" 1,200\",,,,,0.000000\n" + "\"line\nbreak\",,,,,,\" 3\r\",0.000000\n" +
                   "\"say \"\"hi\"\"\",\" \"\"0.5\"\"\",,,,,,0.000000\n" + "plain,,, 9 (1/s),,,,0.000000\n");
