@@ -36,12 +36,6 @@ TEST(BmcTable, WorkedExample) {
                   "Total Verify time :,602.250000\n");
 }
 
-struct LogCase {
-    const char* name;
-    std::string log;
-    std::string row;  // without the benchmark name; empty: the log is dropped
-};
-
 TEST(BmcTable, RulesVerdictsAndExtractions) {
     const std::string defaults = ",0,0,0.000000,0.000000,0.000000,NONE,I,,0,0,0,0.000000";
     const std::vector<LogCase> cases = {
@@ -71,16 +65,11 @@ TEST(BmcTable, RulesVerdictsAndExtractions) {
          ",10,20,0.000000,0.000000,0.000000,NONE,I,,3,0,0,5.000000"},
     };
     TempDir dir;
-    for (const LogCase& c : cases) writeFile(dir / (std::string("result_") + c.name + ".txt"), c.log);
+    writeLogs(dir, cases);
     RunResult r = runQuorvex({dir.path(), "-bmc", "t", "-v"});
     EXPECT_EQ(r.status, 0);
-    std::vector<std::string> expected;
-    for (const LogCase& c : cases)
-        if (!c.row.empty()) expected.push_back(c.name + c.row);
-    std::sort(expected.begin(), expected.end());
-    std::string table = header;
-    for (const std::string& row : expected) table += row + "\n";
-    table += "Total Verify time :,1.000000\n";  // the dropped logs' 50 s are not in it
+    // The dropped logs' 50 s are not in the total.
+    const std::string table = expectedTable(header, cases, "Total Verify time :,1.000000\n");
     EXPECT_EQ(readFile(dir / "bmc_t.csv"), table);
     // Dropped logs still close their progress line.
     EXPECT_NE(r.out.find(" parsing file verifyerror.. done\n"), std::string::npos);

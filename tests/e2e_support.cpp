@@ -114,3 +114,17 @@ void expectQuietSuccess(const RunResult& result) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
 }
+
+void writeLogs(const TempDir& dir, const std::vector<LogCase>& cases) {
+    for (const LogCase& c : cases) writeFile(dir / (std::string("result_") + c.name + ".txt"), c.log);
+}
+
+std::string expectedTable(const std::string& header, const std::vector<LogCase>& cases, const std::string& trailer) {
+    std::vector<std::string> rows;
+    for (const LogCase& c : cases)
+        if (!c.row.empty()) rows.push_back(c.name + c.row);
+    std::sort(rows.begin(), rows.end());
+    std::string table = header;
+    for (const std::string& row : rows) table += row + "\n";
+    return table + trailer;
+}

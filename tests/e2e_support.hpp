@@ -50,3 +50,16 @@ inline const std::string RESET = "\x1b[0m";
 
 // Status 0 and nothing on standard output or standard error.
 void expectQuietSuccess(const RunResult& result);
+
+// One log of a case table: written as result_<name>.txt; its expected row is
+// the name followed by row, and an empty row means the mode drops the log.
+struct LogCase {
+    const char* name;
+    std::string log;
+    std::string row;
+};
+
+void writeLogs(const TempDir& dir, const std::vector<LogCase>& cases);
+// The whole table file the cases should give: header, sorted rows, trailer.
+std::string expectedTable(const std::string& header, const std::vector<LogCase>& cases,
+                          const std::string& trailer = "");

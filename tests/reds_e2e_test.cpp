@@ -32,12 +32,6 @@ TEST(ReductionsTable, WorkedExample) {
               header + "bench1,500,900,75,100,15.000000,13.000000,80,30,12,38.000000,15.000000\n");
 }
 
-struct LogCase {
-    const char* name;
-    std::string log;
-    std::string row;  // without the benchmark name
-};
-
 TEST(ReductionsTable, PairsPercentagesAndKeywordLines) {
     const std::string read = "c | Read 1000 variables and 2000 clauses\n";
     const std::vector<LogCase> cases = {
@@ -87,14 +81,10 @@ TEST(ReductionsTable, PairsPercentagesAndKeywordLines) {
          "100.000000,99999999999999999999,99999999999999999999,0,100.000000,0.000000"},
     };
     TempDir dir;
-    for (const LogCase& c : cases) writeFile(dir / (std::string("result_") + c.name + ".txt"), c.log);
+    writeLogs(dir, cases);
     RunResult r = runQuorvex({dir.path(), "-p", "t"});
     expectQuietSuccess(r);
-    std::vector<std::string> expected;
-    for (const LogCase& c : cases) expected.push_back(c.name + c.row);
-    std::sort(expected.begin(), expected.end());
-    std::string table = header;
-    for (const std::string& row : expected) table += row + "\n";
+    const std::string table = expectedTable(header, cases);
     EXPECT_EQ(readFile(dir / "reductions_t.csv"), table);
 }
 

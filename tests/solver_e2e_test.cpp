@@ -30,13 +30,6 @@ TEST(SolverTable, WorkedExample) {
                                              "Total time:,9.250000,SAT:,1,UNSAT:,2\n");
 }
 
-// Each log is one benchmark; its row shows how the rule order reads it.
-struct LogCase {
-    const char* name;
-    std::string log;
-    std::string row;  // without the benchmark name
-};
-
 TEST(SolverTable, RuleOrderAndExtractions) {
     const std::vector<LogCase> cases = {
         {"empty", "", ",0.000000,-1.000000,I,"},
@@ -63,15 +56,10 @@ TEST(SolverTable, RuleOrderAndExtractions) {
         {"hugenumbers", "c Solver time: 1e999\nc Simplifier time: -nan\ns SATISFIABLE\n", ",-nan,inf,S,"},
     };
     TempDir dir;
-    for (const LogCase& c : cases) writeFile(dir / (std::string("result_") + c.name + ".txt"), c.log);
+    writeLogs(dir, cases);
     RunResult r = runQuorvex({dir.path(), "-s", "t"});
     expectQuietSuccess(r);
-    std::vector<std::string> expected;
-    for (const LogCase& c : cases) expected.push_back(c.name + c.row);
-    std::sort(expected.begin(), expected.end());
-    std::string table = header;
-    for (const std::string& row : expected) table += row + "\n";
-    table += "Total time:,-nan,SAT:,16,UNSAT:,2\n";
+    const std::string table = expectedTable(header, cases, "Total time:,-nan,SAT:,16,UNSAT:,2\n");
     EXPECT_EQ(readFile(dir / "t.csv"), table);
 }
 

@@ -30,12 +30,6 @@ TEST(StatsTable, WorkedExample) {
                                                     "beta, 0.25,1200,45000,800,950,12,3.500000\n");
 }
 
-struct LogCase {
-    const char* name;
-    std::string log;
-    std::string row;  // without the benchmark name
-};
-
 TEST(StatsTable, ValueTextsAndRuleOrder) {
     const std::vector<LogCase> cases = {
         {"empty", "", ",,,,,,,0.000000"},
@@ -55,14 +49,10 @@ TEST(StatsTable, ValueTextsAndRuleOrder) {
         {"commainvalue", "c Propagations: 1,024\n", ",,,\" 1,024\",,,,0.000000"},
     };
     TempDir dir;
-    for (const LogCase& c : cases) writeFile(dir / (std::string("result_") + c.name + ".txt"), c.log);
+    writeLogs(dir, cases);
     RunResult r = runQuorvex({dir.path(), "-stats", "t"});
     expectQuietSuccess(r);
-    std::vector<std::string> expected;
-    for (const LogCase& c : cases) expected.push_back(c.name + c.row);
-    std::sort(expected.begin(), expected.end());
-    std::string table = header;
-    for (const std::string& row : expected) table += row + "\n";
+    const std::string table = expectedTable(header, cases);
     EXPECT_EQ(readFile(dir / "stats_t.csv"), table);
 }
 
