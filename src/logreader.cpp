@@ -25,17 +25,6 @@ LineFilter::LineFilter(std::vector<std::string> keywords, std::string triggerByt
     if (keywords_.empty()) return;
     window_ = keywords_.front().size();
     for (const std::string& k : keywords_) window_ = std::min(window_, k.size());
-    // Pair search needs two bytes; a one-byte keyword belongs among the trigger bytes.
-    if (window_ < 2) {
-        for (const std::string& k : keywords_)
-            if (k.size() == 1) triggers_ += k;
-        keywords_.erase(
-            std::remove_if(keywords_.begin(), keywords_.end(), [](const std::string& k) { return k.size() < 2; }),
-            keywords_.end());
-        if (keywords_.empty()) return;
-        window_ = keywords_.front().size();
-        for (const std::string& k : keywords_) window_ = std::min(window_, k.size());
-    }
     const std::size_t longest = std::min<std::size_t>(window_ - 1, 255);
     shift_.assign(pairSlots, static_cast<std::uint8_t>(longest));
     candidateSlot_.assign(pairSlots, 0);

@@ -6,9 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // Which lines a mode wants to see. Every line that holds one of the keywords or
@@ -18,6 +16,8 @@
 class LineFilter {
 public:
     LineFilter() = default;  // every line
+    // Keywords have two bytes at least (the search steps over byte pairs); single
+    // bytes go among the trigger bytes.
     LineFilter(std::vector<std::string> keywords, std::string triggerBytes);
 
     bool passesEveryLine() const { return keywords_.empty() && triggers_.empty(); }

@@ -12,8 +12,6 @@ std::string numberRun(const std::string& line) {
     return getDigitsUntil(value, ' ');
 }
 
-bool holds(const std::string& line, const char* word) { return line.find(word) != std::string::npos; }
-
 struct BmcLog {
     std::string result = "I";
     std::string verification;
@@ -24,21 +22,11 @@ struct BmcLog {
 
 }  // namespace
 
-void readSizeLine(const std::string& line, std::string& variables, std::string& clauses) {
-    std::string copy = line;
-    // Drops a leading time stamp such as the 0.412 of "0.412 1234 variables, 5678 clauses".
-    if (holds(line, ".")) eatDigitsUntil(copy, ' ');
-    eatSpaces(copy);
-    variables = getDigitsUntil(copy, ' ');
-    eatNondigits(copy);
-    clauses = getDigitsUntil(copy, ' ');
-}
-
 void parse_bmc(const std::string& line, std::string& result, std::string& verification, std::string& verdict,
                std::string& variables, std::string& clauses, std::string& mdmCalls, std::string& multipleDecisions,
                std::string& assumedDecisions, double& bmcTime, double& solveTime, double& simplifyTime,
                double& timeout) {
-    if (holds(line, "variables") && holds(line, "clauses")) {
+    if (isSizeLine(line)) {
         readSizeLine(line, variables, clauses);
         return;
     }

@@ -27,16 +27,15 @@ long long count(const std::string& text) { return std::strtoll(text.c_str(), nul
 
 // A table line of the simplifier: "c |" and a mark, then six numbers of which
 // the first, second and sixth are used.
-void readTableLine(const std::string& line, std::string& variables, std::string& clauses, std::string& sixthCount,
-                   bool plainRuns) {
+void readTableLine(const std::string& line, std::string& variables, std::string& clauses, std::string& sixthCount) {
     variables.clear();
     clauses.clear();
     sixthCount.clear();
     std::string rest = line.size() > 4 ? line.substr(4) : std::string();
     eatSpaces(rest);
-    variables = plainRuns ? getDigits(rest) : getDigitsUntil(rest, ' ');
+    variables = getDigitsUntil(rest, ' ');
     eatSpaces(rest);
-    clauses = plainRuns ? getDigits(rest) : getDigitsUntil(rest, ' ');
+    clauses = getDigitsUntil(rest, ' ');
     for (int skipped = 0; skipped < 3; ++skipped) {
         eatSpaces(rest);
         eatDigitsUntil(rest, ' ');
@@ -111,11 +110,11 @@ void reductionsLine(ReductionsLog& log, const std::string& input) {
 }  // namespace
 
 void parse_preLine(const std::string& line, std::string& variables, std::string& clauses, std::string& sixthCount) {
-    readTableLine(line, variables, clauses, sixthCount, true);
+    readTableLine(line, variables, clauses, sixthCount);
 }
 
 void parse_postLine(const std::string& line, std::string& variables, std::string& clauses, std::string& sixthCount) {
-    readTableLine(line, variables, clauses, sixthCount, false);
+    readTableLine(line, variables, clauses, sixthCount);
 }
 
 void parse_reds(std::string& line, std::string& originalVariables, std::string& originalClauses,
@@ -136,7 +135,7 @@ void parse_reds(std::string& line, std::string& originalVariables, std::string& 
         originalRedundancies = redundancyCount(line);
     } else if (eq(text, "Learnt redundancies")) {
         learntRedundancies = redundancyCount(line);
-    } else if (line.find("variables") != std::string::npos && line.find("clauses") != std::string::npos) {
+    } else if (isSizeLine(line)) {
         readSizeLine(line, originalVariables, originalClauses);
     }
 }

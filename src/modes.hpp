@@ -26,6 +26,3 @@ void parse_preLine(const std::string& line, std::string& variables, std::string&
 void parse_postLine(const std::string& line, std::string& variables, std::string& clauses, std::string& sixthCount);
 double lratio(const double& numerator, const double& denominator);
 double percent(const long long& a, const long long& b);
-
-// Size line of the model-checker and reductions tables: variables and clauses counts.
-void readSizeLine(const std::string& line, std::string& variables, std::string& clauses);

@@ -81,3 +81,13 @@ std::size_t valueStart(const std::string& line) {
 }
 
 double numberAt(const std::string& line, std::size_t index) { return std::atof(line.c_str() + index); }
+
+void readSizeLine(const std::string& line, std::string& variables, std::string& clauses) {
+    std::string copy = line;
+    // Drops a leading time stamp such as the 0.412 of "0.412 1234 variables, 5678 clauses".
+    if (line.find('.') != std::string::npos) eatDigitsUntil(copy, ' ');
+    eatSpaces(copy);
+    variables = getDigitsUntil(copy, ' ');
+    eatNondigits(copy);
+    clauses = getDigitsUntil(copy, ' ');
+}

@@ -36,5 +36,12 @@ inline std::size_t afterFirstColon(const std::string& line) { return line.find('
 // Index just behind the last colon; 0 when the line has none.
 inline std::size_t afterLastColon(const std::string& line) { return line.rfind(':') + 1; }
 
+// A size line names both "variables" and "clauses" (plain search, past any NUL);
+// readSizeLine takes its two counts.
+inline bool isSizeLine(const std::string& line) {
+    return line.find("variables") != std::string::npos && line.find("clauses") != std::string::npos;
+}
+void readSizeLine(const std::string& line, std::string& variables, std::string& clauses);
+
 // The C library's reading of a number from an index of the line (0 when none).
 double numberAt(const std::string& line, std::size_t index);

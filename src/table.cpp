@@ -61,12 +61,7 @@ void createFile(std::ofstream& output, const std::string& directory, const std::
 
 bool validFile(const std::string& fullPath, std::string& name, LogInput& input) {
     if (fullPath.find(".csv") != std::string::npos) return true;
-    if (name.find("result_") != std::string::npos)
-        eatString(name, "result_");
-    else if (name.find("simp_") != std::string::npos)
-        eatString(name, "simp_");
-    else
-        return true;
+    if (!eatString(name, "result_") && !eatString(name, "simp_")) return true;
     eatString(name, ".txt");
     if (!input.open(fullPath)) {
         std::cerr << "Cannot read the input path: " << fullPath << '\n';
@@ -92,7 +87,6 @@ void walkDirectory(const RunContext& run,
                    const std::function<void(const std::string& fullPath, const std::string& name)>& visit) {
     if (verbose) std::cout << "reading directory \"" << run.directory << "\" contents:" << '\n';
     auto fail = [&run] {
-        std::cout.flush();
         std::cerr << "Cannot read the directory: " << run.directory << '\n';
         std::exit(1);
     };
