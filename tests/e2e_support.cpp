@@ -22,7 +22,14 @@ RunResult runQuorvex(const std::vector<std::string>& arguments, const RunOptions
     TempDir capture;
     const std::string outPath = capture / "stdout";
     const std::string errPath = capture / "stderr";
-    std::vector<std::string> words = {QUORVEX_BIN};
+    std::string program = QUORVEX_BIN;
+    if (options.unprivileged && geteuid() == 0) {
+        // The checkout may lie where nobody cannot reach; nobody can reach this folder.
+        program = capture / "quorvex";
+        fs::copy_file(QUORVEX_BIN, program);
+        chmod(program.c_str(), 0755);
+    }
+    std::vector<std::string> words = {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
