@@ -13,53 +13,56 @@
 
 namespace {
 
-struct Pair {
-    TableMode filtered;
-    TableMode everyLine;
-};
-
 int logFile() {
     static int fd = memfd_create("fuzz-log", 0);
     return fd;
 }
 
-void readOnce(const TableMode& mode, const LineFilter& lines, std::size_t blockSize, bool& kept, std::string& row) {
-    LogInput input(blockSize);
-    if (!input.open("/proc/self/fd/" + std::to_string(logFile()))) std::abort();
+template <class Mode>
+bool readOnce(const LineFilter& lines, std::size_t blockSize, typename Mode::Record& record, std::string& row) {
+    LogReader reader(blockSize);
+    LogFile file;
+    if (!file.open("/proc/self/fd/" + std::to_string(logFile()))) std::abort();
     row = "bench";
-    kept = readLog(input, mode, lines, row);
+    return readLog<Mode>(reader, file, lines, record, row);
+}
+
+// Reads the log through the mode's filter and with every line; stops on any difference.
+template <class Mode>
+void compare(std::size_t blockSize) {
+    typename Mode::Record filteredRecord, everyRecord;
+    std::string rowFiltered, rowEvery;
+    bool keptFiltered = readOnce<Mode>(Mode::lines(), blockSize, filteredRecord, rowFiltered);
+    bool keptEvery = readOnce<Mode>(LineFilter{}, 4096, everyRecord, rowEvery);
+    if (keptFiltered != keptEvery || rowFiltered != rowEvery) {
+        std::fprintf(stderr, "%s: filtered row differs\n  %s\n  %s\n", Mode::message, rowFiltered.c_str(),
+                     rowEvery.c_str());
+        std::abort();
+    }
+    if (!keptFiltered) return;
+    // NaN totals never compare equal; their text does.
+    typename Mode::Totals filteredTotals{}, everyTotals{};
+    Mode::fold(filteredRecord, filteredTotals);
+    Mode::fold(everyRecord, everyTotals);
+    if (Mode::trailer(filteredTotals) != Mode::trailer(everyTotals)) {
+        std::fprintf(stderr, "%s: trailers differ\n", Mode::message);
+        std::abort();
+    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Pair pairs[] = {{solverMode(), solverMode()},
-                           {statsMode(), statsMode()},
-                           {bmcMode(), bmcMode()},
-                           {reductionsMode(), reductionsMode()}};
     int fd = logFile();
     if (fd < 0 || ftruncate(fd, 0) != 0) std::abort();
     if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
     const std::size_t blockSize = size > 0 ? 1 + data[0] % 97 : 1;
     // QUORVEX_FUZZ_MODE=0..3 fuzzes one mode alone (-s, -stats, -bmc, -p).
     static const char* only = std::getenv("QUORVEX_FUZZ_MODE");
-    for (int index = 0; index < 4; ++index) {
-        if (only != nullptr && std::atoi(only) != index) continue;
-        Pair& pair = pairs[index];
-        bool keptFiltered, keptEvery;
-        std::string rowFiltered, rowEvery;
-        readOnce(pair.filtered, pair.filtered.lines, blockSize, keptFiltered, rowFiltered);
-        readOnce(pair.everyLine, LineFilter{}, 4096, keptEvery, rowEvery);
-        if (keptFiltered != keptEvery || rowFiltered != rowEvery) {
-            std::fprintf(stderr, "%s: filtered row differs\n  %s\n  %s\n", pair.filtered.message, rowFiltered.c_str(),
-                         rowEvery.c_str());
-            std::abort();
-        }
-        // NaN totals never compare equal; their text does.
-        if (pair.filtered.trailer && pair.filtered.trailer() != pair.everyLine.trailer()) {
-            std::fprintf(stderr, "%s: trailers differ\n", pair.filtered.message);
-            std::abort();
-        }
-    }
+    const int mode = only != nullptr ? std::atoi(only) : -1;
+    if (mode < 0 || mode == 0) compare<SolverTable>(blockSize);
+    if (mode < 0 || mode == 1) compare<StatsTable>(blockSize);
+    if (mode < 0 || mode == 2) compare<BmcTable>(blockSize);
+    if (mode < 0 || mode == 3) compare<ReductionsTable>(blockSize);
     return 0;
 }

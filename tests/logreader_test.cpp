@@ -15,7 +15,7 @@ std::vector<std::string> linesOf(const std::string& content, std::size_t blockSi
     LogInput input(blockSize);
     openContent(input, content);
     std::vector<std::string> lines;
-    input.forEachLine(filter, [&](const std::string& line) { lines.push_back(line); });
+    input.forEachLine(filter, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
@@ -123,28 +123,38 @@ std::string randomLog(std::mt19937& random) {
     return log;
 }
 
-TEST(LineFilters, EveryModeGivesTheSameRowsAsReadingEveryLine) {
-    std::mt19937 random(20261222);
-    for (auto makeMode : {solverMode, statsMode, bmcMode, reductionsMode}) {
-        TableMode filtered = makeMode();
-        TableMode everyLine = makeMode();
-        for (int round = 0; round < 3000; ++round) {
-            const std::string log = randomLog(random);
-            const std::size_t blockSize = round % 4 == 0 ? 3 : 1 << 20;
-            LogInput input(blockSize);
-            openContent(input, log);
-            std::string rowFiltered = "b";
-            bool keptFiltered = readLog(input, filtered, filtered.lines, rowFiltered);
-            openContent(input, log);
-            std::string rowEvery = "b";
-            bool keptEvery = readLog(input, everyLine, LineFilter{}, rowEvery);
-            ASSERT_EQ(keptFiltered, keptEvery) << filtered.message << ": " << log;
-            ASSERT_EQ(rowFiltered, rowEvery) << filtered.message << ": " << log;
-        }
-        if (filtered.trailer) {
-            EXPECT_EQ(filtered.trailer(), everyLine.trailer());
+// Reads random logs with a mode's filter and with every line; rows, drops and
+// totals must agree.
+template <class Mode>
+void expectFilterChangesNothing(std::mt19937& random) {
+    typename Mode::Totals filteredTotals{}, everyTotals{};
+    for (int round = 0; round < 3000; ++round) {
+        const std::string log = randomLog(random);
+        const std::size_t blockSize = round % 4 == 0 ? 3 : 1 << 20;
+        LogInput input(blockSize);
+        typename Mode::Record filteredRecord, everyRecord;
+        openContent(input, log);
+        std::string rowFiltered = "b";
+        bool keptFiltered = readLog<Mode>(input.reader(), input.file(), Mode::lines(), filteredRecord, rowFiltered);
+        openContent(input, log);
+        std::string rowEvery = "b";
+        bool keptEvery = readLog<Mode>(input.reader(), input.file(), LineFilter{}, everyRecord, rowEvery);
+        ASSERT_EQ(keptFiltered, keptEvery) << Mode::message << ": " << log;
+        ASSERT_EQ(rowFiltered, rowEvery) << Mode::message << ": " << log;
+        if (keptFiltered) {
+            Mode::fold(filteredRecord, filteredTotals);
+            Mode::fold(everyRecord, everyTotals);
         }
     }
+    EXPECT_EQ(Mode::trailer(filteredTotals), Mode::trailer(everyTotals));
+}
+
+TEST(LineFilters, EveryModeGivesTheSameRowsAsReadingEveryLine) {
+    std::mt19937 random(20261222);
+    expectFilterChangesNothing<SolverTable>(random);
+    expectFilterChangesNothing<StatsTable>(random);
+    expectFilterChangesNothing<BmcTable>(random);
+    expectFilterChangesNothing<ReductionsTable>(random);
 }
 
 }  // namespace

@@ -29,14 +29,15 @@ TEST(Reductions, TableLineFields) {
                                            {"c |- x 500 900", "", "", ""},
                                            {"c |- 500 x 900 1 1 1", "500", "", ""},
                                            {"c |-  1.5.2  2  3 4 5 6", "1.5.2", "2", "6"}}) {
-        std::string variables = "old", clauses = "old", sixth = "old";
-        parse_preLine(c.line, variables, clauses, sixth);
-        EXPECT_EQ(variables, c.variables) << c.line;
-        EXPECT_EQ(clauses, c.clauses) << c.line;
-        EXPECT_EQ(sixth, c.sixth) << c.line;
-        variables = clauses = sixth = "old";
-        parse_postLine(c.line, variables, clauses, sixth);
-        EXPECT_EQ(variables + "|" + clauses + "|" + sixth, c.variables + "|" + c.clauses + "|" + c.sixth);
+        TableLineCounts pre{"old", "old", "old"};
+        parse_preLine(c.line, pre);
+        EXPECT_EQ(pre.variables, c.variables) << c.line;
+        EXPECT_EQ(pre.clauses, c.clauses) << c.line;
+        EXPECT_EQ(pre.sixthCount, c.sixth) << c.line;
+        TableLineCounts post{"old", "old", "old"};
+        parse_postLine(c.line, post);
+        EXPECT_EQ(std::string(post.variables) + "|" + std::string(post.clauses) + "|" + std::string(post.sixthCount),
+                  c.variables + "|" + c.clauses + "|" + c.sixth);
     }
 }
 

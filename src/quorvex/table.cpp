@@ -1,16 +1,12 @@
 #include "table.hpp"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <memory>
 
-#include "cli.hpp"
 #include "scan.hpp"
+#include "walk.hpp"
 
 namespace {
 
@@ -28,17 +24,6 @@ void appendFormatted(std::string& row, const char* format, T value) {
 }
 
 }  // namespace
-
-std::string csvText(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
-}
 
 void ae(std::string& row, const long long& value) { appendFormatted(row, "%lld", value); }
 void ae(std::string& row, const int& value) { appendFormatted(row, "%d", value); }
@@ -59,15 +44,19 @@ void createFile(std::ofstream& output, const std::string& directory, const std::
     if (verbose) std::cout << " done." << '\n';
 }
 
-bool validFile(const std::string& fullPath, std::string& name, LogInput& input) {
+bool validFile(const std::string& fullPath, std::string& name, LogFile& input, const Settle& settle) {
     if (fullPath.find(".csv") != std::string::npos) return true;
     if (!eatString(name, "result_") && !eatString(name, "simp_")) return true;
     eatString(name, ".txt");
-    if (!input.open(fullPath)) {
-        std::cerr << "Cannot read the input path: " << fullPath << '\n';
-        std::exit(1);
+    if (input.open(fullPath)) return false;
+    // Logs in flight hold descriptors a one-at-a-time reading would not.
+    if ((errno == EMFILE || errno == ENFILE) && settle) {
+        settle(false);
+        if (input.open(fullPath)) return false;
     }
-    return false;
+    if (settle) settle(true);
+    std::cerr << "Cannot read the input path: " << fullPath << '\n';
+    std::exit(1);
 }
 
 void write2file(std::ofstream& output, std::vector<std::string>& rows) {
@@ -84,27 +73,13 @@ void openTable(RunContext& run, const char* message, const std::string& prefix, 
 }
 
 void walkDirectory(const RunContext& run,
-                   const std::function<void(const std::string& fullPath, const std::string& name)>& visit) {
+                   const std::function<void(const std::string& fullPath, const std::string& name)>& visit,
+                   const Settle& settle) {
     if (verbose) std::cout << "reading directory \"" << run.directory << "\" contents:" << '\n';
-    auto fail = [&run] {
-        std::cerr << "Cannot read the directory: " << run.directory << '\n';
-        std::exit(1);
-    };
-    std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(run.directory.c_str()), closedir);
-    if (!listing) fail();
-    const std::string base =
-        !run.directory.empty() && run.directory.back() == '/' ? run.directory : run.directory + "/";
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(listing.get());
-        if (entry == nullptr) {
-            if (errno != 0) fail();
-            break;
-        }
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        visit(base + name, name);
-    }
+    if (walkEntries(run.directory, visit)) return;
+    if (settle) settle(true);
+    std::cerr << "Cannot read the directory: " << run.directory << '\n';
+    std::exit(1);
 }
 
 void closeTable(RunContext& run, const std::string& trailer) {
@@ -112,24 +87,4 @@ void closeTable(RunContext& run, const std::string& trailer) {
     if (!trailer.empty()) run.output << trailer << '\n';
     run.output.close();
     if (run.output.fail()) failOnStdout("cannot write output file");
-}
-
-bool readLog(LogInput& input, const TableMode& mode, const LineFilter& lines, std::string& row) {
-    mode.startLog();
-    input.forEachLine(lines, mode.parseLine);
-    input.close();
-    return mode.finishLog(row);
-}
-
-void runTableJob(RunContext& run, const std::string& outputName, const TableMode& mode) {
-    openTable(run, mode.message, mode.prefix, outputName, mode.header);
-    walkDirectory(run, [&](const std::string& fullPath, const std::string& entryName) {
-        std::string name = entryName;
-        if (validFile(fullPath, name, run.input)) return;
-        if (verbose) std::cout << " parsing file " << name << ".." << std::flush;
-        std::string row = csvText(name);
-        if (readLog(run.input, mode, mode.lines, row)) run.rows.push_back(std::move(row));
-        if (verbose) std::cout << " done" << '\n';
-    });
-    closeTable(run, mode.trailer ? mode.trailer() : std::string());
 }

@@ -21,13 +21,13 @@ int main(int argc, char** argv) {
         const std::string option = getCharsUntil(entry, ' ');
         eatSpaces(entry);
         const std::string& outputName = entry;
-        if (option == "-s") runTableJob(run, outputName, solverMode());
+        if (option == "-s") runTableJob<SolverTable>(run, outputName);
         if (option == "-stats")
-            runTableJob(run, outputName, statsMode());
+            runTableJob<StatsTable>(run, outputName);
         else if (option == "-bmc")
-            runTableJob(run, outputName, bmcMode());
+            runTableJob<BmcTable>(run, outputName);
         else if (option == "-p")
-            runTableJob(run, outputName, reductionsMode());
+            runTableJob<ReductionsTable>(run, outputName);
         else if (option == "-cnf")
             cnfTable(run, outputName);
     }

@@ -1,0 +1,179 @@
+// Block reading and the keyword search over each block (Hyperscan's
+// multi-literal matcher, SIMD on every processor it supports).
+#include "logreader.hpp"
+
+#include <fcntl.h>
+#include <hs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+LineFilter::LineFilter(std::vector<std::string> keywords, std::string triggerBytes) {
+    for (char trigger : triggerBytes) keywords.emplace_back(1, trigger);
+    if (keywords.empty() || hs_valid_platform() != HS_SUCCESS) return;
+    std::vector<const char*> texts;
+    std::vector<std::size_t> lengths;
+    std::vector<unsigned> flags(keywords.size(), 0), ids(keywords.size(), 0);
+    for (const std::string& keyword : keywords) {
+        if (keyword.empty()) return;  // matches everywhere: every line passes
+        texts.push_back(keyword.data());
+        lengths.push_back(keyword.size());
+    }
+    hs_database_t* database = nullptr;
+    hs_compile_error_t* error = nullptr;
+    if (hs_compile_lit_multi(texts.data(), flags.data(), ids.data(), lengths.data(),
+                             static_cast<unsigned>(keywords.size()), HS_MODE_BLOCK, nullptr, &database,
+                             &error) != HS_SUCCESS) {
+        hs_free_compile_error(error);
+        return;
+    }
+    database_.reset(database, hs_free_database);
+}
+
+LogFile& LogFile::operator=(LogFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+bool LogFile::open(const std::string& path) {
+    close();
+    // Non-blocking open so that a FIFO named like a log cannot stall the run;
+    // blocking reads again afterwards.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    int flags = fcntl(fd_, F_GETFL);
+    if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    return true;
+}
+
+void LogFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+LogReader::LogReader(std::size_t blockSize) : blockSize_(std::max<std::size_t>(blockSize, 1)) {}
+
+LogReader::~LogReader() {
+    if (scratch_ != nullptr) hs_free_scratch(scratch_);
+}
+
+void LogReader::start(const LineFilter& filter) {
+    if (buffer_.size() < blockSize_) buffer_.resize(blockSize_);
+    held_ = consumed_ = 0;
+    ended_ = false;
+    // Grows the scratch when this filter needs more than an earlier one.
+    if (filter.database_ && hs_alloc_scratch(filter.database_.get(), &scratch_) != HS_SUCCESS) std::abort();
+}
+
+bool LogReader::nextBlock(int fd, std::string_view& block) {
+    if (consumed_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + consumed_, held_ - consumed_);
+        held_ -= consumed_;
+        consumed_ = 0;
+    }
+    while (!ended_) {
+        if (held_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
+        ssize_t got = ::read(fd, buffer_.data() + held_, buffer_.size() - held_);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ended_ = true;
+            break;
+        }
+        // Bytes held from before hold no newline, so only the new ones are searched.
+        const std::size_t fresh = held_;
+        held_ += static_cast<std::size_t>(got);
+        const void* lastNewline = memrchr(buffer_.data() + fresh, '\n', held_ - fresh);
+        if (lastNewline == nullptr) continue;
+        consumed_ = static_cast<std::size_t>(static_cast<const char*>(lastNewline) - buffer_.data()) + 1;
+        block = std::string_view(buffer_.data(), consumed_);
+        return true;
+    }
+    if (held_ == 0) return false;
+    consumed_ = held_;  // the last line, without its newline
+    block = std::string_view(buffer_.data(), held_);
+    return true;
+}
+
+namespace {
+
+struct SearchState {
+    const char* data;
+    std::size_t length;
+    std::size_t nextLine = 0;  // start of the first line not yet taken
+    unsigned long long lastEnd = 0;
+    bool unordered = false;
+    std::vector<std::size_t>* late;  // matches reported behind an earlier one
+    void* spans;
+};
+
+std::size_t lineEndFrom(const char* data, std::size_t length, std::size_t from) {
+    const void* newline = std::memchr(data + from, '\n', length - from);
+    return newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - data) : length;
+}
+
+std::size_t lineStartBefore(const char* data, std::size_t floor, std::size_t at) {
+    const void* newline = at > floor ? memrchr(data + floor, '\n', at - floor) : nullptr;
+    return newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - data) + 1 : floor;
+}
+
+}  // namespace
+
+void LogReader::select(const LineFilter& filter, std::string_view block) {
+    lines_.clear();
+    const char* data = block.data();
+    const std::size_t length = block.size();
+    // A block past the matcher's 32-bit lengths (one giant line) passes every line.
+    if (!filter.database_ || length > 0x7fffffffu) {
+        for (std::size_t from = 0; from < length;) {
+            std::size_t end = lineEndFrom(data, length, from);
+            lines_.push_back({from, end - from});
+            from = end + 1;
+        }
+        return;
+    }
+    std::vector<std::size_t> late;
+    SearchState state{data, length, 0, 0, false, &late, &lines_};
+    auto onMatch = [](unsigned, unsigned long long, unsigned long long to, unsigned, void* context) -> int {
+        auto& s = *static_cast<SearchState*>(context);
+        auto& spans = *static_cast<std::vector<Span>*>(s.spans);
+        const std::size_t last = static_cast<std::size_t>(to) - 1;  // the match's last byte
+        if (to < s.lastEnd) {
+            s.unordered = true;
+            s.late->push_back(last);
+        }
+        s.lastEnd = std::max(s.lastEnd, to);
+        if (last < s.nextLine) return 0;  // in a line already taken
+        std::size_t start = lineStartBefore(s.data, s.nextLine, last);
+        std::size_t end = lineEndFrom(s.data, s.length, static_cast<std::size_t>(to));
+        spans.push_back({start, end - start});
+        s.nextLine = end + 1;
+        return 0;
+    };
+    if (hs_scan(filter.database_.get(), data, static_cast<unsigned>(length), 0, scratch_, onMatch, &state) !=
+        HS_SUCCESS)
+        std::abort();
+    if (!state.unordered) return;
+    // The matcher reports in end order; should it not, the late lines are put in place.
+    for (std::size_t at : late) {
+        std::size_t start = lineStartBefore(data, 0, at);
+        lines_.push_back({start, lineEndFrom(data, length, at) - start});
+    }
+    std::sort(lines_.begin(), lines_.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+    lines_.erase(std::unique(lines_.begin(), lines_.end(), [](const Span& a, const Span& b) { return a.start == b.start; }),
+                 lines_.end());
+}
+
+void LogReader::finish() {
+    // Give back the room a giant line took, so memory follows the longest line only while it is read.
+    if (buffer_.size() > blockSize_) {
+        buffer_.resize(blockSize_);
+        buffer_.shrink_to_fit();
+    }
+    held_ = consumed_ = 0;
+}

@@ -1,0 +1,117 @@
+// Streaming log input: reads a log in large blocks and hands on, as views into
+// the block, only the lines that can hold one of a reader's keywords, so a
+// log's size never costs memory and lines no rule can take cost almost nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct hs_database;
+struct hs_scratch;
+
+// Which lines a reader wants to see. Every line that holds one of the keywords
+// or one of the trigger bytes is passed on; a filter with neither passes every
+// line. Passing a line the parser then ignores is harmless, so a keyword may
+// stand for several (e.g. "SATISFIABLE" for "UNSATISFIABLE").
+class LineFilter {
+public:
+    LineFilter() = default;  // every line
+    LineFilter(std::vector<std::string> keywords, std::string triggerBytes);
+
+    // True also where the processor cannot run the literal search: then every
+    // line is passed, which is slower but gives the same rows.
+    bool passesEveryLine() const { return database_ == nullptr; }
+
+private:
+    friend class LogReader;
+    std::shared_ptr<hs_database> database_;
+};
+
+// An open log: opened in walk order on one thread, read on any.
+class LogFile {
+public:
+    LogFile() = default;
+    ~LogFile() { close(); }
+    LogFile(LogFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    LogFile& operator=(LogFile&& other) noexcept;
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    // False with errno set when the path cannot be opened for reading.
+    bool open(const std::string& path);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+// What one thread reads logs with: a block buffer and search scratch, reused
+// for every log it reads.
+class LogReader {
+public:
+    // The block size is the unit of reading; tests pick small ones to cut lines at block ends.
+    explicit LogReader(std::size_t blockSize = 128 << 10);
+    ~LogReader();
+    LogReader(const LogReader&) = delete;
+    LogReader& operator=(const LogReader&) = delete;
+
+    // Calls onLine(std::string_view), in file order, with every line the filter
+    // passes: the text up to the next newline (a carriage return stays), the
+    // last line also without one. Reading ends at end of file or at the first
+    // read error. A view lasts only for the call it is passed to.
+    template <typename OnLine>
+    void forEachLine(const LogFile& file, const LineFilter& filter, OnLine&& onLine) {
+        if (!file.isOpen()) return;
+        start(filter);
+        std::string_view block;
+        while (nextBlock(file.fd(), block)) {
+            select(filter, block);
+            for (const Span& span : lines_) onLine(block.substr(span.start, span.length));
+        }
+        finish();
+    }
+
+private:
+    struct Span {
+        std::size_t start, length;
+    };
+    void start(const LineFilter& filter);
+    // The next run of whole lines (the last line of the log may lack its newline); false at the end.
+    bool nextBlock(int fd, std::string_view& block);
+    // Fills lines_ with the lines of the block the filter passes.
+    void select(const LineFilter& filter, std::string_view block);
+    void finish();
+
+    std::size_t blockSize_;
+    std::vector<char> buffer_;
+    std::size_t held_ = 0;      // bytes in the buffer
+    std::size_t consumed_ = 0;  // of which handed on already
+    bool ended_ = false;
+    std::vector<Span> lines_;
+    hs_scratch* scratch_ = nullptr;
+};
+
+// One log at a time on one thread: a file and a reader together.
+class LogInput {
+public:
+    explicit LogInput(std::size_t blockSize = 128 << 10) : reader_(blockSize) {}
+    bool open(const std::string& path) { return file_.open(path); }
+    void close() { file_.close(); }
+    bool isOpen() const { return file_.isOpen(); }
+    LogFile& file() { return file_; }
+    LogReader& reader() { return reader_; }
+    template <typename OnLine>
+    void forEachLine(const LineFilter& filter, OnLine&& onLine) {
+        reader_.forEachLine(file_, filter, onLine);
+    }
+
+private:
+    LogFile file_;
+    LogReader reader_;
+};
