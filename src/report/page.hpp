@@ -1,0 +1,11 @@
+// quorvex-report's index.html: summary, plots, disagreements and the
+// per-instance table in one page that needs nothing but itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report.hpp"
+
+// The self-contained index.html (SVGs inlined from dir).
+std::string renderPage(const Report& report, const std::vector<std::string>& svgFiles, const std::string& dir);
