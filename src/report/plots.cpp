@@ -1,8 +1,335 @@
-// quorvex-report's plots: writes gnuplot scripts and data, runs gnuplot.
+// quorvex-report's plots: writes a gnuplot script and data file per plot and
+// runs gnuplot on each, so the user keeps editable sources beside every SVG.
 #include "plots.hpp"
 
-bool writePlots(const Report&, const std::string&, std::vector<std::string>& svgFiles, std::string& error) {
-    svgFiles.clear();
-    error = "plots are not implemented yet";
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+
+extern char** environ;
+
+namespace {
+
+// Colour-blind safe (Okabe-Ito), then dash patterns once the colours run out.
+const char* const kColours[] = {"#0072B2", "#D55E00", "#009E73", "#CC79A7", "#E69F00", "#56B4E9", "#F0E442", "#999999"};
+constexpr int kColourCount = sizeof kColours / sizeof kColours[0];
+
+std::string number(double value) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9);
+    return std::string(buffer, result.ptr);
+}
+
+// A gnuplot single-quoted string: no escapes are processed inside, '' stands
+// for a quote, and a line break would end the command, so controls go.
+std::string gpQuote(const std::string& text) {
+    std::string out = "'";
+    for (unsigned char c : text) {
+        if (c == '\'')
+            out += "''";
+        else if (c < 0x20 || c == 0x7f)
+            out += ' ';
+        else
+            out += static_cast<char>(c);
+    }
+    return out + "'";
+}
+
+// A data file column: gnuplot has no escapes there, so the quote becomes an
+// apostrophe and a line break cannot start a new row.
+std::string datQuote(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"')
+            out += '\'';
+        else if (c < 0x20 || c == 0x7f)
+            out += ' ';
+        else
+            out += static_cast<char>(c);
+    }
+    return out + "\"";
+}
+
+// Text for a comment line of a data file or script.
+std::string commentText(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) out += (c < 0x20 || c == 0x7f) ? ' ' : static_cast<char>(c);
+    return out;
+}
+
+std::string fileLabel(const std::string& label) {
+    std::string out;
+    for (unsigned char c : label) {
+        if (out.size() >= 40) break;
+        out += (std::isalnum(c) || c == '-' || c == '_' || c == '.') ? static_cast<char>(c) : '_';
+    }
+    return out.empty() ? "campaign" : out;
+}
+
+// Where the plots sit: the axis range, and the border that unsolved runs are
+// placed on.
+struct Scale {
+    double low = 0.1, border = 1.0;
+    std::string note;  // how the border was chosen
+};
+
+std::optional<double> solvedTime(const Run* run) {
+    if (run && solved(run->status) && run->time) return *run->time;
+    return std::nullopt;
+}
+
+Scale scaleOf(const Report& report) {
+    double smallest = 0, largest = 0;
+    for (const InstanceRow& row : report.instances)
+        for (const Run* run : row.byCampaign)
+            if (auto t = solvedTime(run)) {
+                if (*t > 0 && (smallest == 0 || *t < smallest)) smallest = *t;
+                largest = std::max(largest, *t);
+            }
+    Scale scale;
+    if (smallest > 0) scale.low = std::max(0.001, std::pow(10.0, std::floor(std::log10(smallest))));
+    if (report.limit && *report.limit > 0) {
+        scale.border = std::max(*report.limit, largest);
+        scale.note = "unsolved at the time limit, " + number(scale.border) + " s";
+    } else {
+        scale.border = largest > 0 ? 2 * largest : 1.0;
+        scale.note = "no time limit: unsolved at 2 x the largest time, " + number(scale.border) + " s";
+    }
+    if (scale.border <= scale.low) scale.border = scale.low * 10;
+    return scale;
+}
+
+double clampLow(double t, const Scale& scale) { return std::max(t, scale.low); }
+
+const char* const kTerminalHead =
+    "set encoding utf8\n"
+    "set terminal svg size %W%,%H% dynamic noenhanced font 'sans-serif,13' background rgb 'white'\n";
+
+std::string terminal(int width, int height) {
+    std::string s = kTerminalHead;
+    s.replace(s.find("%W%"), 3, std::to_string(width));
+    s.replace(s.find("%H%"), 3, std::to_string(height));
+    return s;
+}
+
+const char* const kStyle =
+    "set border 3 lw 1.2\n"
+    "set tics nomirror out\n"
+    "set grid xtics ytics mxtics lc rgb '#e0e0e0' lw 1\n";
+
+bool writeFile(const std::string& path, const std::string& content, std::string& error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    out.close();
+    if (!out) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// Runs gnuplot on script inside dir, without a shell; gnuplot's own message
+// becomes the error when it fails.
+bool runGnuplot(const std::string& dir, const std::string& script, std::string& error) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        error = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::string program = "gnuplot";
+    std::vector<char*> argv = {program.data(), const_cast<char*>(script.c_str()), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, "gnuplot", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (rc != 0) {
+        close(pipeFds[0]);
+        error = rc == ENOENT ? "gnuplot not found on PATH (install gnuplot, e.g. Debian's gnuplot-nox)"
+                             : "cannot run gnuplot: " + std::string(std::strerror(rc));
+        return false;
+    }
+    std::string messages;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n > 0) {
+            if (messages.size() < 8192) messages.append(buffer, static_cast<size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    while (!messages.empty() && (messages.back() == '\n' || messages.back() == ' ')) messages.pop_back();
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        error = "gnuplot not found on PATH (install gnuplot, e.g. Debian's gnuplot-nox)";
+    else
+        error = "gnuplot failed on " + dir + "/" + script + (messages.empty() ? "" : ": " + messages);
     return false;
+}
+
+// Writes name.gp and name.dat, runs gnuplot, and checks the SVG came out.
+bool drawPlot(const std::string& dir, const std::string& name, const std::string& script, const std::string& data,
+              std::vector<std::string>& svgFiles, std::string& error) {
+    if (!writeFile(dir + "/" + name + ".dat", data, error) || !writeFile(dir + "/" + name + ".gp", script, error))
+        return false;
+    std::remove((dir + "/" + name + ".svg").c_str());
+    if (!runGnuplot(dir, name + ".gp", error)) return false;
+    std::ifstream svg(dir + "/" + name + ".svg", std::ios::binary);
+    if (!svg || svg.peek() == std::ifstream::traits_type::eof()) {
+        error = "gnuplot wrote no " + dir + "/" + name + ".svg";
+        return false;
+    }
+    svgFiles.push_back(name + ".svg");
+    return true;
+}
+
+std::string lineStyle(int index) {
+    std::string s = "lc rgb '" + std::string(kColours[index % kColourCount]) + "' lw 2";
+    if (index >= kColourCount) s += " dt " + std::to_string(2 + index / kColourCount % 4);
+    return s;
+}
+
+void cactus(const Report& report, const Scale& scale, std::string& script, std::string& data) {
+    const std::size_t n = report.campaigns.size();
+    std::ostringstream dat, gp;
+    dat << "# Instances solved within a CPU time: time (s), solved; a block per line of cactus.gp.\n"
+        << "# Times below " << number(scale.low) << " s are drawn at " << number(scale.low) << " s.\n";
+    auto block = [&](const std::string& title, std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        dat << "\n\n# " << commentText(title) << "\n" << number(scale.low) << " 0\n";
+        for (std::size_t i = 0; i < times.size(); ++i) dat << number(clampLow(times[i], scale)) << ' ' << i + 1 << '\n';
+        dat << number(scale.border) << ' ' << times.size() << '\n';
+    };
+    for (std::size_t c = 0; c <= n; ++c) {
+        std::vector<double> times;
+        for (const InstanceRow& row : report.instances) {
+            const Run* run = c < n ? (c < row.byCampaign.size() ? row.byCampaign[c] : nullptr) : row.best;
+            if (auto t = solvedTime(run)) times.push_back(*t);
+        }
+        block(c < n ? report.campaigns[c].label : "VBS", std::move(times));
+    }
+    std::string text = dat.str();
+    text.erase(text.find("\n\n\n#"), 2);  // no empty block before the first
+    data = text;
+
+    gp << "# Cactus plot by quorvex-report: instances solved within a CPU time, a line per campaign and the\n"
+       << "# virtual best solver (VBS). Edit and redraw with: gnuplot cactus.gp\n"
+       << terminal(860, 560) << "set output 'cactus.svg'\n" << kStyle
+       << "set title " << gpQuote(std::to_string(report.instances.size()) + " instances; " + scale.note) << "\n"
+       << "set xlabel 'CPU time (s)'\nset ylabel 'instances solved'\n"
+       << "set logscale x\nset mxtics 10\n"
+       << "set xrange [" << number(scale.low) << ":" << number(scale.border) << "]\n"
+       << "set yrange [0:" << std::max<std::size_t>(1, report.instances.size()) << "]\n"
+       << "set key left top box lc rgb '#cccccc' samplen 3 spacing 1.2\n"
+       << "plot";
+    for (std::size_t c = 0; c <= n; ++c) {
+        std::string style = c < n ? lineStyle(static_cast<int>(c)) : "lc rgb 'black' lw 2.5 dt 2";
+        gp << (c ? ", \\\n    " : " ") << "'cactus.dat' index " << c << " using 1:2 with steps " << style
+           << " title " << gpQuote(c < n ? report.campaigns[c].label : "VBS");
+    }
+    gp << "\n";
+    script = gp.str();
+}
+
+enum Kind { BothSat, BothUnsat, Disagree, Unsolved, KindCount };
+
+void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_t b, const std::string& name,
+             std::string& script, std::string& data) {
+    const std::string& labelA = report.campaigns[a].label;
+    const std::string& labelB = report.campaigns[b].label;
+    const char* const blockTitles[KindCount] = {"SAT", "UNSAT", "SAT/UNSAT disagreement", "unsolved by either (at the border)"};
+    std::vector<std::string> blocks(KindCount);
+    auto place = [&](const Run* run) -> std::optional<double> {
+        if (!solved(run->status)) return scale.border;
+        if (!run->time) return std::nullopt;  // solved, but no time to place it at
+        return clampLow(*run->time, scale);
+    };
+    for (const InstanceRow& row : report.instances) {
+        if (std::max(a, b) >= row.byCampaign.size()) continue;
+        const Run* ra = row.byCampaign[a];
+        const Run* rb = row.byCampaign[b];
+        if (!ra || !rb) continue;
+        auto x = place(ra), y = place(rb);
+        if (!x || !y) continue;
+        Kind kind = !solved(ra->status) || !solved(rb->status) ? Unsolved
+                    : ra->status != rb->status                  ? Disagree
+                    : ra->status == Status::Sat                 ? BothSat
+                                                                : BothUnsat;
+        blocks[kind] += number(*x) + ' ' + number(*y) + ' ' + statusName(ra->status) + ' ' + statusName(rb->status) +
+                        ' ' + datQuote(row.instance) + '\n';
+    }
+    std::ostringstream dat, gp;
+    dat << "# " << commentText(labelA) << " (x) against " << commentText(labelB) << " (y): CPU time (s) of each, "
+        << "their statuses, the instance.\n# Unsolved runs sit at " << number(scale.border)
+        << " s; times below " << number(scale.low) << " s at " << number(scale.low) << " s.\n";
+    gp << "# Scatter plot by quorvex-report: CPU time per instance of two campaigns.\n"
+       << "# Edit and redraw with: gnuplot " << name << ".gp\n"
+       << terminal(780, 600) << "set output " << gpQuote(name + ".svg") << "\n" << kStyle << "set border 15 lw 1.2\n"
+       << "set title " << gpQuote(labelA + " vs " + labelB) << "\n"
+       << "set label 1 " << gpQuote(scale.note) << " at graph 0.5, graph 1.03 center font ',11' tc rgb '#555555'\n"
+       << "set xlabel " << gpQuote(labelA + ": CPU time (s)") << "\n"
+       << "set ylabel " << gpQuote(labelB + ": CPU time (s)") << "\n"
+       << "set size ratio -1\nset logscale xy\nset mxtics 10\nset mytics 10\n"
+       << "set xrange [" << number(scale.low) << ":" << number(scale.border) << "]\n"
+       << "set yrange [" << number(scale.low) << ":" << number(scale.border) << "]\n"
+       << "set key outside right top box lc rgb '#cccccc' spacing 1.3\n"
+       << "plot x with lines lc rgb '#777777' lw 1.2 dt 2 title 'y = x'";
+    const char* const styles[KindCount] = {"pt 7 ps 0.9 lc rgb '#0072B2'", "pt 5 ps 0.8 lc rgb '#D55E00'",
+                                           "pt 9 ps 1.4 lc rgb '#CC0000'", "pt 2 ps 1.0 lc rgb '#555555'"};
+    int index = 0;
+    for (int k = 0; k < KindCount; ++k) {
+        if (blocks[k].empty()) continue;  // gnuplot stops on an empty block
+        dat << (index ? "\n\n" : "") << "# " << blockTitles[k] << "\n" << blocks[k];
+        gp << ", \\\n    " << gpQuote(name + ".dat") << " index " << index++ << " using 1:2 with points " << styles[k]
+           << " title " << gpQuote(blockTitles[k]);
+    }
+    gp << "\n";
+    script = gp.str();
+    data = dat.str();
+}
+
+}  // namespace
+
+bool writePlots(const Report& report, const std::string& dir, std::vector<std::string>& svgFiles, std::string& error) {
+    svgFiles.clear();
+    error.clear();
+    const Scale scale = scaleOf(report);
+    std::string script, data;
+    cactus(report, scale, script, data);
+    if (!drawPlot(dir, "cactus", script, data, svgFiles, error)) return false;
+    std::set<std::string> names = {"cactus"};
+    const std::size_t n = report.campaigns.size();
+    for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t b = a + 1; b < n; ++b) {
+            std::string base = "scatter-" + fileLabel(report.campaigns[a].label) + "-" + fileLabel(report.campaigns[b].label);
+            std::string name = base;
+            for (int i = 2; !names.insert(name).second; ++i) name = base + "-" + std::to_string(i);  // labels alike once sanitized
+            scatter(report, scale, a, b, name, script, data);
+            if (!drawPlot(dir, name, script, data, svgFiles, error)) return false;
+        }
+    return true;
 }

@@ -1,0 +1,237 @@
+// Tests of quorvex-report's plots: real gnuplot runs, the SVGs read back as
+// XML, the data files checked where runs are placed, hostile labels.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "plots.hpp"
+#include "sample_report.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Reads every SVG of a directory with python's XML parser and lists, per
+// file, parse errors, outside references, scripts, and each plot element
+// with its key text and how many paths and points it draws.
+const char* const kSvgCheck = R"(
+import sys, os, xml.etree.ElementTree as ET
+NS = '{http://www.w3.org/2000/svg}'
+for name in sorted(os.listdir(sys.argv[1])):
+    if not name.endswith('.svg'): continue
+    print('FILE', name)
+    try:
+        root = ET.parse(os.path.join(sys.argv[1], name)).getroot()
+    except ET.ParseError as e:
+        print('ERROR', e); continue
+    for el in root.iter():
+        if el.tag == NS + 'script': print('SCRIPT')
+        for k, v in el.attrib.items():
+            if k.endswith('href') and not v.startswith('#'): print('EXTERNAL', v)
+    for g in root.iter(NS + 'g'):
+        if g.get('id', '').startswith('gnuplot_plot_'):
+            texts = [t.text or '' for t in g.iter(NS + 'text')]
+            paths = len(list(g.iter(NS + 'path')))
+            uses = len(list(g.iter(NS + 'use')))
+            print('PLOT', (texts[0] if texts else '').replace('\n', ' '), '|', paths, uses, sep='\t')
+)";
+
+struct SvgInfo {
+    std::vector<std::string> problems;  // parse errors, scripts, outside references
+    std::vector<std::string> keys;      // the key text of each plot element, in order
+    std::map<std::string, std::pair<int, int>> drawn;  // key text -> paths, points
+};
+
+std::map<std::string, SvgInfo> checkSvgs(const fs::path& dir) {
+    const fs::path script = dir / "check-svg.py.txt";
+    std::ofstream(script) << kSvgCheck;
+    std::map<std::string, SvgInfo> result;
+    std::string command = "python3 '" + script.string() + "' '" + dir.string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::string output;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    std::istringstream lines(output);
+    std::string line, file;
+    while (std::getline(lines, line)) {
+        if (line.rfind("FILE ", 0) == 0) {
+            file = line.substr(5);
+            result[file];
+        } else if (line.rfind("PLOT\t", 0) == 0) {
+            std::string rest = line.substr(5);
+            std::size_t bar = rest.find("\t|\t");
+            std::string key = rest.substr(0, bar);
+            int paths = 0, uses = 0;
+            std::istringstream(rest.substr(bar + 3)) >> paths >> uses;
+            result[file].keys.push_back(key);
+            result[file].drawn[key] = {paths, uses};
+        } else {
+            result[file].problems.push_back(line);
+        }
+    }
+    return result;
+}
+
+SampleCell sat(double t) { return {Status::Sat, t}; }
+SampleCell unsat(double t) { return {Status::Unsat, t}; }
+SampleCell timeout() { return {Status::Timeout, 100.0}; }
+
+struct PlotsTest : ::testing::Test {
+    fs::path dir;
+    void SetUp() override { dir = freshDir("quorvex-plots"); ASSERT_FALSE(dir.empty()); }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(PlotsTest, WritesEveryPlotWithSourcesAsValidSelfContainedSvg) {
+    Report report;
+    realisticReport(report);
+    std::vector<std::string> svgs;
+    std::string error;
+    ASSERT_TRUE(writePlots(report, dir.string(), svgs, error)) << error;
+    // Pairs in command-line order, labels as they are (they are file-safe here).
+    const std::vector<std::string> expected = {
+        "cactus.svg",
+        "scatter-minisat-2.2-cadical-1.9.svg", "scatter-minisat-2.2-kissat-3.1.svg", "scatter-minisat-2.2-glucose-4.2.svg",
+        "scatter-cadical-1.9-kissat-3.1.svg", "scatter-cadical-1.9-glucose-4.2.svg", "scatter-kissat-3.1-glucose-4.2.svg"};
+    EXPECT_EQ(svgs, expected);
+    for (const std::string& svg : svgs) {
+        const std::string stem = svg.substr(0, svg.size() - 4);
+        EXPECT_TRUE(fs::exists(dir / (stem + ".gp"))) << stem;
+        EXPECT_TRUE(fs::exists(dir / (stem + ".dat"))) << stem;
+    }
+    auto info = checkSvgs(dir);
+    ASSERT_EQ(info.size(), expected.size());
+    for (auto& [file, svg] : info) EXPECT_TRUE(svg.problems.empty()) << file << ": " << svg.problems.front();
+
+    // The cactus: a line per campaign, then VBS, each drawn.
+    const SvgInfo& cactus = info["cactus.svg"];
+    EXPECT_EQ(cactus.keys, (std::vector<std::string>{"minisat-2.2", "cadical-1.9", "kissat-3.1", "glucose-4.2", "VBS"}));
+    for (auto& [key, drawn] : cactus.drawn) EXPECT_GE(drawn.first, 1) << key;
+
+    // A scatter: the diagonal as a line, runs as points.
+    const SvgInfo& scatter = info["scatter-minisat-2.2-cadical-1.9.svg"];
+    ASSERT_FALSE(scatter.keys.empty());
+    EXPECT_EQ(scatter.keys.front(), "y = x");
+    EXPECT_GE(scatter.drawn.at("y = x").first, 1);
+    EXPECT_GT(scatter.drawn.at("SAT").second, 10);
+    EXPECT_GT(scatter.drawn.at("UNSAT").second, 3);
+}
+
+// Where each kind of run lands in a scatter's data, with a limit and without.
+TEST_F(PlotsTest, ScatterPlacesUnsolvedRunsOnTheBorderAndLeavesOutUnplaceableOnes) {
+    struct Case {
+        std::optional<double> limit;
+        double border;
+        const char* noteWord;
+    };
+    for (const Case& c : {Case{100.0, 100.0, "time limit"}, Case{std::nullopt, 40.0, "no time limit"}}) {
+        SCOPED_TRACE(c.noteWord);
+        Report report;
+        buildReport(report, {"A", "B"},
+                    {{"both", {sat(1.5), sat(3)}},
+                     {"slowB", {unsat(2), timeout()}},
+                     {"err", {SampleCell{Status::Error, std::nullopt}, sat(20)}},
+                     {"none", {timeout(), SampleCell{Status::Memout, std::nullopt}}},
+                     {"notime", {SampleCell{Status::Sat, std::nullopt}, sat(4)}},
+                     {"nolog", {sat(5), std::nullopt}},
+                     {"clash", {sat(6), unsat(7)}}},
+                    c.limit);
+        std::vector<std::string> svgs;
+        std::string error;
+        ASSERT_TRUE(writePlots(report, dir.string(), svgs, error)) << error;
+        const std::string dat = readFile(dir / "scatter-A-B.dat");
+        const std::string b = (std::ostringstream() << c.border).str();
+        for (const std::string& line : {std::string("1.5 3 SAT SAT \"both\""), "2 " + b + " UNSAT TIMEOUT \"slowB\"",
+                                        b + " 20 ERROR SAT \"err\"", b + " " + b + " TIMEOUT MEMOUT \"none\"",
+                                        std::string("6 7 SAT UNSAT \"clash\"")})
+            EXPECT_NE(dat.find(line + "\n"), std::string::npos) << line << " in\n" << dat;
+        EXPECT_EQ(dat.find("notime"), std::string::npos);
+        EXPECT_EQ(dat.find("nolog"), std::string::npos);
+        const std::string gp = readFile(dir / "scatter-A-B.gp");
+        EXPECT_NE(gp.find(c.noteWord), std::string::npos);
+        EXPECT_NE(gp.find("set xrange [1:" + b + "]"), std::string::npos) << gp;
+        // The cactus counts the same runs: A solved 4 with times, VBS 6.
+        const std::string cactus = readFile(dir / "cactus.dat");
+        EXPECT_NE(cactus.find(b + " 4\n"), std::string::npos) << cactus;
+        EXPECT_NE(cactus.find(b + " 6\n"), std::string::npos) << cactus;
+    }
+}
+
+// Labels and instance names from outside reach gnuplot only as quoted
+// text: none runs a command, and each shows in the key exactly as given.
+TEST_F(PlotsTest, HostileLabelsStayText) {
+    const std::vector<std::string> labels = {
+        "it's", "back\\slash\"q", "semi; set output 'hijack.svg'", "nl\nset output 'nl.svg'",
+        "`touch backquote`", "sys'; system('touch system') #", "_sub^sup{x}@y &amp; <b>"};
+    std::vector<SampleInstance> instances;
+    for (const char* name : {"plain", "quote\"d # not a comment", "nl\ninside"}) {
+        SampleInstance inst{name, {}};
+        for (std::size_t c = 0; c < labels.size(); ++c) inst.cells.push_back(sat(1.0 + static_cast<double>(c)));
+        instances.push_back(inst);
+    }
+    Report report;
+    buildReport(report, labels, instances, 60.0);
+    std::vector<std::string> svgs;
+    std::string error;
+    ASSERT_TRUE(writePlots(report, dir.string(), svgs, error)) << error;
+    EXPECT_EQ(svgs.size(), 1 + labels.size() * (labels.size() - 1) / 2);
+    for (const char* injected : {"hijack.svg", "nl.svg", "backquote", "system"})
+        EXPECT_FALSE(fs::exists(dir / injected)) << injected;
+    for (const std::string& svg : svgs)
+        EXPECT_EQ(svg.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-"), std::string::npos) << svg;
+
+    auto info = checkSvgs(dir);
+    for (auto& [file, svg] : info) EXPECT_TRUE(svg.problems.empty()) << file << ": " << svg.problems.front();
+    std::vector<std::string> keys;
+    for (std::string label : labels) {
+        for (char& ch : label) if (ch == '\n') ch = ' ';
+        keys.push_back(label);
+    }
+    keys.push_back("VBS");
+    EXPECT_EQ(info["cactus.svg"].keys, keys);
+    // Every instance is a point of its own row in the data, whatever its name.
+    const std::string dat = readFile(dir / svgs[1].replace(svgs[1].size() - 3, 3, "dat"));
+    EXPECT_NE(dat.find("1 2 SAT SAT \"quote'd # not a comment\"\n"), std::string::npos) << dat;
+    EXPECT_NE(dat.find("1 2 SAT SAT \"nl inside\"\n"), std::string::npos) << dat;
+}
+
+TEST_F(PlotsTest, LabelsAlikeOnceSanitizedGetDistinctFiles) {
+    Report report;
+    buildReport(report, {"a b", "a?b", "a/b"}, {{"x", {sat(1), sat(2), sat(3)}}}, 10.0);
+    std::vector<std::string> svgs;
+    std::string error;
+    ASSERT_TRUE(writePlots(report, dir.string(), svgs, error)) << error;
+    EXPECT_EQ(svgs, (std::vector<std::string>{"cactus.svg", "scatter-a_b-a_b.svg", "scatter-a_b-a_b-2.svg",
+                                               "scatter-a_b-a_b-3.svg"}));
+}
+
+TEST_F(PlotsTest, MissingGnuplotIsAnError) {
+    const char* old = std::getenv("PATH");
+    const std::string saved = old ? old : "";
+    setenv("PATH", dir.string().c_str(), 1);
+    Report report;
+    buildReport(report, {"A"}, {{"x", {sat(1)}}}, 10.0);
+    std::vector<std::string> svgs;
+    std::string error;
+    const bool ok = writePlots(report, dir.string(), svgs, error);
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find("gnuplot"), std::string::npos) << error;
+    EXPECT_TRUE(svgs.empty());
+}
+
+}  // namespace
