@@ -9,24 +9,33 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 LineFilter::LineFilter(std::vector<std::string> keywords, std::string triggerBytes) {
-    for (char trigger : triggerBytes) keywords.emplace_back(1, trigger);
-    if (keywords.empty() || hs_valid_platform() != HS_SUCCESS) return;
+    if (keywords.empty() && triggerBytes.empty()) return;
+    for (const std::string& keyword : keywords)
+        if (keyword.empty()) return;  // matches everywhere: every line passes
+    triggers_ = std::move(triggerBytes);
+    everyLine_ = false;
+    if (keywords.empty()) return;
     std::vector<const char*> texts;
     std::vector<std::size_t> lengths;
     std::vector<unsigned> flags(keywords.size(), 0), ids(keywords.size(), 0);
     for (const std::string& keyword : keywords) {
-        if (keyword.empty()) return;  // matches everywhere: every line passes
         texts.push_back(keyword.data());
         lengths.push_back(keyword.size());
     }
     hs_database_t* database = nullptr;
     hs_compile_error_t* error = nullptr;
-    if (hs_compile_lit_multi(texts.data(), flags.data(), ids.data(), lengths.data(),
+    if (hs_valid_platform() != HS_SUCCESS ||
+        hs_compile_lit_multi(texts.data(), flags.data(), ids.data(), lengths.data(),
                              static_cast<unsigned>(keywords.size()), HS_MODE_BLOCK, nullptr, &database,
                              &error) != HS_SUCCESS) {
-        hs_free_compile_error(error);
+        if (error != nullptr) hs_free_compile_error(error);
+        everyLine_ = true;
         return;
     }
     database_.reset(database, hs_free_database);
@@ -124,24 +133,41 @@ std::size_t lineStartBefore(const char* data, std::size_t floor, std::size_t at)
 
 }  // namespace
 
-void LogReader::select(const LineFilter& filter, std::string_view block) {
-    lines_.clear();
+namespace {
+
+// The first byte at or after from that is one of the set's; length when none.
+std::size_t findAnyOf(const char* data, std::size_t length, std::size_t from, const std::string& set) {
+    if (set.size() == 1) {
+        const void* at = std::memchr(data + from, set[0], length - from);
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - data) : length;
+    }
+#if defined(__SSE2__)
+    if (set.size() <= 4) {
+        __m128i needles[4];
+        for (std::size_t k = 0; k < 4; ++k) needles[k] = _mm_set1_epi8(set[k < set.size() ? k : 0]);
+        for (; from + 16 <= length; from += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, needles[0]), _mm_cmpeq_epi8(chunk, needles[1])),
+                                             _mm_or_si128(_mm_cmpeq_epi8(chunk, needles[2]), _mm_cmpeq_epi8(chunk, needles[3])));
+            if (const int mask = _mm_movemask_epi8(hit)) return from + static_cast<std::size_t>(__builtin_ctz(mask));
+        }
+    }
+#endif
+    for (; from < length; ++from)
+        if (set.find(data[from]) != std::string::npos) return from;
+    return length;
+}
+
+}  // namespace
+
+void LogReader::selectKeywords(const LineFilter& filter, std::string_view block, std::vector<Span>& spans) {
     const char* data = block.data();
     const std::size_t length = block.size();
-    // A block past the matcher's 32-bit lengths (one giant line) passes every line.
-    if (!filter.database_ || length > 0x7fffffffu) {
-        for (std::size_t from = 0; from < length;) {
-            std::size_t end = lineEndFrom(data, length, from);
-            lines_.push_back({from, end - from});
-            from = end + 1;
-        }
-        return;
-    }
     std::vector<std::size_t> late;
-    SearchState state{data, length, 0, 0, false, &late, &lines_};
+    SearchState state{data, length, 0, 0, false, &late, &spans};
     auto onMatch = [](unsigned, unsigned long long, unsigned long long to, unsigned, void* context) -> int {
         auto& s = *static_cast<SearchState*>(context);
-        auto& spans = *static_cast<std::vector<Span>*>(s.spans);
+        auto& found = *static_cast<std::vector<Span>*>(s.spans);
         const std::size_t last = static_cast<std::size_t>(to) - 1;  // the match's last byte
         if (to < s.lastEnd) {
             s.unordered = true;
@@ -151,7 +177,7 @@ void LogReader::select(const LineFilter& filter, std::string_view block) {
         if (last < s.nextLine) return 0;  // in a line already taken
         std::size_t start = lineStartBefore(s.data, s.nextLine, last);
         std::size_t end = lineEndFrom(s.data, s.length, static_cast<std::size_t>(to));
-        spans.push_back({start, end - start});
+        found.push_back({start, end - start});
         s.nextLine = end + 1;
         return 0;
     };
@@ -162,9 +188,42 @@ void LogReader::select(const LineFilter& filter, std::string_view block) {
     // The matcher reports in end order; should it not, the late lines are put in place.
     for (std::size_t at : late) {
         std::size_t start = lineStartBefore(data, 0, at);
-        lines_.push_back({start, lineEndFrom(data, length, at) - start});
+        spans.push_back({start, lineEndFrom(data, length, at) - start});
     }
-    std::sort(lines_.begin(), lines_.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+    spans.erase(std::unique(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start == b.start; }),
+                spans.end());
+}
+
+void LogReader::select(const LineFilter& filter, std::string_view block) {
+    lines_.clear();
+    const char* data = block.data();
+    const std::size_t length = block.size();
+    // A block past the matcher's 32-bit lengths (one giant line) passes every line.
+    if (filter.everyLine_ || length > 0x7fffffffu) {
+        for (std::size_t from = 0; from < length;) {
+            std::size_t end = lineEndFrom(data, length, from);
+            lines_.push_back({from, end - from});
+            from = end + 1;
+        }
+        return;
+    }
+    keywordLines_.clear();
+    triggerLines_.clear();
+    if (filter.database_) selectKeywords(filter, block, keywordLines_);
+    if (!filter.triggers_.empty()) {
+        for (std::size_t from = 0; (from = findAnyOf(data, length, from, filter.triggers_)) < length;) {
+            std::size_t start = lineStartBefore(data, triggerLines_.empty() ? 0 : triggerLines_.back().start +
+                                                                                      triggerLines_.back().length + 1,
+                                                from);
+            std::size_t end = lineEndFrom(data, length, from);
+            triggerLines_.push_back({start, end - start});
+            from = end + 1;
+        }
+    }
+    // Both lists are in line order; a line named by both is passed once.
+    std::merge(keywordLines_.begin(), keywordLines_.end(), triggerLines_.begin(), triggerLines_.end(),
+               std::back_inserter(lines_), [](const Span& a, const Span& b) { return a.start < b.start; });
     lines_.erase(std::unique(lines_.begin(), lines_.end(), [](const Span& a, const Span& b) { return a.start == b.start; }),
                  lines_.end());
 }

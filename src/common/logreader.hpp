@@ -24,11 +24,15 @@ public:
 
     // True also where the processor cannot run the literal search: then every
     // line is passed, which is slower but gives the same rows.
-    bool passesEveryLine() const { return database_ == nullptr; }
+    bool passesEveryLine() const { return everyLine_; }
 
 private:
     friend class LogReader;
-    std::shared_ptr<hs_database> database_;
+    bool everyLine_ = true;
+    std::shared_ptr<hs_database> database_;  // the keywords; none when there are none
+    // Trigger bytes are searched apart: they may stand on nearly every line, and
+    // a search that goes on from the end of each line it takes skips their repeats.
+    std::string triggers_;
 };
 
 // An open log: opened in walk order on one thread, read on any.
@@ -87,13 +91,14 @@ private:
     // Fills lines_ with the lines of the block the filter passes.
     void select(const LineFilter& filter, std::string_view block);
     void finish();
+    void selectKeywords(const LineFilter& filter, std::string_view block, std::vector<Span>& spans);
 
     std::size_t blockSize_;
     std::vector<char> buffer_;
     std::size_t held_ = 0;      // bytes in the buffer
     std::size_t consumed_ = 0;  // of which handed on already
     bool ended_ = false;
-    std::vector<Span> lines_;
+    std::vector<Span> lines_, keywordLines_, triggerLines_;
     hs_scratch* scratch_ = nullptr;
 };
 

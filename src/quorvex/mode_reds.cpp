@@ -117,6 +117,9 @@ void parse_reds(std::string_view line, ReductionsRecord& log) {
         eatEvery(plain, resetCode);
         line = plain;
     }
+    // Every text the rules look for holds an "e"; most table lines hold none
+    // and need no search at all.
+    if (std::memchr(line.data(), 'e', line.size()) == nullptr) return;
     if (eq(line, "c | Read")) {
         std::string_view rest = line;
         eatNondigits(rest);
