@@ -56,6 +56,7 @@ RunResult runQuorvex(const std::vector<std::string>& arguments, const RunOptions
         if (options.unprivileged && geteuid() == 0) {
             if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
         }
+        for (const std::string& setting : options.environment) putenv(const_cast<char*>(setting.c_str()));
         execv(argv[0], argv.data());
         _exit(127);
     }

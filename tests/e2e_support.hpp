@@ -14,6 +14,7 @@ struct RunOptions {
     std::string workingDirectory;  // empty: the test's own
     int openFileLimit = 0;         // 0: unchanged
     bool unprivileged = false;     // as root, run as nobody so that permissions count
+    std::vector<std::string> environment;  // NAME=VALUE settings added for the run
 };
 
 // Runs quorvex with the given arguments (the program name is added).

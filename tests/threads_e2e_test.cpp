@@ -1,0 +1,154 @@
+// Reading in parallel must change nothing: random campaigns, failures part-way
+// included, give the same output files, messages and status with one reading
+// thread and with eight.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+#include "e2e_support.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Everything a run leaves: its status, both streams, and every table file.
+std::string outcome(const TempDir& dir, const RunResult& result) {
+    std::string all = "status " + std::to_string(result.status) + "\n--- out\n" + result.out + "--- err\n" + result.err;
+    for (const std::string& name : listDirectory(dir.path()))
+        if (name.find(".csv") != std::string::npos) {
+            all += "--- " + name + "\n" + readFile(dir / name);
+            fs::remove(dir / name);
+        }
+    return all;
+}
+
+std::string runWithThreads(const TempDir& dir, const std::vector<std::string>& arguments, const char* threads,
+                           int openFileLimit = 0) {
+    RunOptions options;
+    options.environment = {std::string("QUORVEX_THREADS=") + threads};
+    options.openFileLimit = openFileLimit;
+    return outcome(dir, runQuorvex(arguments, options));
+}
+
+// A log made of the lines the modes read, real solver output, and noise.
+std::string randomLog(std::mt19937& random) {
+    static const std::vector<std::string> pieces = {
+        "c Solver time: " + COLOUR + "1.5" + RESET + " s\n",
+        "c Simplifier time: " + COLOUR + "0.25" + RESET + "\n",
+        "c total process time since initialization: 0.31 seconds\n",
+        "CPU time              : 0.039592 s\n",
+        "s SATISFIABLE\n",
+        "s UNSATISFIABLE\n",
+        "c VERIFIED\n",
+        "c Conflicts: " + COLOUR + "1200" + RESET + "\n",
+        "c Propagations: 45000 (9.1 M/s)\n",
+        "c Search decisions: 800\n",
+        "c All decisions: 950\n",
+        "c MDM calls: " + COLOUR + "12" + RESET + "\n",
+        "0.412 1000 variables, 4000 clauses\n",
+        "Runtime decision procedure: 2.25s\n",
+        "VERIFICATION SUCCESSFUL\n",
+        "VERIFICATION FAILED\n",
+        "UNKNOWN\n",
+        "TIMEOUT: 600\n",
+        "c | Read " + COLOUR + "100" + RESET + " variables and 400 clauses\n",
+        "c |-  100  400  3  0.50  12  150\n",
+        "c |s  90  380  2  0.40  10  120\n",
+        "c Tried redundancies      : 80\n",
+        "c Learnt redundancies     : 12\n",
+        "|       100 |     250     1043     4321 |      334       98     10.12 |  0.123 % |\n",
+        "c [reduce-12] removed 4000 learned, kept 3000\n",
+        "no newline at the end",
+        std::string("n\0ul total 3\n", 13),
+        "\r\n",
+    };
+    std::string log;
+    const int lines = std::uniform_int_distribution<int>(0, 80)(random);
+    for (int i = 0; i < lines; ++i) log += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+    return log;
+}
+
+// A campaign of a few dozen logs, with some of: empty and huge logs, a FIFO, a
+// subdirectory, other files, and a log that cannot be opened (a dangling
+// symbolic link) somewhere in the listing.
+void makeCampaign(const TempDir& dir, std::mt19937& random, bool withUnreadable) {
+    auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    const int logs = std::uniform_int_distribution<int>(0, 40)(random);
+    const int unreadableAt = withUnreadable ? std::uniform_int_distribution<int>(0, logs)(random) : -1;
+    for (int i = 0; i <= logs; ++i) {
+        if (i == unreadableAt) {
+            ASSERT_EQ(symlink("/nonexistent/log", (dir / "result_gone.txt").c_str()), 0);
+        }
+        if (i == logs) break;
+        const std::string name = (chance(20) ? "simp_b" : "result_b") + std::to_string(i) + ".txt";
+        std::string content = chance(10) ? "" : randomLog(random);
+        if (chance(3)) {
+            // Large enough to span many read blocks.
+            const std::string filler = "c [walk-3] flipped 123456 literals, broken 42, effort 17 per mille\n";
+            while (content.size() < (3 << 20)) content += filler;
+            content += randomLog(random);
+        }
+        writeFile(dir / name, content);
+    }
+    if (chance(30)) {
+        ASSERT_EQ(mkfifo((dir / "result_fifo.txt").c_str(), 0644), 0);
+    }
+    if (chance(30)) fs::create_directory(dir / "result_sub");
+    if (chance(30)) writeFile(dir / "x.cnf", "p cnf 1 1\n1 0\n");
+    if (chance(30)) writeFile(dir / "notes.md", "not a log\n");
+}
+
+std::vector<std::string> randomArguments(const TempDir& dir, std::mt19937& random) {
+    static const std::vector<std::vector<std::string>> options = {
+        {"-s", "all"}, {"-stats", "all"}, {"-bmc", "m"}, {"-p", "r"}, {"-cnf", "c"}, {"-s", "again"}, {"-v"}, {"-q"}};
+    std::vector<std::string> arguments = {dir.path()};
+    const int count = std::uniform_int_distribution<int>(1, 6)(random);
+    for (int i = 0; i < count; ++i) {
+        const auto& option = options[std::uniform_int_distribution<std::size_t>(0, options.size() - 1)(random)];
+        arguments.insert(arguments.end(), option.begin(), option.end());
+    }
+    return arguments;
+}
+
+TEST(ParallelReading, RandomCampaignsGiveTheSequentialOutput) {
+    std::mt19937 random(20261222);
+    for (int round = 0; round < 24; ++round) {
+        TempDir dir;
+        makeCampaign(dir, random, round % 3 == 2);
+        const std::vector<std::string> arguments = randomArguments(dir, random);
+        std::string shown;
+        for (const std::string& a : arguments) shown += " " + a;
+        const std::string sequential = runWithThreads(dir, arguments, "1");
+        EXPECT_EQ(runWithThreads(dir, arguments, "8"), sequential) << "round " << round << ":" << shown;
+    }
+}
+
+TEST(ParallelReading, UnreadableLogStopsAtTheSamePointWithEveryMessage) {
+    TempDir dir;
+    for (int i = 0; i < 30; ++i) writeFile(dir / ("result_" + std::to_string(i) + ".txt"), "s SATISFIABLE\n");
+    ASSERT_EQ(symlink("/nonexistent/log", (dir / "result_gone.txt").c_str()), 0);
+    const std::vector<std::string> arguments = {dir.path(), "-v", "-cnf", "c", "-s", "all", "-p", "never"};
+    const std::string sequential = runWithThreads(dir, arguments, "1");
+    EXPECT_NE(sequential.find("Cannot read the input path: " + dir.path() + "/result_gone.txt\n"), std::string::npos);
+    EXPECT_EQ(sequential.find("reductions_never"), std::string::npos);
+    EXPECT_EQ(runWithThreads(dir, arguments, "8"), sequential);
+}
+
+TEST(ParallelReading, FewDescriptorsStillReadEveryLog) {
+#ifdef QUORVEX_SANITIZED
+    GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own";
+#endif
+    // Enough for one log at a time (standard three, table, listing, log), not for eight.
+    TempDir dir;
+    for (int i = 0; i < 50; ++i)
+        writeFile(dir / ("result_" + std::to_string(i) + ".txt"), i % 2 ? "s SATISFIABLE\n" : "s UNSATISFIABLE\n");
+    const std::vector<std::string> arguments = {dir.path(), "-v", "-s", "all", "-stats", "all"};
+    const std::string sequential = runWithThreads(dir, arguments, "1", 7);
+    EXPECT_EQ(sequential.substr(0, 9), "status 0\n");
+    EXPECT_EQ(runWithThreads(dir, arguments, "8", 7), sequential);
+}
+
+}  // namespace
