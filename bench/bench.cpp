@@ -1,11 +1,12 @@
-// Throughput benchmark: generates a campaign of verbose logs in which keyword
-// lines are rare, as in real runs, then times each table mode and all five
-// together next to cat of the same files, on warm cache.
+// Throughput benchmark: generates a campaign of verbose logs as real runs
+// print them (minisat-style progress tables, cadical-style statistics,
+// simplifier tables, model-checker output), then times each table mode next
+// to cat of the same files and to ripgrep counting the lines that hold that
+// mode's keywords, on one core (taskset -c 0) and on all, warm cache.
 //
-//   quorvex_bench <quorvex binary> <campaign dir> [megabytes] [logs] [runs]
+//   quorvex_bench <quorvex> <campaign dir> [megabytes] [logs] [runs] [quorvex-report]
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,72 +27,86 @@ namespace {
 const std::string colour = "\x1b[38;5;106m";
 const std::string reset = "\x1b[0m";
 
-// Filler lines: what solvers print between the lines the tables read.
-std::string fillerLine(std::mt19937& random, int kind) {
-    char line[200];
+// The four kinds of log a campaign holds, with the lines between the few the tables read.
+enum Kind { Minisat, Cadical, Simplifier, ModelChecker, kinds };
+
+std::string fillerLine(std::mt19937& random, Kind kind, long& line) {
+    char text[256];
     auto n = [&](int limit) { return static_cast<int>(random() % limit); };
-    switch ((kind * 7 + n(5)) % 10) {
-        case 0:
-            std::snprintf(line, sizeof line, "c [restart %d] conflicts-since %d learned %d glue %d.%02d trail %d.%d%%",
-                          n(100000), n(5000), n(900000), n(20), n(100), n(100), n(10));
+    ++line;
+    switch (kind) {
+        case Minisat:  // a progress table: a bar on nearly every line
+            if (line % 40 == 0)
+                return "===============================================================================";
+            std::snprintf(text, sizeof text, "| %9ld | %7d %8d %8d | %8d %8d %6d.%02d | %3d.%03d %% |", line * 100,
+                          n(900000), n(9000000), n(90000000), n(900000), n(90000), n(100), n(100), n(100), n(1000));
             break;
-        case 1:
-            std::snprintf(line, sizeof line, "c [probe-%d] probed %d literals, failed %d, equivalences %d", n(1000),
-                          n(100000), n(100), n(50));
+        case Cadical:
+            switch (n(4)) {
+                case 0:
+                    std::snprintf(text, sizeof text, "c %c %7.2f %4d %3d %5d %8d %7d %4d%% %3d %8d %6d %4d%%",
+                                  "-+rLRbe"[n(7)], n(100000) / 100.0, n(200), n(99), n(9999), n(9000000), n(900000),
+                                  n(100), n(99), n(9000000), n(99999), n(100));
+                    break;
+                case 1:
+                    std::snprintf(text, sizeof text, "c [reduce-%d] removed %d learned, kept %d, glue limit %d",
+                                  n(1000), n(90000), n(90000), n(9));
+                    break;
+                case 2:
+                    std::snprintf(text, sizeof text, "c [probe-%d] probed %d literals, failed %d, equivalences %d",
+                                  n(1000), n(100000), n(100), n(50));
+                    break;
+                default:
+                    std::snprintf(text, sizeof text, "c [vivify-%d] checked %d candidates, strengthened %d in %d.%03ds",
+                                  n(500), n(100000), n(1000), n(3), n(1000));
+            }
             break;
-        case 2:
-            std::snprintf(line, sizeof line, "c [reduce-%d] removed %d learned, kept %d, glue limit %d", n(1000),
-                          n(90000), n(90000), n(9));
-            break;
-        case 3:
-            std::snprintf(line, sizeof line, "c [vivify-%d] checked %d candidates, strengthened %d in %d.%03ds", n(500),
-                          n(100000), n(1000), n(3), n(1000));
-            break;
-        case 4:
-            std::snprintf(line, sizeof line, "Unwinding loop main.%d iteration %d file prog.c line %d function main",
-                          n(40), n(100), n(4000));
-            break;
-        case 5:
-            std::snprintf(line, sizeof line, "size of program expression: %d steps, slicing removed %d assignments",
-                          n(900000), n(50000));
-            break;
-        case 6:
-            std::snprintf(line, sizeof line, "c [elim-%d] eliminated %d vars, resolvents %d, occurrence limit %d",
-                          n(300), n(60000), n(200000), n(1000));
-            break;
-        case 7:
-            std::snprintf(line, sizeof line, "c [subsume-%d] checked %d candidates, subsumed %d strengthened %d",
-                          n(300), n(600000), n(2000), n(3000));
-            break;
-        case 8:
-            std::snprintf(line, sizeof line, "c %8d %9d %7d %6d.%d %5d %9d %4d%%", n(10000000), n(10000000), n(1000000),
-                          n(100), n(10), n(99999), n(9000000), n(100));
+        case Simplifier:  // half the lines are the pre/post lines of its table
+            if (line % 2 == 0)
+                std::snprintf(text, sizeof text, "c |%c %8d %9d %4d %5d.%02d %6d %7d", line % 4 == 0 ? '-' : 's',
+                              n(900000), n(9000000), n(99), n(99), n(100), n(99999), n(999999));
+            else
+                std::snprintf(text, sizeof text, "c [elim-%d] eliminated %d vars, resolvents %d, occurrence limit %d",
+                              n(300), n(60000), n(200000), n(1000));
             break;
         default:
-            std::snprintf(line, sizeof line, "c [walk-%d] flipped %d literals, broken %d, effort %d per mille", n(100),
-                          n(9000000), n(40000), n(1000));
-            break;
+            if (n(2) == 0)
+                std::snprintf(text, sizeof text,
+                              "Unwinding loop main.%d iteration %d file prog.c line %d function main thread 0", n(40),
+                              n(100), n(4000));
+            else
+                std::snprintf(text, sizeof text, "size of program expression: %d steps, slicing removed %d assignments",
+                              n(900000), n(50000));
     }
-    return line;
+    return text;
 }
 
 // The few lines the tables read, per kind of log.
-std::string keywordLines(int kind, int index) {
+std::string keywordLines(Kind kind, int index) {
     std::string v = std::to_string(1000 + index * 7), c = std::to_string(4000 + index * 29);
-    if (kind == 0)
-        return "c Simplifier time: " + colour + "0.25" + reset + " s\nc Conflicts: " + colour + "1200" + reset +
-               "\nc Propagations: " + colour + "45000" + reset + "\nc C2V ratio: 4.1\nc Search decisions: " + colour +
-               "800" + reset + "\nc All decisions: " + colour + "950" + reset + "\nc MDM calls: " + colour + "12" +
-               reset + "\nc Solver time: " + colour + "3.5" + reset + " s\ns SATISFIABLE\nc VERIFIED\n";
-    if (kind == 1)
-        return "0.412 " + v + " variables, " + c + " clauses\nSolver time: " + colour + "1.75" + reset +
-               " s\nMDM calls: " + colour + "9" + reset +
-               "\nUNSATISFIABLE\nRuntime decision procedure: 2.25s\n"
-               "VERIFICATION SUCCESSFUL\n";
-    return "c | Read " + colour + v + reset + " variables and " + colour + c + reset + " clauses\nc |-  " + v + "  " +
-           c + "  3  0.50  12  150\nc |s  " + std::to_string(900 + index) + "  " + std::to_string(3000 + index) +
-           "  2  0.40  10  120\nc Tried redundancies      : 80\nc Original redundancies   : 30\n"
-           "c Learnt redundancies     : 12\n";
+    switch (kind) {
+        case Minisat:
+            return "restarts              : 46\nconflicts             : 10495          (265079 /sec)\n"
+                   "decisions             : 13010          (0.00 % random) (328602 /sec)\n"
+                   "propagations          : 121703         (3073929 /sec)\nMemory used           : 13.00 MB\n"
+                   "CPU time              : 0.039592 s\n\nUNSATISFIABLE\n";
+        case Cadical:
+            return "c Simplifier time: " + colour + "0.25" + reset + " s\nc Conflicts: " + colour + "1200" + reset +
+                   "\nc Propagations: " + colour + "45000" + reset + "\nc C2V ratio: 4.1\nc Search decisions: " +
+                   colour + "800" + reset + "\nc All decisions: " + colour + "950" + reset + "\nc MDM calls: " +
+                   colour + "12" + reset + "\nc Solver time: " + colour + "3.5" + reset +
+                   " s\ns SATISFIABLE\nc VERIFIED\n";
+        case Simplifier:
+            return "c | Read " + colour + v + reset + " variables and " + colour + c + reset + " clauses\nc |-  " + v +
+                   "  " + c + "  3  0.50  12  150\nc |s  " + std::to_string(900 + index) + "  " +
+                   std::to_string(3000 + index) +
+                   "  2  0.40  10  120\nc Tried redundancies      : 80\nc Original redundancies   : 30\n"
+                   "c Learnt redundancies     : 12\n";
+        default:
+            return "0.412 " + v + " variables, " + c + " clauses\nSolver time: " + colour + "1.75" + reset +
+                   " s\nMDM calls: " + colour + "9" + reset +
+                   "\nUNSATISFIABLE\nRuntime decision procedure: 2.25s\nVERIFICATION SUCCESSFUL\n";
+    }
 }
 
 void generate(const fs::path& dir, std::size_t totalBytes, int logs) {
@@ -99,14 +114,14 @@ void generate(const fs::path& dir, std::size_t totalBytes, int logs) {
     std::mt19937 random(42);
     const std::size_t perLog = totalBytes / logs;
     for (int i = 0; i < logs; ++i) {
-        const int kind = i % 3;
+        const Kind kind = static_cast<Kind>(i % kinds);
         std::string content;
         content.reserve(perLog + 4096);
         const std::string keys = keywordLines(kind, i);
-        std::size_t half = perLog / 2;
-        while (content.size() < half) content += fillerLine(random, kind) + "\n";
+        long line = 0;
+        while (content.size() < perLog / 2) content += fillerLine(random, kind, line) + "\n";
         content += keys.substr(0, keys.find('\n') + 1);  // a size or read line midway
-        while (content.size() < perLog) content += fillerLine(random, kind) + "\n";
+        while (content.size() < perLog) content += fillerLine(random, kind, line) + "\n";
         content += keys;
         char name[64];
         std::snprintf(name, sizeof name, "result_bench%04d.txt", i);
@@ -120,8 +135,8 @@ struct Sample {
 };
 
 Sample timeCommand(const std::vector<std::string>& words) {
-    std::vector<char*> argv;
     std::vector<std::string> copy = words;
+    std::vector<char*> argv;
     for (std::string& w : copy) argv.push_back(w.data());
     argv.push_back(nullptr);
     auto start = std::chrono::steady_clock::now();
@@ -136,7 +151,8 @@ Sample timeCommand(const std::vector<std::string>& words) {
     struct rusage usage {};
     wait4(child, &status, 0, &usage);
     auto stop = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    // ripgrep exits 1 when nothing matched, which is no failure here.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
         std::fprintf(stderr, "command failed: %s\n", words[0].c_str());
         std::exit(1);
     }
@@ -149,26 +165,43 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[m] : (values[m - 1] + values[m]) / 2;
 }
 
+std::vector<std::string> pinned(bool oneCore, std::vector<std::string> command) {
+    if (oneCore) command.insert(command.begin(), {"taskset", "-c", "0"});
+    return command;
+}
+
+// What one benchmark row runs: the program and the ripgrep search it is compared with.
+struct Row {
+    std::string label;
+    std::vector<std::string> command;
+    std::vector<std::string> keywords;  // ripgrep's literals; empty: no ripgrep column
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <quorvex> <campaign dir> [megabytes] [logs] [runs]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <quorvex> <campaign dir> [megabytes] [logs] [runs] [quorvex-report]\n",
+                     argv[0]);
         return 2;
     }
     const std::string quorvex = argv[1];
     const fs::path dir = argv[2];
     const std::size_t megabytes = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 1000;
     const int logs = argc > 4 ? std::atoi(argv[4]) : 1000;
-    const int runs = argc > 5 ? std::atoi(argv[5]) : 7;
+    const int runs = argc > 5 ? std::atoi(argv[5]) : 5;
+    const std::string report = argc > 6 ? argv[6] : "";
 
-    std::vector<std::string> files;
-    if (fs::exists(dir / "result_bench0000.txt")) {
+    const fs::path marker = dir / ".generated-v2";
+    if (fs::exists(marker)) {
         std::printf("reusing the campaign in %s\n", dir.c_str());
     } else {
+        fs::remove_all(dir);
         std::printf("generating %zu MB in %d logs in %s\n", megabytes, logs, dir.c_str());
         generate(dir, megabytes * 1000000, logs);
+        std::ofstream(marker) << "v2\n";
     }
+    std::vector<std::string> files;
     std::uintmax_t bytes = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
@@ -181,38 +214,66 @@ int main(int argc, char** argv) {
     std::vector<std::string> cat = {"cat"};
     cat.insert(cat.end(), files.begin(), files.end());
 
-    const std::vector<std::pair<std::string, std::vector<std::string>>> modes = {
-        {"-s", {"-s", "b"}},
-        {"-stats", {"-stats", "b"}},
-        {"-bmc", {"-bmc", "b"}},
-        {"-p", {"-p", "b"}},
-        {"all five", {"-s", "b", "-stats", "b", "-bmc", "b", "-p", "b", "-cnf", "b"}}};
+    // The keywords each mode's line filter looks for.
+    const std::vector<std::string> solverKeys = {"Solver time", "Simplifi", "total", "simplify",
+                                                 "CPU time",    "SATISFIABLE", "VERIFIED"};
+    const std::vector<std::string> statsKeys = {"Solver time",      "C2V ratio",     "Conflicts", "Propagations",
+                                                "Search decisions", "All decisions", "MDM calls"};
+    const std::vector<std::string> bmcKeys = {"clauses",  "Solver time",  "Simplifier time", "MDM calls",
+                                              "Decisions", "Runtime decision procedure", "TIMEOUT",
+                                              "simplification time", "simplify", "VERIFICATION", "UNKNOWN",
+                                              "SATISFIABLE", "VERIFIED"};
+    const std::vector<std::string> redsKeys = {"redundancies", "clauses", "|", "\x1b"};
+    auto mode = [&](const char* option) { return std::vector<std::string>{quorvex, dir.string(), option, "b"}; };
+    std::vector<Row> rows = {{"-s", mode("-s"), solverKeys},
+                             {"-stats", mode("-stats"), statsKeys},
+                             {"-bmc", mode("-bmc"), bmcKeys},
+                             {"-p", mode("-p"), redsKeys},
+                             {"all five",
+                              {quorvex, dir.string(), "-s", "b", "-stats", "b", "-bmc", "b", "-p", "b", "-cnf", "b"},
+                              {}}};
+    if (!report.empty())
+        rows.push_back({"quorvex-report", {report, "-q", "-o", (dir.parent_path() / "bench-report").string(), dir.string()}, {}});
 
     timeCommand(cat);  // warm the cache
-    std::printf("%zu logs, %.1f MB, %d alternating runs each\n\n", files.size(), bytes / 1e6, runs);
-    std::printf("| mode | MB/s | median time (s) | median ratio to cat | peak RSS (MB) |\n");
-    std::printf("|---|---|---|---|---|\n");
+    std::printf("%zu logs, %.1f MB, median of %d alternating runs\n\n", files.size(), bytes / 1e6, runs);
+    std::printf("| mode | cores | time (s) | MB/s | ratio to cat | ripgrep (s) | ratio to ripgrep | peak RSS (MB) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
     std::vector<double> catTimes;
-    for (const auto& [label, options] : modes) {
-        std::vector<std::string> command = {quorvex, dir.string()};
-        command.insert(command.end(), options.begin(), options.end());
-        timeCommand(command);
-        std::vector<double> times, ratios;
-        long peak = 0;
-        for (int run = 0; run < runs; ++run) {
-            Sample c = timeCommand(cat);
-            Sample q = timeCommand(command);
-            catTimes.push_back(c.seconds);
-            times.push_back(q.seconds);
-            ratios.push_back(q.seconds / c.seconds);
-            peak = std::max(peak, q.peakKilobytes);
+    for (bool oneCore : {true, false}) {
+        for (const Row& row : rows) {
+            std::vector<std::string> grep = {"rg", "-c", "-F"};
+            for (const std::string& k : row.keywords) grep.insert(grep.end(), {"-e", k});
+            grep.push_back(dir.string());
+            const std::vector<std::string> command = pinned(oneCore, row.command);
+            const std::vector<std::string> search = pinned(oneCore, grep);
+            const std::vector<std::string> reading = pinned(oneCore, cat);
+            timeCommand(command);
+            std::vector<double> times, catRatios, grepTimes, grepRatios;
+            long peak = 0;
+            for (int run = 0; run < runs; ++run) {
+                Sample c = timeCommand(reading);
+                Sample q = timeCommand(command);
+                catTimes.push_back(c.seconds);
+                times.push_back(q.seconds);
+                catRatios.push_back(q.seconds / c.seconds);
+                peak = std::max(peak, q.peakKilobytes);
+                if (!row.keywords.empty()) {
+                    Sample g = timeCommand(search);
+                    grepTimes.push_back(g.seconds);
+                    grepRatios.push_back(q.seconds / g.seconds);
+                }
+            }
+            const double t = median(times);
+            char grepCells[64] = " | ";
+            if (!grepTimes.empty())
+                std::snprintf(grepCells, sizeof grepCells, "%.3f | %.2f", median(grepTimes), median(grepRatios));
+            std::printf("| %s | %s | %.3f | %.0f | %.2f | %s | %.1f |\n", row.label.c_str(), oneCore ? "1" : "all", t,
+                        bytes / 1e6 / t, median(catRatios), grepCells, peak / 1024.0);
+            std::fflush(stdout);
         }
-        double t = median(times);
-        std::printf("| %s | %.0f | %.3f | %.2f | %.1f |\n", label.c_str(), bytes / 1e6 / t, t, median(ratios),
-                    peak / 1024.0);
-        std::fflush(stdout);
     }
-    double c = median(catTimes);
-    std::printf("| cat | %.0f | %.3f | 1.00 | |\n", bytes / 1e6 / c, c);
+    const double c = median(catTimes);
+    std::printf("| cat | 1 | %.3f | %.0f | 1.00 | | | |\n", c, bytes / 1e6 / c);
     return 0;
 }
