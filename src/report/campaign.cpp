@@ -1,0 +1,150 @@
+// Reading campaigns: names sorted so output never depends on directory order,
+// logs opened in that order and read on the pipeline's workers.
+#include "campaign.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <iostream>
+
+#include "formats.hpp"
+#include "logreader.hpp"
+#include "pipeline.hpp"
+#include "walk.hpp"
+
+std::string instanceName(std::string_view name) {
+    if (name.starts_with("result_"))
+        name.remove_prefix(7);
+    else if (name.starts_with("simp_"))
+        name.remove_prefix(5);
+    for (const std::string_view suffix : {".txt", ".log", ".out"})
+        if (name.size() > suffix.size() && name.ends_with(suffix)) {
+            name.remove_suffix(suffix.size());
+            break;
+        }
+    return std::string(name);
+}
+
+bool logName(std::string_view name) {
+    if (name.empty() || name.front() == '.' || name.ends_with(".csv")) return false;
+    for (const std::string_view input : {".cnf", ".cnf.gz", ".cnf.xz", ".cnf.bz2", ".cnf.lzma", ".cnf.zst"})
+        if (name.ends_with(input)) return false;
+    return true;
+}
+
+namespace {
+const LineFilter everyLine;
+}  // namespace
+
+void readRun(LogReader& reader, const LogFile& file, Run& run) {
+    Reading reading;
+    reader.forEachLine(file, everyLine, [&reading](std::string_view line) { readLine(line, reading); });
+    finishReading(reading, run);
+}
+
+namespace {
+
+struct LogTask {
+    std::size_t campaign = 0;
+    std::string path;  // as named on standard error
+    LogFile file;
+    int openError = 0;
+    Run result;
+    void run(LogReader& reader) {
+        if (openError != 0) return;
+        readRun(reader, file, result);
+        file.close();
+    }
+};
+
+// "reading logs [#####.....] 12/40" on a terminal, redrawn a few times a second.
+class Progress {
+public:
+    Progress(bool shown, std::size_t total) : shown_(shown && total > 0 && isatty(STDERR_FILENO)), total_(total) {}
+    void advance() {
+        ++done_;
+        if (!shown_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (done_ != total_ && now - drawn_ < std::chrono::milliseconds(100)) return;
+        drawn_ = now;
+        constexpr std::size_t width = 30;
+        const std::size_t filled = done_ * width / total_;
+        std::cerr << "\rreading logs [" << std::string(filled, '#') << std::string(width - filled, '.') << "] "
+                  << done_ << '/' << total_ << std::flush;
+    }
+    ~Progress() {
+        if (shown_) std::cerr << "\r\x1b[K" << std::flush;
+    }
+
+private:
+    bool shown_;
+    std::size_t total_, done_ = 0;
+    std::chrono::steady_clock::time_point drawn_{};
+};
+
+struct Entry {
+    std::string name, path;
+};
+
+}  // namespace
+
+bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads, bool progress, Report& report,
+                   std::ostream& err, std::string& error) {
+    std::vector<std::vector<Entry>> listings;
+    std::size_t total = 0;
+    for (const CampaignSource& source : sources) {
+        std::vector<Entry> entries;
+        const bool listed = walkEntries(source.directory, [&](const std::string& path, const std::string& name) {
+            if (!logName(name)) return;
+            struct stat info;
+            // A path that stat cannot follow (a dangling link) is a log that cannot be read.
+            if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
+            entries.push_back({name, path});
+        });
+        if (!listed) {
+            error = "cannot read the campaign directory " + source.directory + ": " + std::strerror(errno);
+            return false;
+        }
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        total += entries.size();
+        listings.push_back(std::move(entries));
+    }
+
+    report.campaigns.clear();
+    for (const CampaignSource& source : sources) report.campaigns.push_back({source.label, source.directory, {}, {}});
+    Progress bar(progress, total);
+    OrderedPipeline<LogTask, LogReader> pipeline(threads, [&](LogTask& task) {
+        if (task.openError != 0) {
+            ++report.unreadable;
+            err << "quorvex-report: cannot read " << task.path << ": " << std::strerror(task.openError) << '\n';
+        }
+        report.campaigns[task.campaign].runs.push_back(std::move(task.result));
+        bar.advance();
+    });
+    for (std::size_t campaign = 0; campaign < sources.size(); ++campaign) {
+        for (const Entry& entry : listings[campaign]) {
+            LogTask task;
+            task.campaign = campaign;
+            task.path = entry.path;
+            task.result.campaign = sources[campaign].label;
+            task.result.instance = instanceName(entry.name);
+            task.result.log = entry.name;
+            if (!task.file.open(entry.path) && (errno == EMFILE || errno == ENFILE)) {
+                // The logs in flight hold descriptors; wait for them and try once more.
+                pipeline.drain();
+                task.file.open(entry.path);
+            }
+            if (!task.file.isOpen()) {
+                task.openError = errno;
+                task.result.status = Status::Error;
+            }
+            pipeline.submit(std::move(task));
+        }
+    }
+    pipeline.finish();
+    return true;
+}

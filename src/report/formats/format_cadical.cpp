@@ -1,0 +1,36 @@
+// CaDiCaL: "c label:" statistics and resources after a banner that names it.
+// kissat's lines look alike; the banner alone tells the two apart.
+#include "formats.hpp"
+
+bool recogniseCadical(std::string_view line, Reading&) { return line.starts_with("c CaDiCaL "); }
+
+void parseCadical(std::string_view line, Reading& reading) {
+    using namespace scan;
+    if (line.size() < 3 || line[1] != ' ') return;
+    const std::string_view body = line.substr(2);  // indented ("c   backtracked:") lines are sub-counts
+    std::optional<std::string_view> value;
+    switch (body.front()) {
+        case 'V':
+            if ((value = after(body, "Version ")) && reading.version.empty()) reading.version = firstWord(*value);
+            break;
+        case 'c':
+            if ((value = after(body, "conflicts:"))) reading.conflicts = count(*value);
+            break;
+        case 'd':
+            if ((value = after(body, "decisions:"))) reading.decisions = count(*value);
+            break;
+        case 'p':
+            if ((value = after(body, "propagations:"))) reading.propagations = count(*value);
+            break;
+        case 't':
+            if ((value = after(body, "total process time since initialization:")))
+                reading.time = number(*value);
+            else if ((value = after(body, "total real time since initialization:")))
+                reading.wall = number(*value);
+            break;
+        case 'm':
+            if ((value = after(body, "maximum resident set size of process:"))) reading.memoryMb = number(*value);
+            break;
+        default: break;
+    }
+}

@@ -1,0 +1,37 @@
+// cryptominisat 5: padded "c label : value" statistics, printed twice; counts
+// may be rounded with a K or M suffix, memory is in kB.
+#include "formats.hpp"
+
+bool recogniseCryptominisat(std::string_view line, Reading& reading) {
+    const auto rest = scan::after(line, "c CryptoMiniSat version ");
+    if (!rest) return false;
+    reading.version = scan::firstWord(*rest);
+    return true;
+}
+
+void parseCryptominisat(std::string_view line, Reading& reading) {
+    using namespace scan;
+    if (line.size() < 3 || line[1] != ' ') return;
+    const std::string_view body = line.substr(2);
+    std::optional<std::string_view> value;
+    switch (body.front()) {
+        case 'c':
+            if ((value = paddedValue(body, "conflicts"))) reading.conflicts = count(*value);
+            break;
+        case 'd':
+            if ((value = paddedValue(body, "decisions"))) reading.decisions = count(*value);
+            break;
+        case 'p':
+            if ((value = paddedValue(body, "propagations"))) reading.propagations = count(*value);
+            break;
+        case 'T':
+            if ((value = paddedValue(body, "Total time (this thread)"))) reading.time = number(*value);
+            break;
+        case 'M':
+            if ((value = paddedValue(body, "Max Memory (rss) used"))) {
+                if (const auto kilobytes = number(*value)) reading.memoryMb = *kilobytes / 1024;
+            }
+            break;
+        default: break;
+    }
+}

@@ -1,0 +1,39 @@
+// kissat: cadical-like "c label:" lines after a banner that names it; memory
+// in bytes, and process-time may carry a rounded duration before its value.
+#include "formats.hpp"
+
+bool recogniseKissat(std::string_view line, Reading&) { return line.starts_with("c Kissat SAT Solver"); }
+
+void parseKissat(std::string_view line, Reading& reading) {
+    using namespace scan;
+    if (line.size() < 3 || line[1] != ' ') return;
+    const std::string_view body = line.substr(2);
+    std::optional<std::string_view> value;
+    switch (body.front()) {
+        case 'V':
+            if ((value = after(body, "Version ")) && reading.version.empty()) reading.version = firstWord(*value);
+            break;
+        case 'c':
+            if ((value = after(body, "conflicts:"))) reading.conflicts = count(*value);
+            break;
+        case 'd':
+            if ((value = after(body, "decisions:"))) reading.decisions = count(*value);
+            break;
+        case 'p':
+            if ((value = after(body, "propagations:")))
+                reading.propagations = count(*value);
+            else if ((value = after(body, "process-time:")))
+                // "3s               3.00 seconds": the value is the number before "seconds".
+                reading.time = numberBefore(*value, "seconds");
+            break;
+        case 'm':
+            if ((value = after(body, "maximum-resident-set-size:"))) {
+                if (const auto bytes = count(*value)) reading.memoryMb = static_cast<double>(*bytes) / (1 << 20);
+            }
+            break;
+        case 't':
+            if ((value = after(body, "time limit set to "))) reading.printedLimit = number(*value);
+            break;
+        default: break;
+    }
+}

@@ -1,0 +1,48 @@
+// minisat 2.2: no banner and no version; its first stdout line and its
+// unprefixed statistics block give it away.
+#include "formats.hpp"
+
+bool recogniseMinisat(std::string_view line, Reading&) {
+    // glucose prints the same table with "c " in front, so a bare ruler is minisat's.
+    return line.starts_with("WARNING: for repeatability") ||
+           (line.starts_with("====") && line.find("[ Problem Statistics ]") != std::string_view::npos);
+}
+
+void parseMinisatStatistics(std::string_view body, Reading& reading) {
+    using namespace scan;
+    std::optional<std::string_view> value;
+    switch (body.empty() ? '\0' : body.front()) {
+        case 'c':
+            // "conflict literals" also starts so; the padded label tells them apart.
+            if ((value = paddedValue(body, "conflicts"))) reading.conflicts = count(*value);
+            break;
+        case 'C':
+            if ((value = paddedValue(body, "CPU time"))) reading.time = number(*value);
+            break;
+        case 'd':
+            if ((value = paddedValue(body, "decisions"))) reading.decisions = count(*value);
+            break;
+        case 'p':
+            if ((value = paddedValue(body, "propagations"))) reading.propagations = count(*value);
+            break;
+        case 'M':
+            if ((value = paddedValue(body, "Memory used"))) reading.memoryMb = number(*value);
+            break;
+        default: break;
+    }
+}
+
+void parseMinisat(std::string_view line, Reading& reading) {
+    switch (line.front()) {
+        case 'S':
+            if (scan::trimBlanks(line) == "SATISFIABLE") reading.answer = Status::Sat;
+            break;
+        case 'U':
+            if (scan::trimBlanks(line) == "UNSATISFIABLE") reading.answer = Status::Unsat;
+            break;
+        case 'I':
+            if (scan::trimBlanks(line) == "INDETERMINATE") reading.answer = Status::Unknown;
+            break;
+        default: parseMinisatStatistics(line, reading);
+    }
+}

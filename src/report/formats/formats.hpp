@@ -1,0 +1,84 @@
+// The solver formats: how each solver is recognised from its banner, and how
+// its lines are read into one log's values.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "report.hpp"
+
+enum class Format { Unknown, Minisat, Glucose, Cadical, Kissat, Picosat, Cryptominisat, Quorvex };
+
+// runlim's lines, wherever they stand in a log.
+struct RunlimState {
+    bool seen = false;
+    std::string version;
+    std::string program;                // argv[0], to name the solver of a log that has no banner
+    std::optional<Status> status;       // only the limits: "out of time", "out of memory"
+    std::optional<double> limit, time, real, space;
+    std::optional<long long> samples;  // 0: space was never measured
+};
+
+struct QuorvexState {
+    std::string banner;  // the log's first line, that names the solver
+};
+
+// One log's values as its lines are read; finishReading makes them a Run.
+struct Reading {
+    Format format = Format::Unknown;
+    std::string version;
+    std::optional<Status> answer;  // the solver's last answer line
+    bool error = false;            // the solver's own error message
+    bool timeLimit = false, memoryLimit = false;  // the solver says it reached one
+    std::optional<double> time, wall, memoryMb, printedLimit;
+    std::optional<long long> conflicts, decisions, propagations;
+    bool firstLineSeen = false;
+    RunlimState runlim;
+    QuorvexState quorvex;
+};
+
+// Reads one line (without its newline) of a log.
+void readLine(std::string_view line, Reading& reading);
+// Fills the run's solver, status and values from what the lines gave.
+void finishReading(const Reading& reading, Run& run);
+
+// Per format: whether a line is the solver's banner (then the version it
+// names, if any, is taken), and what one of its lines holds.
+bool recogniseMinisat(std::string_view line, Reading& reading);
+void parseMinisat(std::string_view line, Reading& reading);
+// The MiniSat-style statistics lines, also glucose's once their "c " is gone.
+void parseMinisatStatistics(std::string_view body, Reading& reading);
+bool recogniseGlucose(std::string_view line, Reading& reading);
+void parseGlucose(std::string_view line, Reading& reading);
+bool recogniseCadical(std::string_view line, Reading& reading);
+void parseCadical(std::string_view line, Reading& reading);
+bool recogniseKissat(std::string_view line, Reading& reading);
+void parseKissat(std::string_view line, Reading& reading);
+bool recognisePicosat(std::string_view line, Reading& reading);
+void parsePicosat(std::string_view line, Reading& reading);
+bool recogniseCryptominisat(std::string_view line, Reading& reading);
+void parseCryptominisat(std::string_view line, Reading& reading);
+bool recogniseQuorvex(std::string_view line, Reading& reading);
+void parseQuorvex(std::string_view line, Reading& reading);
+// Name and version from a quorvex-style log's first line ("c krelvo SAT solver", "c zendrel 2.1").
+std::string quorvexSolverName(std::string_view banner);
+void parseRunlim(std::string_view line, RunlimState& runlim);
+
+// Line pieces the formats share.
+namespace scan {
+// The rest of the line after a label padded with spaces and a colon
+// ("conflicts             : 10495"); none unless the line starts so.
+std::optional<std::string_view> paddedValue(std::string_view line, std::string_view label);
+// The rest of the line after an exact prefix; none unless the line starts with it.
+std::optional<std::string_view> after(std::string_view line, std::string_view prefix);
+// The first number of the text (leading blanks skipped).
+std::optional<double> number(std::string_view text);
+// The first whole count of the text; a K or M suffix multiplies ("34K").
+std::optional<long long> count(std::string_view text);
+// The number right before the word (e.g. "seconds"), searched from the end.
+std::optional<double> numberBefore(std::string_view text, std::string_view word);
+// The first blank-separated word of the text.
+std::string_view firstWord(std::string_view text);
+std::string_view trimBlanks(std::string_view text);
+}  // namespace scan

@@ -1,0 +1,68 @@
+// Line pieces the solver formats share: padded labels, numbers and words.
+#include <charconv>
+
+#include "formats.hpp"
+
+namespace scan {
+
+namespace {
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+}  // namespace
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::optional<std::string_view> after(std::string_view line, std::string_view prefix) {
+    if (!line.starts_with(prefix)) return std::nullopt;
+    return line.substr(prefix.size());
+}
+
+std::optional<std::string_view> paddedValue(std::string_view line, std::string_view label) {
+    if (!line.starts_with(label)) return std::nullopt;
+    std::size_t i = label.size();
+    while (i < line.size() && line[i] == ' ') ++i;
+    // At least one space or the colon right away; "decisions/conflicts" is another label.
+    if (i >= line.size() || line[i] != ':') return std::nullopt;
+    return line.substr(i + 1);
+}
+
+std::optional<double> number(std::string_view text) {
+    text = trimBlanks(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data()) return std::nullopt;
+    return value;
+}
+
+std::optional<long long> count(std::string_view text) {
+    text = trimBlanks(text);
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data()) return std::nullopt;
+    const char* stop = text.data() + text.size();
+    if (end < stop && (*end == 'K' || *end == 'k')) return value * 1000;
+    if (end < stop && *end == 'M') return value * 1000000;
+    if (end < stop && *end == '.') return std::nullopt;  // a rate or a ratio, not a count
+    return value;
+}
+
+std::optional<double> numberBefore(std::string_view text, std::string_view word) {
+    const std::size_t at = text.rfind(word);
+    if (at == std::string_view::npos) return std::nullopt;
+    std::string_view head = trimBlanks(text.substr(0, at));
+    const std::size_t start = head.find_last_of(" \t");
+    return number(start == std::string_view::npos ? head : head.substr(start + 1));
+}
+
+std::string_view firstWord(std::string_view text) {
+    text = trimBlanks(text);
+    std::size_t end = 0;
+    while (end < text.size() && !blank(text[end])) ++end;
+    return text.substr(0, end);
+}
+
+}  // namespace scan

@@ -1,0 +1,31 @@
+// runlim's "[runlim] label:<TABs>value" lines: limits, status and measurements.
+#include "formats.hpp"
+
+void parseRunlim(std::string_view line, RunlimState& runlim) {
+    using namespace scan;
+    runlim.seen = true;
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return;
+    // The whole label: "time limit" and "time" start alike.
+    const std::string_view label = line.substr(0, colon);
+    const std::string_view value = trimBlanks(line.substr(colon + 1));
+    if (label == "time")
+        runlim.time = number(value);
+    else if (label == "real")
+        runlim.real = number(value);
+    else if (label == "space")
+        runlim.space = number(value);
+    else if (label == "samples")
+        runlim.samples = count(value);
+    else if (label == "time limit")
+        runlim.limit = number(value);
+    else if (label == "status") {
+        if (value == "out of time")
+            runlim.status = Status::Timeout;
+        else if (value == "out of memory")
+            runlim.status = Status::Memout;
+    } else if (label == "version")
+        runlim.version = std::string(value);
+    else if (label == "argv[0]")
+        runlim.program = std::string(value);
+}

@@ -1,0 +1,169 @@
+// The option table, getopt_long parsing made from it, and the --help text.
+#include "options.hpp"
+
+#include <getopt.h>
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+struct OptionSpec {
+    const char* longName;
+    char shortName;      // '\0': long option only
+    const char* argument;  // nullptr: takes none
+    const char* help;
+};
+
+constexpr int versionKey = 256;
+
+constexpr OptionSpec optionTable[] = {
+    {"output", 'o', "DIR", "write the report into DIR (default: quorvex-report); created if missing"},
+    {"timeout", 't', "SECONDS", "the campaigns' time limit, for PAR-2 and the plots (default: the limit the logs print)"},
+    {"jobs", 'j', "N", "read logs with N threads (default: the processors this process may use)"},
+    {"quiet", 'q', nullptr, "no progress bar"},
+    {"help", 'h', nullptr, "show this help and exit"},
+    {"version", '\0', nullptr, "show the version and exit"},
+};
+
+int keyOf(const OptionSpec& spec) { return spec.shortName != '\0' ? spec.shortName : versionKey; }
+
+std::string optionName(const OptionSpec& spec) { return std::string("--") + spec.longName; }
+
+bool isDirectory(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string baseName(const std::string& directory) {
+    namespace fs = std::filesystem;
+    fs::path path = fs::path(directory).lexically_normal();
+    if (!path.has_filename()) path = path.parent_path();
+    std::string name = path.filename().string();
+    if (name.empty() || name == "." || name == "..") {
+        std::error_code failure;
+        const fs::path absolute = fs::weakly_canonical(fs::absolute(directory), failure);
+        if (!failure && absolute.has_filename()) name = absolute.filename().string();
+    }
+    return name.empty() ? directory : name;
+}
+
+}  // namespace
+
+std::string helpText() {
+    std::string text =
+        "Usage: quorvex-report [OPTIONS] CAMPAIGN...\n"
+        "Reads campaigns of SAT-solver logs and writes one folder: runs.csv (every run),\n"
+        "summary.csv (per campaign and the virtual best solver), plots and index.html.\n"
+        "A CAMPAIGN is a directory of logs, one per instance, or LABEL=DIR; the label\n"
+        "defaults to the directory's base name.\n\nOptions:\n";
+    for (const OptionSpec& spec : optionTable) {
+        std::string left = spec.shortName != '\0' ? std::string("  -") + spec.shortName + ", " : std::string("      ");
+        left += optionName(spec);
+        if (spec.argument) left += std::string("=") + spec.argument;
+        if (left.size() < 24) left.resize(24, ' ');
+        else left += "  ";
+        text += left + spec.help + "\n";
+    }
+    text += "\nExit status: 0; 1 when some log could not be read (the report is still written);\n"
+            "2 for a usage error.\n";
+    return text;
+}
+
+Parsed parseOptions(int argc, char** argv, Options& options, std::string& error) {
+    std::vector<option> longOptions;
+    std::string shortOptions = ":";  // a missing argument is told apart from an unknown option
+    for (const OptionSpec& spec : optionTable) {
+        longOptions.push_back({spec.longName, spec.argument ? required_argument : no_argument, nullptr, keyOf(spec)});
+        if (spec.shortName != '\0') {
+            shortOptions += spec.shortName;
+            if (spec.argument) shortOptions += ':';
+        }
+    }
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+
+    opterr = 0;
+    optind = 0;  // a fresh scan, also when parsing twice in one process
+    bool help = false, version = false;
+    for (;;) {
+        const int previous = optind;
+        const int key = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);
+        if (key == -1) break;
+        const std::string written = previous < argc && previous > 0 ? argv[previous] : "";
+        switch (key) {
+            case 'o':
+                if (*optarg == '\0') {
+                    error = "the output directory is empty";
+                    return Parsed::UsageError;
+                }
+                options.output = optarg;
+                break;
+            case 't': {
+                char* end = nullptr;
+                const double seconds = std::strtod(optarg, &end);
+                if (end == optarg || *end != '\0' || !std::isfinite(seconds) || seconds <= 0) {
+                    error = std::string("invalid time limit '") + optarg + "': a positive number of seconds is needed";
+                    return Parsed::UsageError;
+                }
+                options.timeout = seconds;
+                break;
+            }
+            case 'j': {
+                unsigned jobs = 0;
+                const char* end = optarg + std::char_traits<char>::length(optarg);
+                const auto [stop, failure] = std::from_chars(optarg, end, jobs);
+                if (failure != std::errc() || stop != end || jobs == 0) {
+                    error = std::string("invalid number of jobs '") + optarg + "': a positive whole number is needed";
+                    return Parsed::UsageError;
+                }
+                options.jobs = jobs;
+                break;
+            }
+            case 'q': options.quiet = true; break;
+            case 'h': help = true; break;
+            case versionKey: version = true; break;
+            case ':':
+                error = "option '" + (optopt != 0 ? std::string("-") + static_cast<char>(optopt) : written) +
+                        "' needs an argument";
+                return Parsed::UsageError;
+            default:
+                error = "unknown option '" +
+                        (optopt != 0 ? std::string("-") + static_cast<char>(optopt) : written.substr(0, written.find('='))) +
+                        "'";
+                return Parsed::UsageError;
+        }
+    }
+    if (help) return Parsed::Help;
+    if (version) return Parsed::Version;
+
+    for (int i = optind; i < argc; ++i) {
+        const std::string argument = argv[i];
+        CampaignSource source;
+        const std::size_t equals = argument.find('=');
+        // A directory whose name holds '=' is still a directory.
+        if (equals != std::string::npos && equals > 0 && !isDirectory(argument)) {
+            source.label = argument.substr(0, equals);
+            source.directory = argument.substr(equals + 1);
+        } else {
+            source.directory = argument;
+        }
+        if (!isDirectory(source.directory)) {
+            error = "campaign '" + source.directory + "' is not a directory";
+            return Parsed::UsageError;
+        }
+        if (source.label.empty()) source.label = baseName(source.directory);
+        for (const CampaignSource& earlier : options.campaigns)
+            if (earlier.label == source.label) {
+                error = "two campaigns are labelled '" + source.label + "'; name them with LABEL=DIR";
+                return Parsed::UsageError;
+            }
+        options.campaigns.push_back(std::move(source));
+    }
+    if (options.campaigns.empty()) {
+        error = "no campaign given";
+        return Parsed::UsageError;
+    }
+    return Parsed::Run;
+}

@@ -1,0 +1,23 @@
+// quorvex-report's command line: one table of options from which both the
+// getopt_long parsing and the --help text are made.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "campaign.hpp"
+
+struct Options {
+    std::string output = "quorvex-report";
+    std::optional<double> timeout;
+    unsigned jobs = 0;  // 0: threadCount()
+    bool quiet = false;
+    std::vector<CampaignSource> campaigns;
+};
+
+enum class Parsed { Run, Help, Version, UsageError };
+
+// Parses the arguments; a usage error leaves its message (without the program name) in error.
+Parsed parseOptions(int argc, char** argv, Options& options, std::string& error);
+std::string helpText();

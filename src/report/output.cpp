@@ -1,0 +1,181 @@
+// runs.csv and summary.csv, and the report folder written so that an
+// interrupted run never leaves half a report over an earlier one.
+#include "output.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "csv.hpp"
+#include "page.hpp"
+#include "plots.hpp"
+
+std::string validUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto continuation = [&](std::size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = byte(i);
+        std::size_t length = 0;
+        if (lead < 0x80)
+            length = 1;
+        else if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4;
+        bool valid = length > 0;
+        for (std::size_t k = 1; valid && k < length; ++k) valid = continuation(i + k);
+        if (valid && length >= 3) {
+            // No overlong forms, no surrogates, nothing past U+10FFFF.
+            const unsigned char second = byte(i + 1);
+            if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+                (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+                valid = false;
+        }
+        if (valid) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string formatNumber(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    std::string out(text);
+    if (out.find('.') != std::string::npos) {
+        while (out.back() == '0') out.pop_back();
+        if (out.back() == '.') out.pop_back();
+    }
+    if (out == "-0") out = "0";
+    return out;
+}
+
+namespace {
+
+void text(std::string& row, std::string_view value) {
+    if (!row.empty()) row += ',';
+    row += csvText(validUtf8(value));
+}
+void number(std::string& row, const std::optional<double>& value) {
+    row += ',';
+    if (value) row += formatNumber(*value);
+}
+void number(std::string& row, const std::optional<long long>& value) {
+    row += ',';
+    if (value) row += std::to_string(*value);
+}
+void number(std::string& row, long long value) { row += ',' + std::to_string(value); }
+
+}  // namespace
+
+std::string runsCsv(const Report& report) {
+    std::string out = "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log\n";
+    for (const Campaign& campaign : report.campaigns)
+        for (const Run& run : campaign.runs) {
+            std::string row;
+            text(row, run.campaign);
+            text(row, run.instance);
+            text(row, run.solver);
+            text(row, statusName(run.status));
+            number(row, run.time);
+            number(row, run.wall);
+            number(row, run.memoryMb);
+            number(row, run.conflicts);
+            number(row, run.decisions);
+            number(row, run.propagations);
+            text(row, run.log);
+            out += row + '\n';
+        }
+    return out;
+}
+
+std::string summaryCsv(const Report& report) {
+    std::string out =
+        "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,par2_s,solved_time_s,unique,disagreements\n";
+    for (const SummaryRow& summary : report.summary) {
+        std::string row;
+        text(row, summary.campaign);
+        for (const int value : {summary.instances, summary.solved, summary.sat, summary.unsat, summary.unknown,
+                                summary.timeout, summary.memout, summary.error})
+            number(row, value);
+        number(row, summary.par2);
+        number(row, std::optional<double>(summary.solvedTime));
+        number(row, summary.unique);
+        number(row, summary.disagreements);
+        out += row + '\n';
+    }
+    return out;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool writeText(const fs::path& path, const std::string& content, std::string& error) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << content;
+    file.close();
+    if (file.fail()) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+bool fill(const Report& report, const fs::path& temporary, std::vector<std::string>& warnings, std::string& error) {
+    if (!writeText(temporary / "runs.csv", runsCsv(report), error) ||
+        !writeText(temporary / "summary.csv", summaryCsv(report), error))
+        return false;
+    std::vector<std::string> svgFiles;
+    std::string plotError;
+    if (!writePlots(report, temporary.string(), svgFiles, plotError))
+        warnings.push_back("no plots: " + plotError);
+    return writeText(temporary / "index.html", renderPage(report, svgFiles, temporary.string()), error);
+}
+
+}  // namespace
+
+bool writeReport(const Report& report, const std::string& dir, std::vector<std::string>& warnings,
+                 std::string& error) {
+    std::error_code failure;
+    fs::create_directories(dir, failure);
+    if (failure || !fs::is_directory(dir)) {
+        error = "cannot create the output directory " + dir + (failure ? ": " + failure.message() : "");
+        return false;
+    }
+    const fs::path temporary = fs::path(dir) / (".quorvex-report.tmp-" + std::to_string(getpid()));
+    fs::remove_all(temporary, failure);
+    if (!fs::create_directory(temporary, failure)) {
+        error = "cannot create " + temporary.string() + ": " + failure.message();
+        return false;
+    }
+    bool written = fill(report, temporary, warnings, error);
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(temporary, failure)) files.push_back(entry.path());
+    // The page last: it names the other files.
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        return std::make_pair(a.filename() == "index.html", a) < std::make_pair(b.filename() == "index.html", b);
+    });
+    // Each finished file replaces its earlier version in one step.
+    for (const fs::path& file : files) {
+        if (!written) break;
+        fs::rename(file, fs::path(dir) / file.filename(), failure);
+        if (failure) {
+            error = "cannot move " + file.filename().string() + " into " + dir + ": " + failure.message();
+            written = false;
+        }
+    }
+    fs::remove_all(temporary, failure);
+    return written;
+}
