@@ -261,7 +261,7 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
              std::string& script, std::string& data) {
     const std::string& labelA = report.campaigns[a].label;
     const std::string& labelB = report.campaigns[b].label;
-    const char* const blockTitles[KindCount] = {"SAT", "UNSAT", "SAT/UNSAT disagreement", "unsolved by either (at the border)"};
+    const char* const blockTitles[KindCount] = {"SAT", "UNSAT", "SAT/UNSAT disagreement", "unsolved (at the border)"};
     std::vector<std::string> blocks(KindCount);
     auto place = [&](const Run* run) -> std::optional<double> {
         if (!solved(run->status)) return scale.border;
@@ -288,7 +288,7 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
         << " s; times below " << number(scale.low) << " s at " << number(scale.low) << " s.\n";
     gp << "# Scatter plot by quorvex-report: CPU time per instance of two campaigns.\n"
        << "# Edit and redraw with: gnuplot " << name << ".gp\n"
-       << terminal(780, 600) << "set output " << gpQuote(name + ".svg") << "\n" << kStyle << "set border 15 lw 1.2\n"
+       << terminal(640, 640) << "set output " << gpQuote(name + ".svg") << "\n" << kStyle << "set border 15 lw 1.2\n"
        << "set title " << gpQuote(labelA + " vs " + labelB) << "\n"
        << "set label 1 " << gpQuote(scale.note) << " at graph 0.5, graph 1.03 center font ',11' tc rgb '#555555'\n"
        << "set xlabel " << gpQuote(labelA + ": CPU time (s)") << "\n"
@@ -296,7 +296,7 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
        << "set size ratio -1\nset logscale xy\nset mxtics 10\nset mytics 10\n"
        << "set xrange [" << number(scale.low) << ":" << number(scale.border) << "]\n"
        << "set yrange [" << number(scale.low) << ":" << number(scale.border) << "]\n"
-       << "set key outside right top box lc rgb '#cccccc' spacing 1.3\n"
+       << "set key inside left top box lc rgb '#cccccc' spacing 1.2 width -2\n"
        << "plot x with lines lc rgb '#777777' lw 1.2 dt 2 title 'y = x'";
     const char* const styles[KindCount] = {"pt 7 ps 0.9 lc rgb '#0072B2'", "pt 5 ps 0.8 lc rgb '#D55E00'",
                                            "pt 9 ps 1.4 lc rgb '#CC0000'", "pt 2 ps 1.0 lc rgb '#555555'"};

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -79,10 +80,17 @@ inline void buildReport(Report& report, const std::vector<std::string>& labels, 
             if (run->status == Status::Sat) disagreement.satCampaigns.push_back(labels[c]);
             if (run->status == Status::Unsat) disagreement.unsatCampaigns.push_back(labels[c]);
         }
+        int solvers = 0;
+        for (const Run* run : row.byCampaign) solvers += run && solved(run->status);
+        for (std::size_t c = 0; c < labels.size(); ++c)
+            if (solvers == 1 && row.byCampaign[c] && solved(row.byCampaign[c]->status)) ++summary[c].unique;
         if (row.best) count(summary.back(), *row.best);
         else ++summary.back().instances, ++summary.back().timeout;
-        if (!disagreement.satCampaigns.empty() && !disagreement.unsatCampaigns.empty())
+        if (!disagreement.satCampaigns.empty() && !disagreement.unsatCampaigns.empty()) {
             report.disagreements.push_back(disagreement);
+            for (std::size_t c = 0; c < labels.size(); ++c)
+                if (row.byCampaign[c] && solved(row.byCampaign[c]->status)) ++summary[c].disagreements;
+        }
         report.instances.push_back(std::move(row));
     }
     if (limit)
@@ -96,17 +104,14 @@ inline void realisticReport(Report& report) {
     const std::vector<std::string> labels = {"minisat-2.2", "cadical-1.9", "kissat-3.1", "glucose-4.2"};
     const double speed[] = {1.0, 0.45, 0.35, 0.8};
     std::vector<SampleInstance> instances;
-    unsigned seed = 12345;
-    auto random = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<double>((seed >> 8) & 0xffff) / 65535.0;
-    };
+    std::minstd_rand generator(2024);  // fully specified, so the same report everywhere
+    auto random = [&generator] { return static_cast<double>(generator() - 1) / 2147483645.0; };
     const char* const families[] = {"php", "rand3sat", "bmc-counter", "sudoku", "aes-key", "queens"};
     for (int i = 0; i < 40; ++i) {
         SampleInstance inst;
         inst.name = std::string(families[i % 6]) + "-" + std::to_string(10 + 3 * i);
         const bool sat = i % 3 != 0;
-        const double hardness = 0.02 * std::exp(10.0 * random());
+        const double hardness = 0.02 * std::exp(11.0 * random());
         for (int c = 0; c < 4; ++c) {
             double t = hardness * speed[c] * (0.5 + random());
             SampleCell cell{sat ? Status::Sat : Status::Unsat, t};
