@@ -33,6 +33,9 @@ TEST(LogInput, SplitsLinesLikeGetlineWhateverTheBlockSize) {
         {"crlf\r\nlast\r", {"crlf\r", "last\r"}},
         {std::string("n\0ul\n\0", 6), {std::string("n\0ul", 4), std::string("\0", 1)}},
         {std::string(5000, 'x') + "\nshort\n", {std::string(5000, 'x'), "short"}},
+        // Longer than the room kept for a line carried into the next block.
+        {"a\n" + std::string(40000, 'y') + "\nb\n" + std::string(70000, 'z'),
+         {"a", std::string(40000, 'y'), "b", std::string(70000, 'z')}},
     };
     for (std::size_t blockSize : {1, 2, 3, 7, 64, 1 << 20})
         for (const Case& c : cases) EXPECT_EQ(linesOf(c.content, blockSize), c.lines) << "block " << blockSize;

@@ -72,40 +72,60 @@ LogReader::~LogReader() {
     if (scratch_ != nullptr) hs_free_scratch(scratch_);
 }
 
+namespace {
+
+constexpr std::size_t carryRoom = 16 << 10;
+constexpr std::size_t pageSize = 4096;
+
+}  // namespace
+
+void LogReader::fitBuffer(std::size_t size) {
+    buffer_.resize(size);
+    const auto address = reinterpret_cast<std::uintptr_t>(buffer_.data()) + carryRoom;
+    readAt_ = carryRoom + (pageSize - address % pageSize) % pageSize;
+}
+
 void LogReader::start(const LineFilter& filter) {
-    if (buffer_.size() < blockSize_) buffer_.resize(blockSize_);
-    held_ = consumed_ = 0;
+    const std::size_t size = carryRoom + pageSize + blockSize_;
+    if (buffer_.size() != size) fitBuffer(size);
+    begin_ = end_ = consumed_ = readAt_;
     ended_ = false;
-    // Grows the scratch when this filter needs more than an earlier one.
-    if (filter.database_ && hs_alloc_scratch(filter.database_.get(), &scratch_) != HS_SUCCESS) std::abort();
+    // Grows the scratch when this filter needs more than an earlier one; the
+    // check costs enough to be skipped for the filter it was last made for.
+    if (filter.database_ && filter.database_.get() != scratchFor_) {
+        if (hs_alloc_scratch(filter.database_.get(), &scratch_) != HS_SUCCESS) std::abort();
+        scratchFor_ = filter.database_.get();
+    }
 }
 
 bool LogReader::nextBlock(int fd, std::string_view& block) {
-    if (consumed_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + consumed_, held_ - consumed_);
-        held_ -= consumed_;
-        consumed_ = 0;
-    }
+    // The unfinished line goes right before the read position, or to the front
+    // when it is longer than the room there.
+    const std::size_t carried = end_ - consumed_;
+    begin_ = carried <= readAt_ ? readAt_ - carried : 0;
+    std::memmove(buffer_.data() + begin_, buffer_.data() + consumed_, carried);
+    end_ = consumed_ = begin_ + carried;
     while (!ended_) {
-        if (held_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
-        ssize_t got = ::read(fd, buffer_.data() + held_, buffer_.size() - held_);
+        if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
+        const std::size_t room = end_ == readAt_ ? blockSize_ : buffer_.size() - end_;
+        ssize_t got = ::read(fd, buffer_.data() + end_, room);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             ended_ = true;
             break;
         }
         // Bytes held from before hold no newline, so only the new ones are searched.
-        const std::size_t fresh = held_;
-        held_ += static_cast<std::size_t>(got);
-        const void* lastNewline = memrchr(buffer_.data() + fresh, '\n', held_ - fresh);
+        const std::size_t fresh = end_;
+        end_ += static_cast<std::size_t>(got);
+        const void* lastNewline = memrchr(buffer_.data() + fresh, '\n', end_ - fresh);
         if (lastNewline == nullptr) continue;
         consumed_ = static_cast<std::size_t>(static_cast<const char*>(lastNewline) - buffer_.data()) + 1;
-        block = std::string_view(buffer_.data(), consumed_);
+        block = std::string_view(buffer_.data() + begin_, consumed_ - begin_);
         return true;
     }
-    if (held_ == 0) return false;
-    consumed_ = held_;  // the last line, without its newline
-    block = std::string_view(buffer_.data(), held_);
+    if (end_ == begin_) return false;
+    consumed_ = end_;  // the last line, without its newline
+    block = std::string_view(buffer_.data() + begin_, end_ - begin_);
     return true;
 }
 
@@ -230,9 +250,10 @@ void LogReader::select(const LineFilter& filter, std::string_view block) {
 
 void LogReader::finish() {
     // Give back the room a giant line took, so memory follows the longest line only while it is read.
-    if (buffer_.size() > blockSize_) {
-        buffer_.resize(blockSize_);
-        buffer_.shrink_to_fit();
+    const std::size_t size = carryRoom + pageSize + blockSize_;
+    if (buffer_.size() > size) {
+        std::vector<char>().swap(buffer_);
+        fitBuffer(size);
     }
-    held_ = consumed_ = 0;
+    begin_ = end_ = consumed_ = readAt_;
 }

@@ -94,12 +94,19 @@ private:
     void selectKeywords(const LineFilter& filter, std::string_view block, std::vector<Span>& spans);
 
     std::size_t blockSize_;
+    void fitBuffer(std::size_t size);
+
+    // Reads land whole and page-aligned at readAt_, behind room for the part of
+    // a line carried over from the block before: the kernel copies aligned
+    // blocks markedly faster.
     std::vector<char> buffer_;
-    std::size_t held_ = 0;      // bytes in the buffer
-    std::size_t consumed_ = 0;  // of which handed on already
+    std::size_t readAt_ = 0;
+    std::size_t begin_ = 0, end_ = 0;  // the bytes held
+    std::size_t consumed_ = 0;         // held bytes before this were handed on
     bool ended_ = false;
     std::vector<Span> lines_, keywordLines_, triggerLines_;
     hs_scratch* scratch_ = nullptr;
+    const hs_database* scratchFor_ = nullptr;
 };
 
 // One log at a time on one thread: a file and a reader together.
