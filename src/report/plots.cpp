@@ -288,7 +288,7 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
         << " s; times below " << number(scale.low) << " s at " << number(scale.low) << " s.\n";
     gp << "# Scatter plot by quorvex-report: CPU time per instance of two campaigns.\n"
        << "# Edit and redraw with: gnuplot " << name << ".gp\n"
-       << terminal(640, 640) << "set output " << gpQuote(name + ".svg") << "\n" << kStyle << "set border 15 lw 1.2\n"
+       << terminal(560, 560) << "set output " << gpQuote(name + ".svg") << "\n" << kStyle << "set border 15 lw 1.2\n"
        << "set title " << gpQuote(labelA + " vs " + labelB) << "\n"
        << "set label 1 " << gpQuote(scale.note) << " at graph 0.5, graph 1.03 center font ',11' tc rgb '#555555'\n"
        << "set xlabel " << gpQuote(labelA + ": CPU time (s)") << "\n"
