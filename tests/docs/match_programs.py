@@ -105,6 +105,22 @@ def header(path):
         return next(csv.reader(f))
 
 
+def shown_samples(markdown_path):
+    """[(option, file, [lines])]: the indented lines under each line of the
+    form `-s all` → `all.csv` of a markdown file."""
+    samples, current = [], None
+    for line in open(markdown_path, encoding="utf-8").read().splitlines():
+        match = re.match(r"^`(-\w+) (\w+)` → `([^`]+)`\s*$", line)
+        if match:
+            current = (match.group(1), match.group(3), [])
+            samples.append(current)
+        elif current and line.startswith("    "):
+            current[2].append(line[4:])
+        elif current and line.strip():
+            current = None
+    return samples
+
+
 def main():
     source, quorvex, report, version = sys.argv[1:5]
     man_q = os.path.join(source, "man", "quorvex.1")
@@ -127,10 +143,20 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         campaign = os.path.join(work, "campaign")
         shutil.copytree(os.path.join(source, "examples", "campaign"), campaign)
-        subprocess.run([quorvex, campaign, "-s", "t", "-stats", "t", "-bmc", "t", "-p", "t", "-cnf", "t"],
-                       check=True)
-        for option, file in (("-s", "t.csv"), ("-stats", "stats_t.csv"), ("-bmc", "bmc_t.csv"),
-                             ("-p", "reductions_t.csv"), ("-cnf", "cnf_t.csv")):
+        subprocess.run([quorvex, campaign, "-s", "all", "-stats", "all", "-bmc", "all", "-p", "all",
+                        "-cnf", "all"], check=True)
+        # Sample lines shown in the README are lines the sample campaign really gives.
+        for markdown in (os.path.join(source, "README.md"), columns_md):
+            for option, file, lines in shown_samples(markdown):
+                written = os.path.join(campaign, file)
+                check(os.path.exists(written), f"{markdown}: {option} writes no {file}")
+                if os.path.exists(written):
+                    real = open(written, encoding="utf-8", newline="").read().splitlines()
+                    for line in lines:
+                        check(line in real, f"{markdown}: {file} shows a line the sample campaign does not give: "
+                              f"{line!r}")
+        for option, file in (("-s", "all.csv"), ("-stats", "stats_all.csv"), ("-bmc", "bmc_all.csv"),
+                             ("-p", "reductions_all.csv"), ("-cnf", "cnf_all.csv")):
             cells = header(os.path.join(campaign, file))
             same(cells, tags(section(q_sections, f"({option})", man_q)), f"{man_q} table {option}")
             headings = [h for h in doc_columns if f"`{option} NAME`" in h]

@@ -14,6 +14,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import traceback
 
 try:
     import pandas  # noqa: F401
@@ -55,6 +56,16 @@ def main():
         for block in blocks:
             check(block == loader_text, f"{name}: the loader it shows differs from docs/load_tables.py")
 
+    try:
+        run_loader(source, quorvex, loader_path)
+    except Exception:
+        failures.append(traceback.format_exc())
+    for failure in failures:
+        print(failure)
+    return 1 if failures else 0
+
+
+def run_loader(source, quorvex, loader_path):
     spec = importlib.util.spec_from_file_location("load_tables", loader_path)
     loader = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(loader)
@@ -134,10 +145,6 @@ def main():
         run = subprocess.run([sys.executable, loader_path, campaign, "all"], capture_output=True, text=True)
         check(run.returncode == 0 and "krelvo_queens8" in run.stdout,
               f"python3 load_tables.py exits {run.returncode}: {run.stderr}")
-
-    for failure in failures:
-        print(failure)
-    return 1 if failures else 0
 
 
 if __name__ == "__main__":
