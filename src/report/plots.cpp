@@ -83,7 +83,8 @@ std::string fileLabel(const std::string& label) {
 // placed on.
 struct Scale {
     double low = 0.1, border = 1.0;
-    std::string note;  // how the border was chosen
+    std::string note;     // how the border was chosen
+    std::string limited;  // the limit, for the cactus
 };
 
 std::optional<double> solvedTime(const Run* run) {
@@ -100,13 +101,15 @@ Scale scaleOf(const Report& report) {
                 largest = std::max(largest, *t);
             }
     Scale scale;
-    if (smallest > 0) scale.low = std::max(0.001, std::pow(10.0, std::floor(std::log10(smallest))));
+    if (smallest > 0) scale.low = std::max(0.001, std::pow(10.0, std::floor(std::log10(smallest * 0.9))));
     if (report.limit && *report.limit > 0) {
         scale.border = std::max(*report.limit, largest);
         scale.note = "unsolved at the time limit, " + number(scale.border) + " s";
+        scale.limited = "time limit " + number(*report.limit) + " s";
     } else {
         scale.border = largest > 0 ? 2 * largest : 1.0;
-        scale.note = "no time limit: unsolved at 2 x the largest time, " + number(scale.border) + " s";
+        scale.note = "no time limit: unsolved at 2\u00d7 the largest time, " + number(scale.border) + " s";
+        scale.limited = "no time limit";
     }
     if (scale.border <= scale.low) scale.border = scale.low * 10;
     return scale;
@@ -119,7 +122,8 @@ const char* const kTerminalHead =
     "set terminal svg size %W%,%H% dynamic noenhanced font 'sans-serif,13' background rgb 'white'\n";
 
 std::string terminal(int width, int height) {
-    std::string s = kTerminalHead;
+    std::string s = "reset\n";  // whatever ~/.gnuplot set
+    s += kTerminalHead;
     s.replace(s.find("%W%"), 3, std::to_string(width));
     s.replace(s.find("%H%"), 3, std::to_string(height));
     return s;
@@ -239,7 +243,7 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
     gp << "# Cactus plot by quorvex-report: instances solved within a CPU time, a line per campaign and the\n"
        << "# virtual best solver (VBS). Edit and redraw with: gnuplot cactus.gp\n"
        << terminal(860, 560) << "set output 'cactus.svg'\n" << kStyle
-       << "set title " << gpQuote(std::to_string(report.instances.size()) + " instances; " + scale.note) << "\n"
+       << "set title " << gpQuote(std::to_string(report.instances.size()) + (report.instances.size() == 1 ? " instance; " : " instances; ") + scale.limited) << "\n"
        << "set xlabel 'CPU time (s)'\nset ylabel 'instances solved'\n"
        << "set logscale x\nset mxtics 10\n"
        << "set xrange [" << number(scale.low) << ":" << number(scale.border) << "]\n"

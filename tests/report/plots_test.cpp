@@ -175,7 +175,7 @@ TEST_F(PlotsTest, ScatterPlacesUnsolvedRunsOnTheBorderAndLeavesOutUnplaceableOne
 // text: none runs a command, and each shows in the key exactly as given.
 TEST_F(PlotsTest, HostileLabelsStayText) {
     const std::vector<std::string> labels = {
-        "it's", "back\\slash\"q", "semi; set output 'hijack.svg'", "nl\nset output 'nl.svg'",
+        "it's\\", "back\\slash\"q", "semi; set output 'hijack.svg'", "nl\nset output 'nl.svg'",
         "`touch backquote`", "sys'; system('touch system') #", "_sub^sup{x}@y &amp; <b>"};
     std::vector<SampleInstance> instances;
     for (const char* name : {"plain", "quote\"d # not a comment", "nl\ninside"}) {
