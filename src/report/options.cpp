@@ -50,6 +50,12 @@ std::string baseName(const std::string& directory) {
     return name.empty() ? directory : name;
 }
 
+// The option as the user wrote it: a long one up to its '=', a short one alone.
+std::string spelled(const std::string& written, int shortKey) {
+    if (written.starts_with("--")) return written.substr(0, written.find('='));
+    return std::string("-") + static_cast<char>(shortKey);
+}
+
 }  // namespace
 
 std::string helpText() {
@@ -88,10 +94,10 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
     optind = 0;  // a fresh scan, also when parsing twice in one process
     bool help = false, version = false;
     for (;;) {
-        const int previous = optind;
         const int key = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);
         if (key == -1) break;
-        const std::string written = previous < argc && previous > 0 ? argv[previous] : "";
+        // The argument just taken (a long option is never in a cluster).
+        const std::string written = optind > 0 && optind <= argc ? argv[optind - 1] : "";
         switch (key) {
             case 'o':
                 if (*optarg == '\0') {
@@ -125,14 +131,9 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
             case 'h': help = true; break;
             case versionKey: version = true; break;
             case ':':
-                error = "option '" + (optopt != 0 ? std::string("-") + static_cast<char>(optopt) : written) +
-                        "' needs an argument";
+                error = "option '" + spelled(written, optopt) + "' needs an argument";
                 return Parsed::UsageError;
-            default:
-                error = "unknown option '" +
-                        (optopt != 0 ? std::string("-") + static_cast<char>(optopt) : written.substr(0, written.find('='))) +
-                        "'";
-                return Parsed::UsageError;
+            default: error = "unknown option '" + spelled(written, optopt) + "'"; return Parsed::UsageError;
         }
     }
     if (help) return Parsed::Help;

@@ -1,0 +1,197 @@
+// Each solver format on real logs (values read from the logs' own lines) and
+// on small logs that show each format's pitfalls.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "campaign.hpp"
+#include "formats.hpp"
+#include "logreader.hpp"
+#include "output.hpp"
+#include "report_support.hpp"
+
+namespace {
+
+// solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,printed limit
+void cell(std::string& row, const std::optional<double>& value) {
+    row += ',';
+    if (value) row += formatNumber(*value);
+}
+void cell(std::string& row, const std::optional<long long>& value) {
+    row += ',';
+    if (value) row += std::to_string(*value);
+}
+
+std::string cells(const ::Run& run) {
+    std::string row = run.solver;
+    row += ',';
+    row += statusName(run.status);
+    cell(row, run.time);
+    cell(row, run.wall);
+    cell(row, run.memoryMb);
+    cell(row, run.conflicts);
+    cell(row, run.decisions);
+    cell(row, run.propagations);
+    cell(row, run.printedLimit);
+    return row;
+}
+
+Run readPath(const std::string& path, std::size_t blockSize = 128 << 10) {
+    LogReader reader(blockSize);
+    LogFile file;
+    EXPECT_TRUE(file.open(path)) << path;
+    Run run;
+    readRun(reader, file, run);
+    return run;
+}
+
+Run readText(const std::string& text) {
+    ScratchDir dir;
+    putFile(dir / "log", text);
+    return readPath(dir / "log");
+}
+
+struct RealLog {
+    const char* root;
+    const char* path;
+    const char* cells;
+};
+
+const std::string fixtures = REPORT_FIXTURES_DIR, solverLogs = SOLVER_LOGS_DIR, sample = SAMPLE_CAMPAIGN_DIR;
+
+// Memory: MB as printed; kissat's bytes and cryptominisat's kB over 2^20 and 2^10.
+const std::vector<RealLog> realLogs = {
+    {"R", "minisat/result_php7.txt", "minisat,UNSAT,0.039592,,13,10495,13010,121703,"},
+    {"R", "minisat/result_sat50.txt", "minisat,SAT,0.002357,,13,45,67,708,"},
+    {"R", "minisat/result_bad-header.txt", "minisat,ERROR,,,,,,,"},
+    {"R", "minisat/result_php12.txt", ",UNKNOWN,,,,,,,"},  // killed: empty
+    {"R", "minisat-verb/result_sat50.txt", "minisat,SAT,0,,12,45,67,708,"},  // "CPU time : 0 s"
+    {"R", "minisat-verb/result_php12.txt", "minisat,UNKNOWN,,,,,,,"},        // cut in mid-line
+    {"R", "cadical/result_php7.txt", "cadical sc2021,UNSAT,0.06,0.06,3.99,6383,7803,88254,"},
+    {"R", "cadical/result_php12.txt", "cadical sc2021,UNKNOWN,2,2,8.15,159456,183727,3322546,"},
+    {"R", "cadical/result_bad-header.txt", "cadical sc2021,ERROR,,,,,,,"},
+    {"R", "cadical-v/result_unsat60.txt", "cadical sc2021,UNSAT,0,0,3.77,46,47,688,"},
+    {"R", "picosat/result_sat50.txt", ",SAT,,,,,,,"},  // no banner: not recognised
+    {"R", "picosat/result_bad-header.txt", ",ERROR,,,,,,,"},
+    {"R", "picosat-v/result_php7.txt", "picosat 965,UNSAT,0,,0.4,3073,3649,48966,"},
+    {"R", "picosat-v/result_php12.txt", "picosat 965,UNKNOWN,,,,,,,"},
+    {"R", "cryptominisat/result_php7.txt", "cryptominisat 5.11.4,UNSAT,0.03,,6.128906,3106,3745,34000,"},
+    {"R", "cryptominisat/result_bad-header.txt", "cryptominisat 5.11.4,ERROR,,,,,,,"},
+    {"R", "cryptominisat/result_php12.txt", "cryptominisat 5.11.4,UNKNOWN,,,,,,,"},
+    {"R", "runlim-minisat/result_php12.txt", "minisat,TIMEOUT,2.09,2.21,4.6,,,,2"},
+    {"R", "runlim-cadical/result_php12.txt", "cadical sc2021,TIMEOUT,2.09,2.38,7.7,178557,205361,3638460,2"},
+    // runlim took no sample ("space: 0.0 MB"): the solver's own memory.
+    {"R", "runlim-cadical/result_sat50.txt", "cadical sc2021,SAT,0,0.21,3.68,16,23,275,2"},
+    {"S", "glucose/result_rnd60-7.txt", "glucose 4.2.1,SAT,0.001262,,,68,85,1208,"},
+    {"S", "glucose/result_unit-unsat.txt", "glucose 4.2.1,UNSAT,0.000637,,,0,0,1,"},
+    {"S", "glucose/result_bad-header.txt", "glucose 4.2.1,ERROR,,,,,,,"},
+    {"S", "glucose/result_rnd500-9.txt", ",UNKNOWN,,,,,,,"},         // killed: empty
+    {"S", "glucose/result_php12.txt", "glucose 4.2.1,UNKNOWN,,,,,,,"},  // killed: 4096 bytes
+    {"S", "glucose-verb/result_php12.txt", "glucose 4.2.1,UNKNOWN,2.98125,,,122068,165016,1427345,"},
+    {"S", "kissat/result_rnd60-7.txt", "kissat 4.0.4,SAT,0.01,,2.488281,0,0,428,"},
+    {"S", "kissat/result_php12.txt", "kissat 4.0.4,UNKNOWN,3,,9.804688,169691,263779,4518176,"},
+    {"S", "kissat/result_bad-header.txt", "kissat 4.0.4,ERROR,,,,,,,"},
+    {"S", "kissat-v/result_php12.txt", "kissat 4.0.4,UNKNOWN,3,,10.015625,175545,271366,4631299,3"},
+    {"S", "runlim-kissat/result_rnd500-9.txt", "kissat 4.0.4,TIMEOUT,3.08,3.27,6.7,113305,189541,8135208,3"},
+    {"C", "result_krelvo_queens8.txt", "krelvo,SAT,0.052,,,1260,1733,48210,"},
+    {"C", "result_zendrel_php5.txt", "zendrel 2.1,UNSAT,0.31,,,3711,4020,90112,"},
+    {"C", "result_minisat_php6.txt", "minisat,UNSAT,0.002946,,12,1206,1491,12507,"},
+    {"C", "result_bmc_hash_k40.txt", ",TIMEOUT,,,,,,,"},
+};
+
+std::string rootOf(const RealLog& log) {
+    const std::string root = log.root[0] == 'R' ? fixtures : log.root[0] == 'S' ? solverLogs : sample;
+    return root + "/" + log.path;
+}
+
+}  // namespace
+
+TEST(Formats, RealLogsGiveTheValuesTheirLinesState) {
+    for (const RealLog& log : realLogs) EXPECT_EQ(cells(readPath(rootOf(log))), log.cells) << log.path;
+}
+
+// Lines cut at every block end must give the same values as whole reads.
+TEST(Formats, RealLogsReadInSmallBlocksGiveTheSameValues) {
+    for (const RealLog& log : realLogs) EXPECT_EQ(cells(readPath(rootOf(log), 61)), log.cells) << log.path;
+}
+
+TEST(Formats, PitfallsOfEachFormat) {
+    struct Case {
+        const char* what;
+        std::string log;
+        const char* cells;
+    };
+    const std::vector<Case> cases = {
+        {"minisat: 'conflict literals' and table rows are not the conflicts",
+         "WARNING: for repeatability, setting FPU to use double precision\n"
+         "| Conflicts |          ORIGINAL         |\n|      7486 |      47      189      658 |\n"
+         "conflict literals     : 170670         (9.90 % deleted)\nconflicts             : 12 (1 /sec)\n",
+         "minisat,UNKNOWN,,,,12,,,"},
+        {"glucose's MiniSat-style lines are not minisat's; restarts and last restart are not conflicts",
+         "c\nc This is glucose 4.2.1 --  based on MiniSAT (Many thanks to MiniSAT team)\n"
+         "c restarts              : 1 (68 conflicts in avg)\nc last restart ## conflicts  :  68 7 \n"
+         "c conflicts             : 5 (3 /sec)\nc CPU time              : 0.5 s\ns SATISFIABLE\n",
+         "glucose 4.2.1,SAT,0.5,,,5,,,"},
+        {"glucose's parse error comes before its banner",
+         "PARSE ERROR! Unexpected char: x\nc\nc This is glucose 4.2.1 --  based on MiniSAT (Many thanks to MiniSAT "
+         "team)\n",
+         "glucose 4.2.1,ERROR,,,,,,,"},
+        {"cadical: table headers and indented sub-counts are not totals",
+         "c CaDiCaL Radically Simplified CDCL SAT Solver\nc Version 1.9.5\n"
+         "c          level   conflicts       glue     remaining\nc conflicts:    7   1.0 per second\n"
+         "c   backtracked:  9  110.87 %  of conflicts\nc parsed 200 clauses in 0.50 seconds process time\n"
+         "c maximum resident set size of process:    2.50    MB\n",
+         "cadical 1.9.5,UNKNOWN,,,2.5,7,,,"},
+        {"kissat's lines look like cadical's; the banner decides, and its memory is in bytes",
+         "c Kissat SAT Solver\nc Version 4.0.4 8af8e56f\nc conflicts:     7   1.0 per second\n"
+         "c maximum-resident-set-size:  2097152 bytes  2 MB\nc process-time:       1m 5s      65.50 seconds\n",
+         "kissat 4.0.4,UNKNOWN,65.5,,2,7,,,"},
+        {"kissat's own parse error", "c Kissat SAT Solver\nkissat: error: x.cnf:1: parse error: expected digit\n",
+         "kissat,ERROR,,,,,,,"},
+        {"picosat: labels after the number, only whole labels count",
+         "c PicoSAT SAT Solver Version 965\nc 1.5 seconds in library\nc probing 0.0 seconds 0%\n"
+         "c 2.5 seconds total run time\nc 47381 learned literals\nc 12 conflicts\n",
+         "picosat 965,UNKNOWN,2.5,,,12,,,"},
+        {"cryptominisat: rounded counts and ratios",
+         "c CryptoMiniSat version 5.11.4\nc decisions/conflicts      : 1.21\nc propagations             : 2M "
+         "(1215K     props/s)\nc Conflicts in UIP         : 3106 (98750.52 confl/time)\n"
+         "c Max Memory (rss) used    : 2048 kB\n",
+         "cryptominisat 5.11.4,UNKNOWN,,,2,,,2000000,"},
+        {"runlim's limits are not its measurements, and its status may hold spaces",
+         "[runlim] time limit:\t\t60 seconds\n[runlim] real time limit:\t90 seconds\n"
+         "[runlim] space limit:\t\t100 MB\n[runlim] status:\t\tout of memory\n[runlim] time:\t\t\t1.5 seconds\n",
+         ",MEMOUT,1.5,,,,,,60"},
+        {"runlim's lines around an answer", "[runlim] time:\t\t\t0.25 seconds\ns UNSATISFIABLE\n[runlim] status:\t\tok\n",
+         ",UNSAT,0.25,,,,,,"},
+        {"an answer stands even when an error line follows it", "s SATISFIABLE\nPARSE ERROR! late\n", ",SAT,,,,,,,"},
+        {"a quorvex-style log without 'c '", "CBMC version 5.x 64-bit\nSolver time: \x1b[38;5;106m1.5\x1b[0m s\nUNSATISFIABLE\n",
+         "CBMC 5.x,UNSAT,1.5,,,,,,"},
+        {"an unrecognised log keeps its 's ' verdict only", "some solver\nSATISFIABLE\ns UNKNOWN\n", ",UNKNOWN,,,,,,,"},
+        {"a carriage return before the newline", "c Kissat SAT Solver\r\ns SATISFIABLE\r\n", "kissat,SAT,,,,,,,"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cells(readText(c.log)), c.cells) << c.what;
+}
+
+TEST(Formats, QuorvexStyleSolverNames) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"c krelvo SAT solver", "krelvo"},
+        {"c zendrel 2.1", "zendrel 2.1"},
+        {"c reduce: a CNF simplifier", "reduce"},
+        {"CBMC version 5.x 64-bit x86_64 linux", "CBMC 5.x"},
+        {"c \x1b[38;5;106m64\x1b[0m variables", ""},
+    };
+    for (const auto& [banner, name] : cases) EXPECT_EQ(quorvexSolverName(banner), name) << banner;
+}
+
+TEST(Campaigns, InstanceNamesAndWhichEntriesAreLogs) {
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"result_php7.txt", "php7"},         {"simp_php7.log", "php7"},     {"php7.out", "php7"},
+        {"result_simp_php7.txt", "simp_php7"}, {"result_a.txt.txt", "a.txt"}, {"plain", "plain"},
+        {"result_php7.cnf.log", "php7.cnf"},
+    };
+    for (const auto& [file, instance] : names) EXPECT_EQ(instanceName(file), instance) << file;
+    for (const char* log : {"result_a.txt", "a.log", "x.cnf.log", "noext"}) EXPECT_TRUE(logName(log)) << log;
+    for (const char* other : {".hidden", "table.csv", "php6.cnf", "rand100.cnf.xz", "rand60.cnf.bz2", "x.cnf.gz"})
+        EXPECT_FALSE(logName(other)) << other;
+}

@@ -1,0 +1,46 @@
+// The tables' cells: valid UTF-8 whatever the names' bytes, numbers without
+// noise, and RFC 4180 quoting of every text cell.
+#include <gtest/gtest.h>
+
+#include "output.hpp"
+
+TEST(Output, ValidUtf8ReplacesEachBadByte) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain", "plain"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+        {"\x80", "\xEF\xBF\xBD"},
+        {"cut \xE2\x82", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xC0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD"},              // overlong
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // past U+10FFFF
+        {std::string("nul\0x", 5), std::string("nul\0x", 5)},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(validUtf8(in), out) << in;
+}
+
+TEST(Output, NumbersKeepWhatMatters) {
+    const std::vector<std::pair<double, std::string>> cases = {
+        {0.0, "0"}, {13.0, "13"}, {2.09, "2.09"}, {0.000637, "0.000637"}, {0.1 + 0.2, "0.3"}, {1e9, "1000000000"},
+        {-0.0000001, "0"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(formatNumber(value), text) << value;
+}
+
+TEST(Output, RunsTableQuotesTextAndLeavesUnstatedValuesEmpty) {
+    Report report;
+    Campaign campaign;
+    ::Run run;
+    run.campaign = "a,b";
+    run.instance = "say \"hi\"";
+    run.solver = "s\xFF";
+    run.status = Status::Memout;
+    run.memoryMb = 1.5;
+    run.propagations = 0;
+    run.log = "line\nbreak";
+    campaign.runs.push_back(run);
+    report.campaigns.push_back(campaign);
+    EXPECT_EQ(runsCsv(report),
+              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log\n"
+              "\"a,b\",\"say \"\"hi\"\"\",s\xEF\xBF\xBD,MEMOUT,,,1.5,,,0,\"line\nbreak\"\n");
+}

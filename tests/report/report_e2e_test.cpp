@@ -1,0 +1,253 @@
+// quorvex-report end to end: the real binary on small campaigns made in a
+// scratch folder; whole tables, standard output and error, and exit status.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "options.hpp"
+#include "report_support.hpp"
+
+namespace {
+
+const std::string runsHeader =
+    "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log\n";
+const std::string summaryHeader =
+    "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,par2_s,solved_time_s,unique,disagreements\n";
+const std::string fixtures = REPORT_FIXTURES_DIR, solverLogs = SOLVER_LOGS_DIR;
+const std::string tryHelp = "Try 'quorvex-report --help' for more information.\n";
+
+void expectNoTemporaryLeft(const std::string& output) {
+    for (const std::string& name : entryNames(output)) EXPECT_EQ(name.find(".quorvex-report.tmp"), std::string::npos);
+}
+
+}  // namespace
+
+TEST(ReportEndToEnd, ACampaignPerSolverInOneCall) {
+    ScratchDir dir;
+    copyLogs(fixtures + "/minisat", {"result_php7.txt", "result_sat50.txt", "result_bad-header.txt"}, dir / "minisat");
+    copyLogs(fixtures + "/cadical", {"result_php7.txt", "result_php12.txt", "result_bad-header.txt"}, dir / "cadical");
+    copyLogs(fixtures + "/picosat", {"result_sat50.txt", "result_bad-header.txt"}, dir / "picosat");
+    copyLogs(fixtures + "/cryptominisat", {"result_php7.txt", "result_php12.txt"}, dir / "cryptominisat");
+    copyLogs(solverLogs + "/glucose", {"result_rnd60-7.txt", "result_bad-header.txt", "result_rnd500-9.txt"},
+             dir / "glucose");
+    copyLogs(solverLogs + "/kissat", {"result_rnd60-7.txt", "result_php12.txt", "result_bad-header.txt"}, dir / "kissat");
+    copyLogs(fixtures + "/runlim-cadical", {"result_php12.txt", "result_sat50.txt"}, dir / "runlim-cadical");
+    const Outcome outcome = runReportBinary({"-o", dir / "out", dir / "minisat", dir / "cadical", dir / "picosat",
+                                             dir / "cryptominisat", dir / "glucose", dir / "kissat",
+                                             dir / "runlim-cadical/"});
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.status, 0);
+    // Values as the logs' own lines state them; kissat's memory is bytes / 2^20, cryptominisat's kB / 2^10.
+    EXPECT_EQ(fileText(dir / "out/runs.csv"),
+              runsHeader +
+                  "minisat,bad-header,minisat,ERROR,,,,,,,result_bad-header.txt\n"
+                  "minisat,php7,minisat,UNSAT,0.039592,,13,10495,13010,121703,result_php7.txt\n"
+                  "minisat,sat50,minisat,SAT,0.002357,,13,45,67,708,result_sat50.txt\n"
+                  "cadical,bad-header,cadical sc2021,ERROR,,,,,,,result_bad-header.txt\n"
+                  "cadical,php12,cadical sc2021,UNKNOWN,2,2,8.15,159456,183727,3322546,result_php12.txt\n"
+                  "cadical,php7,cadical sc2021,UNSAT,0.06,0.06,3.99,6383,7803,88254,result_php7.txt\n"
+                  "picosat,bad-header,,ERROR,,,,,,,result_bad-header.txt\n"
+                  "picosat,sat50,,SAT,,,,,,,result_sat50.txt\n"
+                  "cryptominisat,php12,cryptominisat 5.11.4,UNKNOWN,,,,,,,result_php12.txt\n"
+                  "cryptominisat,php7,cryptominisat 5.11.4,UNSAT,0.03,,6.128906,3106,3745,34000,result_php7.txt\n"
+                  "glucose,bad-header,glucose 4.2.1,ERROR,,,,,,,result_bad-header.txt\n"
+                  "glucose,rnd500-9,,UNKNOWN,,,,,,,result_rnd500-9.txt\n"
+                  "glucose,rnd60-7,glucose 4.2.1,SAT,0.001262,,,68,85,1208,result_rnd60-7.txt\n"
+                  "kissat,bad-header,kissat 4.0.4,ERROR,,,,,,,result_bad-header.txt\n"
+                  "kissat,php12,kissat 4.0.4,UNKNOWN,3,,9.804688,169691,263779,4518176,result_php12.txt\n"
+                  "kissat,rnd60-7,kissat 4.0.4,SAT,0.01,,2.488281,0,0,428,result_rnd60-7.txt\n"
+                  "runlim-cadical,php12,cadical sc2021,TIMEOUT,2.09,2.38,7.7,178557,205361,3638460,result_php12.txt\n"
+                  "runlim-cadical,sat50,cadical sc2021,SAT,0,0.21,3.68,16,23,275,result_sat50.txt\n");
+    // Only runlim printed a limit (2 s): PAR-2 for its campaign and the VBS only.
+    // VBS: php7 0.03 (cryptominisat), sat50 0 (runlim-cadical), rnd60-7 0.001262 (glucose), three unsolved.
+    EXPECT_EQ(fileText(dir / "out/summary.csv"), summaryHeader +
+                                                     "minisat,3,2,1,1,0,0,0,1,,0.041949,0,0\n"
+                                                     "cadical,3,1,0,1,1,0,0,1,,0.06,0,0\n"
+                                                     "picosat,2,1,1,0,0,0,0,1,,0,0,0\n"
+                                                     "cryptominisat,2,1,0,1,1,0,0,0,,0.03,0,0\n"
+                                                     "glucose,3,1,1,0,1,0,0,1,,0.001262,0,0\n"
+                                                     "kissat,3,1,1,0,1,0,0,1,,0.01,0,0\n"
+                                                     "runlim-cadical,2,1,1,0,0,1,0,0,4,0,0,0\n"
+                                                     "VBS,6,3,2,1,2,0,0,1,12.031262,0.031262,0,0\n");
+    const std::vector<std::string> files = entryNames(dir / "out");
+    for (const char* name : {"runs.csv", "summary.csv", "index.html"})
+        EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
+    expectNoTemporaryLeft(dir / "out");
+}
+
+TEST(ReportEndToEnd, SampleCampaignWithEveryThreadCount) {
+    const std::string expectedRuns =
+        runsHeader +
+        "campaign,bmc_array_k20,CBMC 5.x,SAT,1.044,,,,,,result_bmc_array_k20.txt\n"
+        "campaign,bmc_hash_k40,,TIMEOUT,,,,,,,result_bmc_hash_k40.txt\n"
+        "campaign,bmc_loop_k10,CBMC 5.x,UNSAT,0.214,,,,,,result_bmc_loop_k10.txt\n"
+        "campaign,cadical_php7,cadical sc2021,UNSAT,0.04,0.04,3.9,6383,7803,88254,result_cadical_php7.txt\n"
+        "campaign,cadical_rand100,cadical sc2021,SAT,0,0,3.66,186,227,4174,result_cadical_rand100.txt\n"
+        "campaign,krelvo_queens8,krelvo,SAT,0.052,,,1260,1733,48210,result_krelvo_queens8.txt\n"
+        "campaign,minisat_php6,minisat,UNSAT,0.002946,,12,1206,1491,12507,result_minisat_php6.txt\n"
+        "campaign,minisat_rand60,minisat,SAT,0.002226,,13,59,83,1049,result_minisat_rand60.txt\n"
+        "campaign,zendrel_php5,zendrel 2.1,UNSAT,0.31,,,3711,4020,90112,result_zendrel_php5.txt\n"
+        "campaign,reduce_php7,reduce,UNKNOWN,,,,,,,simp_reduce_php7.txt\n"
+        "campaign,reduce_rand100,reduce,UNKNOWN,,,,,,,simp_reduce_rand100.txt\n";
+    // 1.044 + 0.214 + 0.04 + 0 + 0.052 + 0.002946 + 0.002226 + 0.31
+    const std::string expectedSummary =
+        summaryHeader + "campaign,11,8,4,4,2,1,0,0,,1.665172,8,0\nVBS,11,8,4,4,2,1,0,0,,1.665172,8,0\n";
+    for (const char* jobs : {"1", "3", "16"}) {
+        ScratchDir dir;
+        const Outcome outcome = runReportBinary({"-q", "-j", jobs, "-o", dir / "out", SAMPLE_CAMPAIGN_DIR});
+        EXPECT_EQ(outcome.err, "") << jobs;
+        EXPECT_EQ(outcome.status, 0) << jobs;
+        EXPECT_EQ(fileText(dir / "out/runs.csv"), expectedRuns) << jobs;
+        EXPECT_EQ(fileText(dir / "out/summary.csv"), expectedSummary) << jobs;
+    }
+}
+
+TEST(ReportEndToEnd, ADisagreementIsCountedAndNamed) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "one");
+    std::filesystem::create_directories(dir / "two");
+    putFile(dir / "one/result_x.txt", "s SATISFIABLE\n");
+    putFile(dir / "one/result_y.txt", "s SATISFIABLE\n");
+    putFile(dir / "two/result_x.txt", "s UNSATISFIABLE\n");
+    const Outcome outcome = runReportBinary({"-o", dir / "out", "A=" + dir / "one", "B=" + dir / "two"});
+    EXPECT_EQ(outcome.err, "quorvex-report: disagreement on x: SAT by A, UNSAT by B\n");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(fileText(dir / "out/runs.csv"), runsHeader +
+                                                  "A,x,,SAT,,,,,,,result_x.txt\n"
+                                                  "A,y,,SAT,,,,,,,result_y.txt\n"
+                                                  "B,x,,UNSAT,,,,,,,result_x.txt\n");
+    EXPECT_EQ(fileText(dir / "out/summary.csv"), summaryHeader +
+                                                     "A,2,2,2,0,0,0,0,0,,0,1,1\n"
+                                                     "B,1,1,0,1,0,0,0,0,,0,0,1\n"
+                                                     "VBS,2,2,2,0,0,0,0,0,,0,1,1\n");
+}
+
+TEST(ReportEndToEnd, AnUnreadableLogIsAnErrorRowAndExitStatusOne) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "c");
+    putFile(dir / "c/result_ok.txt", "s SATISFIABLE\n");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "c/result_gone.txt");
+    const Outcome outcome = runReportBinary({"-t", "10", "-o", dir / "out", dir / "c"});
+    EXPECT_EQ(outcome.err, "quorvex-report: cannot read " + dir / "c/result_gone.txt" +
+                               ": No such file or directory\nquorvex-report: 1 log could not be read\n");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(fileText(dir / "out/runs.csv"),
+              runsHeader + "c,gone,,ERROR,,,,,,,result_gone.txt\nc,ok,,SAT,,,,,,,result_ok.txt\n");
+    EXPECT_EQ(fileText(dir / "out/summary.csv"),
+              summaryHeader + "c,2,1,1,0,0,0,0,1,20,0,1,0\nVBS,2,1,1,0,0,0,0,1,20,0,1,0\n");
+}
+
+TEST(ReportEndToEnd, NamesWithCommasQuotesAndBytesThatAreNotUtf8) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "d");
+    putFile(dir / "d/result_a,b.txt", "s SATISFIABLE\n");
+    putFile(dir / "d/result_q\"t.txt", "s UNSATISFIABLE\n");
+    putFile(dir / "d/result_\xff.txt", "s UNKNOWN\n");
+    const Outcome outcome = runReportBinary({"-o", dir / "out", "x,\"y\"=" + dir / "d"});
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(fileText(dir / "out/runs.csv"), runsHeader +
+                                                  "\"x,\"\"y\"\"\",\"a,b\",,SAT,,,,,,,\"result_a,b.txt\"\n"
+                                                  "\"x,\"\"y\"\"\",\"q\"\"t\",,UNSAT,,,,,,,\"result_q\"\"t.txt\"\n"
+                                                  "\"x,\"\"y\"\"\",\xEF\xBF\xBD,,UNKNOWN,,,,,,,result_\xEF\xBF\xBD.txt\n");
+    EXPECT_EQ(fileText(dir / "out/summary.csv"),
+              summaryHeader + "\"x,\"\"y\"\"\",3,2,1,1,1,0,0,0,,0,2,0\nVBS,3,2,1,1,1,0,0,0,,0,2,0\n");
+}
+
+TEST(ReportEndToEnd, AnEmptyCampaign) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "empty");
+    const Outcome outcome = runReportBinary({"-t", "5", "-o", dir / "out", dir / "empty"});
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(fileText(dir / "out/runs.csv"), runsHeader);
+    EXPECT_EQ(fileText(dir / "out/summary.csv"),
+              summaryHeader + "empty,0,0,0,0,0,0,0,0,0,0,0,0\nVBS,0,0,0,0,0,0,0,0,0,0,0,0\n");
+}
+
+TEST(ReportEndToEnd, TwoLogsOfOneInstanceKeepBothRowsWithAWarning) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "d");
+    putFile(dir / "d/result_x.txt", "s UNKNOWN\n");
+    putFile(dir / "d/x.log", "s SATISFIABLE\n");
+    putFile(dir / "d/x.cnf", "p cnf 1 1\n1 0\n");  // an instance beside its log: not a log
+    std::filesystem::create_directories(dir / "d/sub");
+    const Outcome outcome = runReportBinary({"-o", dir / "out", dir / "d"});
+    EXPECT_EQ(outcome.err, "quorvex-report: warning: campaign d has two logs of instance x: result_x.txt and x.log\n");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(fileText(dir / "out/runs.csv"),
+              runsHeader + "d,x,,UNKNOWN,,,,,,,result_x.txt\nd,x,,SAT,,,,,,,x.log\n");
+    EXPECT_EQ(fileText(dir / "out/summary.csv"),
+              summaryHeader + "d,1,1,1,0,0,0,0,0,,0,1,0\nVBS,1,1,1,0,0,0,0,0,,0,1,0\n");
+}
+
+TEST(ReportEndToEnd, DefaultFolderAndAnEarlierReportReplaced) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "c");
+    putFile(dir / "c/result_x.txt", "s SATISFIABLE\n");
+    std::filesystem::create_directories(dir / "quorvex-report");
+    putFile(dir / "quorvex-report/runs.csv", "stale\n");
+    putFile(dir / "quorvex-report/notes.txt", "kept\n");
+    const Outcome outcome = runReportBinary({"c"}, dir.path());
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(fileText(dir / "quorvex-report/runs.csv"), runsHeader + "c,x,,SAT,,,,,,,result_x.txt\n");
+    EXPECT_EQ(fileText(dir / "quorvex-report/notes.txt"), "kept\n");
+    expectNoTemporaryLeft(dir / "quorvex-report");
+}
+
+TEST(ReportEndToEnd, UsageErrors) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "c");
+    putFile(dir / "file", "");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus", dir / "c"}, "unknown option '--bogus'"},
+        {{"--bogus=1", dir / "c"}, "unknown option '--bogus'"},
+        {{"-x", dir / "c"}, "unknown option '-x'"},
+        {{dir / "c", "-o"}, "option '-o' needs an argument"},
+        {{dir / "c", "--timeout"}, "option '--timeout' needs an argument"},
+        {{"-t", "0", dir / "c"}, "invalid time limit '0': a positive number of seconds is needed"},
+        {{"-t", "5s", dir / "c"}, "invalid time limit '5s': a positive number of seconds is needed"},
+        {{"-j", "0", dir / "c"}, "invalid number of jobs '0': a positive whole number is needed"},
+        {{dir / "missing"}, "campaign '" + dir / "missing" + "' is not a directory"},
+        {{dir / "file"}, "campaign '" + dir / "file" + "' is not a directory"},
+        {{"L=" + dir / "file"}, "campaign '" + dir / "file" + "' is not a directory"},
+        {{dir / "c", "c=" + dir / "c"}, "two campaigns are labelled 'c'; name them with LABEL=DIR"},
+        {{}, "no campaign given"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"-o", dir / "out"});
+        const Outcome outcome = runReportBinary(arguments);
+        EXPECT_EQ(outcome.err, "quorvex-report: " + c.message + "\n" + tryHelp) << c.message;
+        EXPECT_EQ(outcome.out, "") << c.message;
+        EXPECT_EQ(outcome.status, 2) << c.message;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out")) << c.message;
+    }
+}
+
+TEST(ReportEndToEnd, HelpAndVersion) {
+    const Outcome version = runReportBinary({"--version"});
+    EXPECT_EQ(version.out, std::string("quorvex-report ") + QUORVEX_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.status, 0);
+    for (const char* flag : {"-h", "--help"}) {
+        const Outcome help = runReportBinary({flag, "--bogus-is-not-looked-at"});
+        // getopt stops at the first problem, so the unknown option wins here.
+        EXPECT_EQ(help.status, 2) << flag;
+        const Outcome plain = runReportBinary({flag});
+        EXPECT_EQ(plain.out, helpText()) << flag;
+        EXPECT_EQ(plain.err, "") << flag;
+        EXPECT_EQ(plain.status, 0) << flag;
+    }
+    const std::string text = helpText();
+    for (const char* option : {"-o, --output=DIR", "-t, --timeout=SECONDS", "-j, --jobs=N", "-q, --quiet",
+                               "-h, --help", "--version", "CAMPAIGN...", "LABEL=DIR"})
+        EXPECT_NE(text.find(option), std::string::npos) << option;
+}

@@ -1,0 +1,35 @@
+// Helpers of quorvex-report's tests: temporary folders, files, and running
+// the real binary with its standard output and error captured.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs quorvex-report with the arguments (the program name is added), in
+// workingDirectory when it is not empty; standard error is not a terminal.
+Outcome runReportBinary(const std::vector<std::string>& arguments, const std::string& workingDirectory = "");
+
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void putFile(const std::string& path, const std::string& content);
+std::string fileText(const std::string& path);
+// The entries' names, sorted, hidden ones included.
+std::vector<std::string> entryNames(const std::string& directory);
+// Copies the named files of a fixture folder into directory (created).
+void copyLogs(const std::string& fromDirectory, const std::vector<std::string>& names, const std::string& directory);
