@@ -155,6 +155,11 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
             return Parsed::UsageError;
         }
         if (source.label.empty()) source.label = baseName(source.directory);
+        // summary.csv's last row is the virtual best solver's.
+        if (source.label == "VBS") {
+            error = "the label 'VBS' names the virtual best solver; give the campaign another with LABEL=DIR";
+            return Parsed::UsageError;
+        }
         for (const CampaignSource& earlier : options.campaigns)
             if (earlier.label == source.label) {
                 error = "two campaigns are labelled '" + source.label + "'; name them with LABEL=DIR";

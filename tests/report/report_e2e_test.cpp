@@ -219,6 +219,7 @@ TEST(ReportEndToEnd, UsageErrors) {
         {{dir / "file"}, "campaign '" + dir / "file" + "' is not a directory"},
         {{"L=" + dir / "file"}, "campaign '" + dir / "file" + "' is not a directory"},
         {{dir / "c", "c=" + dir / "c"}, "two campaigns are labelled 'c'; name them with LABEL=DIR"},
+        {{"VBS=" + dir / "c"}, "the label 'VBS' names the virtual best solver; give the campaign another with LABEL=DIR"},
         {{}, "no campaign given"},
     };
     for (const Case& c : cases) {
