@@ -252,3 +252,17 @@ TEST(ReportEndToEnd, HelpAndVersion) {
                                "-h, --help", "--version", "CAMPAIGN...", "LABEL=DIR"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
 }
+
+TEST(ReportEndToEnd, AProgressBarOnATerminalUnlessQuiet) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "c");
+    for (const char* name : {"result_a.txt", "result_b.txt"}) putFile(dir / "c/" + name, "s SATISFIABLE\n");
+    const Outcome shown = runReportOnTerminal({"-o", dir / "out", dir / "c"});
+    EXPECT_EQ(shown.status, 0);
+    // The last state drawn, then the line cleared for what follows.
+    const std::string last = "\rreading logs [##############################] 2/2\r\x1b[K";
+    EXPECT_TRUE(shown.out.ends_with(last)) << shown.out;
+    const Outcome quiet = runReportOnTerminal({"-q", "-o", dir / "out", dir / "c"});
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.status, 0);
+}

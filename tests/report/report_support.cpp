@@ -53,6 +53,48 @@ void copyLogs(const std::string& fromDirectory, const std::vector<std::string>& 
     for (const std::string& name : names) fs::copy_file(fromDirectory + "/" + name, directory + "/" + name);
 }
 
+namespace {
+
+std::vector<char*> argumentVector(std::string& program, std::vector<std::string>& arguments) {
+    std::vector<char*> argv{program.data()};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+}  // namespace
+
+Outcome runReportOnTerminal(const std::vector<std::string>& arguments) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) throw std::runtime_error("no pseudo-terminal");
+    const std::string terminal = ptsname(master);
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
+        const int slave = open(terminal.c_str(), O_RDWR);
+        const int null = open("/dev/null", O_WRONLY);
+        if (slave < 0 || null < 0 || dup2(slave, 2) < 0 || dup2(null, 1) < 0) _exit(126);
+        close(master);
+        std::string program = REPORT_BIN;
+        std::vector<std::string> copies = arguments;
+        execv(program.c_str(), argumentVector(program, copies).data());
+        _exit(127);
+    }
+    Outcome outcome;
+    char buffer[4096];
+    for (;;) {
+        // EIO once the child and its terminal are gone.
+        const ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0) break;
+        outcome.out.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(master);
+    int status = 0;
+    waitpid(child, &status, 0);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
 Outcome runReportBinary(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
     ScratchDir capture;
     const std::string outPath = capture / "out", errPath = capture / "err";
@@ -63,13 +105,9 @@ Outcome runReportBinary(const std::vector<std::string>& arguments, const std::st
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-        std::vector<char*> argv;
         std::string program = REPORT_BIN;
-        argv.push_back(program.data());
         std::vector<std::string> copies = arguments;
-        for (std::string& argument : copies) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execv(program.c_str(), argumentVector(program, copies).data());
         _exit(127);
     }
     int status = 0;

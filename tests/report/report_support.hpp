@@ -14,6 +14,9 @@ struct Outcome {
 // workingDirectory when it is not empty; standard error is not a terminal.
 Outcome runReportBinary(const std::vector<std::string>& arguments, const std::string& workingDirectory = "");
 
+// Runs it with standard error on a pseudo-terminal; out is what the terminal showed.
+Outcome runReportOnTerminal(const std::vector<std::string>& arguments);
+
 class ScratchDir {
 public:
     ScratchDir();
