@@ -2,11 +2,21 @@
 # Builds the Debian package in its own Release build folder, checks what it
 # holds and declares, installs it with dpkg, runs the installed programs and
 # reads their man pages, then removes it and checks that it is gone.
-# usage: .ci/deb.sh [BUILD_DIR]   (default: build-deb; needs root for dpkg -i)
+# With --fresh it also installs the package with apt into a minimal Debian of
+# the host's release (debootstrap, from the Debian mirror; kept in
+# BUILD_DIR/fresh-root for the next run), where nothing else was installed,
+# and runs the programs there.
+# usage: .ci/deb.sh [BUILD_DIR] [--fresh]   (default: build-deb; needs root)
 # Exits non-zero on the first failure; running it again starts afresh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-deb}
+build=build-deb fresh=0
+for argument in "$@"; do
+    case $argument in
+        --fresh) fresh=1 ;;
+        *) build=$argument ;;
+    esac
+done
 version=$(sed -n 's/^project(quorvex VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 fail() { echo "deb.sh: FAIL: $*" >&2; exit 1; }
@@ -18,7 +28,11 @@ if installed; then
     dpkg -r quorvex
 fi
 we_installed=0
-cleanup() { if [ "$we_installed" = 1 ] && installed; then dpkg -r quorvex >/dev/null || true; fi; }
+root=
+cleanup() {
+    if [ "$we_installed" = 1 ] && installed; then dpkg -r quorvex >/dev/null || true; fi
+    if [ -n "$root" ] && mountpoint -q "$root/proc"; then umount "$root/proc" || true; fi
+}
 trap cleanup EXIT
 
 echo "== building the package in $build"
@@ -96,4 +110,39 @@ for program in "${programs[@]}"; do
     [ ! -e "/usr/bin/$program" ] || fail "/usr/bin/$program is still there after dpkg -r"
     [ ! -e "/usr/share/man/man1/$program.1.gz" ] || fail "the man page of $program is still there after dpkg -r"
 done
+
+if [ "$fresh" = 1 ]; then
+    echo "== a minimal Debian with nothing but the package and what it depends on"
+    command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap
+    root=$(realpath "$build")/fresh-root
+    release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    if [ ! -x "$root/usr/bin/apt-get" ]; then
+        rm -rf "$root"
+        debootstrap --variant=minbase "$release" "$root" http://deb.debian.org/debian >"$build/debootstrap.log" 2>&1 ||
+            { tail -20 "$build/debootstrap.log"; fail "debootstrap $release"; }
+    fi
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
+    mountpoint -q "$root/proc" || mount -t proc proc "$root/proc"
+    cp "$deb" "$root/tmp/quorvex.deb"
+    inside() { chroot "$root" env DEBIAN_FRONTEND=noninteractive LC_ALL=C "$@"; }
+    apt_log=$(realpath "$build")/fresh-apt.log
+    inside apt-get update -qq >"$apt_log" 2>&1 || { cat "$apt_log"; fail "apt-get update in the fresh system"; }
+    inside apt-get install -y -qq --no-install-recommends /tmp/quorvex.deb >>"$apt_log" 2>&1 ||
+        { tail -20 "$apt_log"; fail "apt-get install of the package in the fresh system"; }
+    first=$(inside /usr/bin/quorvex -h | head -n 1)
+    [ "$first" = "quorvex: data collector for SAT applications" ] || fail "in the fresh system quorvex -h printed: $first"
+    rm -rf "$root/tmp/campaign" && cp -r examples/campaign "$root/tmp/campaign"
+    inside /usr/bin/quorvex /tmp/campaign -s all
+    [ "$(tail -n 1 "$root/tmp/campaign/all.csv")" = "Total time:,1.662172,SAT:,4,UNSAT:,4" ] ||
+        fail "in the fresh system quorvex wrote: $(tail -n 1 "$root/tmp/campaign/all.csv")"
+    if [[ " ${programs[*]} " == *" quorvex-report "* ]]; then
+        inside /usr/bin/quorvex-report --version | grep -qF "$version" || fail "in the fresh system quorvex-report --version"
+    fi
+    # Gone again with what came with it, so that the next run starts as fresh.
+    inside apt-get purge -y -qq --autoremove quorvex >>"$apt_log" 2>&1 ||
+        { tail -20 "$apt_log"; fail "apt-get purge in the fresh system"; }
+    [ ! -e "$root/usr/bin/quorvex" ] || fail "quorvex still in the fresh system after apt-get purge"
+    umount "$root/proc"
+    echo "fresh system: installed with its Depends, ran, purged"
+fi
 echo "deb.sh: the package builds, installs, runs and removes cleanly"
