@@ -4,6 +4,7 @@
 #include <getopt.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -20,9 +21,9 @@ struct OptionSpec {
 constexpr int versionKey = 256;
 
 constexpr OptionSpec optionTable[] = {
-    {"output", 'o', "DIR", "write the report into DIR (default: quorvex-report); created if missing"},
-    {"timeout", 't', "SECONDS", "the campaigns' time limit, for PAR-2 and the plots (default: the limit the logs print)"},
-    {"jobs", 'j', "N", "read logs with N threads (default: the processors this process may use)"},
+    {"output", 'o', "DIR", "write the report into DIR (default: quorvex-report)"},
+    {"timeout", 't', "SECONDS", "the time limit, for PAR-2 and plots (default: a printed one)"},
+    {"jobs", 'j', "N", "read with N threads (default: the processors available)"},
     {"quiet", 'q', nullptr, "no progress bar"},
     {"help", 'h', nullptr, "show this help and exit"},
     {"version", '\0', nullptr, "show the version and exit"},
@@ -69,8 +70,7 @@ std::string helpText() {
         std::string left = spec.shortName != '\0' ? std::string("  -") + spec.shortName + ", " : std::string("      ");
         left += optionName(spec);
         if (spec.argument) left += std::string("=") + spec.argument;
-        if (left.size() < 24) left.resize(24, ' ');
-        else left += "  ";
+        left.resize(std::max<std::size_t>(left.size() + 2, 25), ' ');
         text += left + spec.help + "\n";
     }
     text += "\nExit status: 0; 1 when some log could not be read (the report is still written);\n"

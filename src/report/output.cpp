@@ -2,7 +2,10 @@
 // interrupted run never leaves half a report over an earlier one.
 #include "output.hpp"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -144,6 +147,23 @@ bool fill(const Report& report, const fs::path& temporary, std::vector<std::stri
     return writeText(temporary / "index.html", renderPage(report, svgFiles, temporary.string()), error);
 }
 
+const std::string temporaryPrefix = ".quorvex-report.tmp-";
+
+// Temporary folders that runs killed part-way left: their process is gone.
+void removeAbandoned(const std::string& dir) {
+    std::error_code failure;
+    std::vector<fs::path> abandoned;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, failure)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(temporaryPrefix)) continue;
+        const std::string digits = name.substr(temporaryPrefix.size());
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+            continue;
+        if (kill(static_cast<pid_t>(std::stol(digits)), 0) != 0 && errno == ESRCH) abandoned.push_back(entry.path());
+    }
+    for (const fs::path& path : abandoned) fs::remove_all(path, failure);
+}
+
 }  // namespace
 
 bool writeReport(const Report& report, const std::string& dir, std::vector<std::string>& warnings,
@@ -154,7 +174,8 @@ bool writeReport(const Report& report, const std::string& dir, std::vector<std::
         error = "cannot create the output directory " + dir + (failure ? ": " + failure.message() : "");
         return false;
     }
-    const fs::path temporary = fs::path(dir) / (".quorvex-report.tmp-" + std::to_string(getpid()));
+    removeAbandoned(dir);
+    const fs::path temporary = fs::path(dir) / (temporaryPrefix + std::to_string(getpid()));
     fs::remove_all(temporary, failure);
     if (!fs::create_directory(temporary, failure)) {
         error = "cannot create " + temporary.string() + ": " + failure.message();

@@ -66,6 +66,7 @@ void recognise(std::string_view line, Reading& reading) {
     for (const FormatEntry& entry : formats)
         if (entry.recognise(line, reading)) {
             reading.format = entry.format;
+            reading.parse = entry.parse;
             return;
         }
 }
@@ -99,11 +100,11 @@ void readLine(std::string_view line, Reading& reading) {
         else if (line.starts_with("MEMOUT"))
             reading.memoryLimit = true;
     }
-    if (reading.format == Format::Unknown) {
+    if (!reading.parse) {
         recognise(line, reading);
-        if (reading.format == Format::Unknown) return;
+        if (!reading.parse) return;
     }
-    entryOf(reading.format)->parse(line, reading);
+    reading.parse(line, reading);
 }
 
 void finishReading(const Reading& reading, Run& run) {

@@ -190,6 +190,9 @@ TEST(ReportEndToEnd, DefaultFolderAndAnEarlierReportReplaced) {
     std::filesystem::create_directories(dir / "quorvex-report");
     putFile(dir / "quorvex-report/runs.csv", "stale\n");
     putFile(dir / "quorvex-report/notes.txt", "kept\n");
+    // Left by a run killed part-way: no process has that id (pid_max is at most 2^22).
+    std::filesystem::create_directories(dir / "quorvex-report/.quorvex-report.tmp-999999999");
+    putFile(dir / "quorvex-report/.quorvex-report.tmp-999999999/runs.csv", "half\n");
     const Outcome outcome = runReportBinary({"c"}, dir.path());
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);

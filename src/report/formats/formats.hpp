@@ -27,6 +27,7 @@ struct QuorvexState {
 // One log's values as its lines are read; finishReading makes them a Run.
 struct Reading {
     Format format = Format::Unknown;
+    void (*parse)(std::string_view line, Reading& reading) = nullptr;  // the format's line parser, once recognised
     std::string version;
     std::optional<Status> answer;  // the solver's last answer line
     bool error = false;            // the solver's own error message
