@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "options.hpp"
+#include "real_logs.hpp"
 #include "report_support.hpp"
 
 namespace {
@@ -75,6 +77,37 @@ TEST(ReportEndToEnd, ACampaignPerSolverInOneCall) {
     for (const char* name : {"runs.csv", "summary.csv", "index.html"})
         EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
     expectNoTemporaryLeft(dir / "out");
+}
+
+// Every real log of the formats' table, a campaign per fixture folder: runs.csv
+// holds the values the logs' own lines state.
+TEST(ReportEndToEnd, RunsTableHoldsTheRealLogsValues) {
+    ScratchDir dir;
+    std::vector<std::string> labels;
+    std::map<std::string, std::map<std::string, std::string>> rows;  // label, then log name
+    for (const RealLog& log : realLogs) {
+        const std::string path = log.path;
+        const std::size_t slash = path.find('/');
+        const std::string folder = slash == std::string::npos ? "sample" : path.substr(0, slash);
+        const std::string name = path.substr(slash + 1);
+        const std::string label = std::string(log.root) + "-" + folder;
+        if (rows.find(label) == rows.end()) labels.push_back(label);
+        std::filesystem::create_directories(dir / label);
+        std::filesystem::copy_file(realLogPath(log), dir / label + "/" + name);
+        const std::string cells = log.cells;
+        const std::string instance = name.substr(7, name.size() - 11);  // result_<instance>.txt
+        rows[label][name] = label + "," + instance + "," + cells.substr(0, cells.rfind(',')) + "," + name + "\n";
+    }
+    std::vector<std::string> arguments = {"-q", "-o", dir / "out"};
+    std::string expected = runsHeader;
+    for (const std::string& label : labels) {
+        arguments.push_back(dir / label);
+        for (const auto& [name, row] : rows[label]) expected += row;
+    }
+    const Outcome outcome = runReportBinary(arguments);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(fileText(dir / "out/runs.csv"), expected);
 }
 
 TEST(ReportEndToEnd, SampleCampaignWithEveryThreadCount) {
