@@ -73,8 +73,8 @@ public:
         drawn_ = now;
         constexpr std::size_t width = 30;
         const std::size_t filled = done_ * width / total_;
-        std::cerr << "\rreading logs [" << std::string(filled, '#') << std::string(width - filled, '.') << "] "
-                  << done_ << '/' << total_ << std::flush;
+        std::cerr << "\rreading logs [" << std::string(filled, '#') << std::string(width - filled, '.') << "] " << done_
+                  << '/' << total_ << std::flush;
     }
     ~Progress() {
         if (shown_) std::cerr << "\r\x1b[K" << std::flush;

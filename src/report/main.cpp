@@ -7,12 +7,17 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     switch (parseOptions(argc, argv, options, error)) {
-        case Parsed::Help: std::cout << helpText(); return 0;
-        case Parsed::Version: std::cout << "quorvex-report " << QUORVEX_VERSION << '\n'; return 0;
+        case Parsed::Help:
+            std::cout << helpText();
+            return 0;
+        case Parsed::Version:
+            std::cout << "quorvex-report " << QUORVEX_VERSION << '\n';
+            return 0;
         case Parsed::UsageError:
             std::cerr << "quorvex-report: " << error << "\nTry 'quorvex-report --help' for more information.\n";
             return 2;
-        case Parsed::Run: break;
+        case Parsed::Run:
+            break;
     }
     return runReport(options);
 }

@@ -11,16 +11,16 @@
 
 namespace {
 
-struct OptionSpec {
+struct OptionRow {
     const char* longName;
-    char shortName;      // '\0': long option only
+    char shortName;        // '\0': long option only
     const char* argument;  // nullptr: takes none
     const char* help;
 };
 
 constexpr int versionKey = 256;
 
-constexpr OptionSpec optionTable[] = {
+constexpr OptionRow optionTable[] = {
     {"output", 'o', "DIR", "write the report into DIR (default: quorvex-report)"},
     {"timeout", 't', "SECONDS", "the time limit, for PAR-2 and plots (default: a printed one)"},
     {"jobs", 'j', "N", "read with N threads (default: the processors available)"},
@@ -29,9 +29,9 @@ constexpr OptionSpec optionTable[] = {
     {"version", '\0', nullptr, "show the version and exit"},
 };
 
-int keyOf(const OptionSpec& spec) { return spec.shortName != '\0' ? spec.shortName : versionKey; }
+int keyOf(const OptionRow& row) { return row.shortName != '\0' ? row.shortName : versionKey; }
 
-std::string optionName(const OptionSpec& spec) { return std::string("--") + spec.longName; }
+std::string optionName(const OptionRow& row) { return std::string("--") + row.longName; }
 
 bool isDirectory(const std::string& path) {
     struct stat info;
@@ -66,26 +66,27 @@ std::string helpText() {
         "summary.csv (per campaign and the virtual best solver), plots and index.html.\n"
         "A CAMPAIGN is a directory of logs, one per instance, or LABEL=DIR; the label\n"
         "defaults to the directory's base name.\n\nOptions:\n";
-    for (const OptionSpec& spec : optionTable) {
-        std::string left = spec.shortName != '\0' ? std::string("  -") + spec.shortName + ", " : std::string("      ");
-        left += optionName(spec);
-        if (spec.argument) left += std::string("=") + spec.argument;
+    for (const OptionRow& row : optionTable) {
+        std::string left = row.shortName != '\0' ? std::string("  -") + row.shortName + ", " : std::string("      ");
+        left += optionName(row);
+        if (row.argument) left += std::string("=") + row.argument;
         left.resize(std::max<std::size_t>(left.size() + 2, 25), ' ');
-        text += left + spec.help + "\n";
+        text += left + row.help + "\n";
     }
-    text += "\nExit status: 0; 1 when some log could not be read (the report is still written);\n"
-            "2 for a usage error.\n";
+    text +=
+        "\nExit status: 0; 1 when some log could not be read (the report is still written);\n"
+        "2 for a usage error.\n";
     return text;
 }
 
 Parsed parseOptions(int argc, char** argv, Options& options, std::string& error) {
     std::vector<option> longOptions;
     std::string shortOptions = ":";  // a missing argument is told apart from an unknown option
-    for (const OptionSpec& spec : optionTable) {
-        longOptions.push_back({spec.longName, spec.argument ? required_argument : no_argument, nullptr, keyOf(spec)});
-        if (spec.shortName != '\0') {
-            shortOptions += spec.shortName;
-            if (spec.argument) shortOptions += ':';
+    for (const OptionRow& row : optionTable) {
+        longOptions.push_back({row.longName, row.argument ? required_argument : no_argument, nullptr, keyOf(row)});
+        if (row.shortName != '\0') {
+            shortOptions += row.shortName;
+            if (row.argument) shortOptions += ':';
         }
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
@@ -127,13 +128,21 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
                 options.jobs = jobs;
                 break;
             }
-            case 'q': options.quiet = true; break;
-            case 'h': help = true; break;
-            case versionKey: version = true; break;
+            case 'q':
+                options.quiet = true;
+                break;
+            case 'h':
+                help = true;
+                break;
+            case versionKey:
+                version = true;
+                break;
             case ':':
                 error = "option '" + spelled(written, optopt) + "' needs an argument";
                 return Parsed::UsageError;
-            default: error = "unknown option '" + spelled(written, optopt) + "'"; return Parsed::UsageError;
+            default:
+                error = "unknown option '" + spelled(written, optopt) + "'";
+                return Parsed::UsageError;
         }
     }
     if (help) return Parsed::Help;

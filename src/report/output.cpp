@@ -5,9 +5,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -37,8 +36,8 @@ std::string validUtf8(std::string_view text) {
         if (valid && length >= 3) {
             // No overlong forms, no surrogates, nothing past U+10FFFF.
             const unsigned char second = byte(i + 1);
-            if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-                (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+            if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+                (lead == 0xF4 && second > 0x8F))
                 valid = false;
         }
         if (valid) {
@@ -142,8 +141,7 @@ bool fill(const Report& report, const fs::path& temporary, std::vector<std::stri
         return false;
     std::vector<std::string> svgFiles;
     std::string plotError;
-    if (!writePlots(report, temporary.string(), svgFiles, plotError))
-        warnings.push_back("no plots: " + plotError);
+    if (!writePlots(report, temporary.string(), svgFiles, plotError)) warnings.push_back("no plots: " + plotError);
     return writeText(temporary / "index.html", renderPage(report, svgFiles, temporary.string()), error);
 }
 
@@ -166,8 +164,7 @@ void removeAbandoned(const std::string& dir) {
 
 }  // namespace
 
-bool writeReport(const Report& report, const std::string& dir, std::vector<std::string>& warnings,
-                 std::string& error) {
+bool writeReport(const Report& report, const std::string& dir, std::vector<std::string>& warnings, std::string& error) {
     std::error_code failure;
     fs::create_directories(dir, failure);
     if (failure || !fs::is_directory(dir)) {

@@ -20,5 +20,4 @@ std::string summaryCsv(const Report& report);
 // Writes runs.csv, summary.csv, the plots and index.html into dir (created if
 // missing). False with the message in error when the folder cannot be written;
 // a plot that cannot be drawn only adds a warning.
-bool writeReport(const Report& report, const std::string& dir, std::vector<std::string>& warnings,
-                 std::string& error);
+bool writeReport(const Report& report, const std::string& dir, std::vector<std::string>& warnings, std::string& error);

@@ -23,12 +23,24 @@ std::optional<double> largestPrintedLimit(const Campaign& campaign) {
 void count(const Run& run, std::optional<double> limit, SummaryRow& row) {
     ++row.instances;
     switch (run.status) {
-        case Status::Sat: ++row.sat; break;
-        case Status::Unsat: ++row.unsat; break;
-        case Status::Unknown: ++row.unknown; break;
-        case Status::Timeout: ++row.timeout; break;
-        case Status::Memout: ++row.memout; break;
-        case Status::Error: ++row.error; break;
+        case Status::Sat:
+            ++row.sat;
+            break;
+        case Status::Unsat:
+            ++row.unsat;
+            break;
+        case Status::Unknown:
+            ++row.unknown;
+            break;
+        case Status::Timeout:
+            ++row.timeout;
+            break;
+        case Status::Memout:
+            ++row.memout;
+            break;
+        case Status::Error:
+            ++row.error;
+            break;
     }
     if (solved(run.status)) {
         ++row.solved;

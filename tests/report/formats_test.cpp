@@ -1,12 +1,13 @@
 // Each solver format on real logs (values read from the logs' own lines) and
 // on small logs that show each format's pitfalls.
+#include "formats.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "campaign.hpp"
-#include "formats.hpp"
 #include "logreader.hpp"
 #include "output.hpp"
 #include "real_logs.hpp"
@@ -110,10 +111,11 @@ TEST(Formats, PitfallsOfEachFormat) {
          "[runlim] time limit:\t\t60 seconds\n[runlim] real time limit:\t90 seconds\n"
          "[runlim] space limit:\t\t100 MB\n[runlim] status:\t\tout of memory\n[runlim] time:\t\t\t1.5 seconds\n",
          ",MEMOUT,1.5,,,,,,60"},
-        {"runlim's lines around an answer", "[runlim] time:\t\t\t0.25 seconds\ns UNSATISFIABLE\n[runlim] status:\t\tok\n",
-         ",UNSAT,0.25,,,,,,"},
+        {"runlim's lines around an answer",
+         "[runlim] time:\t\t\t0.25 seconds\ns UNSATISFIABLE\n[runlim] status:\t\tok\n", ",UNSAT,0.25,,,,,,"},
         {"an answer stands even when an error line follows it", "s SATISFIABLE\nPARSE ERROR! late\n", ",SAT,,,,,,,"},
-        {"a quorvex-style log without 'c '", "CBMC version 5.x 64-bit\nSolver time: \x1b[38;5;106m1.5\x1b[0m s\nUNSATISFIABLE\n",
+        {"a quorvex-style log without 'c '",
+         "CBMC version 5.x 64-bit\nSolver time: \x1b[38;5;106m1.5\x1b[0m s\nUNSATISFIABLE\n",
          "CBMC 5.x,UNSAT,1.5,,,,,,"},
         {"an unrecognised log keeps its 's ' verdict only", "some solver\nSATISFIABLE\ns UNKNOWN\n", ",UNKNOWN,,,,,,,"},
         {"a carriage return before the newline", "c Kissat SAT Solver\r\ns SATISFIABLE\r\n", "kissat,SAT,,,,,,,"},
@@ -123,10 +125,8 @@ TEST(Formats, PitfallsOfEachFormat) {
 
 TEST(Formats, QuorvexStyleSolverNames) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"c krelvo SAT solver", "krelvo"},
-        {"c zendrel 2.1", "zendrel 2.1"},
-        {"c reduce: a CNF simplifier", "reduce"},
-        {"CBMC version 5.x 64-bit x86_64 linux", "CBMC 5.x"},
+        {"c krelvo SAT solver", "krelvo"},           {"c zendrel 2.1", "zendrel 2.1"},
+        {"c reduce: a CNF simplifier", "reduce"},    {"CBMC version 5.x 64-bit x86_64 linux", "CBMC 5.x"},
         {"c \x1b[38;5;106m64\x1b[0m variables", ""},
     };
     for (const auto& [banner, name] : cases) EXPECT_EQ(quorvexSolverName(banner), name) << banner;
@@ -134,7 +134,7 @@ TEST(Formats, QuorvexStyleSolverNames) {
 
 TEST(Campaigns, InstanceNamesAndWhichEntriesAreLogs) {
     const std::vector<std::pair<std::string, std::string>> names = {
-        {"result_php7.txt", "php7"},         {"simp_php7.log", "php7"},     {"php7.out", "php7"},
+        {"result_php7.txt", "php7"},           {"simp_php7.log", "php7"},     {"php7.out", "php7"},
         {"result_simp_php7.txt", "simp_php7"}, {"result_a.txt.txt", "a.txt"}, {"plain", "plain"},
         {"result_php7.cnf.log", "php7.cnf"},
     };

@@ -1,18 +1,21 @@
 // The tables' cells: valid UTF-8 whatever the names' bytes, numbers without
 // noise, and RFC 4180 quoting of every text cell.
-#include <gtest/gtest.h>
-
 #include "output.hpp"
+
+#include <gtest/gtest.h>
 
 TEST(Output, ValidUtf8ReplacesEachBadByte) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"plain", "plain"},
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
-        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
         {"\x80", "\xEF\xBF\xBD"},
         {"cut \xE2\x82", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"\xC0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD"},              // overlong
-        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
+        {"\xC0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD"},                                  // overlong
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // surrogate
         {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // past U+10FFFF
         {std::string("nul\0x", 5), std::string("nul\0x", 5)},
     };
@@ -21,8 +24,8 @@ TEST(Output, ValidUtf8ReplacesEachBadByte) {
 
 TEST(Output, NumbersKeepWhatMatters) {
     const std::vector<std::pair<double, std::string>> cases = {
-        {0.0, "0"}, {13.0, "13"}, {2.09, "2.09"}, {0.000637, "0.000637"}, {0.1 + 0.2, "0.3"}, {1e9, "1000000000"},
-        {-0.0000001, "0"},
+        {0.0, "0"},         {13.0, "13"},        {2.09, "2.09"},    {0.000637, "0.000637"},
+        {0.1 + 0.2, "0.3"}, {1e9, "1000000000"}, {-0.0000001, "0"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(formatNumber(value), text) << value;
 }

@@ -17,7 +17,7 @@ inline const std::vector<RealLog> realLogs = {
     {"R", "minisat/result_php7.txt", "minisat,UNSAT,0.039592,,13,10495,13010,121703,"},
     {"R", "minisat/result_sat50.txt", "minisat,SAT,0.002357,,13,45,67,708,"},
     {"R", "minisat/result_bad-header.txt", "minisat,ERROR,,,,,,,"},
-    {"R", "minisat/result_php12.txt", ",UNKNOWN,,,,,,,"},  // killed: empty
+    {"R", "minisat/result_php12.txt", ",UNKNOWN,,,,,,,"},                    // killed: empty
     {"R", "minisat-verb/result_sat50.txt", "minisat,SAT,0,,12,45,67,708,"},  // "CPU time : 0 s"
     {"R", "minisat-verb/result_php12.txt", "minisat,UNKNOWN,,,,,,,"},        // cut in mid-line
     {"R", "cadical/result_php7.txt", "cadical sc2021,UNSAT,0.06,0.06,3.99,6383,7803,88254,"},
@@ -38,7 +38,7 @@ inline const std::vector<RealLog> realLogs = {
     {"S", "glucose/result_rnd60-7.txt", "glucose 4.2.1,SAT,0.001262,,,68,85,1208,"},
     {"S", "glucose/result_unit-unsat.txt", "glucose 4.2.1,UNSAT,0.000637,,,0,0,1,"},
     {"S", "glucose/result_bad-header.txt", "glucose 4.2.1,ERROR,,,,,,,"},
-    {"S", "glucose/result_rnd500-9.txt", ",UNKNOWN,,,,,,,"},         // killed: empty
+    {"S", "glucose/result_rnd500-9.txt", ",UNKNOWN,,,,,,,"},            // killed: empty
     {"S", "glucose/result_php12.txt", "glucose 4.2.1,UNKNOWN,,,,,,,"},  // killed: 4096 bytes
     {"S", "glucose-verb/result_php12.txt", "glucose 4.2.1,UNKNOWN,2.98125,,,122068,165016,1427345,"},
     {"S", "kissat/result_rnd60-7.txt", "kissat 4.0.4,SAT,0.01,,2.488281,0,0,428,"},
@@ -53,8 +53,8 @@ inline const std::vector<RealLog> realLogs = {
 };
 
 inline std::string realLogPath(const RealLog& log) {
-    const std::string root = log.root[0] == 'R' ? REPORT_FIXTURES_DIR : log.root[0] == 'S' ? SOLVER_LOGS_DIR
-                                                                                          : SAMPLE_CAMPAIGN_DIR;
+    const std::string root = log.root[0] == 'R'   ? REPORT_FIXTURES_DIR
+                             : log.root[0] == 'S' ? SOLVER_LOGS_DIR
+                                                  : SAMPLE_CAMPAIGN_DIR;
     return root + "/" + log.path;
 }
-

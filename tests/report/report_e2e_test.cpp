@@ -33,11 +33,12 @@ TEST(ReportEndToEnd, ACampaignPerSolverInOneCall) {
     copyLogs(fixtures + "/cryptominisat", {"result_php7.txt", "result_php12.txt"}, dir / "cryptominisat");
     copyLogs(solverLogs + "/glucose", {"result_rnd60-7.txt", "result_bad-header.txt", "result_rnd500-9.txt"},
              dir / "glucose");
-    copyLogs(solverLogs + "/kissat", {"result_rnd60-7.txt", "result_php12.txt", "result_bad-header.txt"}, dir / "kissat");
+    copyLogs(solverLogs + "/kissat", {"result_rnd60-7.txt", "result_php12.txt", "result_bad-header.txt"},
+             dir / "kissat");
     copyLogs(fixtures + "/runlim-cadical", {"result_php12.txt", "result_sat50.txt"}, dir / "runlim-cadical");
-    const Outcome outcome = runReportBinary({"-o", dir / "out", dir / "minisat", dir / "cadical", dir / "picosat",
-                                             dir / "cryptominisat", dir / "glucose", dir / "kissat",
-                                             dir / "runlim-cadical/"});
+    const Outcome outcome =
+        runReportBinary({"-o", dir / "out", dir / "minisat", dir / "cadical", dir / "picosat", dir / "cryptominisat",
+                         dir / "glucose", dir / "kissat", dir / "runlim-cadical/"});
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.status, 0);
@@ -181,10 +182,11 @@ TEST(ReportEndToEnd, NamesWithCommasQuotesAndBytesThatAreNotUtf8) {
     const Outcome outcome = runReportBinary({"-o", dir / "out", "x,\"y\"=" + dir / "d"});
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(fileText(dir / "out/runs.csv"), runsHeader +
-                                                  "\"x,\"\"y\"\"\",\"a,b\",,SAT,,,,,,,\"result_a,b.txt\"\n"
-                                                  "\"x,\"\"y\"\"\",\"q\"\"t\",,UNSAT,,,,,,,\"result_q\"\"t.txt\"\n"
-                                                  "\"x,\"\"y\"\"\",\xEF\xBF\xBD,,UNKNOWN,,,,,,,result_\xEF\xBF\xBD.txt\n");
+    EXPECT_EQ(fileText(dir / "out/runs.csv"),
+              runsHeader +
+                  "\"x,\"\"y\"\"\",\"a,b\",,SAT,,,,,,,\"result_a,b.txt\"\n"
+                  "\"x,\"\"y\"\"\",\"q\"\"t\",,UNSAT,,,,,,,\"result_q\"\"t.txt\"\n"
+                  "\"x,\"\"y\"\"\",\xEF\xBF\xBD,,UNKNOWN,,,,,,,result_\xEF\xBF\xBD.txt\n");
     EXPECT_EQ(fileText(dir / "out/summary.csv"),
               summaryHeader + "\"x,\"\"y\"\"\",3,2,1,1,1,0,0,0,,0,2,0\nVBS,3,2,1,1,1,0,0,0,,0,2,0\n");
 }
@@ -210,8 +212,7 @@ TEST(ReportEndToEnd, TwoLogsOfOneInstanceKeepBothRowsWithAWarning) {
     const Outcome outcome = runReportBinary({"-o", dir / "out", dir / "d"});
     EXPECT_EQ(outcome.err, "quorvex-report: warning: campaign d has two logs of instance x: result_x.txt and x.log\n");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(fileText(dir / "out/runs.csv"),
-              runsHeader + "d,x,,UNKNOWN,,,,,,,result_x.txt\nd,x,,SAT,,,,,,,x.log\n");
+    EXPECT_EQ(fileText(dir / "out/runs.csv"), runsHeader + "d,x,,UNKNOWN,,,,,,,result_x.txt\nd,x,,SAT,,,,,,,x.log\n");
     EXPECT_EQ(fileText(dir / "out/summary.csv"),
               summaryHeader + "d,1,1,1,0,0,0,0,0,,0,1,0\nVBS,1,1,1,0,0,0,0,0,,0,1,0\n");
 }
@@ -255,7 +256,8 @@ TEST(ReportEndToEnd, UsageErrors) {
         {{dir / "file"}, "campaign '" + dir / "file" + "' is not a directory"},
         {{"L=" + dir / "file"}, "campaign '" + dir / "file" + "' is not a directory"},
         {{dir / "c", "c=" + dir / "c"}, "two campaigns are labelled 'c'; name them with LABEL=DIR"},
-        {{"VBS=" + dir / "c"}, "the label 'VBS' names the virtual best solver; give the campaign another with LABEL=DIR"},
+        {{"VBS=" + dir / "c"},
+         "the label 'VBS' names the virtual best solver; give the campaign another with LABEL=DIR"},
         {{}, "no campaign given"},
     };
     for (const Case& c : cases) {
@@ -284,8 +286,8 @@ TEST(ReportEndToEnd, HelpAndVersion) {
         EXPECT_EQ(plain.status, 0) << flag;
     }
     const std::string text = helpText();
-    for (const char* option : {"-o, --output=DIR", "-t, --timeout=SECONDS", "-j, --jobs=N", "-q, --quiet",
-                               "-h, --help", "--version", "CAMPAIGN...", "LABEL=DIR"})
+    for (const char* option : {"-o, --output=DIR", "-t, --timeout=SECONDS", "-j, --jobs=N", "-q, --quiet", "-h, --help",
+                               "--version", "CAMPAIGN...", "LABEL=DIR"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 

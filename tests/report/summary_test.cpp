@@ -1,9 +1,10 @@
 // The join across campaigns: which run counts, the summary rows, the virtual
 // best solver and the disagreements, on small hand-made campaigns.
+#include "summary.hpp"
+
 #include <gtest/gtest.h>
 
 #include "output.hpp"
-#include "summary.hpp"
 
 namespace {
 
@@ -80,14 +81,15 @@ TEST(Summary, ASolvedRunWithoutTimeAddsNothing) {
 
 TEST(Summary, TwoLogsOfOneInstanceCountOnceByTheBetterRun) {
     Report report;
-    report.campaigns = {campaign("A", {run("p", Status::Unknown, 9.0, "p.log"), run("p", Status::Sat, 2.0, "result_p.txt"),
-                                       run("p", Status::Sat, 1.0, "result_p.txt.out")})};
+    report.campaigns = {
+        campaign("A", {run("p", Status::Unknown, 9.0, "p.log"), run("p", Status::Sat, 2.0, "result_p.txt"),
+                       run("p", Status::Sat, 1.0, "result_p.txt.out")})};
     std::vector<std::string> warnings;
     EXPECT_EQ(summaryOf(report, std::nullopt, &warnings),
               header + "A,1,1,1,0,0,0,0,0,,1,1,0\nVBS,1,1,1,0,0,0,0,0,,1,1,0\n");
-    EXPECT_EQ(warnings, (std::vector<std::string>{
-                            "campaign A has two logs of instance p: p.log and result_p.txt",
-                            "campaign A has two logs of instance p: result_p.txt and result_p.txt.out"}));
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{"campaign A has two logs of instance p: p.log and result_p.txt",
+                                        "campaign A has two logs of instance p: result_p.txt and result_p.txt.out"}));
     EXPECT_EQ(report.instances.at(0).byCampaign.at(0), &report.campaigns[0].runs[2]);
 }
 
@@ -109,7 +111,7 @@ TEST(Summary, DisagreementsNameBothSides) {
 
 TEST(Summary, BetterRun) {
     const ::Run fast = run("p", Status::Sat, 1.0), slow = run("p", Status::Unsat, 2.0),
-              untimed = run("p", Status::Sat, std::nullopt), unsolved = run("p", Status::Timeout, 0.1);
+                untimed = run("p", Status::Sat, std::nullopt), unsolved = run("p", Status::Timeout, 0.1);
     EXPECT_TRUE(betterRun(fast, slow));
     EXPECT_FALSE(betterRun(slow, fast));
     EXPECT_TRUE(betterRun(slow, untimed));

@@ -31,6 +31,7 @@ void parseCadical(std::string_view line, Reading& reading) {
         case 'm':
             if ((value = after(body, "maximum resident set size of process:"))) reading.memoryMb = number(*value);
             break;
-        default: break;
+        default:
+            break;
     }
 }

@@ -32,6 +32,7 @@ void parseCryptominisat(std::string_view line, Reading& reading) {
                 if (const auto kilobytes = number(*value)) reading.memoryMb = *kilobytes / 1024;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }

@@ -34,6 +34,7 @@ void parseKissat(std::string_view line, Reading& reading) {
         case 't':
             if ((value = after(body, "time limit set to "))) reading.printedLimit = number(*value);
             break;
-        default: break;
+        default:
+            break;
     }
 }

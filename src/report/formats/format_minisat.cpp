@@ -28,7 +28,8 @@ void parseMinisatStatistics(std::string_view body, Reading& reading) {
         case 'M':
             if ((value = paddedValue(body, "Memory used"))) reading.memoryMb = number(*value);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -43,6 +44,7 @@ void parseMinisat(std::string_view line, Reading& reading) {
         case 'I':
             if (scan::trimBlanks(line) == "INDETERMINATE") reading.answer = Status::Unknown;
             break;
-        default: parseMinisatStatistics(line, reading);
+        default:
+            parseMinisatStatistics(line, reading);
     }
 }

@@ -5,7 +5,8 @@
 bool recognisePicosat(std::string_view line, Reading& reading) {
     const auto rest = scan::after(line, "c PicoSAT SAT Solver");
     if (!rest) return false;
-    if (const auto version = scan::after(scan::trimBlanks(*rest), "Version ")) reading.version = scan::firstWord(*version);
+    if (const auto version = scan::after(scan::trimBlanks(*rest), "Version "))
+        reading.version = scan::firstWord(*version);
     return true;
 }
 

@@ -42,7 +42,8 @@ void parseQuorvex(std::string_view line, Reading& reading) {
         case 'U':
             if (trimBlanks(body) == "UNSATISFIABLE") reading.answer = Status::Unsat;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

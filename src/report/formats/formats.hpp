@@ -14,8 +14,8 @@ enum class Format { Unknown, Minisat, Glucose, Cadical, Kissat, Picosat, Cryptom
 struct RunlimState {
     bool seen = false;
     std::string version;
-    std::string program;                // argv[0], to name the solver of a log that has no banner
-    std::optional<Status> status;       // only the limits: "out of time", "out of memory"
+    std::string program;           // argv[0], to name the solver of a log that has no banner
+    std::optional<Status> status;  // only the limits: "out of time", "out of memory"
     std::optional<double> limit, time, real, space;
     std::optional<long long> samples;  // 0: space was never measured
 };
@@ -29,8 +29,8 @@ struct Reading {
     Format format = Format::Unknown;
     void (*parse)(std::string_view line, Reading& reading) = nullptr;  // the format's line parser, once recognised
     std::string version;
-    std::optional<Status> answer;  // the solver's last answer line
-    bool error = false;            // the solver's own error message
+    std::optional<Status> answer;                 // the solver's last answer line
+    bool error = false;                           // the solver's own error message
     bool timeLimit = false, memoryLimit = false;  // the solver says it reached one
     std::optional<double> time, wall, memoryMb, printedLimit;
     std::optional<long long> conflicts, decisions, propagations;
