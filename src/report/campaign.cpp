@@ -101,8 +101,9 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
         const bool listed = walkEntries(source.directory, [&](const std::string& path, const std::string& name) {
             if (!logName(name)) return;
             struct stat info;
-            // A path that stat cannot follow (a dangling link) is a log that cannot be read.
-            if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
+            // A path that stat cannot follow (a dangling link) is a log that cannot be read;
+            // folders, pipes and devices are not logs (a pipe would block the open).
+            if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return;
             entries.push_back({name, path});
         });
         if (!listed) {

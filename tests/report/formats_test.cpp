@@ -56,16 +56,16 @@ Run readText(const std::string& text) {
 
 }  // namespace
 
-TEST(Formats, RealLogsGiveTheValuesTheirLinesState) {
+TEST(ReportFormats, RealLogsGiveTheValuesTheirLinesState) {
     for (const RealLog& log : realLogs) EXPECT_EQ(cells(readPath(realLogPath(log))), log.cells) << log.path;
 }
 
 // Lines cut at every block end must give the same values as whole reads.
-TEST(Formats, RealLogsReadInSmallBlocksGiveTheSameValues) {
+TEST(ReportFormats, RealLogsReadInSmallBlocksGiveTheSameValues) {
     for (const RealLog& log : realLogs) EXPECT_EQ(cells(readPath(realLogPath(log), 61)), log.cells) << log.path;
 }
 
-TEST(Formats, PitfallsOfEachFormat) {
+TEST(ReportFormats, PitfallsOfEachFormat) {
     struct Case {
         const char* what;
         std::string log;
@@ -123,7 +123,7 @@ TEST(Formats, PitfallsOfEachFormat) {
     for (const Case& c : cases) EXPECT_EQ(cells(readText(c.log)), c.cells) << c.what;
 }
 
-TEST(Formats, QuorvexStyleSolverNames) {
+TEST(ReportFormats, QuorvexStyleSolverNames) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"c krelvo SAT solver", "krelvo"},           {"c zendrel 2.1", "zendrel 2.1"},
         {"c reduce: a CNF simplifier", "reduce"},    {"CBMC version 5.x 64-bit x86_64 linux", "CBMC 5.x"},
@@ -132,7 +132,7 @@ TEST(Formats, QuorvexStyleSolverNames) {
     for (const auto& [banner, name] : cases) EXPECT_EQ(quorvexSolverName(banner), name) << banner;
 }
 
-TEST(Campaigns, InstanceNamesAndWhichEntriesAreLogs) {
+TEST(ReportCampaigns, InstanceNamesAndWhichEntriesAreLogs) {
     const std::vector<std::pair<std::string, std::string>> names = {
         {"result_php7.txt", "php7"},           {"simp_php7.log", "php7"},     {"php7.out", "php7"},
         {"result_simp_php7.txt", "simp_php7"}, {"result_a.txt.txt", "a.txt"}, {"plain", "plain"},

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(Output, ValidUtf8ReplacesEachBadByte) {
+TEST(ReportOutput, ValidUtf8ReplacesEachBadByte) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"plain", "plain"},
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
@@ -22,7 +22,7 @@ TEST(Output, ValidUtf8ReplacesEachBadByte) {
     for (const auto& [in, out] : cases) EXPECT_EQ(validUtf8(in), out) << in;
 }
 
-TEST(Output, NumbersKeepWhatMatters) {
+TEST(ReportOutput, NumbersKeepWhatMatters) {
     const std::vector<std::pair<double, std::string>> cases = {
         {0.0, "0"},         {13.0, "13"},        {2.09, "2.09"},    {0.000637, "0.000637"},
         {0.1 + 0.2, "0.3"}, {1e9, "1000000000"}, {-0.0000001, "0"},
@@ -30,7 +30,7 @@ TEST(Output, NumbersKeepWhatMatters) {
     for (const auto& [value, text] : cases) EXPECT_EQ(formatNumber(value), text) << value;
 }
 
-TEST(Output, RunsTableQuotesTextAndLeavesUnstatedValuesEmpty) {
+TEST(ReportOutput, RunsTableQuotesTextAndLeavesUnstatedValuesEmpty) {
     Report report;
     Campaign campaign;
     ::Run run;

@@ -1,6 +1,7 @@
 // quorvex-report end to end: the real binary on small campaigns made in a
 // scratch folder; whole tables, standard output and error, and exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -202,13 +203,14 @@ TEST(ReportEndToEnd, AnEmptyCampaign) {
               summaryHeader + "empty,0,0,0,0,0,0,0,0,0,0,0,0\nVBS,0,0,0,0,0,0,0,0,0,0,0,0\n");
 }
 
-TEST(ReportEndToEnd, TwoLogsOfOneInstanceKeepBothRowsWithAWarning) {
+TEST(ReportEndToEnd, TwoLogsOfOneInstanceKeepBothRowsAndOtherEntriesAreNoLogs) {
     ScratchDir dir;
     std::filesystem::create_directories(dir / "d");
     putFile(dir / "d/result_x.txt", "s UNKNOWN\n");
     putFile(dir / "d/x.log", "s SATISFIABLE\n");
     putFile(dir / "d/x.cnf", "p cnf 1 1\n1 0\n");  // an instance beside its log: not a log
-    std::filesystem::create_directories(dir / "d/sub");
+    std::filesystem::create_directories(dir / "d/result_sub.txt");
+    ASSERT_EQ(mkfifo((dir / "d/result_pipe.txt").c_str(), 0600), 0);
     const Outcome outcome = runReportBinary({"-o", dir / "out", dir / "d"});
     EXPECT_EQ(outcome.err, "quorvex-report: warning: campaign d has two logs of instance x: result_x.txt and x.log\n");
     EXPECT_EQ(outcome.status, 0);

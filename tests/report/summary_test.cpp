@@ -36,7 +36,7 @@ const std::string header =
 
 }  // namespace
 
-TEST(Summary, CountsParTwoUniqueAndTheVirtualBestSolver) {
+TEST(ReportSummary, CountsParTwoUniqueAndTheVirtualBestSolver) {
     Report report;
     report.campaigns = {
         campaign("A", {run("p", Status::Sat, 1.0), run("q", Status::Timeout, 10.0), run("r", Status::Unsat, 2.0),
@@ -56,7 +56,7 @@ TEST(Summary, CountsParTwoUniqueAndTheVirtualBestSolver) {
     EXPECT_EQ(report.instances[4].best, nullptr);
 }
 
-TEST(Summary, WithoutALimitParTwoIsEmptyAndAPrintedLimitIsUsed) {
+TEST(ReportSummary, WithoutALimitParTwoIsEmptyAndAPrintedLimitIsUsed) {
     Report report;
     ::Run limited = run("p", Status::Timeout, 3.0);
     limited.printedLimit = 3.0;
@@ -73,13 +73,13 @@ TEST(Summary, WithoutALimitParTwoIsEmptyAndAPrintedLimitIsUsed) {
                                           "VBS,1,1,1,0,0,0,0,0,1,1,1,0\n");
 }
 
-TEST(Summary, ASolvedRunWithoutTimeAddsNothing) {
+TEST(ReportSummary, ASolvedRunWithoutTimeAddsNothing) {
     Report report;
     report.campaigns = {campaign("A", {run("p", Status::Unsat, std::nullopt), run("q", Status::Sat, 2.0)})};
     EXPECT_EQ(summaryOf(report, 100.0), header + "A,2,2,1,1,0,0,0,0,2,2,2,0\nVBS,2,2,1,1,0,0,0,0,2,2,2,0\n");
 }
 
-TEST(Summary, TwoLogsOfOneInstanceCountOnceByTheBetterRun) {
+TEST(ReportSummary, TwoLogsOfOneInstanceCountOnceByTheBetterRun) {
     Report report;
     report.campaigns = {
         campaign("A", {run("p", Status::Unknown, 9.0, "p.log"), run("p", Status::Sat, 2.0, "result_p.txt"),
@@ -93,7 +93,7 @@ TEST(Summary, TwoLogsOfOneInstanceCountOnceByTheBetterRun) {
     EXPECT_EQ(report.instances.at(0).byCampaign.at(0), &report.campaigns[0].runs[2]);
 }
 
-TEST(Summary, DisagreementsNameBothSides) {
+TEST(ReportSummary, DisagreementsNameBothSides) {
     Report report;
     report.campaigns = {campaign("A", {run("p", Status::Sat, 1.0), run("q", Status::Sat, 1.0)}),
                         campaign("B", {run("p", Status::Unsat, 1.0), run("q", Status::Sat, 2.0)}),
@@ -109,7 +109,7 @@ TEST(Summary, DisagreementsNameBothSides) {
     EXPECT_EQ(report.disagreements[0].unsatCampaigns, (std::vector<std::string>{"B"}));
 }
 
-TEST(Summary, BetterRun) {
+TEST(ReportSummary, BetterRun) {
     const ::Run fast = run("p", Status::Sat, 1.0), slow = run("p", Status::Unsat, 2.0),
                 untimed = run("p", Status::Sat, std::nullopt), unsolved = run("p", Status::Timeout, 0.1);
     EXPECT_TRUE(betterRun(fast, slow));
