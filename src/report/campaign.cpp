@@ -76,9 +76,11 @@ public:
         std::cerr << "\rreading logs [" << std::string(filled, '#') << std::string(width - filled, '.') << "] " << done_
                   << '/' << total_ << std::flush;
     }
-    ~Progress() {
+    // Clears the bar's line, so that a message starts a line of its own.
+    void clear() {
         if (shown_) std::cerr << "\r\x1b[K" << std::flush;
     }
+    ~Progress() { clear(); }
 
 private:
     bool shown_;
@@ -121,6 +123,7 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
     OrderedPipeline<LogTask, LogReader> pipeline(threads, [&](LogTask& task) {
         if (task.openError != 0) {
             ++report.unreadable;
+            bar.clear();
             err << "quorvex-report: cannot read " << task.path << ": " << std::strerror(task.openError) << '\n';
         }
         report.campaigns[task.campaign].runs.push_back(std::move(task.result));
