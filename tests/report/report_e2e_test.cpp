@@ -306,3 +306,21 @@ TEST(ReportEndToEnd, AProgressBarOnATerminalUnlessQuiet) {
     EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(quiet.status, 0);
 }
+
+TEST(ReportEndToEnd, LabelsDefaultToTheDirectorysBaseName) {
+    ScratchDir dir;
+    for (const char* campaign : {"camp", "runs=1", "other"}) {
+        std::filesystem::create_directories(dir / campaign);
+        putFile(dir / campaign + "/result_x.txt", "s SATISFIABLE\n");
+    }
+    // ".", a directory whose name holds '=', and LABEL=DIR with a path holding '=' too.
+    const Outcome outcome = runReportBinary(
+        {"-q", "-o", dir / "out", ".", dir / "runs=1", "given=" + dir / "runs=1/../other"}, dir / "camp");
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(fileText(dir / "out/summary.csv"), summaryHeader +
+                                                     "camp,1,1,1,0,0,0,0,0,,0,0,0\n"
+                                                     "runs=1,1,1,1,0,0,0,0,0,,0,0,0\n"
+                                                     "given,1,1,1,0,0,0,0,0,,0,0,0\n"
+                                                     "VBS,1,1,1,0,0,0,0,0,,0,0,0\n");
+}
