@@ -13,6 +13,7 @@
 
 #include "formats.hpp"
 #include "logreader.hpp"
+#include "output.hpp"
 #include "pipeline.hpp"
 #include "walk.hpp"
 
@@ -58,6 +59,7 @@ struct LogTask {
         if (openError != 0) return;
         readRun(reader, file, result);
         file.close();
+        result.solver = validUtf8(result.solver);
     }
 };
 
@@ -118,13 +120,16 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
     }
 
     report.campaigns.clear();
-    for (const CampaignSource& source : sources) report.campaigns.push_back({source.label, source.directory, {}, {}});
+    // Names are made valid UTF-8 once, here, so that every file made from them is.
+    for (const CampaignSource& source : sources)
+        report.campaigns.push_back({validUtf8(source.label), validUtf8(source.directory), {}, {}});
     Progress bar(progress, total);
     OrderedPipeline<LogTask, LogReader> pipeline(threads, [&](LogTask& task) {
         if (task.openError != 0) {
             ++report.unreadable;
             bar.clear();
-            err << "quorvex-report: cannot read " << task.path << ": " << std::strerror(task.openError) << '\n';
+            err << "quorvex-report: cannot read " << validUtf8(task.path) << ": " << std::strerror(task.openError)
+                << '\n';
         }
         report.campaigns[task.campaign].runs.push_back(std::move(task.result));
         bar.advance();
@@ -134,9 +139,9 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
             LogTask task;
             task.campaign = campaign;
             task.path = entry.path;
-            task.result.campaign = sources[campaign].label;
-            task.result.instance = instanceName(entry.name);
-            task.result.log = entry.name;
+            task.result.campaign = report.campaigns[campaign].label;
+            task.result.instance = validUtf8(instanceName(entry.name));
+            task.result.log = validUtf8(entry.name);
             if (!task.file.open(entry.path) && (errno == EMFILE || errno == ENFILE)) {
                 // The logs in flight hold descriptors; wait for them and try once more.
                 pipeline.drain();

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "options.hpp"
+#include "output.hpp"
 #include "real_logs.hpp"
 #include "report_support.hpp"
 
@@ -180,16 +181,23 @@ TEST(ReportEndToEnd, NamesWithCommasQuotesAndBytesThatAreNotUtf8) {
     putFile(dir / "d/result_a,b.txt", "s SATISFIABLE\n");
     putFile(dir / "d/result_q\"t.txt", "s UNSATISFIABLE\n");
     putFile(dir / "d/result_\xff.txt", "s UNKNOWN\n");
-    const Outcome outcome = runReportBinary({"-o", dir / "out", "x,\"y\"=" + dir / "d"});
+    putFile(dir / "d/result_z.txt",
+            "c kr\xffvo SAT solver\nc Solver time: \x1b[38;5;106m1.5\x1b[0m s\ns SATISFIABLE\n");
+    const Outcome outcome = runReportBinary({"-o", dir / "out", "x,\"y\"\xfe=" + dir / "d"});
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(fileText(dir / "out/runs.csv"),
-              runsHeader +
-                  "\"x,\"\"y\"\"\",\"a,b\",,SAT,,,,,,,\"result_a,b.txt\"\n"
-                  "\"x,\"\"y\"\"\",\"q\"\"t\",,UNSAT,,,,,,,\"result_q\"\"t.txt\"\n"
-                  "\"x,\"\"y\"\"\",\xEF\xBF\xBD,,UNKNOWN,,,,,,,result_\xEF\xBF\xBD.txt\n");
+    const std::string label = "\"x,\"\"y\"\"\xEF\xBF\xBD\"";
+    EXPECT_EQ(fileText(dir / "out/runs.csv"), runsHeader + label + ",\"a,b\",,SAT,,,,,,,\"result_a,b.txt\"\n" + label +
+                                                  ",\"q\"\"t\",,UNSAT,,,,,,,\"result_q\"\"t.txt\"\n" + label +
+                                                  ",z,kr\xEF\xBF\xBDvo,SAT,1.5,,,,,,result_z.txt\n" + label +
+                                                  ",\xEF\xBF\xBD,,UNKNOWN,,,,,,,result_\xEF\xBF\xBD.txt\n");
     EXPECT_EQ(fileText(dir / "out/summary.csv"),
-              summaryHeader + "\"x,\"\"y\"\"\",3,2,1,1,1,0,0,0,,0,2,0\nVBS,3,2,1,1,1,0,0,0,,0,2,0\n");
+              summaryHeader + label + ",4,3,2,1,1,0,0,0,,1.5,3,0\nVBS,4,3,2,1,1,0,0,0,,1.5,3,0\n");
+    // Every file of the report, the page and plots included.
+    for (const std::string& name : entryNames(dir / "out")) {
+        const std::string text = fileText(dir / "out/" + name);
+        EXPECT_EQ(validUtf8(text), text) << name;
+    }
 }
 
 TEST(ReportEndToEnd, AnEmptyCampaign) {
