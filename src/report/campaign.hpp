@@ -9,6 +9,9 @@
 
 #include "report.hpp"
 
+class LogFile;
+class LogReader;
+
 struct CampaignSource {
     std::string label;
     std::string directory;
@@ -20,8 +23,6 @@ std::string instanceName(std::string_view fileName);
 // CSV tables and the CNF instances that often sit beside the logs.
 bool logName(std::string_view fileName);
 // One log's run, read with the given reader (the campaign, instance and log fields stay as they are).
-class LogFile;
-class LogReader;
 void readRun(LogReader& reader, const LogFile& file, Run& run);
 
 // Reads every campaign's logs, in name order, with the given number of threads;

@@ -12,8 +12,6 @@ enum class Format { Unknown, Minisat, Glucose, Cadical, Kissat, Picosat, Cryptom
 
 // runlim's lines, wherever they stand in a log.
 struct RunlimState {
-    bool seen = false;
-    std::string version;
     std::string program;           // argv[0], to name the solver of a log that has no banner
     std::optional<Status> status;  // only the limits: "out of time", "out of memory"
     std::optional<double> limit, time, real, space;

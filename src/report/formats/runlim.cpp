@@ -3,7 +3,6 @@
 
 void parseRunlim(std::string_view line, RunlimState& runlim) {
     using namespace scan;
-    runlim.seen = true;
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return;
     // The whole label: "time limit" and "time" start alike.
@@ -24,8 +23,6 @@ void parseRunlim(std::string_view line, RunlimState& runlim) {
             runlim.status = Status::Timeout;
         else if (value == "out of memory")
             runlim.status = Status::Memout;
-    } else if (label == "version")
-        runlim.version = std::string(value);
-    else if (label == "argv[0]")
+    } else if (label == "argv[0]")
         runlim.program = std::string(value);
 }
