@@ -332,3 +332,15 @@ TEST(ReportEndToEnd, LabelsDefaultToTheDirectorysBaseName) {
                                                      "given,1,1,1,0,0,0,0,0,,0,0,0\n"
                                                      "VBS,1,1,1,0,0,0,0,0,,0,0,0\n");
 }
+
+TEST(ReportEndToEnd, AnOutputThatCannotBeAFolder) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "c");
+    putFile(dir / "c/result_x.txt", "s SATISFIABLE\n");
+    putFile(dir / "file", "");
+    const Outcome outcome = runReportBinary({"-q", "-o", dir / "file/out", dir / "c"});
+    EXPECT_EQ(outcome.err,
+              "quorvex-report: cannot create the output directory " + dir / "file/out" + ": Not a directory\n");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(fileText(dir / "file"), "");
+}
