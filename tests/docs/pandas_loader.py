@@ -6,7 +6,7 @@ of the tables and against each other's totals. Exit 77 (skipped) without pandas.
 usage: pandas_loader.py SOURCE_DIR QUORVEX
 """
 import csv
-import importlib.util
+import importlib
 import math
 import os
 import re
@@ -66,9 +66,8 @@ def main():
 
 
 def run_loader(source, quorvex, loader_path):
-    spec = importlib.util.spec_from_file_location("load_tables", loader_path)
-    loader = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(loader)
+    sys.path.insert(0, os.path.dirname(loader_path))
+    loader = importlib.import_module("load_tables")
 
     with tempfile.TemporaryDirectory() as work:
         campaign = os.path.join(work, "campaign")

@@ -104,7 +104,7 @@ inline void realisticReport(Report& report) {
     const std::vector<std::string> labels = {"minisat-2.2", "cadical-1.9", "kissat-3.1", "glucose-4.2"};
     const double speed[] = {1.0, 0.45, 0.35, 0.8};
     std::vector<SampleInstance> instances;
-    std::minstd_rand generator(2024);  // fully specified, so the same report everywhere
+    std::minstd_rand generator(2024);  // a fixed seed: the same report everywhere
     auto random = [&generator] { return static_cast<double>(generator() - 1) / 2147483645.0; };
     const char* const families[] = {"php", "rand3sat", "bmc-counter", "sudoku", "aes-key", "queens"};
     for (int i = 0; i < 40; ++i) {
