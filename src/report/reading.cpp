@@ -133,11 +133,12 @@ void finishReading(const Reading& reading, Run& run) {
     else
         run.status = Status::Unknown;
 
-    run.time = runlim.time ? runlim.time : reading.time;
+    // runlim samples CPU time and memory; without a sample its "0.00 seconds"
+    // and "0.0 MB" measured nothing, and the solver's own lines are better.
+    const bool runlimSampled = !(runlim.samples && *runlim.samples == 0);
+    run.time = runlim.time && runlimSampled ? runlim.time : reading.time;
     run.wall = runlim.real ? runlim.real : reading.wall;
-    // runlim samples memory; without a sample its "0.0 MB" measured nothing.
-    const bool runlimMeasured = runlim.space && !(runlim.samples && *runlim.samples == 0);
-    run.memoryMb = runlimMeasured ? runlim.space : reading.memoryMb;
+    run.memoryMb = runlim.space && runlimSampled ? runlim.space : reading.memoryMb;
     run.conflicts = reading.conflicts;
     run.decisions = reading.decisions;
     run.propagations = reading.propagations;

@@ -45,6 +45,8 @@ inline const std::vector<RealLog> realLogs = {
     {"S", "kissat/result_php12.txt", "kissat 4.0.4,UNKNOWN,3,,9.804688,169691,263779,4518176,"},
     {"S", "kissat/result_bad-header.txt", "kissat 4.0.4,ERROR,,,,,,,"},
     {"S", "kissat-v/result_php12.txt", "kissat 4.0.4,UNKNOWN,3,,10.015625,175545,271366,4631299,3"},
+    // runlim took no sample ("time: 0.00 seconds", "samples: 0"): the solver's own time and memory.
+    {"S", "runlim-kissat/result_rnd240-8.txt", "kissat 4.0.4,SAT,0.07,0.14,3.015625,2745,3529,116394,3"},
     {"S", "runlim-kissat/result_rnd500-9.txt", "kissat 4.0.4,TIMEOUT,3.08,3.27,6.7,113305,189541,8135208,3"},
     {"C", "result_krelvo_queens8.txt", "krelvo,SAT,0.052,,,1260,1733,48210,"},
     {"C", "result_zendrel_php5.txt", "zendrel 2.1,UNSAT,0.31,,,3711,4020,90112,"},

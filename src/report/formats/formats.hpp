@@ -15,7 +15,7 @@ struct RunlimState {
     std::string program;           // argv[0], to name the solver of a log that has no banner
     std::optional<Status> status;  // only the limits: "out of time", "out of memory"
     std::optional<double> limit, time, real, space;
-    std::optional<long long> samples;  // 0: space was never measured
+    std::optional<long long> samples;  // 0: neither time nor space was measured
 };
 
 struct QuorvexState {
