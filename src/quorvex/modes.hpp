@@ -6,8 +6,12 @@
 
 #include "table.hpp"
 
-// Modes whose job has no accumulators.
-struct NoTotals {};
+// What a mode whose job has no accumulators inherits.
+struct WithoutTotals {
+    struct Totals {};
+    static void fold(const auto&, Totals&) {}
+    static std::string trailer(const Totals&) { return {}; }
+};
 
 // -s
 struct SolverRecord {
@@ -41,9 +45,8 @@ struct StatsRecord {
 };
 void parse_stats(std::string_view line, StatsRecord& log);
 
-struct StatsTable {
+struct StatsTable : WithoutTotals {
     using Record = StatsRecord;
-    using Totals = NoTotals;
     static constexpr const char* message = "solver statistics mode is set";
     static constexpr const char* prefix = "stats_";
     static constexpr const char* header =
@@ -51,8 +54,6 @@ struct StatsTable {
     static const LineFilter& lines();
     static void parseLine(std::string_view line, Record& log) { parse_stats(line, log); }
     static bool finishLog(Record& log, std::string& row);
-    static void fold(const Record&, Totals&) {}
-    static std::string trailer(const Totals&) { return {}; }
 };
 
 // -bmc
@@ -100,9 +101,8 @@ void parse_postLine(std::string_view line, TableLineCounts& counts);
 double lratio(const double& numerator, const double& denominator);
 double percent(const long long& a, const long long& b);
 
-struct ReductionsTable {
+struct ReductionsTable : WithoutTotals {
     using Record = ReductionsRecord;
-    using Totals = NoTotals;
     static constexpr const char* message = "simplifer statistics mode is set";
     static constexpr const char* prefix = "reductions_";
     static constexpr const char* header =
@@ -110,8 +110,6 @@ struct ReductionsTable {
     static const LineFilter& lines();
     static void parseLine(std::string_view line, Record& log);
     static bool finishLog(Record& log, std::string& row);
-    static void fold(const Record&, Totals&) {}
-    static std::string trailer(const Totals&) { return {}; }
 };
 
 // -cnf: no log is read.

@@ -8,19 +8,11 @@ void parseCadical(std::string_view line, Reading& reading) {
     using namespace scan;
     if (line.size() < 3 || line[1] != ' ') return;
     const std::string_view body = line.substr(2);  // indented ("c   backtracked:") lines are sub-counts
+    if (readSearchCounts(body, reading)) return;
     std::optional<std::string_view> value;
     switch (body.front()) {
         case 'V':
             if ((value = after(body, "Version ")) && reading.version.empty()) reading.version = firstWord(*value);
-            break;
-        case 'c':
-            if ((value = after(body, "conflicts:"))) reading.conflicts = count(*value);
-            break;
-        case 'd':
-            if ((value = after(body, "decisions:"))) reading.decisions = count(*value);
-            break;
-        case 'p':
-            if ((value = after(body, "propagations:"))) reading.propagations = count(*value);
             break;
         case 't':
             if ((value = after(body, "total process time since initialization:")))

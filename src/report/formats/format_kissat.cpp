@@ -8,23 +8,15 @@ void parseKissat(std::string_view line, Reading& reading) {
     using namespace scan;
     if (line.size() < 3 || line[1] != ' ') return;
     const std::string_view body = line.substr(2);
+    if (readSearchCounts(body, reading)) return;
     std::optional<std::string_view> value;
     switch (body.front()) {
         case 'V':
             if ((value = after(body, "Version ")) && reading.version.empty()) reading.version = firstWord(*value);
             break;
-        case 'c':
-            if ((value = after(body, "conflicts:"))) reading.conflicts = count(*value);
-            break;
-        case 'd':
-            if ((value = after(body, "decisions:"))) reading.decisions = count(*value);
-            break;
         case 'p':
-            if ((value = after(body, "propagations:")))
-                reading.propagations = count(*value);
-            else if ((value = after(body, "process-time:")))
-                // "3s               3.00 seconds": the value is the number before "seconds".
-                reading.time = numberBefore(*value, "seconds");
+            // "3s               3.00 seconds": the value is the number before "seconds".
+            if ((value = after(body, "process-time:"))) reading.time = numberBefore(*value, "seconds");
             break;
         case 'm':
             if ((value = after(body, "maximum-resident-set-size:"))) {

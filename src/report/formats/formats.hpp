@@ -64,6 +64,10 @@ void parseQuorvex(std::string_view line, Reading& reading);
 std::string quorvexSolverName(std::string_view banner);
 void parseRunlim(std::string_view line, RunlimState& runlim);
 
+// The "conflicts:", "decisions:" and "propagations:" lines of cadical's and
+// kissat's statistics (the line less its "c "); true when it was one of them.
+bool readSearchCounts(std::string_view body, Reading& reading);
+
 // Line pieces the formats share.
 namespace scan {
 // The rest of the line after a label padded with spaces and a colon

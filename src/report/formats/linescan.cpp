@@ -66,3 +66,17 @@ std::string_view firstWord(std::string_view text) {
 }
 
 }  // namespace scan
+
+bool readSearchCounts(std::string_view body, Reading& reading) {
+    using namespace scan;
+    std::optional<std::string_view> value;
+    if ((value = after(body, "conflicts:")))
+        reading.conflicts = count(*value);
+    else if ((value = after(body, "decisions:")))
+        reading.decisions = count(*value);
+    else if ((value = after(body, "propagations:")))
+        reading.propagations = count(*value);
+    else
+        return false;
+    return true;
+}
