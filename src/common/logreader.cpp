@@ -61,6 +61,13 @@ bool LogFile::open(const std::string& path) {
     return true;
 }
 
+bool LogFile::open(const std::string& path, const std::function<void()>& freeDescriptors) {
+    if (open(path)) return true;
+    if ((errno != EMFILE && errno != ENFILE) || !freeDescriptors) return false;
+    freeDescriptors();
+    return open(path);
+}
+
 void LogFile::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -131,16 +138,6 @@ bool LogReader::nextBlock(int fd, std::string_view& block) {
 
 namespace {
 
-struct SearchState {
-    const char* data;
-    std::size_t length;
-    std::size_t nextLine = 0;  // start of the first line not yet taken
-    unsigned long long lastEnd = 0;
-    bool unordered = false;
-    std::vector<std::size_t>* late;  // matches reported behind an earlier one
-    void* spans;
-};
-
 std::size_t lineEndFrom(const char* data, std::size_t length, std::size_t from) {
     const void* newline = std::memchr(data + from, '\n', length - from);
     return newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - data) : length;
@@ -150,10 +147,6 @@ std::size_t lineStartBefore(const char* data, std::size_t floor, std::size_t at)
     const void* newline = at > floor ? memrchr(data + floor, '\n', at - floor) : nullptr;
     return newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - data) + 1 : floor;
 }
-
-}  // namespace
-
-namespace {
 
 // The first byte at or after from that is one of the set's; length when none.
 std::size_t findAnyOf(const char* data, std::size_t length, std::size_t from, const std::string& set) {
@@ -183,30 +176,32 @@ std::size_t findAnyOf(const char* data, std::size_t length, std::size_t from, co
 void LogReader::selectKeywords(const LineFilter& filter, std::string_view block, std::vector<Span>& spans) {
     const char* data = block.data();
     const std::size_t length = block.size();
-    std::vector<std::size_t> late;
-    SearchState state{data, length, 0, 0, false, &late, &spans};
+    struct Search {
+        const char* data;
+        std::size_t length;
+        std::vector<Span>& spans;
+        std::vector<std::size_t> late;  // matches reported behind an earlier one
+        std::size_t nextLine = 0;       // start of the first line not yet taken
+        unsigned long long lastEnd = 0;
+    } state{data, length, spans, {}};
     auto onMatch = [](unsigned, unsigned long long, unsigned long long to, unsigned, void* context) -> int {
-        auto& s = *static_cast<SearchState*>(context);
-        auto& found = *static_cast<std::vector<Span>*>(s.spans);
+        auto& s = *static_cast<Search*>(context);
         const std::size_t last = static_cast<std::size_t>(to) - 1;  // the match's last byte
-        if (to < s.lastEnd) {
-            s.unordered = true;
-            s.late->push_back(last);
-        }
+        if (to < s.lastEnd) s.late.push_back(last);
         s.lastEnd = std::max(s.lastEnd, to);
         if (last < s.nextLine) return 0;  // in a line already taken
         std::size_t start = lineStartBefore(s.data, s.nextLine, last);
         std::size_t end = lineEndFrom(s.data, s.length, static_cast<std::size_t>(to));
-        found.push_back({start, end - start});
+        s.spans.push_back({start, end - start});
         s.nextLine = end + 1;
         return 0;
     };
     if (hs_scan(filter.database_.get(), data, static_cast<unsigned>(length), 0, scratch_, onMatch, &state) !=
         HS_SUCCESS)
         std::abort();
-    if (!state.unordered) return;
+    if (state.late.empty()) return;
     // The matcher reports in end order; should it not, the late lines are put in place.
-    for (std::size_t at : late) {
+    for (std::size_t at : state.late) {
         std::size_t start = lineStartBefore(data, 0, at);
         spans.push_back({start, lineEndFrom(data, length, at) - start});
     }
@@ -232,13 +227,12 @@ void LogReader::select(const LineFilter& filter, std::string_view block) {
     triggerLines_.clear();
     if (filter.database_) selectKeywords(filter, block, keywordLines_);
     if (!filter.triggers_.empty()) {
-        for (std::size_t from = 0; (from = findAnyOf(data, length, from, filter.triggers_)) < length;) {
-            std::size_t start = lineStartBefore(data, triggerLines_.empty() ? 0 : triggerLines_.back().start +
-                                                                                      triggerLines_.back().length + 1,
-                                                from);
+        // Each search goes on from the end of the line it took, past the line's other triggers.
+        for (std::size_t from = 0, next = 0; (from = findAnyOf(data, length, from, filter.triggers_)) < length;) {
+            std::size_t start = lineStartBefore(data, next, from);
             std::size_t end = lineEndFrom(data, length, from);
             triggerLines_.push_back({start, end - start});
-            from = end + 1;
+            from = next = end + 1;
         }
     }
     // Both lists are in line order; a line named by both is passed once.

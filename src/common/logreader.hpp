@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,10 @@ public:
 
     // False with errno set when the path cannot be opened for reading.
     bool open(const std::string& path);
+    // The same; an open that fails for want of descriptors is tried once more
+    // after freeDescriptors (logs read in parallel hold descriptors that
+    // one-at-a-time reading would not).
+    bool open(const std::string& path, const std::function<void()>& freeDescriptors);
     void close();
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }

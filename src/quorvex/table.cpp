@@ -1,7 +1,6 @@
 #include "table.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,12 +47,10 @@ bool validFile(const std::string& fullPath, std::string& name, LogFile& input, c
     if (fullPath.find(".csv") != std::string::npos) return true;
     if (!eatString(name, "result_") && !eatString(name, "simp_")) return true;
     eatString(name, ".txt");
-    if (input.open(fullPath)) return false;
-    // Logs in flight hold descriptors a one-at-a-time reading would not.
-    if ((errno == EMFILE || errno == ENFILE) && settle) {
-        settle(false);
-        if (input.open(fullPath)) return false;
-    }
+    const auto drain = [&settle] {
+        if (settle) settle(false);
+    };
+    if (input.open(fullPath, drain)) return false;
     if (settle) settle(true);
     std::cerr << "Cannot read the input path: " << fullPath << '\n';
     std::exit(1);

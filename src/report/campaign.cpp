@@ -142,12 +142,7 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
             task.result.campaign = report.campaigns[campaign].label;
             task.result.instance = validUtf8(instanceName(entry.name));
             task.result.log = validUtf8(entry.name);
-            if (!task.file.open(entry.path) && (errno == EMFILE || errno == ENFILE)) {
-                // The logs in flight hold descriptors; wait for them and try once more.
-                pipeline.drain();
-                task.file.open(entry.path);
-            }
-            if (!task.file.isOpen()) {
+            if (!task.file.open(entry.path, [&pipeline] { pipeline.drain(); })) {
                 task.openError = errno;
                 task.result.status = Status::Error;
             }
