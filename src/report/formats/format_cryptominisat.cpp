@@ -13,17 +13,9 @@ void parseCryptominisat(std::string_view line, Reading& reading) {
     using namespace scan;
     if (line.size() < 3 || line[1] != ' ') return;
     const std::string_view body = line.substr(2);
+    if (readSearchCounts(body, reading)) return;
     std::optional<std::string_view> value;
     switch (body.front()) {
-        case 'c':
-            if ((value = paddedValue(body, "conflicts"))) reading.conflicts = count(*value);
-            break;
-        case 'd':
-            if ((value = paddedValue(body, "decisions"))) reading.decisions = count(*value);
-            break;
-        case 'p':
-            if ((value = paddedValue(body, "propagations"))) reading.propagations = count(*value);
-            break;
         case 'T':
             if ((value = paddedValue(body, "Total time (this thread)"))) reading.time = number(*value);
             break;

@@ -10,20 +10,11 @@ bool recogniseMinisat(std::string_view line, Reading&) {
 
 void parseMinisatStatistics(std::string_view body, Reading& reading) {
     using namespace scan;
+    if (readSearchCounts(body, reading)) return;
     std::optional<std::string_view> value;
     switch (body.empty() ? '\0' : body.front()) {
-        case 'c':
-            // "conflict literals" also starts so; the padded label tells them apart.
-            if ((value = paddedValue(body, "conflicts"))) reading.conflicts = count(*value);
-            break;
         case 'C':
             if ((value = paddedValue(body, "CPU time"))) reading.time = number(*value);
-            break;
-        case 'd':
-            if ((value = paddedValue(body, "decisions"))) reading.decisions = count(*value);
-            break;
-        case 'p':
-            if ((value = paddedValue(body, "propagations"))) reading.propagations = count(*value);
             break;
         case 'M':
             if ((value = paddedValue(body, "Memory used"))) reading.memoryMb = number(*value);

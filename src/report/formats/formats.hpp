@@ -64,8 +64,9 @@ void parseQuorvex(std::string_view line, Reading& reading);
 std::string quorvexSolverName(std::string_view banner);
 void parseRunlim(std::string_view line, RunlimState& runlim);
 
-// The "conflicts:", "decisions:" and "propagations:" lines of cadical's and
-// kissat's statistics (the line less its "c "); true when it was one of them.
+// The final search counts as minisat, glucose, cadical, kissat and
+// cryptominisat print them: "conflicts", "decisions" or "propagations", blanks,
+// a colon, the count (the line less any "c "); true when it was one of them.
 bool readSearchCounts(std::string_view body, Reading& reading);
 
 // Line pieces the formats share.

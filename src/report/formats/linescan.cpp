@@ -70,11 +70,12 @@ std::string_view firstWord(std::string_view text) {
 bool readSearchCounts(std::string_view body, Reading& reading) {
     using namespace scan;
     std::optional<std::string_view> value;
-    if ((value = after(body, "conflicts:")))
+    // The padded label: "conflict literals" starts like "conflicts" but is another count.
+    if ((value = paddedValue(body, "conflicts")))
         reading.conflicts = count(*value);
-    else if ((value = after(body, "decisions:")))
+    else if ((value = paddedValue(body, "decisions")))
         reading.decisions = count(*value);
-    else if ((value = after(body, "propagations:")))
+    else if ((value = paddedValue(body, "propagations")))
         reading.propagations = count(*value);
     else
         return false;
