@@ -1,28 +1,21 @@
 // Feeds arbitrary bytes as one log to every log-reading table mode, once through
 // the mode's line filter with a block size taken from the input and once with
 // every line, and stops on any difference in the row, the dropping or the trailer.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "memory_log.hpp"
 #include "modes.hpp"
 
 namespace {
-
-int logFile() {
-    static int fd = memfd_create("fuzz-log", 0);
-    return fd;
-}
 
 template <class Mode>
 bool readOnce(const LineFilter& lines, std::size_t blockSize, typename Mode::Record& record, std::string& row) {
     LogReader reader(blockSize);
     LogFile file;
-    if (!file.open("/proc/self/fd/" + std::to_string(logFile()))) std::abort();
+    openMemoryLog(file);
     row = "bench";
     return readLog<Mode>(reader, file, lines, record, row);
 }
@@ -53,9 +46,7 @@ void compare(std::size_t blockSize) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    int fd = logFile();
-    if (fd < 0 || ftruncate(fd, 0) != 0) std::abort();
-    if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
+    setMemoryLog(data, size);
     const std::size_t blockSize = size > 0 ? 1 + data[0] % 97 : 1;
     // QUORVEX_FUZZ_MODE=0..3 fuzzes one mode alone (-s, -stats, -bmc, -p).
     static const char* only = std::getenv("QUORVEX_FUZZ_MODE");

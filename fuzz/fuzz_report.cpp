@@ -1,28 +1,20 @@
 // Feeds arbitrary bytes as one log to quorvex-report's solver formats, read in
 // blocks whose size the input picks and in one large block; any difference in
 // the run, or any crash, is a finding.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "campaign.hpp"
-#include "logreader.hpp"
+#include "memory_log.hpp"
 
 namespace {
-
-int logFile() {
-    static int fd = memfd_create("fuzz-report-log", 0);
-    return fd;
-}
 
 Run readOnce(std::size_t blockSize) {
     LogReader reader(blockSize);
     LogFile file;
-    if (!file.open("/proc/self/fd/" + std::to_string(logFile()))) std::abort();
+    openMemoryLog(file);
     Run run;
     readRun(reader, file, run);
     return run;
@@ -44,9 +36,7 @@ std::string shown(const Run& run) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    int fd = logFile();
-    if (fd < 0 || ftruncate(fd, 0) != 0) std::abort();
-    if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
+    setMemoryLog(data, size);
     const std::size_t blockSize = size > 0 ? 1 + data[0] % 97 : 1;
     const std::string small = shown(readOnce(blockSize)), large = shown(readOnce(1 << 17));
     if (small != large) {
