@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats.hpp"
+#include "summary.hpp"
 
 namespace {
 
@@ -55,11 +56,47 @@ bool errorMessage(std::string_view line) {
 void answerLine(std::string_view word, Reading& reading) {
     word = scan::trimBlanks(word);
     if (word == "SATISFIABLE")
-        reading.answer = Status::Sat;
+        answer(reading, Status::Sat);
     else if (word == "UNSATISFIABLE")
-        reading.answer = Status::Unsat;
+        answer(reading, Status::Unsat);
     else if (word == "UNKNOWN" || word == "INDETERMINATE")
-        reading.answer = Status::Unknown;
+        answer(reading, Status::Unknown);
+}
+
+bool contains(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
+
+// Signals that mean the program broke, not that something stopped it.
+bool crashSignal(int signal) { return signal == 4 || signal == 5 || signal == 6 || signal == 7 || signal == 8 || signal == 11 || signal == 31; }
+
+void signalEnded(int signal, RunEnd& end) {
+    if (crashSignal(signal))
+        end.crash = "signal " + std::to_string(signal);
+    else
+        end.signal = signal;
+}
+
+// A line the solver did not print as a comment: messages of the loader, the
+// C++ runtime and the shell about how the run ended, and the solver's own.
+void outsideLine(std::string_view line, Reading& reading) {
+    RunEnd& end = reading.end;
+    if (contains(line, "error while loading shared libraries") || contains(line, "command not found"))
+        end.notStarted = true;
+    else if (contains(line, "std::bad_alloc"))
+        end.memoryError = "std::bad_alloc";
+    else if (contains(line, "out of memory") || contains(line, "Out of memory"))
+        end.memoryError = "out of memory";
+    else if (contains(line, "Segmentation fault") || contains(line, "segmentation fault"))
+        end.crash = "segmentation fault";
+    else if (contains(line, "Bus error") || contains(line, "bus error"))
+        end.crash = "bus error";
+    else if (line.starts_with("Aborted") || contains(line, " Aborted"))
+        end.crash = "aborted";
+    else if (errorMessage(line)) {
+        if (end.solverError.empty()) end.solverError = std::string(scan::trimBlanks(line.substr(0, 80)));
+    } else if (line.starts_with("TIMEOUT"))
+        end.solverTimeout = true;
+    else if (line.starts_with("MEMOUT"))
+        end.solverMemout = true;
 }
 
 void recognise(std::string_view line, Reading& reading) {
@@ -76,6 +113,7 @@ void recognise(std::string_view line, Reading& reading) {
 void readLine(std::string_view line, Reading& reading) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) return;
+    reading.anyLine = true;
     const char first = line.front();
     if (first == 'v' && (line.size() == 1 || line[1] == ' ')) return;  // the model: most of a SAT log
     if (first == '[' && line.starts_with("[runlim] ")) {
@@ -93,12 +131,13 @@ void readLine(std::string_view line, Reading& reading) {
     // Comments ("c ...") and minisat's table rows hold no error message; "cadical: error:" does.
     const bool comment = first == 'c' && (line.size() == 1 || line[1] == ' ');
     if (!comment && first != '|') {
-        if (errorMessage(line))
-            reading.error = true;
-        else if (line.starts_with("TIMEOUT"))
-            reading.timeLimit = true;
-        else if (line.starts_with("MEMOUT"))
-            reading.memoryLimit = true;
+        outsideLine(line, reading);
+    } else if (comment) {
+        // cadical and kissat: "c caught signal 11 (SIGSEGV)".
+        const std::size_t at = line.find("caught signal ");
+        if (at != std::string_view::npos) {
+            if (const auto signal = scan::count(line.substr(at + 14))) signalEnded(static_cast<int>(*signal), reading.end);
+        }
     }
     if (!reading.parse) {
         recognise(line, reading);
@@ -120,18 +159,14 @@ void finishReading(const Reading& reading, Run& run) {
         run.solver = slash == std::string::npos ? runlim.program : runlim.program.substr(slash + 1);
     }
 
-    if (runlim.status)
-        run.status = *runlim.status;
-    else if (reading.timeLimit)
-        run.status = Status::Timeout;
-    else if (reading.memoryLimit)
-        run.status = Status::Memout;
-    else if (reading.answer && solved(*reading.answer))
-        run.status = *reading.answer;
-    else if (reading.error)
-        run.status = Status::Error;
-    else
-        run.status = Status::Unknown;
+    run.end = reading.end;
+    run.end.noOutput = !reading.firstLineSeen && !reading.end.answer;
+    run.end.empty = !reading.anyLine;
+    if (runlim.status) run.end.wrapperLimit = runlim.status;
+    if (!runlim.failure.empty()) {
+        run.end.wrapperFailure = "runlim: " + runlim.failure;
+        if (runlim.signal) signalEnded(*runlim.signal, run.end);
+    }
 
     // runlim samples CPU time and memory; without a sample its "0.00 seconds"
     // and "0.0 MB" measured nothing, and the solver's own lines are better.
@@ -144,4 +179,19 @@ void finishReading(const Reading& reading, Run& run) {
     run.propagations = reading.propagations;
     run.printedLimit = reading.printedLimit;
     if (runlim.limit && (!run.printedLimit || *runlim.limit > *run.printedLimit)) run.printedLimit = runlim.limit;
+    // The status as far as the log alone tells; scoring judges again with the campaign's limit.
+    judgeRun(run, std::nullopt);
+}
+
+void answer(Reading& reading, Status status) {
+    RunEnd& end = reading.end;
+    if (solved(status) && end.answer && solved(*end.answer) && *end.answer != status) end.twoAnswers = true;
+    // An UNKNOWN after SAT does not undo the claim.
+    if (solved(status) || !end.answer || !solved(*end.answer)) end.answer = status;
+}
+
+void statedLimit(Reading& reading, std::optional<double> seconds) {
+    reading.end.limitStated = true;
+    if (seconds && *seconds > 0 && (!reading.printedLimit || *seconds > *reading.printedLimit))
+        reading.printedLimit = seconds;
 }

@@ -12,6 +12,24 @@ enum class Status { Sat, Unsat, Unknown, Timeout, Memout, Error };
 const char* statusName(Status status);
 inline bool solved(Status status) { return status == Status::Sat || status == Status::Unsat; }
 
+// How a log says its run ended, before the campaign's limit is applied; the
+// status and its reason are judged from these (scoring).
+struct RunEnd {
+    std::optional<Status> answer;     // the last answer line: SAT, UNSAT, or UNKNOWN for UNKNOWN/INDETERMINATE
+    bool twoAnswers = false;          // both SAT and UNSAT were answered
+    std::optional<Status> wrapperLimit;  // runlim's "out of time" / "out of memory"
+    std::string wrapperFailure;       // another runlim status ("signal(11)", ...)
+    std::optional<int> signal;        // the signal that ended the run, when a line names it
+    std::string memoryError;          // "std::bad_alloc", "out of memory"
+    std::string crash;                // "segmentation fault", "bus error", "aborted"
+    bool notStarted = false;          // the solver could not be started
+    std::string solverError;          // the solver's own error message
+    bool solverTimeout = false, solverMemout = false;  // TIMEOUT / MEMOUT lines
+    bool limitStated = false;         // the solver says it runs under a time limit
+    bool noOutput = false, empty = false;  // no line of the solver's; no line at all
+    std::string readError;            // the log could not be read to its end
+};
+
 // One log, as runs.csv writes it. A value the log does not state stays empty.
 struct Run {
     std::string campaign;  // the campaign's label
@@ -22,8 +40,16 @@ struct Run {
     std::optional<double> wall;      // wall-clock seconds
     std::optional<double> memoryMb;  // peak memory in MB
     std::optional<long long> conflicts, decisions, propagations;
-    std::optional<double> printedLimit;  // a time limit the log states (runlim's "time limit")
+    std::optional<double> printedLimit;  // a time limit the log states (runlim's, or the solver's own)
     std::string log;                     // path relative to the campaign directory
+    std::string reason;  // why the run got its status, when that is not its answer line
+    RunEnd end;
+
+    // The answer the log claims, for disagreements: a late answer is still a claim.
+    std::optional<Status> claim() const {
+        if (end.twoAnswers || !end.answer || !solved(*end.answer)) return std::nullopt;
+        return end.answer;
+    }
 };
 
 struct Campaign {
@@ -38,14 +64,18 @@ struct Campaign {
 struct InstanceRow {
     std::string instance;
     std::vector<const Run*> byCampaign;  // one slot per campaign, in command-line order
-    const Run* best = nullptr;           // the fastest solving run over all campaigns (VBS); none if unsolved
+    // The fastest timed solving run over all campaigns (VBS); else a solving run without a
+    // time; none if unsolved.
+    const Run* best = nullptr;
 };
 
 struct SummaryRow {
     std::string campaign;  // label, or "VBS"
     int instances = 0, solved = 0, sat = 0, unsat = 0, unknown = 0, timeout = 0, memout = 0, error = 0;
-    std::optional<double> par2;  // empty without a limit
-    double solvedTime = 0.0;
+    int missing = 0;             // instances of the union this campaign has no log of
+    std::optional<double> par2;  // empty without a limit, or when a solved run states no time
+    std::optional<double> solvedTime;  // empty when a solved run states no time
+    int untimed = 0;             // solved runs (for VBS: instances solved only by runs) without a time
     int unique = 0, disagreements = 0;
 };
 

@@ -1,7 +1,68 @@
-// The join across campaigns on instance names, and the summary rows made from it.
+// Scoring: each run's status judged against its campaign's limit, the join
+// across campaigns on instance names, and the summary rows made from it.
 #include "summary.hpp"
 
+#include <charconv>
 #include <map>
+
+namespace {
+
+std::string seconds(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return std::string(buffer, result.ptr);
+}
+
+// Solvers give up a little before the limit, and their clocks differ from the wrapper's.
+constexpr double atLimitShare = 0.95;
+
+}  // namespace
+
+void judgeRun(Run& run, std::optional<double> limit) {
+    const RunEnd& end = run.end;
+    auto set = [&run](Status status, std::string reason) {
+        run.status = status;
+        run.reason = std::move(reason);
+    };
+    const bool over = limit && run.time && *run.time > *limit;
+    const bool noAnswer = !end.answer || !solved(*end.answer);
+    if (!end.readError.empty())
+        set(Status::Error, end.readError);
+    else if (end.wrapperLimit)
+        set(*end.wrapperLimit, *end.wrapperLimit == Status::Timeout ? "runlim: out of time" : "runlim: out of memory");
+    else if (over)
+        // A late answer is not a solution (it still counts as a claim).
+        set(Status::Timeout, "over the " + seconds(*limit) + " s limit");
+    else if (!end.memoryError.empty())
+        set(Status::Memout, end.memoryError + (end.crash.empty() ? "" : ", " + end.crash));
+    else if (end.solverTimeout)
+        set(Status::Timeout, "solver: out of time");
+    else if (end.solverMemout)
+        set(Status::Memout, "solver: out of memory");
+    else if (end.notStarted)
+        set(Status::Error, "solver did not start");
+    else if (!end.crash.empty())
+        set(Status::Error, end.crash);
+    else if (end.twoAnswers)
+        set(Status::Error, "two answers");
+    else if (!noAnswer)
+        set(*end.answer, "");
+    else if (!end.solverError.empty())
+        set(Status::Error, "solver error: " + end.solverError);
+    else if (end.limitStated)
+        set(Status::Timeout, run.printedLimit ? "solver limit " + seconds(*run.printedLimit) + " s" : "solver limit");
+    else if (limit && run.time && *run.time >= atLimitShare * *limit)
+        set(Status::Timeout, "at the " + seconds(*limit) + " s limit");
+    else if (end.noOutput)
+        // The solver never finished a line: killed before it wrote its buffered output, or never ran.
+        set(Status::Error, end.empty ? "empty log" : "no solver output");
+    else if (end.signal)
+        set(Status::Error, "signal " + std::to_string(*end.signal));
+    else if (!end.wrapperFailure.empty())
+        set(Status::Error, end.wrapperFailure);
+    else
+        set(Status::Unknown, end.answer ? "" : "no answer");
+}
 
 bool betterRun(const Run& a, const Run& b) {
     if (solved(a.status) != solved(b.status)) return solved(a.status);
@@ -19,10 +80,14 @@ std::optional<double> largestPrintedLimit(const Campaign& campaign) {
     return limit;
 }
 
-// A run's share of a summary row.
-void count(const Run& run, std::optional<double> limit, SummaryRow& row) {
+// A run's share of a summary row; none: the campaign has no log of the instance.
+void count(const Run* run, SummaryRow& row) {
     ++row.instances;
-    switch (run.status) {
+    if (!run) {
+        ++row.missing;
+        return;
+    }
+    switch (run->status) {
         case Status::Sat:
             ++row.sat;
             break;
@@ -42,13 +107,32 @@ void count(const Run& run, std::optional<double> limit, SummaryRow& row) {
             ++row.error;
             break;
     }
-    if (solved(run.status)) {
+    if (solved(run->status)) {
         ++row.solved;
-        // A solved run whose log states no time adds nothing.
-        if (run.time) row.solvedTime += *run.time;
+        if (run->time)
+            *row.solvedTime += *run->time;
+        else
+            ++row.untimed;
     }
-    if (limit) row.par2 = row.par2.value_or(0.0) + (solved(run.status) ? run.time.value_or(0.0) : 2 * *limit);
 }
+
+// PAR-2 adds the time of a solved run and twice the limit for anything else.
+void addPar2(const Run* run, std::optional<double> limit, SummaryRow& row) {
+    if (!limit) return;
+    if (run && solved(run->status))
+        *row.par2 += run->time.value_or(0.0);
+    else
+        *row.par2 += 2 * *limit;
+}
+
+// A time-based cell cannot be had when a solved run has no time.
+void closeRow(SummaryRow& row) {
+    if (row.untimed == 0) return;
+    row.par2.reset();
+    row.solvedTime.reset();
+}
+
+std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 }  // namespace
 
@@ -59,6 +143,7 @@ void summarise(Report& report, std::optional<double> timeout, std::vector<std::s
         campaign.limit = timeout ? timeout : largestPrintedLimit(campaign);
         if (!timeout && campaign.limit && (!report.limit || *campaign.limit > *report.limit))
             report.limit = campaign.limit;
+        for (Run& run : campaign.runs) judgeRun(run, campaign.limit);
     }
 
     std::map<std::string, std::vector<const Run*>> byInstance;
@@ -80,12 +165,13 @@ void summarise(Report& report, std::optional<double> timeout, std::vector<std::s
     report.instances.clear();
     report.disagreements.clear();
     report.summary.assign(campaigns + 1, SummaryRow{});
-    for (std::size_t c = 0; c < campaigns; ++c) report.summary[c].campaign = report.campaigns[c].label;
+    for (std::size_t c = 0; c <= campaigns; ++c) {
+        SummaryRow& row = report.summary[c];
+        row.campaign = c < campaigns ? report.campaigns[c].label : "VBS";
+        row.solvedTime = 0.0;
+        if (c < campaigns ? report.campaigns[c].limit.has_value() : report.limit.has_value()) row.par2 = 0.0;
+    }
     SummaryRow& vbs = report.summary[campaigns];
-    vbs.campaign = "VBS";
-    if (report.limit) vbs.par2 = 0.0;
-    for (std::size_t c = 0; c < campaigns; ++c)
-        if (report.campaigns[c].limit) report.summary[c].par2 = 0.0;
 
     for (auto& [instance, slots] : byInstance) {
         InstanceRow row{instance, slots, nullptr};
@@ -94,21 +180,24 @@ void summarise(Report& report, std::optional<double> timeout, std::vector<std::s
         Disagreement disagreement{instance, {}, {}};
         for (std::size_t c = 0; c < campaigns; ++c) {
             const Run* run = slots[c];
+            count(run, report.summary[c]);
+            addPar2(run, report.campaigns[c].limit, report.summary[c]);
             if (!run) continue;
-            count(*run, report.campaigns[c].limit, report.summary[c]);
             if (!counted || betterRun(*run, *counted)) counted = run;
             if (solved(run->status)) ++solvers;
-            if (run->status == Status::Sat) disagreement.satCampaigns.push_back(report.campaigns[c].label);
-            if (run->status == Status::Unsat) disagreement.unsatCampaigns.push_back(report.campaigns[c].label);
+            const std::optional<Status> claim = run->claim();
+            if (claim == Status::Sat) disagreement.satCampaigns.push_back(report.campaigns[c].label);
+            if (claim == Status::Unsat) disagreement.unsatCampaigns.push_back(report.campaigns[c].label);
         }
         if (counted && solved(counted->status)) row.best = counted;
-        if (counted) count(*counted, report.limit, vbs);
+        count(counted, vbs);
+        addPar2(counted, report.limit, vbs);
         const bool disagreed = !disagreement.satCampaigns.empty() && !disagreement.unsatCampaigns.empty();
         for (std::size_t c = 0; c < campaigns; ++c) {
             const Run* run = slots[c];
-            if (!run || !solved(run->status)) continue;
-            if (solvers == 1) ++report.summary[c].unique;
-            if (disagreed) ++report.summary[c].disagreements;
+            if (!run) continue;
+            if (solvers == 1 && solved(run->status)) ++report.summary[c].unique;
+            if (disagreed && run->claim()) ++report.summary[c].disagreements;
         }
         if (solvers == 1) ++vbs.unique;
         if (disagreed) {
@@ -116,5 +205,19 @@ void summarise(Report& report, std::optional<double> timeout, std::vector<std::s
             report.disagreements.push_back(std::move(disagreement));
         }
         report.instances.push_back(std::move(row));
+    }
+
+    const int total = static_cast<int>(report.instances.size());
+    for (std::size_t c = 0; c <= campaigns; ++c) {
+        SummaryRow& row = report.summary[c];
+        if (row.missing > 0)
+            warnings.push_back("campaign " + row.campaign + " has no log of " + plural(row.missing, "instance", "instances") +
+                               " of the " + std::to_string(total) + "; they count as unsolved");
+        if (row.untimed > 0)
+            warnings.push_back((c < campaigns ? "campaign " + row.campaign + ": " + plural(row.untimed, "solved run states", "solved runs state")
+                                              : "VBS: " + plural(row.untimed, "instance is", "instances are") +
+                                                    " solved only by runs that state") +
+                               " no time; its PAR-2 and time solved are left empty");
+        closeRow(row);
     }
 }

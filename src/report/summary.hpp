@@ -8,10 +8,16 @@
 
 #include "report.hpp"
 
+// Sets the run's status and reason from how its log says it ended (run.end),
+// its time and the campaign's limit: -t, else the largest limit its logs print.
+void judgeRun(Run& run, std::optional<double> limit);
+
 // True when a is the better of two runs of one instance: solving beats not
 // solving, then a stated time beats none, then the smaller time; else the first stays.
 bool betterRun(const Run& a, const Run& b);
 
-// Fills report.instances, summary, disagreements and the limits from the
-// campaigns' runs; timeout is -t. Adds a warning per instance that a campaign has two logs of.
+// Judges every run against its campaign's limit, then fills report.instances
+// (the union over all campaigns), summary, disagreements and the limits;
+// timeout is -t. Adds a warning per instance that a campaign has two logs of,
+// per campaign with missing instances or solved runs without a time.
 void summarise(Report& report, std::optional<double> timeout, std::vector<std::string>& warnings);

@@ -51,6 +51,7 @@ inline void buildReport(Report& report, const std::vector<std::string>& labels, 
     std::vector<SummaryRow> summary(labels.size() + 1);
     for (std::size_t c = 0; c < labels.size(); ++c) summary[c].campaign = labels[c];
     summary.back().campaign = "VBS";
+    for (SummaryRow& row : summary) row.solvedTime = 0.0;
     auto count = [](SummaryRow& row, const Run& run) {
         ++row.instances;
         switch (run.status) {
@@ -63,7 +64,7 @@ inline void buildReport(Report& report, const std::vector<std::string>& labels, 
         }
         if (solved(run.status)) {
             ++row.solved;
-            row.solvedTime += run.time.value_or(0);
+            *row.solvedTime += run.time.value_or(0);
         }
     };
     for (const SampleInstance& inst : instances) {
@@ -94,7 +95,7 @@ inline void buildReport(Report& report, const std::vector<std::string>& labels, 
         report.instances.push_back(std::move(row));
     }
     if (limit)
-        for (SummaryRow& row : summary) row.par2 = row.solvedTime + 2 * *limit * (row.instances - row.solved);
+        for (SummaryRow& row : summary) row.par2 = *row.solvedTime + 2 * *limit * (row.instances - row.solved);
     report.summary = std::move(summary);
 }
 

@@ -1,26 +1,39 @@
-// The join across campaigns: which run counts, the summary rows, the virtual
-// best solver and the disagreements, on small hand-made campaigns.
+// Scoring: how each run's end is judged against the limit, which run counts,
+// the summary rows, the virtual best solver and the disagreements, on small
+// hand-made campaigns.
 #include "summary.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "output.hpp"
 
 namespace {
 
-Run run(const char* instance, Status status, std::optional<double> time, const char* log = "") {
+// How a hand-made log ended.
+enum class End { Sat, Unsat, Unknown, NoAnswer, RunlimTimeout, SolverError };
+
+Run run(std::string instance, End end, std::optional<double> time, std::string log = "") {
     Run r;
-    r.instance = instance;
-    r.status = status;
+    r.instance = std::move(instance);
+    switch (end) {
+        case End::Sat: r.end.answer = Status::Sat; break;
+        case End::Unsat: r.end.answer = Status::Unsat; break;
+        case End::Unknown: r.end.answer = Status::Unknown; break;
+        case End::NoAnswer: break;
+        case End::RunlimTimeout: r.end.wrapperLimit = Status::Timeout; break;
+        case End::SolverError: r.end.solverError = "PARSE ERROR!"; break;
+    }
     r.time = time;
-    r.log = log;
+    r.log = std::move(log);
     return r;
 }
 
-Campaign campaign(const char* label, std::vector<Run> runs) {
+Campaign campaign(std::string label, std::vector<Run> runs) {
     Campaign c;
-    c.label = label;
-    for (Run& r : runs) r.campaign = label;
+    c.label = std::move(label);
+    for (Run& r : runs) r.campaign = c.label;
     c.runs = std::move(runs);
     return c;
 }
@@ -32,86 +45,235 @@ std::string summaryOf(Report& report, std::optional<double> timeout, std::vector
 }
 
 const std::string header =
-    "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,par2_s,solved_time_s,unique,disagreements\n";
+    "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
+    "disagreements\n";
 
 }  // namespace
 
-TEST(ReportSummary, CountsParTwoUniqueAndTheVirtualBestSolver) {
+// One row per rule: what the log says, the run's time, the limit, and the status and reason it earns.
+TEST(ReportScoring, EveryEndOfARunGetsItsStatusAndReason) {
+    struct Case {
+        const char* what;
+        std::function<void(::Run&)> log;
+        std::optional<double> time, limit;
+        Status status;
+        const char* reason;
+    };
+    const auto answer = [](Status s) { return [s](::Run& r) { r.end.answer = s; }; };
+    const Case cases[] = {
+        {"an answer within the limit", answer(Status::Sat), 0.9, 1.0, Status::Sat, ""},
+        {"an answer at the limit exactly", answer(Status::Unsat), 1.0, 1.0, Status::Unsat, ""},
+        {"a late answer", answer(Status::Sat), 2.95, 1.0, Status::Timeout, "over the 1 s limit"},
+        {"an answer without a time", answer(Status::Sat), std::nullopt, 1.0, Status::Sat, ""},
+        {"no answer, far below the limit", [](::Run&) {}, 1.0, 5.0, Status::Unknown, "no answer"},
+        {"UNKNOWN answered, far below the limit", answer(Status::Unknown), 1.0, 5.0, Status::Unknown, ""},
+        {"INDETERMINATE at the limit", answer(Status::Unknown), 4.99, 5.0, Status::Timeout, "at the 5 s limit"},
+        {"no answer within 5 % of the limit", [](::Run&) {}, 4.75, 5.0, Status::Timeout, "at the 5 s limit"},
+        {"no answer, no limit", [](::Run&) {}, 4.75, std::nullopt, Status::Unknown, "no answer"},
+        {"no answer under the solver's own stated limit",
+         [](::Run& r) {
+             r.end.limitStated = true;
+             r.printedLimit = 5.0;
+         },
+         1.0, std::nullopt, Status::Timeout, "solver limit 5 s"},
+        {"runlim out of time, with an answer",
+         [](::Run& r) {
+             r.end.answer = Status::Sat;
+             r.end.wrapperLimit = Status::Timeout;
+         },
+         2.09, 2.0, Status::Timeout, "runlim: out of time"},
+        {"runlim out of memory", [](::Run& r) { r.end.wrapperLimit = Status::Memout; }, 0.5, 2.0, Status::Memout,
+         "runlim: out of memory"},
+        {"std::bad_alloc, then the abort's signal",
+         [](::Run& r) {
+             r.end.memoryError = "std::bad_alloc";
+             r.end.crash = "signal 6";
+         },
+         0.1, 2.0, Status::Memout, "std::bad_alloc, signal 6"},
+        {"a crash", [](::Run& r) { r.end.crash = "signal 11"; }, 0.1, 2.0, Status::Error, "signal 11"},
+        {"a crash after an answer",
+         [](::Run& r) {
+             r.end.answer = Status::Sat;
+             r.end.crash = "segmentation fault";
+         },
+         0.1, 2.0, Status::Error, "segmentation fault"},
+        {"stopped by a signal below the limit", [](::Run& r) { r.end.signal = 15; }, 0.5, 2.0, Status::Error,
+         "signal 15"},
+        {"stopped by a signal at the limit", [](::Run& r) { r.end.signal = 15; }, 2.0, 2.0, Status::Timeout,
+         "at the 2 s limit"},
+        {"a solver that did not start", [](::Run& r) { r.end.notStarted = true; }, std::nullopt, 2.0, Status::Error,
+         "solver did not start"},
+        {"two answers",
+         [](::Run& r) {
+             r.end.answer = Status::Unsat;
+             r.end.twoAnswers = true;
+         },
+         0.1, 2.0, Status::Error, "two answers"},
+        {"a parse error", [](::Run& r) { r.end.solverError = "PARSE ERROR! Unexpected char: x"; }, 0.0, 2.0,
+         Status::Error, "solver error: PARSE ERROR! Unexpected char: x"},
+        {"a read error, whatever the log said",
+         [](::Run& r) {
+             r.end.answer = Status::Sat;
+             r.end.readError = "read error: Input/output error";
+         },
+         0.1, 2.0, Status::Error, "read error: Input/output error"},
+        {"an empty log",
+         [](::Run& r) {
+             r.end.noOutput = true;
+             r.end.empty = true;
+         },
+         std::nullopt, 2.0, Status::Error, "empty log"},
+        {"the solver's own TIMEOUT line", [](::Run& r) { r.end.solverTimeout = true; }, 0.5, 2.0, Status::Timeout,
+         "solver: out of time"},
+    };
+    for (const Case& c : cases) {
+        ::Run r;
+        c.log(r);
+        r.time = c.time;
+        judgeRun(r, c.limit);
+        EXPECT_EQ(statusName(r.status), std::string(statusName(c.status))) << c.what;
+        EXPECT_EQ(r.reason, c.reason) << c.what;
+    }
+}
+
+TEST(ReportScoring, CountsParTwoUniqueAndTheVirtualBestSolver) {
     Report report;
     report.campaigns = {
-        campaign("A", {run("p", Status::Sat, 1.0), run("q", Status::Timeout, 10.0), run("r", Status::Unsat, 2.0),
-                       run("s", Status::Error, std::nullopt)}),
-        campaign("B", {run("p", Status::Sat, 0.5), run("q", Status::Unsat, 4.0), run("t", Status::Unknown, 3.0)}),
+        campaign("A", {run("p", End::Sat, 1.0), run("q", End::RunlimTimeout, 10.0), run("r", End::Unsat, 2.0),
+                       run("s", End::SolverError, std::nullopt)}),
+        campaign("B", {run("p", End::Sat, 0.5), run("q", End::Unsat, 4.0), run("r", End::Unknown, 3.0),
+                       run("s", End::NoAnswer, 0.2)}),
     };
-    // A: p 1 + q 2*10 + r 2 + s 2*10 = 43. B: p 0.5 + q 4 + t 20 = 24.5.
-    // VBS over p q r s t: p 0.5 (B), q 4 (B), r 2 (A), s and t unsolved: 6.5 + 40.
+    // A: p 1 + q 2*10 + r 2 + s 2*10 = 43. B: p 0.5 + q 4 + r 20 + s 20 = 44.5.
+    // VBS: p 0.5 (B), q 4 (B), r 2 (A), s unsolved: 6.5 + 20.
     EXPECT_EQ(summaryOf(report, 10.0), header +
-                                           "A,4,2,1,1,0,1,0,1,43,3,1,0\n"
-                                           "B,3,2,1,1,1,0,0,0,24.5,4.5,1,0\n"
-                                           "VBS,5,3,1,2,1,0,0,1,46.5,6.5,2,0\n");
-    ASSERT_EQ(report.instances.size(), 5u);
+                                           "A,4,2,1,1,0,1,0,1,0,43,3,1,0\n"
+                                           "B,4,2,1,1,2,0,0,0,0,44.5,4.5,1,0\n"
+                                           "VBS,4,3,1,2,0,0,0,1,0,26.5,6.5,2,0\n");
+    ASSERT_EQ(report.instances.size(), 4u);
     EXPECT_EQ(report.instances[0].instance, "p");
     EXPECT_EQ(report.instances[0].best, &report.campaigns[1].runs[0]);
-    EXPECT_EQ(report.instances[4].byCampaign[0], nullptr);
-    EXPECT_EQ(report.instances[4].best, nullptr);
+    EXPECT_EQ(report.instances[3].best, nullptr);
 }
 
-TEST(ReportSummary, WithoutALimitParTwoIsEmptyAndAPrintedLimitIsUsed) {
+// The cases researchers met: each puts the wrong solver on top when scored naively.
+TEST(ReportScoring, SummaryRulesOnSmallCampaigns) {
+    struct Case {
+        const char* what;
+        std::vector<Campaign> campaigns;
+        std::optional<double> timeout;
+        std::string summary;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"the limit is enforced: late answers are timeouts",
+         {campaign("fast", {run("p", End::Sat, 0.5), run("q", End::Unsat, 0.8)}),
+          campaign("late", {run("p", End::Sat, 2.95), run("q", End::Unsat, 4.7)})},
+         1.0,
+         "fast,2,2,1,1,0,0,0,0,0,1.3,1.3,2,0\n"
+         "late,2,0,0,0,0,2,0,0,0,4,0,0,0\n"
+         "VBS,2,2,1,1,0,0,0,0,0,1.3,1.3,2,0\n",
+         {}},
+        {"a late answer still counts as a claim",
+         {campaign("A", {run("p", End::Sat, 0.5)}), campaign("B", {run("p", End::Unsat, 9.0)})},
+         1.0,
+         "A,1,1,1,0,0,0,0,0,0,0.5,0.5,1,1\n"
+         "B,1,0,0,0,0,1,0,0,0,2,0,0,1\n"
+         "VBS,1,1,1,0,0,0,0,0,0,0.5,0.5,1,1\n",
+         {}},
+        {"solved runs without a time leave the time-based cells empty",
+         {campaign("timed", {run("p", End::Sat, 1.0), run("q", End::Unsat, 2.0)}),
+          campaign("quiet", {run("p", End::Sat, std::nullopt), run("q", End::Unsat, std::nullopt)})},
+         10.0,
+         "timed,2,2,1,1,0,0,0,0,0,3,3,0,0\n"
+         "quiet,2,2,1,1,0,0,0,0,0,,,0,0\n"
+         "VBS,2,2,1,1,0,0,0,0,0,3,3,0,0\n",
+         {"campaign quiet: 2 solved runs state no time; its PAR-2 and time solved are left empty"}},
+        {"an instance only untimed runs solved leaves the VBS's time cells empty",
+         {campaign("timed", {run("p", End::Sat, 1.0), run("q", End::NoAnswer, 10.0)}),
+          campaign("quiet", {run("p", End::Sat, std::nullopt), run("q", End::Unsat, std::nullopt)})},
+         10.0,
+         "timed,2,1,1,0,0,1,0,0,0,21,1,0,0\n"
+         "quiet,2,2,1,1,0,0,0,0,0,,,1,0\n"
+         "VBS,2,2,1,1,0,0,0,0,0,,,1,0\n",
+         {"campaign quiet: 2 solved runs state no time; its PAR-2 and time solved are left empty",
+          "VBS: 1 instance is solved only by runs that state no time; its PAR-2 and time solved are left empty"}},
+        {"instances a campaign has no log of count as unsolved",
+         {campaign("full", {run("p", End::Sat, 1.0), run("q", End::Unsat, 2.0), run("r", End::Unsat, 3.0),
+                            run("s", End::NoAnswer, 10.0)}),
+          campaign("part", {run("p", End::Sat, 0.01)})},
+         10.0,
+         "full,4,3,1,2,0,1,0,0,0,26,6,2,0\n"
+         "part,4,1,1,0,0,0,0,0,3,60.01,0.01,0,0\n"
+         "VBS,4,3,1,2,0,1,0,0,0,25.01,5.01,2,0\n",
+         {"campaign part has no log of 3 instances of the 4; they count as unsolved"}},
+        {"without a limit PAR-2 is empty",
+         {campaign("A", {run("p", End::Sat, 1.0)})},
+         std::nullopt,
+         "A,1,1,1,0,0,0,0,0,0,,1,1,0\n"
+         "VBS,1,1,1,0,0,0,0,0,0,,1,1,0\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        Report report;
+        report.campaigns = c.campaigns;
+        std::vector<std::string> warnings;
+        EXPECT_EQ(summaryOf(report, c.timeout, &warnings), header + c.summary) << c.what;
+        EXPECT_EQ(warnings, c.warnings) << c.what;
+    }
+}
+
+TEST(ReportScoring, APrintedLimitIsUsedAndMinusTWins) {
     Report report;
-    ::Run limited = run("p", Status::Timeout, 3.0);
+    ::Run limited = run("p", End::RunlimTimeout, 3.0);
     limited.printedLimit = 3.0;
-    report.campaigns = {campaign("A", {run("p", Status::Sat, 1.0)}), campaign("B", {limited})};
+    report.campaigns = {campaign("A", {run("p", End::Sat, 1.0)}), campaign("B", {limited})};
     EXPECT_EQ(summaryOf(report, std::nullopt), header +
-                                                   "A,1,1,1,0,0,0,0,0,,1,1,0\n"
-                                                   "B,1,0,0,0,0,1,0,0,6,0,0,0\n"
-                                                   "VBS,1,1,1,0,0,0,0,0,1,1,1,0\n");
+                                                   "A,1,1,1,0,0,0,0,0,0,,1,1,0\n"
+                                                   "B,1,0,0,0,0,1,0,0,0,6,0,0,0\n"
+                                                   "VBS,1,1,1,0,0,0,0,0,0,1,1,1,0\n");
     EXPECT_EQ(report.limit, 3.0);
-    // -t wins over the printed limit.
     EXPECT_EQ(summaryOf(report, 5.0), header +
-                                          "A,1,1,1,0,0,0,0,0,1,1,1,0\n"
-                                          "B,1,0,0,0,0,1,0,0,10,0,0,0\n"
-                                          "VBS,1,1,1,0,0,0,0,0,1,1,1,0\n");
+                                          "A,1,1,1,0,0,0,0,0,0,1,1,1,0\n"
+                                          "B,1,0,0,0,0,1,0,0,0,10,0,0,0\n"
+                                          "VBS,1,1,1,0,0,0,0,0,0,1,1,1,0\n");
+    // A's limit is its own: with no -t, a run of 0.5 s is no timeout however small B's limit.
+    EXPECT_EQ(report.campaigns[0].limit, 5.0);
 }
 
-TEST(ReportSummary, ASolvedRunWithoutTimeAddsNothing) {
+TEST(ReportScoring, TwoLogsOfOneInstanceCountOnceByTheBetterRun) {
     Report report;
-    report.campaigns = {campaign("A", {run("p", Status::Unsat, std::nullopt), run("q", Status::Sat, 2.0)})};
-    EXPECT_EQ(summaryOf(report, 100.0), header + "A,2,2,1,1,0,0,0,0,2,2,2,0\nVBS,2,2,1,1,0,0,0,0,2,2,2,0\n");
-}
-
-TEST(ReportSummary, TwoLogsOfOneInstanceCountOnceByTheBetterRun) {
-    Report report;
-    report.campaigns = {
-        campaign("A", {run("p", Status::Unknown, 9.0, "p.log"), run("p", Status::Sat, 2.0, "result_p.txt"),
-                       run("p", Status::Sat, 1.0, "result_p.txt.out")})};
+    report.campaigns = {campaign("A", {run("p", End::Unknown, 9.0, "p.log"), run("p", End::Sat, 2.0, "result_p.txt"),
+                                       run("p", End::Sat, 1.0, "result_p.txt.out")})};
     std::vector<std::string> warnings;
     EXPECT_EQ(summaryOf(report, std::nullopt, &warnings),
-              header + "A,1,1,1,0,0,0,0,0,,1,1,0\nVBS,1,1,1,0,0,0,0,0,,1,1,0\n");
+              header + "A,1,1,1,0,0,0,0,0,0,,1,1,0\nVBS,1,1,1,0,0,0,0,0,0,,1,1,0\n");
     EXPECT_EQ(warnings,
               (std::vector<std::string>{"campaign A has two logs of instance p: p.log and result_p.txt",
                                         "campaign A has two logs of instance p: result_p.txt and result_p.txt.out"}));
     EXPECT_EQ(report.instances.at(0).byCampaign.at(0), &report.campaigns[0].runs[2]);
 }
 
-TEST(ReportSummary, DisagreementsNameBothSides) {
+TEST(ReportScoring, DisagreementsNameBothSides) {
     Report report;
-    report.campaigns = {campaign("A", {run("p", Status::Sat, 1.0), run("q", Status::Sat, 1.0)}),
-                        campaign("B", {run("p", Status::Unsat, 1.0), run("q", Status::Sat, 2.0)}),
-                        campaign("C", {run("p", Status::Sat, 3.0), run("q", Status::Timeout, 2.0)})};
+    report.campaigns = {campaign("A", {run("p", End::Sat, 1.0), run("q", End::Sat, 1.0)}),
+                        campaign("B", {run("p", End::Unsat, 1.0), run("q", End::Sat, 2.0)}),
+                        campaign("C", {run("p", End::Sat, 3.0), run("q", End::RunlimTimeout, 2.0)})};
     EXPECT_EQ(summaryOf(report, std::nullopt), header +
-                                                   "A,2,2,2,0,0,0,0,0,,2,0,1\n"
-                                                   "B,2,2,1,1,0,0,0,0,,3,0,1\n"
-                                                   "C,2,1,1,0,0,1,0,0,,3,0,1\n"
-                                                   "VBS,2,2,2,0,0,0,0,0,,2,0,1\n");
+                                                   "A,2,2,2,0,0,0,0,0,0,,2,0,1\n"
+                                                   "B,2,2,1,1,0,0,0,0,0,,3,0,1\n"
+                                                   "C,2,1,1,0,0,1,0,0,0,,3,0,1\n"
+                                                   "VBS,2,2,2,0,0,0,0,0,0,,2,0,1\n");
     ASSERT_EQ(report.disagreements.size(), 1u);
     EXPECT_EQ(report.disagreements[0].instance, "p");
     EXPECT_EQ(report.disagreements[0].satCampaigns, (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(report.disagreements[0].unsatCampaigns, (std::vector<std::string>{"B"}));
 }
 
-TEST(ReportSummary, BetterRun) {
-    const ::Run fast = run("p", Status::Sat, 1.0), slow = run("p", Status::Unsat, 2.0),
-                untimed = run("p", Status::Sat, std::nullopt), unsolved = run("p", Status::Timeout, 0.1);
+TEST(ReportScoring, BetterRun) {
+    ::Run fast = run("p", End::Sat, 1.0), slow = run("p", End::Unsat, 2.0), untimed = run("p", End::Sat, std::nullopt),
+        unsolved = run("p", End::RunlimTimeout, 0.1);
+    for (::Run* r : {&fast, &slow, &untimed, &unsolved}) judgeRun(*r, std::nullopt);
     EXPECT_TRUE(betterRun(fast, slow));
     EXPECT_FALSE(betterRun(slow, fast));
     EXPECT_TRUE(betterRun(slow, untimed));

@@ -23,6 +23,10 @@ void parseCadical(std::string_view line, Reading& reading) {
         case 'm':
             if ((value = after(body, "maximum resident set size of process:"))) reading.memoryMb = number(*value);
             break;
+        case 's':
+            // "setting time limit to 5 seconds real time (due to '-t 5')"
+            if ((value = after(body, "setting time limit to "))) statedLimit(reading, number(*value));
+            break;
         default:
             break;
     }

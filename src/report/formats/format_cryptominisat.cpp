@@ -19,6 +19,17 @@ void parseCryptominisat(std::string_view line, Reading& reading) {
         case 'T':
             if ((value = paddedValue(body, "Total time (this thread)"))) reading.time = number(*value);
             break;
+        case 'E':
+            // The command line it echoes names the limit option: "--maxtime 5" or "--maxtime=5".
+            if ((value = after(body, "Executed with command line:"))) {
+                for (std::size_t at = value->find("--maxtime"); at != std::string_view::npos;
+                     at = value->find("--maxtime", at + 1)) {
+                    std::string_view rest = value->substr(at + 9);
+                    if (rest.empty() || (rest.front() != ' ' && rest.front() != '=')) continue;
+                    statedLimit(reading, number(rest.substr(1)));
+                }
+            }
+            break;
         case 'M':
             if ((value = paddedValue(body, "Max Memory (rss) used"))) {
                 if (const auto kilobytes = number(*value)) reading.memoryMb = *kilobytes / 1024;

@@ -24,7 +24,7 @@ void parseKissat(std::string_view line, Reading& reading) {
             }
             break;
         case 't':
-            if ((value = after(body, "time limit set to "))) reading.printedLimit = number(*value);
+            if ((value = after(body, "time limit set to "))) statedLimit(reading, number(*value));
             break;
         default:
             break;

@@ -27,13 +27,13 @@ void parseMinisatStatistics(std::string_view body, Reading& reading) {
 void parseMinisat(std::string_view line, Reading& reading) {
     switch (line.front()) {
         case 'S':
-            if (scan::trimBlanks(line) == "SATISFIABLE") reading.answer = Status::Sat;
+            if (scan::trimBlanks(line) == "SATISFIABLE") answer(reading, Status::Sat);
             break;
         case 'U':
-            if (scan::trimBlanks(line) == "UNSATISFIABLE") reading.answer = Status::Unsat;
+            if (scan::trimBlanks(line) == "UNSATISFIABLE") answer(reading, Status::Unsat);
             break;
         case 'I':
-            if (scan::trimBlanks(line) == "INDETERMINATE") reading.answer = Status::Unknown;
+            if (scan::trimBlanks(line) == "INDETERMINATE") answer(reading, Status::Unknown);
             break;
         default:
             parseMinisatStatistics(line, reading);

@@ -31,7 +31,7 @@ void parseQuorvex(std::string_view line, Reading& reading) {
             else if ((value = colouredValue(body, "Search decisions")))
                 reading.decisions = count(*value);
             else if (trimBlanks(body) == "SATISFIABLE")
-                reading.answer = Status::Sat;
+                answer(reading, Status::Sat);
             break;
         case 'C':
             if ((value = colouredValue(body, "Conflicts"))) reading.conflicts = count(*value);
@@ -40,7 +40,7 @@ void parseQuorvex(std::string_view line, Reading& reading) {
             if ((value = colouredValue(body, "Propagations"))) reading.propagations = count(*value);
             break;
         case 'U':
-            if (trimBlanks(body) == "UNSATISFIABLE") reading.answer = Status::Unsat;
+            if (trimBlanks(body) == "UNSATISFIABLE") answer(reading, Status::Unsat);
             break;
         default:
             break;

@@ -14,6 +14,8 @@ enum class Format { Unknown, Minisat, Glucose, Cadical, Kissat, Picosat, Cryptom
 struct RunlimState {
     std::string program;           // argv[0], to name the solver of a log that has no banner
     std::optional<Status> status;  // only the limits: "out of time", "out of memory"
+    std::string failure;           // any other status but "ok" ("signal(6)", ...)
+    std::optional<int> signal;     // N of "signal(N)"
     std::optional<double> limit, time, real, space;
     std::optional<long long> samples;  // 0: neither time nor space was measured
 };
@@ -27,15 +29,20 @@ struct Reading {
     Format format = Format::Unknown;
     void (*parse)(std::string_view line, Reading& reading) = nullptr;  // the format's line parser, once recognised
     std::string version;
-    std::optional<Status> answer;                 // the solver's last answer line
-    bool error = false;                           // the solver's own error message
-    bool timeLimit = false, memoryLimit = false;  // the solver says it reached one
-    std::optional<double> time, wall, memoryMb, printedLimit;
+    RunEnd end;  // answers, errors, limits and signals the lines name
+    std::optional<double> time, wall, memoryMb;
+    std::optional<double> printedLimit;  // the time limit the solver states it runs under
     std::optional<long long> conflicts, decisions, propagations;
-    bool firstLineSeen = false;
+    bool firstLineSeen = false;  // a line of the solver's (not the model's, not runlim's)
+    bool anyLine = false;
     RunlimState runlim;
     QuorvexState quorvex;
 };
+
+// An answer line: the last one stands; SAT and UNSAT in one log are two answers.
+void answer(Reading& reading, Status status);
+// The solver states the time limit it runs under (seconds, when the line gives them).
+void statedLimit(Reading& reading, std::optional<double> seconds);
 
 // Reads one line (without its newline) of a log.
 void readLine(std::string_view line, Reading& reading);

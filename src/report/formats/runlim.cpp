@@ -23,6 +23,12 @@ void parseRunlim(std::string_view line, RunlimState& runlim) {
             runlim.status = Status::Timeout;
         else if (value == "out of memory")
             runlim.status = Status::Memout;
+        else if (value != "ok") {
+            runlim.failure = std::string(value);
+            if (const auto inner = after(value, "signal(")) {
+                if (const auto signal = count(*inner)) runlim.signal = static_cast<int>(*signal);
+            }
+        }
     } else if (label == "argv[0]")
         runlim.program = std::string(value);
 }
