@@ -10,11 +10,13 @@
 #include <chrono>
 #include <cstring>
 #include <iostream>
+#include <type_traits>
 
 #include "formats.hpp"
 #include "logreader.hpp"
 #include "output.hpp"
 #include "pipeline.hpp"
+#include "summary.hpp"
 #include "walk.hpp"
 
 std::string instanceName(std::string_view name) {
@@ -41,9 +43,22 @@ namespace {
 const LineFilter everyLine;
 }  // namespace
 
+template <class Reader, class OnLine>
+int readLines(Reader& reader, const LogFile& file, OnLine& onLine) {
+    if constexpr (std::is_same_v<decltype(reader.forEachLine(file, everyLine, onLine)), int>)
+        return reader.forEachLine(file, everyLine, onLine);
+    else {
+        reader.forEachLine(file, everyLine, onLine);
+        return 0;
+    }
+}
+
 void readRun(LogReader& reader, const LogFile& file, Run& run) {
     Reading reading;
-    reader.forEachLine(file, everyLine, [&reading](std::string_view line) { readLine(line, reading); });
+    const auto onLine = [&reading](std::string_view line) { readLine(line, reading); };
+    const int failure = readLines(reader, file, onLine);
+    // What was read before the failure is kept, but the run is not judged from half a log.
+    if (failure != 0) reading.end.readError = std::string("read error: ") + std::strerror(failure);
     finishReading(reading, run);
 }
 
@@ -125,10 +140,12 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
         report.campaigns.push_back({validUtf8(source.label), validUtf8(source.directory), {}, {}});
     Progress bar(progress, total);
     OrderedPipeline<LogTask, LogReader> pipeline(threads, [&](LogTask& task) {
-        if (task.openError != 0) {
+        const std::string& readError = task.result.end.readError;
+        if (task.openError != 0 || !readError.empty()) {
             ++report.unreadable;
             bar.clear();
-            err << "quorvex-report: cannot read " << validUtf8(task.path) << ": " << std::strerror(task.openError)
+            err << "quorvex-report: cannot read " << validUtf8(task.path) << ": "
+                << (task.openError != 0 ? std::strerror(task.openError) : readError.substr(readError.find(": ") + 2))
                 << '\n';
         }
         report.campaigns[task.campaign].runs.push_back(std::move(task.result));
@@ -144,7 +161,8 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
             task.result.log = validUtf8(entry.name);
             if (!task.file.open(entry.path, [&pipeline] { pipeline.drain(); })) {
                 task.openError = errno;
-                task.result.status = Status::Error;
+                task.result.end.readError = std::string("cannot open: ") + std::strerror(task.openError);
+                judgeRun(task.result, std::nullopt);
             }
             pipeline.submit(std::move(task));
         }

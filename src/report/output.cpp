@@ -82,7 +82,8 @@ void number(std::string& row, long long value) { row += ',' + std::to_string(val
 }  // namespace
 
 std::string runsCsv(const Report& report) {
-    std::string out = "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log\n";
+    std::string out =
+        "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason\n";
     for (const Campaign& campaign : report.campaigns)
         for (const Run& run : campaign.runs) {
             std::string row;
@@ -97,6 +98,7 @@ std::string runsCsv(const Report& report) {
             number(row, run.decisions);
             number(row, run.propagations);
             text(row, run.log);
+            text(row, run.reason);
             out += row + '\n';
         }
     return out;
@@ -104,15 +106,16 @@ std::string runsCsv(const Report& report) {
 
 std::string summaryCsv(const Report& report) {
     std::string out =
-        "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,par2_s,solved_time_s,unique,disagreements\n";
+        "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
+        "disagreements\n";
     for (const SummaryRow& summary : report.summary) {
         std::string row;
         text(row, summary.campaign);
         for (const int value : {summary.instances, summary.solved, summary.sat, summary.unsat, summary.unknown,
-                                summary.timeout, summary.memout, summary.error})
+                                summary.timeout, summary.memout, summary.error, summary.missing})
             number(row, value);
         number(row, summary.par2);
-        number(row, std::optional<double>(summary.solvedTime));
+        number(row, summary.solvedTime);
         number(row, summary.unique);
         number(row, summary.disagreements);
         out += row + '\n';

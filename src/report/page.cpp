@@ -86,6 +86,7 @@ main { max-width: 1240px; margin: 0 auto; padding: 28px 32px 48px; }
 h1 { font-size: 26px; margin: 0 0 4px; }
 h2 { font-size: 19px; margin: 36px 0 12px; padding-bottom: 6px; border-bottom: 2px solid var(--line); }
 p.meta, p.note, figcaption, footer { color: var(--muted); }
+p.warn { color: #9b1111; }
 p.meta { margin: 0 0 8px; }
 nav a { margin-right: 16px; }
 a { color: #0b5cad; text-decoration: none; }
@@ -166,7 +167,7 @@ void summary(std::ostringstream& html, const Report& report) {
         if (row.campaign != "VBS" || report.summary.size() == 1) most = std::max(most, row.solved);
     html << "<section id=\"summary\">\n<h2>Summary</h2>\n<div class=\"scroll\"><table class=\"summary\">\n<thead><tr>"
          << "<th>Campaign</th><th>Instances</th><th>Solved</th><th>SAT</th><th>UNSAT</th><th>Unknown</th><th>Timeout</th>"
-         << "<th>Memout</th><th>Error</th><th>PAR-2 (s)</th><th>Time solved (s)</th><th>Unique</th><th>Disagreements</th>"
+         << "<th>Memout</th><th>Error</th><th>Missing</th><th>PAR-2 (s)</th><th>Time solved (s)</th><th>Unique</th><th>Disagreements</th>"
          << "</tr></thead>\n<tbody>\n";
     for (std::size_t i = 0; i < report.summary.size(); ++i) {
         const SummaryRow& row = report.summary[i];
@@ -175,13 +176,23 @@ void summary(std::ostringstream& html, const Report& report) {
         html << "<tr" << (vbs ? " class=\"vbs\"" : "") << "><td class=\"text\">" << esc(row.campaign) << "</td><td>"
              << row.instances << "</td><td" << (!vbs && row.solved == most ? " class=\"top\"" : "") << ">" << row.solved
              << "</td><td>" << row.sat << "</td><td>" << row.unsat << "</td><td>" << row.unknown << "</td><td>"
-             << row.timeout << "</td><td>" << row.memout << "</td><td>" << row.error << "</td><td>"
-             << (row.par2 ? seconds(*row.par2) : "&mdash;") << "</td><td>" << seconds(row.solvedTime) << "</td><td>"
+             << row.timeout << "</td><td>" << row.memout << "</td><td>" << row.error << "</td><td>" << row.missing
+             << "</td><td>" << (row.par2 ? seconds(*row.par2) : "&mdash;") << "</td><td>"
+             << (row.solvedTime ? seconds(*row.solvedTime) : "&mdash;") << "</td><td>"
              << row.unique << "</td><td>" << row.disagreements << "</td></tr>\n";
     }
     html << "</tbody></table></div>\n";
-    html << "<p class=\"note\">PAR-2: time solved plus twice the limit per unsolved instance. Unique: instances no "
-            "other campaign solves. VBS: the virtual best solver, the fastest solving run per instance.</p>\n";
+    html << "<p class=\"note\">PAR-2: time solved plus twice the limit per unsolved or missing instance; a run over "
+            "the limit is a timeout, whatever it answered. Missing: instances other campaigns have a log of and this one "
+            "has not. Unique: instances no other campaign solves. VBS: the virtual best solver, the fastest timed solving "
+            "run per instance.</p>\n";
+    for (const SummaryRow& row : report.summary)
+        if (row.untimed > 0)
+            html << "<p class=\"note warn\">" << esc(row.campaign) << ": PAR-2 and time solved are left empty, as "
+                 << row.untimed << (&row == &report.summary.back()
+                                        ? (row.untimed == 1 ? " instance is solved only by runs" : " instances are solved only by runs")
+                                        : (row.untimed == 1 ? " solved run" : " solved runs"))
+                 << " without a stated time.</p>\n";
     html << "<div class=\"scroll\"><table class=\"campaigns\">\n<thead><tr><th>Campaign</th><th class=\"text\">Directory</th>"
             "<th>Logs</th><th>Limit (s)</th></tr></thead>\n<tbody>\n";
     for (const Campaign& campaign : report.campaigns)
@@ -260,6 +271,7 @@ void instances(std::ostringstream& html, const Report& report) {
             if (best) fastest += (fastest.empty() ? "" : ", ") + esc(report.campaigns[c].label);
             std::string tip = run->solver.empty() ? "solver not recognised" : run->solver;
             if (!run->log.empty()) tip += " \xC2\xB7 " + run->log;
+            if (!run->reason.empty()) tip += " \xC2\xB7 " + run->reason;
             html << "<td class=\"run " << cssStatus(run->status) << (best ? " best" : "") << "\" title=\"" << esc(tip)
                  << "\">" << (run->time ? seconds(*run->time) : "&mdash;") << "<span class=\"st\">"
                  << statusName(run->status) << "</span></td>";

@@ -238,12 +238,21 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
     }
     std::string text = dat.str();
     text.erase(text.find("\n\n\n#"), 2);  // no empty block before the first
+    // Solved runs without a time cannot be placed; the title says how many are left out.
+    std::size_t untimed = 0;
+    for (const InstanceRow& row : report.instances)
+        for (const Run* run : row.byCampaign)
+            if (run && solved(run->status) && !run->time) ++untimed;
+    std::string title = std::to_string(report.instances.size()) +
+                        (report.instances.size() == 1 ? " instance; " : " instances; ") + scale.limited;
+    if (untimed > 0)
+        title += "; " + std::to_string(untimed) + (untimed == 1 ? " solved run" : " solved runs") + " without a time left out";
     data = text;
 
     gp << "# Cactus plot by quorvex-report: instances solved within a CPU time, a line per campaign and the\n"
        << "# virtual best solver (VBS). Edit and redraw with: gnuplot cactus.gp\n"
        << terminal(860, 560) << "set output 'cactus.svg'\n" << kStyle
-       << "set title " << gpQuote(std::to_string(report.instances.size()) + (report.instances.size() == 1 ? " instance; " : " instances; ") + scale.limited) << "\n"
+       << "set title " << gpQuote(title) << "\n"
        << "set xlabel 'CPU time (s)'\nset ylabel 'instances solved'\n"
        << "set logscale x\nset mxtics 10\n"
        << "set xrange [" << number(scale.low) << ":" << number(scale.border) << "]\n"
@@ -272,13 +281,17 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
         if (!run->time) return std::nullopt;  // solved, but no time to place it at
         return clampLow(*run->time, scale);
     };
+    std::size_t untimed = 0;  // instances left out: a side solved it without a time
     for (const InstanceRow& row : report.instances) {
         if (std::max(a, b) >= row.byCampaign.size()) continue;
         const Run* ra = row.byCampaign[a];
         const Run* rb = row.byCampaign[b];
         if (!ra || !rb) continue;
         auto x = place(ra), y = place(rb);
-        if (!x || !y) continue;
+        if (!x || !y) {
+            ++untimed;
+            continue;
+        }
         Kind kind = !solved(ra->status) || !solved(rb->status) ? Unsolved
                     : ra->status != rb->status                  ? Disagree
                     : ra->status == Status::Sat                 ? BothSat
@@ -294,7 +307,11 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
        << "# Edit and redraw with: gnuplot " << name << ".gp\n"
        << terminal(560, 560) << "set output " << gpQuote(name + ".svg") << "\n" << kStyle << "set border 15 lw 1.2\n"
        << "set title " << gpQuote(labelA + " vs " + labelB) << "\n"
-       << "set label 1 " << gpQuote(scale.note) << " at graph 0.5, graph 1.03 center font ',11' tc rgb '#555555'\n"
+       << "set label 1 "
+       << gpQuote(scale.note + (untimed == 0 ? std::string()
+                                             : "; " + std::to_string(untimed) +
+                                                   (untimed == 1 ? " instance" : " instances") + " without a time left out"))
+       << " at graph 0.5, graph 1.03 center font ',11' tc rgb '#555555'\n"
        << "set xlabel " << gpQuote(labelA + ": CPU time (s)") << "\n"
        << "set ylabel " << gpQuote(labelB + ": CPU time (s)") << "\n"
        << "set size ratio -1\nset logscale xy\nset mxtics 10\nset mytics 10\n"
