@@ -92,7 +92,11 @@ void outsideLine(std::string_view line, Reading& reading) {
     else if (line.starts_with("Aborted") || contains(line, " Aborted"))
         end.crash = "aborted";
     else if (errorMessage(line)) {
-        if (end.solverError.empty()) end.solverError = std::string(scan::trimBlanks(line.substr(0, 80)));
+        // A few words, not the message: it names paths and spans a line.
+        if (end.solverError.empty() || end.solverError == "solver error")
+            end.solverError = contains(line, "parse error") || contains(line, "PARSE ERROR") || fileLineMessage(line)
+                                  ? "parse error"
+                                  : "solver error";
     } else if (line.starts_with("TIMEOUT"))
         end.solverTimeout = true;
     else if (line.starts_with("MEMOUT"))

@@ -23,7 +23,7 @@ struct RunEnd {
     std::string memoryError;          // "std::bad_alloc", "out of memory"
     std::string crash;                // "segmentation fault", "bus error", "aborted"
     bool notStarted = false;          // the solver could not be started
-    std::string solverError;          // the solver's own error message
+    std::string solverError;          // the solver's own error message: "parse error", "solver error"
     bool solverTimeout = false, solverMemout = false;  // TIMEOUT / MEMOUT lines
     bool limitStated = false;         // the solver says it runs under a time limit
     bool noOutput = false, empty = false;  // no line of the solver's; no line at all

@@ -48,7 +48,7 @@ void judgeRun(Run& run, std::optional<double> limit) {
     else if (!noAnswer)
         set(*end.answer, "");
     else if (!end.solverError.empty())
-        set(Status::Error, "solver error: " + end.solverError);
+        set(Status::Error, end.solverError);
     else if (end.limitStated)
         set(Status::Timeout, run.printedLimit ? "solver limit " + seconds(*run.printedLimit) + " s" : "solver limit");
     else if (limit && run.time && *run.time >= atLimitShare * *limit)

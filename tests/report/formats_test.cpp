@@ -15,7 +15,7 @@
 
 namespace {
 
-// solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,printed limit
+// solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,printed limit,reason
 void cell(std::string& row, const std::optional<double>& value) {
     row += ',';
     if (value) row += formatNumber(*value);
@@ -36,6 +36,7 @@ std::string cells(const ::Run& run) {
     cell(row, run.decisions);
     cell(row, run.propagations);
     cell(row, run.printedLimit);
+    row += ',' + run.reason;
     return row;
 }
 
@@ -76,49 +77,74 @@ TEST(ReportFormats, PitfallsOfEachFormat) {
          "WARNING: for repeatability, setting FPU to use double precision\n"
          "| Conflicts |          ORIGINAL         |\n|      7486 |      47      189      658 |\n"
          "conflict literals     : 170670         (9.90 % deleted)\nconflicts             : 12 (1 /sec)\n",
-         "minisat,UNKNOWN,,,,12,,,"},
+         "minisat,UNKNOWN,,,,12,,,,no answer"},
         {"glucose's MiniSat-style lines are not minisat's; restarts and last restart are not conflicts",
          "c\nc This is glucose 4.2.1 --  based on MiniSAT (Many thanks to MiniSAT team)\n"
          "c restarts              : 1 (68 conflicts in avg)\nc last restart ## conflicts  :  68 7 \n"
          "c conflicts             : 5 (3 /sec)\nc CPU time              : 0.5 s\ns SATISFIABLE\n",
-         "glucose 4.2.1,SAT,0.5,,,5,,,"},
+         "glucose 4.2.1,SAT,0.5,,,5,,,,"},
         {"glucose's parse error comes before its banner",
          "PARSE ERROR! Unexpected char: x\nc\nc This is glucose 4.2.1 --  based on MiniSAT (Many thanks to MiniSAT "
          "team)\n",
-         "glucose 4.2.1,ERROR,,,,,,,"},
+         "glucose 4.2.1,ERROR,,,,,,,,parse error"},
         {"cadical: table headers and indented sub-counts are not totals",
          "c CaDiCaL Radically Simplified CDCL SAT Solver\nc Version 1.9.5\n"
          "c          level   conflicts       glue     remaining\nc conflicts:    7   1.0 per second\n"
          "c   backtracked:  9  110.87 %  of conflicts\nc parsed 200 clauses in 0.50 seconds process time\n"
          "c maximum resident set size of process:    2.50    MB\n",
-         "cadical 1.9.5,UNKNOWN,,,2.5,7,,,"},
+         "cadical 1.9.5,UNKNOWN,,,2.5,7,,,,no answer"},
         {"kissat's lines look like cadical's; the banner decides, and its memory is in bytes",
          "c Kissat SAT Solver\nc Version 4.0.4 8af8e56f\nc conflicts:     7   1.0 per second\n"
          "c maximum-resident-set-size:  2097152 bytes  2 MB\nc process-time:       1m 5s      65.50 seconds\n",
-         "kissat 4.0.4,UNKNOWN,65.5,,2,7,,,"},
+         "kissat 4.0.4,UNKNOWN,65.5,,2,7,,,,no answer"},
         {"kissat's own parse error", "c Kissat SAT Solver\nkissat: error: x.cnf:1: parse error: expected digit\n",
-         "kissat,ERROR,,,,,,,"},
+         "kissat,ERROR,,,,,,,,parse error"},
         {"picosat: labels after the number, only whole labels count",
          "c PicoSAT SAT Solver Version 965\nc 1.5 seconds in library\nc probing 0.0 seconds 0%\n"
          "c 2.5 seconds total run time\nc 47381 learned literals\nc 12 conflicts\n",
-         "picosat 965,UNKNOWN,2.5,,,12,,,"},
+         "picosat 965,UNKNOWN,2.5,,,12,,,,no answer"},
         {"cryptominisat: rounded counts and ratios",
          "c CryptoMiniSat version 5.11.4\nc decisions/conflicts      : 1.21\nc propagations             : 2M "
          "(1215K     props/s)\nc Conflicts in UIP         : 3106 (98750.52 confl/time)\n"
          "c Max Memory (rss) used    : 2048 kB\n",
-         "cryptominisat 5.11.4,UNKNOWN,,,2,,,2000000,"},
+         "cryptominisat 5.11.4,UNKNOWN,,,2,,,2000000,,no answer"},
         {"runlim's limits are not its measurements, and its status may hold spaces",
          "[runlim] time limit:\t\t60 seconds\n[runlim] real time limit:\t90 seconds\n"
          "[runlim] space limit:\t\t100 MB\n[runlim] status:\t\tout of memory\n[runlim] time:\t\t\t1.5 seconds\n",
-         ",MEMOUT,1.5,,,,,,60"},
+         ",MEMOUT,1.5,,,,,,60,runlim: out of memory"},
         {"runlim's lines around an answer",
-         "[runlim] time:\t\t\t0.25 seconds\ns UNSATISFIABLE\n[runlim] status:\t\tok\n", ",UNSAT,0.25,,,,,,"},
-        {"an answer stands even when an error line follows it", "s SATISFIABLE\nPARSE ERROR! late\n", ",SAT,,,,,,,"},
+         "[runlim] time:\t\t\t0.25 seconds\ns UNSATISFIABLE\n[runlim] status:\t\tok\n", ",UNSAT,0.25,,,,,,,"},
+        {"an answer stands even when an error line follows it", "s SATISFIABLE\nPARSE ERROR! late\n", ",SAT,,,,,,,,"},
         {"a quorvex-style log without 'c '",
          "CBMC version 5.x 64-bit\nSolver time: \x1b[38;5;106m1.5\x1b[0m s\nUNSATISFIABLE\n",
-         "CBMC 5.x,UNSAT,1.5,,,,,,"},
-        {"an unrecognised log keeps its 's ' verdict only", "some solver\nSATISFIABLE\ns UNKNOWN\n", ",UNKNOWN,,,,,,,"},
-        {"a carriage return before the newline", "c Kissat SAT Solver\r\ns SATISFIABLE\r\n", "kissat,SAT,,,,,,,"},
+         "CBMC 5.x,UNSAT,1.5,,,,,,,"},
+        {"an unrecognised log keeps its 's ' verdict only", "some solver\nSATISFIABLE\ns UNKNOWN\n", ",UNKNOWN,,,,,,,,"},
+        {"a carriage return before the newline", "c Kissat SAT Solver\r\ns SATISFIABLE\r\n", "kissat,SAT,,,,,,,,"},
+        // How a run ended, from the lines of the solver, its runtime, the loader and the shell.
+        {"cadical states the limit it runs under",
+         "c CaDiCaL Simplified Satisfiability Solver\nc setting time limit to 5 seconds real time (due to '-t 5')\n"
+         "c total process time since initialization:         1.00    seconds\n",
+         "cadical,TIMEOUT,1,,,,,,5,solver limit 5 s"},
+        {"cryptominisat echoes its limit option",
+         "c CryptoMiniSat version 5.11.4\nc Executed with command line: cryptominisat5 --maxtime=5 x.cnf\ns INDETERMINATE\n",
+         "cryptominisat 5.11.4,TIMEOUT,,,,,,,5,solver limit 5 s"},
+        {"--maxtimeout is another option", "c CryptoMiniSat version 5.11.4\nc Executed with command line: x --maxtimeout 5\n",
+         "cryptominisat 5.11.4,UNKNOWN,,,,,,,,no answer"},
+        {"std::bad_alloc, then runlim names the abort's signal",
+         "[runlim] status:\t\tsignal(6)\nterminate called after throwing an instance of 'std::bad_alloc'\n"
+         "  what():  std::bad_alloc\n",
+         ",MEMOUT,,,,,,,,std::bad_alloc, signal 6"},
+        {"a crash cadical reports", "c CaDiCaL Simplified Satisfiability Solver\nc caught signal 11 (SIGSEGV)\n", "cadical,ERROR,,,,,,,,signal 11"},
+        {"a crash the shell reports", "Segmentation fault (core dumped)\n", ",ERROR,,,,,,,,segmentation fault"},
+        {"a stop signal below any known limit", "c CaDiCaL Simplified Satisfiability Solver\nc caught signal 15 (SIGTERM)\n", "cadical,ERROR,,,,,,,,signal 15"},
+        {"a solver the loader cannot start",
+         "cadical: error while loading shared libraries: libx.so.1: cannot open shared object file: No such file or "
+         "directory\n",
+         ",ERROR,,,,,,,,solver did not start"},
+        {"two answers in one log", "s SATISFIABLE\nv 1 0\ns UNSATISFIABLE\n", ",ERROR,,,,,,,,two answers"},
+        {"UNKNOWN after an answer keeps the answer", "s SATISFIABLE\ns UNKNOWN\n", ",SAT,,,,,,,,"},
+        {"runlim's lines and nothing of the solver", "[runlim] status:\t\tok\n", ",ERROR,,,,,,,,no solver output"},
+        {"an empty log", "", ",ERROR,,,,,,,,empty log"},
     };
     for (const Case& c : cases) EXPECT_EQ(cells(readText(c.log)), c.cells) << c.what;
 }

@@ -41,9 +41,10 @@ TEST(ReportOutput, RunsTableQuotesTextAndLeavesUnstatedValuesEmpty) {
     run.memoryMb = 1.5;
     run.propagations = 0;
     run.log = "line\nbreak";
+    run.reason = "runlim: out of memory";
     campaign.runs.push_back(run);
     report.campaigns.push_back(campaign);
     EXPECT_EQ(runsCsv(report),
-              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log\n"
-              "\"a,b\",\"say \"\"hi\"\"\",s\xEF\xBF\xBD,MEMOUT,,,1.5,,,0,\"line\nbreak\"\n");
+              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason\n"
+              "\"a,b\",\"say \"\"hi\"\"\",s\xEF\xBF\xBD,MEMOUT,,,1.5,,,0,\"line\nbreak\",runlim: out of memory\n");
 }

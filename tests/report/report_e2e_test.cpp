@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "csv.hpp"
 #include "options.hpp"
 #include "output.hpp"
 #include "real_logs.hpp"
@@ -15,10 +16,13 @@
 namespace {
 
 const std::string runsHeader =
-    "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log\n";
+    "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason\n";
 const std::string summaryHeader =
-    "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,par2_s,solved_time_s,unique,disagreements\n";
+    "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
+    "disagreements\n";
 const std::string fixtures = REPORT_FIXTURES_DIR, solverLogs = SOLVER_LOGS_DIR;
+// A log that states its time, where a test is not about untimed runs.
+const std::string timedSat = "c Solver time: \x1b[38;5;106m0.5\x1b[0m s\ns SATISFIABLE\n";
 const std::string tryHelp = "Try 'quorvex-report --help' for more information.\n";
 
 void expectNoTemporaryLeft(const std::string& output) {
@@ -41,41 +45,52 @@ TEST(ReportEndToEnd, ACampaignPerSolverInOneCall) {
     const Outcome outcome =
         runReportBinary({"-o", dir / "out", dir / "minisat", dir / "cadical", dir / "picosat", dir / "cryptominisat",
                          dir / "glucose", dir / "kissat", dir / "runlim-cadical/"});
-    EXPECT_EQ(outcome.err, "");
+    // Six instances in all; no campaign has a log of each.
+    std::string missing;
+    for (const auto& [label, count] : std::vector<std::pair<std::string, int>>{
+             {"minisat", 3}, {"cadical", 3}, {"picosat", 4}, {"cryptominisat", 4}, {"glucose", 3}, {"kissat", 3},
+             {"runlim-cadical", 4}}) {
+        missing += "quorvex-report: warning: campaign " + label + " has no log of " + std::to_string(count) +
+                   " instances of the 6; they count as unsolved\n";
+        if (label == "picosat")
+            missing += "quorvex-report: warning: campaign picosat: 1 solved run states no time; its PAR-2 and time "
+                       "solved are left empty\n";
+    }
+    EXPECT_EQ(outcome.err, missing);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.status, 0);
     // Values as the logs' own lines state them; kissat's memory is bytes / 2^20, cryptominisat's kB / 2^10.
     EXPECT_EQ(fileText(dir / "out/runs.csv"),
               runsHeader +
-                  "minisat,bad-header,minisat,ERROR,,,,,,,result_bad-header.txt\n"
-                  "minisat,php7,minisat,UNSAT,0.039592,,13,10495,13010,121703,result_php7.txt\n"
-                  "minisat,sat50,minisat,SAT,0.002357,,13,45,67,708,result_sat50.txt\n"
-                  "cadical,bad-header,cadical sc2021,ERROR,,,,,,,result_bad-header.txt\n"
-                  "cadical,php12,cadical sc2021,UNKNOWN,2,2,8.15,159456,183727,3322546,result_php12.txt\n"
-                  "cadical,php7,cadical sc2021,UNSAT,0.06,0.06,3.99,6383,7803,88254,result_php7.txt\n"
-                  "picosat,bad-header,,ERROR,,,,,,,result_bad-header.txt\n"
-                  "picosat,sat50,,SAT,,,,,,,result_sat50.txt\n"
-                  "cryptominisat,php12,cryptominisat 5.11.4,UNKNOWN,,,,,,,result_php12.txt\n"
-                  "cryptominisat,php7,cryptominisat 5.11.4,UNSAT,0.03,,6.128906,3106,3745,34000,result_php7.txt\n"
-                  "glucose,bad-header,glucose 4.2.1,ERROR,,,,,,,result_bad-header.txt\n"
-                  "glucose,rnd500-9,,UNKNOWN,,,,,,,result_rnd500-9.txt\n"
-                  "glucose,rnd60-7,glucose 4.2.1,SAT,0.001262,,,68,85,1208,result_rnd60-7.txt\n"
-                  "kissat,bad-header,kissat 4.0.4,ERROR,,,,,,,result_bad-header.txt\n"
-                  "kissat,php12,kissat 4.0.4,UNKNOWN,3,,9.804688,169691,263779,4518176,result_php12.txt\n"
-                  "kissat,rnd60-7,kissat 4.0.4,SAT,0.01,,2.488281,0,0,428,result_rnd60-7.txt\n"
-                  "runlim-cadical,php12,cadical sc2021,TIMEOUT,2.09,2.38,7.7,178557,205361,3638460,result_php12.txt\n"
-                  "runlim-cadical,sat50,cadical sc2021,SAT,0,0.21,3.68,16,23,275,result_sat50.txt\n");
+                  "minisat,bad-header,minisat,ERROR,,,,,,,result_bad-header.txt,parse error\n"
+                  "minisat,php7,minisat,UNSAT,0.039592,,13,10495,13010,121703,result_php7.txt,\n"
+                  "minisat,sat50,minisat,SAT,0.002357,,13,45,67,708,result_sat50.txt,\n"
+                  "cadical,bad-header,cadical sc2021,ERROR,,,,,,,result_bad-header.txt,parse error\n"
+                  "cadical,php12,cadical sc2021,ERROR,2,2,8.15,159456,183727,3322546,result_php12.txt,signal 15\n"
+                  "cadical,php7,cadical sc2021,UNSAT,0.06,0.06,3.99,6383,7803,88254,result_php7.txt,\n"
+                  "picosat,bad-header,,ERROR,,,,,,,result_bad-header.txt,parse error\n"
+                  "picosat,sat50,,SAT,,,,,,,result_sat50.txt,\n"
+                  "cryptominisat,php12,cryptominisat 5.11.4,UNKNOWN,,,,,,,result_php12.txt,no answer\n"
+                  "cryptominisat,php7,cryptominisat 5.11.4,UNSAT,0.03,,6.128906,3106,3745,34000,result_php7.txt,\n"
+                  "glucose,bad-header,glucose 4.2.1,ERROR,,,,,,,result_bad-header.txt,parse error\n"
+                  "glucose,rnd500-9,,ERROR,,,,,,,result_rnd500-9.txt,empty log\n"
+                  "glucose,rnd60-7,glucose 4.2.1,SAT,0.001262,,,68,85,1208,result_rnd60-7.txt,\n"
+                  "kissat,bad-header,kissat 4.0.4,ERROR,,,,,,,result_bad-header.txt,parse error\n"
+                  "kissat,php12,kissat 4.0.4,ERROR,3,,9.804688,169691,263779,4518176,result_php12.txt,signal 15\n"
+                  "kissat,rnd60-7,kissat 4.0.4,SAT,0.01,,2.488281,0,0,428,result_rnd60-7.txt,\n"
+                  "runlim-cadical,php12,cadical sc2021,TIMEOUT,2.09,2.38,7.7,178557,205361,3638460,result_php12.txt,runlim: out of time\n"
+                  "runlim-cadical,sat50,cadical sc2021,SAT,0,0.21,3.68,16,23,275,result_sat50.txt,\n");
     // Only runlim printed a limit (2 s): PAR-2 for its campaign and the VBS only.
     // VBS: php7 0.03 (cryptominisat), sat50 0 (runlim-cadical), rnd60-7 0.001262 (glucose), three unsolved.
     EXPECT_EQ(fileText(dir / "out/summary.csv"), summaryHeader +
-                                                     "minisat,3,2,1,1,0,0,0,1,,0.041949,0,0\n"
-                                                     "cadical,3,1,0,1,1,0,0,1,,0.06,0,0\n"
-                                                     "picosat,2,1,1,0,0,0,0,1,,0,0,0\n"
-                                                     "cryptominisat,2,1,0,1,1,0,0,0,,0.03,0,0\n"
-                                                     "glucose,3,1,1,0,1,0,0,1,,0.001262,0,0\n"
-                                                     "kissat,3,1,1,0,1,0,0,1,,0.01,0,0\n"
-                                                     "runlim-cadical,2,1,1,0,0,1,0,0,4,0,0,0\n"
-                                                     "VBS,6,3,2,1,2,0,0,1,12.031262,0.031262,0,0\n");
+                                                     "minisat,6,2,1,1,0,0,0,1,3,,0.041949,0,0\n"
+                                                     "cadical,6,1,0,1,0,0,0,2,3,,0.06,0,0\n"
+                                                     "picosat,6,1,1,0,0,0,0,1,4,,,0,0\n"
+                                                     "cryptominisat,6,1,0,1,1,0,0,0,4,,0.03,0,0\n"
+                                                     "glucose,6,1,1,0,0,0,0,2,3,,0.001262,0,0\n"
+                                                     "kissat,6,1,1,0,0,0,0,2,3,,0.01,0,0\n"
+                                                     "runlim-cadical,6,1,1,0,0,1,0,0,4,20,0,0,0\n"
+                                                     "VBS,6,3,2,1,0,0,0,3,0,12.031262,0.031262,0,0\n");
     const std::vector<std::string> files = entryNames(dir / "out");
     for (const char* name : {"runs.csv", "summary.csv", "index.html"})
         EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
@@ -97,9 +112,14 @@ TEST(ReportEndToEnd, RunsTableHoldsTheRealLogsValues) {
         if (rows.find(label) == rows.end()) labels.push_back(label);
         std::filesystem::create_directories(dir / label);
         std::filesystem::copy_file(realLogPath(log), dir / label + "/" + name);
+        // The cells: eight values, the printed limit (not a column of runs.csv), the reason.
         const std::string cells = log.cells;
+        std::size_t limitAt = 0;
+        for (int field = 0; field < 8; ++field) limitAt = cells.find(',', limitAt) + 1;
+        const std::size_t reasonAt = cells.find(',', limitAt) + 1;
         const std::string instance = name.substr(7, name.size() - 11);  // result_<instance>.txt
-        rows[label][name] = label + "," + instance + "," + cells.substr(0, cells.rfind(',')) + "," + name + "\n";
+        rows[label][name] = label + "," + instance + "," + cells.substr(0, limitAt) + name + "," +
+                            csvText(cells.substr(reasonAt)) + "\n";
     }
     std::vector<std::string> arguments = {"-q", "-o", dir / "out"};
     std::string expected = runsHeader;
@@ -108,7 +128,14 @@ TEST(ReportEndToEnd, RunsTableHoldsTheRealLogsValues) {
         for (const auto& [name, row] : rows[label]) expected += row;
     }
     const Outcome outcome = runReportBinary(arguments);
-    EXPECT_EQ(outcome.err, "");
+    // The folders hold different instances: only warnings of missing instances and untimed runs.
+    std::size_t from = 0;
+    for (std::size_t end; (end = outcome.err.find('\n', from)) != std::string::npos; from = end + 1) {
+        const std::string line = outcome.err.substr(from, end - from);
+        EXPECT_TRUE(line.starts_with("quorvex-report: warning: campaign ") &&
+                    (line.ends_with("they count as unsolved") || line.ends_with("are left empty")))
+            << line;
+    }
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(fileText(dir / "out/runs.csv"), expected);
 }
@@ -116,20 +143,20 @@ TEST(ReportEndToEnd, RunsTableHoldsTheRealLogsValues) {
 TEST(ReportEndToEnd, SampleCampaignWithEveryThreadCount) {
     const std::string expectedRuns =
         runsHeader +
-        "campaign,bmc_array_k20,CBMC 5.x,SAT,1.044,,,,,,result_bmc_array_k20.txt\n"
-        "campaign,bmc_hash_k40,,TIMEOUT,,,,,,,result_bmc_hash_k40.txt\n"
-        "campaign,bmc_loop_k10,CBMC 5.x,UNSAT,0.214,,,,,,result_bmc_loop_k10.txt\n"
-        "campaign,cadical_php7,cadical sc2021,UNSAT,0.04,0.04,3.9,6383,7803,88254,result_cadical_php7.txt\n"
-        "campaign,cadical_rand100,cadical sc2021,SAT,0,0,3.66,186,227,4174,result_cadical_rand100.txt\n"
-        "campaign,krelvo_queens8,krelvo,SAT,0.052,,,1260,1733,48210,result_krelvo_queens8.txt\n"
-        "campaign,minisat_php6,minisat,UNSAT,0.002946,,12,1206,1491,12507,result_minisat_php6.txt\n"
-        "campaign,minisat_rand60,minisat,SAT,0.002226,,13,59,83,1049,result_minisat_rand60.txt\n"
-        "campaign,zendrel_php5,zendrel 2.1,UNSAT,0.31,,,3711,4020,90112,result_zendrel_php5.txt\n"
-        "campaign,reduce_php7,reduce,UNKNOWN,,,,,,,simp_reduce_php7.txt\n"
-        "campaign,reduce_rand100,reduce,UNKNOWN,,,,,,,simp_reduce_rand100.txt\n";
+        "campaign,bmc_array_k20,CBMC 5.x,SAT,1.044,,,,,,result_bmc_array_k20.txt,\n"
+        "campaign,bmc_hash_k40,,TIMEOUT,,,,,,,result_bmc_hash_k40.txt,solver: out of time\n"
+        "campaign,bmc_loop_k10,CBMC 5.x,UNSAT,0.214,,,,,,result_bmc_loop_k10.txt,\n"
+        "campaign,cadical_php7,cadical sc2021,UNSAT,0.04,0.04,3.9,6383,7803,88254,result_cadical_php7.txt,\n"
+        "campaign,cadical_rand100,cadical sc2021,SAT,0,0,3.66,186,227,4174,result_cadical_rand100.txt,\n"
+        "campaign,krelvo_queens8,krelvo,SAT,0.052,,,1260,1733,48210,result_krelvo_queens8.txt,\n"
+        "campaign,minisat_php6,minisat,UNSAT,0.002946,,12,1206,1491,12507,result_minisat_php6.txt,\n"
+        "campaign,minisat_rand60,minisat,SAT,0.002226,,13,59,83,1049,result_minisat_rand60.txt,\n"
+        "campaign,zendrel_php5,zendrel 2.1,UNSAT,0.31,,,3711,4020,90112,result_zendrel_php5.txt,\n"
+        "campaign,reduce_php7,reduce,UNKNOWN,,,,,,,simp_reduce_php7.txt,\n"
+        "campaign,reduce_rand100,reduce,UNKNOWN,,,,,,,simp_reduce_rand100.txt,no answer\n";
     // 1.044 + 0.214 + 0.04 + 0 + 0.052 + 0.002946 + 0.002226 + 0.31
     const std::string expectedSummary =
-        summaryHeader + "campaign,11,8,4,4,2,1,0,0,,1.665172,8,0\nVBS,11,8,4,4,2,1,0,0,,1.665172,8,0\n";
+        summaryHeader + "campaign,11,8,4,4,2,1,0,0,0,,1.665172,8,0\nVBS,11,8,4,4,2,1,0,0,0,,1.665172,8,0\n";
     for (const char* jobs : {"1", "3", "16"}) {
         ScratchDir dir;
         const Outcome outcome = runReportBinary({"-q", "-j", jobs, "-o", dir / "out", SAMPLE_CAMPAIGN_DIR});
@@ -148,16 +175,24 @@ TEST(ReportEndToEnd, ADisagreementIsCountedAndNamed) {
     putFile(dir / "one/result_y.txt", "s SATISFIABLE\n");
     putFile(dir / "two/result_x.txt", "s UNSATISFIABLE\n");
     const Outcome outcome = runReportBinary({"-o", dir / "out", "A=" + dir / "one", "B=" + dir / "two"});
-    EXPECT_EQ(outcome.err, "quorvex-report: disagreement on x: SAT by A, UNSAT by B\n");
+    EXPECT_EQ(outcome.err,
+              "quorvex-report: warning: campaign A: 2 solved runs state no time; its PAR-2 and time solved are left "
+              "empty\n"
+              "quorvex-report: warning: campaign B has no log of 1 instance of the 2; they count as unsolved\n"
+              "quorvex-report: warning: campaign B: 1 solved run states no time; its PAR-2 and time solved are left "
+              "empty\n"
+              "quorvex-report: warning: VBS: 2 instances are solved only by runs that state no time; its PAR-2 and "
+              "time solved are left empty\n"
+              "quorvex-report: disagreement on x: SAT by A, UNSAT by B\n");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(fileText(dir / "out/runs.csv"), runsHeader +
-                                                  "A,x,,SAT,,,,,,,result_x.txt\n"
-                                                  "A,y,,SAT,,,,,,,result_y.txt\n"
-                                                  "B,x,,UNSAT,,,,,,,result_x.txt\n");
+                                                  "A,x,,SAT,,,,,,,result_x.txt,\n"
+                                                  "A,y,,SAT,,,,,,,result_y.txt,\n"
+                                                  "B,x,,UNSAT,,,,,,,result_x.txt,\n");
     EXPECT_EQ(fileText(dir / "out/summary.csv"), summaryHeader +
-                                                     "A,2,2,2,0,0,0,0,0,,0,1,1\n"
-                                                     "B,1,1,0,1,0,0,0,0,,0,0,1\n"
-                                                     "VBS,2,2,2,0,0,0,0,0,,0,1,1\n");
+                                                     "A,2,2,2,0,0,0,0,0,0,,,1,1\n"
+                                                     "B,2,1,0,1,0,0,0,0,1,,,0,1\n"
+                                                     "VBS,2,2,2,0,0,0,0,0,0,,,1,1\n");
 }
 
 TEST(ReportEndToEnd, AnUnreadableLogIsAnErrorRowAndExitStatusOne) {
@@ -167,12 +202,19 @@ TEST(ReportEndToEnd, AnUnreadableLogIsAnErrorRowAndExitStatusOne) {
     std::filesystem::create_symlink(dir / "nowhere", dir / "c/result_gone.txt");
     const Outcome outcome = runReportBinary({"-t", "10", "-o", dir / "out", dir / "c"});
     EXPECT_EQ(outcome.err, "quorvex-report: cannot read " + dir / "c/result_gone.txt" +
-                               ": No such file or directory\nquorvex-report: 1 log could not be read\n");
+                               ": No such file or directory\n"
+                               "quorvex-report: warning: campaign c: 1 solved run states no time; its PAR-2 and time "
+                               "solved are left empty\n"
+                               "quorvex-report: warning: VBS: 1 instance is solved only by runs that state no time; its "
+                               "PAR-2 and time solved are left empty\n"
+                               "quorvex-report: 1 log could not be read\n");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(fileText(dir / "out/runs.csv"),
-              runsHeader + "c,gone,,ERROR,,,,,,,result_gone.txt\nc,ok,,SAT,,,,,,,result_ok.txt\n");
+              runsHeader +
+                  "c,gone,,ERROR,,,,,,,result_gone.txt,cannot open: No such file or directory\n"
+                  "c,ok,,SAT,,,,,,,result_ok.txt,\n");
     EXPECT_EQ(fileText(dir / "out/summary.csv"),
-              summaryHeader + "c,2,1,1,0,0,0,0,1,20,0,1,0\nVBS,2,1,1,0,0,0,0,1,20,0,1,0\n");
+              summaryHeader + "c,2,1,1,0,0,0,0,1,0,,,1,0\nVBS,2,1,1,0,0,0,0,1,0,,,1,0\n");
 }
 
 TEST(ReportEndToEnd, NamesWithCommasQuotesAndBytesThatAreNotUtf8) {
@@ -184,15 +226,19 @@ TEST(ReportEndToEnd, NamesWithCommasQuotesAndBytesThatAreNotUtf8) {
     putFile(dir / "d/result_z.txt",
             "c kr\xffvo SAT solver\nc Solver time: \x1b[38;5;106m1.5\x1b[0m s\ns SATISFIABLE\n");
     const Outcome outcome = runReportBinary({"-o", dir / "out", "x,\"y\"\xfe=" + dir / "d"});
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.err,
+              "quorvex-report: warning: campaign x,\"y\"\xEF\xBF\xBD: 2 solved runs state no time; its PAR-2 and "
+              "time solved are left empty\n"
+              "quorvex-report: warning: VBS: 2 instances are solved only by runs that state no time; its PAR-2 and "
+              "time solved are left empty\n");
     EXPECT_EQ(outcome.status, 0);
     const std::string label = "\"x,\"\"y\"\"\xEF\xBF\xBD\"";
-    EXPECT_EQ(fileText(dir / "out/runs.csv"), runsHeader + label + ",\"a,b\",,SAT,,,,,,,\"result_a,b.txt\"\n" + label +
-                                                  ",\"q\"\"t\",,UNSAT,,,,,,,\"result_q\"\"t.txt\"\n" + label +
-                                                  ",z,kr\xEF\xBF\xBDvo,SAT,1.5,,,,,,result_z.txt\n" + label +
-                                                  ",\xEF\xBF\xBD,,UNKNOWN,,,,,,,result_\xEF\xBF\xBD.txt\n");
+    EXPECT_EQ(fileText(dir / "out/runs.csv"), runsHeader + label + ",\"a,b\",,SAT,,,,,,,\"result_a,b.txt\",\n" + label +
+                                                  ",\"q\"\"t\",,UNSAT,,,,,,,\"result_q\"\"t.txt\",\n" + label +
+                                                  ",z,kr\xEF\xBF\xBDvo,SAT,1.5,,,,,,result_z.txt,\n" + label +
+                                                  ",\xEF\xBF\xBD,,UNKNOWN,,,,,,,result_\xEF\xBF\xBD.txt,\n");
     EXPECT_EQ(fileText(dir / "out/summary.csv"),
-              summaryHeader + label + ",4,3,2,1,1,0,0,0,,1.5,3,0\nVBS,4,3,2,1,1,0,0,0,,1.5,3,0\n");
+              summaryHeader + label + ",4,3,2,1,1,0,0,0,0,,,3,0\nVBS,4,3,2,1,1,0,0,0,0,,,3,0\n");
     // Every file of the report, the page and plots included.
     for (const std::string& name : entryNames(dir / "out")) {
         const std::string text = fileText(dir / "out/" + name);
@@ -208,7 +254,7 @@ TEST(ReportEndToEnd, AnEmptyCampaign) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(fileText(dir / "out/runs.csv"), runsHeader);
     EXPECT_EQ(fileText(dir / "out/summary.csv"),
-              summaryHeader + "empty,0,0,0,0,0,0,0,0,0,0,0,0\nVBS,0,0,0,0,0,0,0,0,0,0,0,0\n");
+              summaryHeader + "empty,0,0,0,0,0,0,0,0,0,0,0,0,0\nVBS,0,0,0,0,0,0,0,0,0,0,0,0,0\n");
 }
 
 TEST(ReportEndToEnd, TwoLogsOfOneInstanceKeepBothRowsAndOtherEntriesAreNoLogs) {
@@ -220,11 +266,16 @@ TEST(ReportEndToEnd, TwoLogsOfOneInstanceKeepBothRowsAndOtherEntriesAreNoLogs) {
     std::filesystem::create_directories(dir / "d/result_sub.txt");
     ASSERT_EQ(mkfifo((dir / "d/result_pipe.txt").c_str(), 0600), 0);
     const Outcome outcome = runReportBinary({"-o", dir / "out", dir / "d"});
-    EXPECT_EQ(outcome.err, "quorvex-report: warning: campaign d has two logs of instance x: result_x.txt and x.log\n");
+    EXPECT_EQ(outcome.err,
+              "quorvex-report: warning: campaign d has two logs of instance x: result_x.txt and x.log\n"
+              "quorvex-report: warning: campaign d: 1 solved run states no time; its PAR-2 and time solved are left "
+              "empty\n"
+              "quorvex-report: warning: VBS: 1 instance is solved only by runs that state no time; its PAR-2 and time "
+              "solved are left empty\n");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(fileText(dir / "out/runs.csv"), runsHeader + "d,x,,UNKNOWN,,,,,,,result_x.txt\nd,x,,SAT,,,,,,,x.log\n");
+    EXPECT_EQ(fileText(dir / "out/runs.csv"), runsHeader + "d,x,,UNKNOWN,,,,,,,result_x.txt,\nd,x,,SAT,,,,,,,x.log,\n");
     EXPECT_EQ(fileText(dir / "out/summary.csv"),
-              summaryHeader + "d,1,1,1,0,0,0,0,0,,0,1,0\nVBS,1,1,1,0,0,0,0,0,,0,1,0\n");
+              summaryHeader + "d,1,1,1,0,0,0,0,0,0,,,1,0\nVBS,1,1,1,0,0,0,0,0,0,,,1,0\n");
 }
 
 TEST(ReportEndToEnd, DefaultFolderAndAnEarlierReportReplaced) {
@@ -304,7 +355,7 @@ TEST(ReportEndToEnd, HelpAndVersion) {
 TEST(ReportEndToEnd, AProgressBarOnATerminalUnlessQuiet) {
     ScratchDir dir;
     std::filesystem::create_directories(dir / "c");
-    for (const char* name : {"result_a.txt", "result_b.txt"}) putFile(dir / "c/" + name, "s SATISFIABLE\n");
+    for (const char* name : {"result_a.txt", "result_b.txt"}) putFile(dir / "c/" + name, timedSat);
     const Outcome shown = runReportOnTerminal({"-o", dir / "out", dir / "c"});
     EXPECT_EQ(shown.status, 0);
     // The last state drawn, then the line cleared for what follows.
@@ -319,7 +370,7 @@ TEST(ReportEndToEnd, LabelsDefaultToTheDirectorysBaseName) {
     ScratchDir dir;
     for (const char* campaign : {"camp", "runs=1", "other"}) {
         std::filesystem::create_directories(dir / campaign);
-        putFile(dir / campaign + "/result_x.txt", "s SATISFIABLE\n");
+        putFile(dir / campaign + "/result_x.txt", timedSat);
     }
     // ".", a directory whose name holds '=', and LABEL=DIR with a path holding '=' too.
     const Outcome outcome = runReportBinary(
@@ -327,10 +378,10 @@ TEST(ReportEndToEnd, LabelsDefaultToTheDirectorysBaseName) {
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(fileText(dir / "out/summary.csv"), summaryHeader +
-                                                     "camp,1,1,1,0,0,0,0,0,,0,0,0\n"
-                                                     "runs=1,1,1,1,0,0,0,0,0,,0,0,0\n"
-                                                     "given,1,1,1,0,0,0,0,0,,0,0,0\n"
-                                                     "VBS,1,1,1,0,0,0,0,0,,0,0,0\n");
+                                                     "camp,1,1,1,0,0,0,0,0,0,,0.5,0,0\n"
+                                                     "runs=1,1,1,1,0,0,0,0,0,0,,0.5,0,0\n"
+                                                     "given,1,1,1,0,0,0,0,0,0,,0.5,0,0\n"
+                                                     "VBS,1,1,1,0,0,0,0,0,0,,0.5,0,0\n");
 }
 
 TEST(ReportEndToEnd, AnOutputThatCannotBeAFolder) {

@@ -109,8 +109,8 @@ TEST(ReportScoring, EveryEndOfARunGetsItsStatusAndReason) {
              r.end.twoAnswers = true;
          },
          0.1, 2.0, Status::Error, "two answers"},
-        {"a parse error", [](::Run& r) { r.end.solverError = "PARSE ERROR! Unexpected char: x"; }, 0.0, 2.0,
-         Status::Error, "solver error: PARSE ERROR! Unexpected char: x"},
+        {"a parse error", [](::Run& r) { r.end.solverError = "parse error"; }, 0.0, 2.0, Status::Error,
+         "parse error"},
         {"a read error, whatever the log said",
          [](::Run& r) {
              r.end.answer = Status::Sat;
