@@ -3,7 +3,10 @@
 #include "logreader.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <random>
 
 #include "modes.hpp"
@@ -39,6 +42,39 @@ TEST(LogInput, SplitsLinesLikeGetlineWhateverTheBlockSize) {
     };
     for (std::size_t blockSize : {1, 2, 3, 7, 64, 1 << 20})
         for (const Case& c : cases) EXPECT_EQ(linesOf(c.content, blockSize), c.lines) << "block " << blockSize;
+}
+
+TEST(LogInput, ReportsAFailedReadAndCountsEntriesWithoutTextAsEnded) {
+    char fifoDir[] = "/tmp/quorvex-fifo-XXXXXX";
+    ASSERT_NE(mkdtemp(fifoDir), nullptr);
+    const std::string fifo = std::string(fifoDir) + "/log";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        int result;
+    };
+    // Offset 0 of a process's memory is never mapped: the open succeeds, every read fails.
+    const std::vector<Case> cases = {
+        {"/proc/self/mem", EIO},
+        {"/", 0},   // a directory: EISDIR, the end of a log without lines
+        {fifo, 0},  // a FIFO without a writer: at its end at once
+    };
+    for (const Case& c : cases) {
+        for (std::size_t blockSize : {1, 1 << 20}) {
+            LogInput input(blockSize);
+            ASSERT_TRUE(input.open(c.path)) << c.path;
+            int lines = 0;
+            EXPECT_EQ(input.forEachLine({}, [&](std::string_view) { ++lines; }), c.result) << c.path;
+            EXPECT_EQ(lines, 0) << c.path;
+        }
+    }
+    LogInput input(3);
+    openContent(input, "a\nb");
+    EXPECT_EQ(input.forEachLine({}, [](std::string_view) {}), 0);
+    LogInput closed;
+    EXPECT_EQ(closed.forEachLine({}, [](std::string_view) {}), EBADF);
+    unlink(fifo.c_str());
+    rmdir(fifoDir);
 }
 
 TEST(LogInput, FilterPassesExactlyTheLinesWithAKeywordOrTrigger) {

@@ -90,16 +90,39 @@ TEST(TableFile, OutputInMissingSubdirectoryCannotBeOpened) {
 }
 
 TEST(TableFile, UnreadableLogEndsRunWithHeaderOnly) {
-    TempDir dir;
-    writeFile(dir / "result_a.txt", "s SATISFIABLE\n");
-    ASSERT_EQ(symlink("/nonexistent/target", (dir / "result_b.txt").c_str()), 0);
-    RunResult r = runQuorvex({dir.path(), "-cnf", "early", "-s", "all", "-cnf", "late"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Cannot read the input path: " + (dir / "result_b.txt") + "\n");
-    EXPECT_EQ(readFile(dir / "all.csv"), solverHeader);
-    EXPECT_EQ(readFile(dir / "cnf_early.csv"), "CNF\n");
-    EXPECT_FALSE(fileExists(dir / "cnf_late.csv"));
+    struct Case {
+        const char* target;
+        std::string verboseEnd;  // what verbose output ends with, after the reading-directory line
+    };
+    const std::vector<Case> cases = {
+        {"/nonexistent/target", ""},  // the open fails: the log is never begun
+        // The open succeeds, the first read fails (offset 0 of a process's memory is never mapped).
+        {"/proc/self/mem", " parsing file b.."},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        writeFile(dir / "result_a.txt", "s SATISFIABLE\n");
+        writeFile(dir / "all.csv", "an earlier table\n");
+        ASSERT_EQ(symlink(c.target, (dir / "result_b.txt").c_str()), 0);
+        RunResult r = runQuorvex({dir.path(), "-cnf", "early", "-s", "all", "-cnf", "late"});
+        EXPECT_EQ(r.status, 1) << c.target;
+        EXPECT_EQ(r.out, "") << c.target;
+        EXPECT_EQ(r.err, "Cannot read the input path: " + (dir / "result_b.txt") + "\n") << c.target;
+        EXPECT_EQ(readFile(dir / "all.csv"), solverHeader) << c.target;
+        EXPECT_EQ(readFile(dir / "cnf_early.csv"), "CNF\n") << c.target;
+        EXPECT_EQ(listDirectory(dir.path()),
+                  (std::vector<std::string>{"all.csv", "cnf_early.csv", "result_a.txt", "result_b.txt"}))
+            << c.target;
+
+        ASSERT_EQ(unlink((dir / "result_a.txt").c_str()), 0);
+        r = runQuorvex({dir.path(), "-v", "-s", "all"});
+        EXPECT_EQ(r.status, 1) << c.target;
+        EXPECT_EQ(r.out, "solver mode is set\ncreating output file \"" + dir.path() + "/all.csv\".. done.\n" +
+                             "reading directory \"" + dir.path() + "\" contents:\n" + c.verboseEnd)
+            << c.target;
+        EXPECT_EQ(r.err, "Cannot read the input path: " + (dir / "result_b.txt") + "\n") << c.target;
+        EXPECT_EQ(readFile(dir / "all.csv"), solverHeader) << c.target;
+    }
 }
 
 TEST(TableFile, FailedWriteIsReportedAndStopsTheRun) {

@@ -1,6 +1,7 @@
 // Reading in parallel must change nothing: random campaigns, failures part-way
-// included, give the same output files, messages and status with one reading
-// thread and with eight.
+// included (logs that cannot be opened and logs whose read fails), give the same
+// output files, messages and status with one reading thread and with eight.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,16 +72,24 @@ std::string randomLog(std::mt19937& random) {
     return log;
 }
 
+// Offset 0 of a process's memory is never mapped: a link to it opens as a log
+// and its first read fails (EIO).
+const char* const failingRead = "/proc/self/mem";
+
 // A campaign of a few dozen logs, with some of: empty and huge logs, a FIFO, a
-// subdirectory, other files, and a log that cannot be opened (a dangling
-// symbolic link) somewhere in the listing.
+// subdirectory, other files, and, somewhere in the listing, a log that cannot be
+// opened (a dangling symbolic link), one whose read fails, or both.
 void makeCampaign(const TempDir& dir, std::mt19937& random, bool withUnreadable) {
     auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
     const int logs = std::uniform_int_distribution<int>(0, 40)(random);
     const int unreadableAt = withUnreadable ? std::uniform_int_distribution<int>(0, logs)(random) : -1;
+    const int kinds = withUnreadable ? std::uniform_int_distribution<int>(1, 3)(random) : 0;
     for (int i = 0; i <= logs; ++i) {
-        if (i == unreadableAt) {
+        if (i == unreadableAt && (kinds & 1)) {
             ASSERT_EQ(symlink("/nonexistent/log", (dir / "result_gone.txt").c_str()), 0);
+        }
+        if (i == unreadableAt && (kinds & 2)) {
+            ASSERT_EQ(symlink(failingRead, (dir / "result_eio.txt").c_str()), 0);
         }
         if (i == logs) break;
         const std::string name = (chance(20) ? "simp_b" : "result_b") + std::to_string(i) + ".txt";
@@ -135,6 +144,45 @@ TEST(ParallelReading, UnreadableLogStopsAtTheSamePointWithEveryMessage) {
     EXPECT_NE(sequential.find("Cannot read the input path: " + dir.path() + "/result_gone.txt\n"), std::string::npos);
     EXPECT_EQ(sequential.find("reductions_never"), std::string::npos);
     EXPECT_EQ(runWithThreads(dir, arguments, "8"), sequential);
+}
+
+// The directory's entries in the order the walk meets them.
+std::vector<std::string> walkOrder(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* listing = opendir(path.c_str());
+    while (const dirent* entry = listing ? readdir(listing) : nullptr) names.push_back(entry->d_name);
+    if (listing) closedir(listing);
+    return names;
+}
+
+// A read that fails is found on the main thread only when its log is folded,
+// possibly after later logs were opened, failed to open or ran out of
+// descriptors: the run still stops at the first unreadable log in walk order.
+TEST(ParallelReading, FailedReadStopsAtTheSameLogAsOneThread) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 12; ++round) {
+        TempDir dir;
+        const int logs = std::uniform_int_distribution<int>(5, 60)(random);
+        for (int i = 0; i < logs; ++i)
+            writeFile(dir / ("result_" + std::to_string(i) + ".txt"), i % 2 ? "s SATISFIABLE\n" : "c Conflicts: 3\n");
+        ASSERT_EQ(symlink(failingRead, (dir / ("result_eio" + std::to_string(round) + ".txt")).c_str()), 0);
+        if (round % 2) {
+            ASSERT_EQ(symlink("/nonexistent/log", (dir / "result_gone.txt").c_str()), 0);
+        }
+        std::string first;
+        for (const std::string& name : walkOrder(dir.path()))
+            if (first.empty() && (name.starts_with("result_eio") || name == "result_gone.txt")) first = name;
+        const std::vector<std::string> arguments = {dir.path(), "-v", "-cnf", "c", "-stats", "all", "-s", "never"};
+        int openFileLimit = 0;
+#ifndef QUORVEX_SANITIZED
+        if (round % 4 >= 2) openFileLimit = 7;  // the walk also waits for descriptors
+#endif
+        const std::string sequential = runWithThreads(dir, arguments, "1", openFileLimit);
+        EXPECT_NE(sequential.find("--- err\nCannot read the input path: " + (dir / first) + "\n"), std::string::npos)
+            << "round " << round << ": " << sequential;
+        EXPECT_EQ(sequential.find("never.csv"), std::string::npos) << "round " << round;
+        EXPECT_EQ(runWithThreads(dir, arguments, "8", openFileLimit), sequential) << "round " << round;
+    }
 }
 
 TEST(ParallelReading, FewDescriptorsStillReadEveryLog) {

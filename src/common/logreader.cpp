@@ -97,6 +97,7 @@ void LogReader::start(const LineFilter& filter) {
     if (buffer_.size() != size) fitBuffer(size);
     begin_ = end_ = consumed_ = readAt_;
     ended_ = false;
+    readError_ = 0;
     // Grows the scratch when this filter needs more than an earlier one; the
     // check costs enough to be skipped for the filter it was last made for.
     if (filter.database_ && filter.database_.get() != scratchFor_) {
@@ -118,6 +119,7 @@ bool LogReader::nextBlock(int fd, std::string_view& block) {
         ssize_t got = ::read(fd, buffer_.data() + end_, room);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
+            if (got < 0 && errno != EISDIR) readError_ = errno;
             ended_ = true;
             break;
         }

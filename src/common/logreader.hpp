@@ -3,6 +3,7 @@
 // log's size never costs memory and lines no rule can take cost almost nothing.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -73,10 +74,14 @@ public:
     // Calls onLine(std::string_view), in file order, with every line the filter
     // passes: the text up to the next newline (a carriage return stays), the
     // last line also without one. Reading ends at end of file or at the first
-    // read error. A view lasts only for the call it is passed to.
+    // read error; the lines before the error are still passed. A view lasts
+    // only for the call it is passed to.
+    // Returns 0 when reading reached the end of the file, else the errno of the
+    // read that failed. A directory counts as an empty file (its read fails
+    // with EISDIR), so an entry that opens but holds no text is no error.
     template <typename OnLine>
-    void forEachLine(const LogFile& file, const LineFilter& filter, OnLine&& onLine) {
-        if (!file.isOpen()) return;
+    int forEachLine(const LogFile& file, const LineFilter& filter, OnLine&& onLine) {
+        if (!file.isOpen()) return EBADF;
         start(filter);
         std::string_view block;
         while (nextBlock(file.fd(), block)) {
@@ -84,6 +89,7 @@ public:
             for (const Span& span : lines_) onLine(block.substr(span.start, span.length));
         }
         finish();
+        return readError_;
     }
 
 private:
@@ -109,6 +115,7 @@ private:
     std::size_t begin_ = 0, end_ = 0;  // the bytes held
     std::size_t consumed_ = 0;         // held bytes before this were handed on
     bool ended_ = false;
+    int readError_ = 0;  // the errno that ended reading; 0 at end of file
     std::vector<Span> lines_, keywordLines_, triggerLines_;
     hs_scratch* scratch_ = nullptr;
     const hs_database* scratchFor_ = nullptr;
@@ -124,8 +131,8 @@ public:
     LogFile& file() { return file_; }
     LogReader& reader() { return reader_; }
     template <typename OnLine>
-    void forEachLine(const LineFilter& filter, OnLine&& onLine) {
-        reader_.forEachLine(file_, filter, onLine);
+    int forEachLine(const LineFilter& filter, OnLine&& onLine) {
+        return reader_.forEachLine(file_, filter, onLine);
     }
 
 private:

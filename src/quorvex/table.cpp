@@ -52,6 +52,10 @@ bool validFile(const std::string& fullPath, std::string& name, LogFile& input, c
     };
     if (input.open(fullPath, drain)) return false;
     if (settle) settle(true);
+    stopAtUnreadable(fullPath);
+}
+
+void stopAtUnreadable(const std::string& fullPath) {
     std::cerr << "Cannot read the input path: " << fullPath << '\n';
     std::exit(1);
 }
