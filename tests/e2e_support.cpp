@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,7 +20,11 @@
 namespace fs = std::filesystem;
 
 RunResult runQuorvex(const std::vector<std::string>& arguments, const RunOptions& options) {
-    TempDir capture;
+    return QuorvexProcess(arguments, options).wait();
+}
+
+QuorvexProcess::QuorvexProcess(const std::vector<std::string>& arguments, const RunOptions& options) {
+    const TempDir& capture = capture_;
     const std::string outPath = capture / "stdout";
     const std::string errPath = capture / "stderr";
     std::string program = QUORVEX_BIN;
@@ -53,6 +58,17 @@ RunResult runQuorvex(const std::vector<std::string>& arguments, const RunOptions
                                    static_cast<rlim_t>(options.openFileLimit)};
             if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
         }
+        // Whatever the test runner ignores or blocks (a shell's background job ignores SIGINT).
+        for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (options.fileSizeLimit > 0) {
+            struct rlimit limit = {static_cast<rlim_t>(options.fileSizeLimit),
+                                   static_cast<rlim_t>(options.fileSizeLimit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+            signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
+        }
         if (options.unprivileged && geteuid() == 0) {
             if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
         }
@@ -60,12 +76,27 @@ RunResult runQuorvex(const std::vector<std::string>& arguments, const RunOptions
         execv(argv[0], argv.data());
         _exit(127);
     }
+    pid_ = child;
+}
+
+QuorvexProcess::~QuorvexProcess() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(pid_, &status, 0);
+}
+
+std::string QuorvexProcess::outputSoFar() const { return readFile(capture_ / "stdout"); }
+
+RunResult QuorvexProcess::wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
     RunResult result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.out = readFile(capture_ / "stdout");
+    result.err = readFile(capture_ / "stderr");
     return result;
 }
 

@@ -1,20 +1,24 @@
 // Runs the real quorvex binary on fixture directories made in a temporary folder.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
 struct RunResult {
-    int status = -1;
+    int status = -1;  // the exit status, or 128 plus the signal that ended the run
+    int signal = 0;   // the signal that ended the run; 0 when it exited
     std::string out;
     std::string err;
 };
 
 struct RunOptions {
-    std::string workingDirectory;  // empty: the test's own
-    int openFileLimit = 0;         // 0: unchanged
-    bool unprivileged = false;     // as root, run as nobody so that permissions count
+    std::string workingDirectory;          // empty: the test's own
+    int openFileLimit = 0;                 // 0: unchanged
+    bool unprivileged = false;             // as root, run as nobody so that permissions count
     std::vector<std::string> environment;  // NAME=VALUE settings added for the run
+    long fileSizeLimit = 0;                // bytes a file may grow to, 0: unchanged; writes past it fail
 };
 
 // Runs quorvex with the given arguments (the program name is added).
@@ -32,6 +36,24 @@ public:
 
 private:
     std::string path_;
+};
+
+// A run of quorvex going on beside the test, for acting on it part-way.
+// The program starts with the default action for every signal.
+class QuorvexProcess {
+public:
+    QuorvexProcess(const std::vector<std::string>& arguments, const RunOptions& options = {});
+    ~QuorvexProcess();  // kills a run not yet waited for
+    QuorvexProcess(const QuorvexProcess&) = delete;
+    QuorvexProcess& operator=(const QuorvexProcess&) = delete;
+    pid_t pid() const { return pid_; }
+    // Standard output so far (as far as the program has flushed it).
+    std::string outputSoFar() const;
+    RunResult wait();
+
+private:
+    TempDir capture_;
+    pid_t pid_ = -1;
 };
 
 void writeFile(const std::string& path, const std::string& content);

@@ -14,6 +14,17 @@ namespace {
     std::exit(1);
 }
 
+// The table between its creation and its closing, for a run that stops on the way.
+TableFile* tableInProgress = nullptr;
+
+// A stop part-way: the table in progress goes to its real name as written so far.
+[[noreturn]] void stopRun(const std::string& message) {
+    if (tableInProgress != nullptr) tableInProgress->keepAsWritten();
+    tableInProgress = nullptr;
+    std::cerr << message << '\n';
+    std::exit(1);
+}
+
 template <typename T>
 void appendFormatted(std::string& row, const char* format, T value) {
     char text[512];  // "%f" of the largest double needs 317 bytes
@@ -32,14 +43,13 @@ void ae(std::string& row, const std::string& value) {
     row += csvText(value);
 }
 
-void createFile(std::ofstream& output, const std::string& directory, const std::string& outputName,
+void createFile(TableFile& output, const std::string& directory, const std::string& outputName,
                 const std::string& prefix) {
     if (outputName.empty()) failOnStdout("output file name is not specified");
     const std::string path = directory + "/" + prefix + outputName + ".csv";
     if (verbose) std::cout << "creating output file \"" << path << "\".." << std::flush;
-    output.clear();
-    output.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!output.is_open()) failOnStdout("cannot open output file");
+    if (!output.open(path)) failOnStdout("cannot open output file");
+    tableInProgress = &output;
     if (verbose) std::cout << " done." << '\n';
 }
 
@@ -55,12 +65,9 @@ bool validFile(const std::string& fullPath, std::string& name, LogFile& input, c
     stopAtUnreadable(fullPath);
 }
 
-void stopAtUnreadable(const std::string& fullPath) {
-    std::cerr << "Cannot read the input path: " << fullPath << '\n';
-    std::exit(1);
-}
+void stopAtUnreadable(const std::string& fullPath) { stopRun("Cannot read the input path: " + fullPath); }
 
-void write2file(std::ofstream& output, std::vector<std::string>& rows) {
+void write2file(std::ostream& output, std::vector<std::string>& rows) {
     std::sort(rows.begin(), rows.end());
     for (const std::string& row : rows) output << row << '\n';
 }
@@ -70,7 +77,7 @@ void openTable(RunContext& run, const char* message, const std::string& prefix, 
     if (verbose) std::cout << message << '\n';
     createFile(run.output, run.directory, outputName, prefix);
     // The header is on disk before the first log is read.
-    run.output << header << '\n' << std::flush;
+    run.output.stream() << header << '\n' << std::flush;
 }
 
 void walkDirectory(const RunContext& run,
@@ -79,13 +86,13 @@ void walkDirectory(const RunContext& run,
     if (verbose) std::cout << "reading directory \"" << run.directory << "\" contents:" << '\n';
     if (walkEntries(run.directory, visit)) return;
     if (settle) settle(true);
-    std::cerr << "Cannot read the directory: " << run.directory << '\n';
-    std::exit(1);
+    stopRun("Cannot read the directory: " + run.directory);
 }
 
 void closeTable(RunContext& run, const std::string& trailer) {
-    write2file(run.output, run.rows);
-    if (!trailer.empty()) run.output << trailer << '\n';
-    run.output.close();
-    if (run.output.fail()) failOnStdout("cannot write output file");
+    std::ostream& table = run.output.stream();
+    write2file(table, run.rows);
+    if (!trailer.empty()) table << trailer << '\n';
+    tableInProgress = nullptr;
+    if (!run.output.commit()) failOnStdout("cannot write output file");
 }

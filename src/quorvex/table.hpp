@@ -12,11 +12,12 @@
 #include "csv.hpp"
 #include "logreader.hpp"
 #include "pipeline.hpp"
+#include "tablefile.hpp"
 
 // What lives for the whole run and serves every table job in turn.
 struct RunContext {
     std::string directory;  // the first argument, unchanged
-    std::ofstream output;
+    TableFile output;
     std::vector<std::string> rows;
 };
 
@@ -31,13 +32,13 @@ void ae(std::string& row, const std::string& value);
 // have failed to read, the run ends there instead and the call never returns.
 using Settle = std::function<void(bool ending)>;
 
-void createFile(std::ofstream& output, const std::string& directory, const std::string& outputName,
+void createFile(TableFile& output, const std::string& directory, const std::string& outputName,
                 const std::string& prefix);
 // True: pass the entry over. False: an input log, name is now its benchmark name
 // and input is open on it. An open that fails for want of descriptors is tried
 // again once the logs in flight have closed theirs.
 bool validFile(const std::string& fullPath, std::string& name, LogFile& input, const Settle& settle = {});
-void write2file(std::ofstream& output, std::vector<std::string>& rows);
+void write2file(std::ostream& output, std::vector<std::string>& rows);
 
 // Ends the run at a log that cannot be read, opened or not: the table being
 // written keeps what it holds (its header), the message goes to standard error.

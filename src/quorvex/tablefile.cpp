@@ -1,0 +1,219 @@
+#include "tablefile.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The temporary the signal handlers remove. It is armed before the file is
+// created and disarmed only once the file is gone, so no moment leaves one behind.
+char pendingPath[PATH_MAX];
+std::atomic<bool> pendingArmed{false};
+
+void arm(const std::string& path) {
+    pendingArmed = false;
+    std::memcpy(pendingPath, path.c_str(), path.size() + 1);
+    pendingArmed = true;
+}
+
+void disarm() { pendingArmed = false; }
+
+extern "C" void removeTemporaryAndResignal(int signal) {
+    const int saved = errno;
+    if (pendingArmed) unlink(pendingPath);
+    // The default action back (SA_RESETHAND did so already where nothing wraps
+    // the handler); the signal stays blocked until the handler returns, and then
+    // ends the process as it would have without one.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    errno = saved;
+    raise(signal);
+}
+
+void installHandlers() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    // SIGPIPE too: verbose output into a closed pipe ends the run part-way as well.
+    const int handled[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+    struct sigaction action {};
+    action.sa_handler = removeTemporaryAndResignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : handled) sigaddset(&action.sa_mask, signal);
+    for (int signal : handled) {
+        struct sigaction current {};
+        // A signal ignored from the start (nohup) stays ignored.
+        if (sigaction(signal, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+            current.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+std::string baseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string parentOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool copyFile(const std::string& from, const std::string& to) {
+    std::ifstream source(from, std::ios::binary);
+    std::ofstream destination(to, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!source || !destination) return false;
+    char buffer[1 << 16];
+    while (source.read(buffer, sizeof buffer) || source.gcount() > 0) destination.write(buffer, source.gcount());
+    destination.close();
+    return !source.bad() && !destination.fail();
+}
+
+}  // namespace
+
+TableFile::~TableFile() {
+    if (staged_) {
+        stream_.close();
+        unlink(temporary_.c_str());
+        disarm();
+    }
+}
+
+void TableFile::clear() {
+    staged_ = false;
+    temporary_.clear();
+    target_.clear();
+    stagedName_.clear();
+    realName_.clear();
+}
+
+bool TableFile::open(const std::string& path) {
+    clear();
+    struct stat entry;
+    if (lstat(path.c_str(), &entry) != 0) {
+        if (errno == ENOENT && openStaged(path, nullptr)) return true;
+    } else if (S_ISREG(entry.st_mode)) {
+        if (openStaged(path, &entry)) return true;
+    } else if (S_ISLNK(entry.st_mode)) {
+        // A link to a regular file: the file is replaced and the link stays a link.
+        struct stat target;
+        if (stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
+            if (char* resolved = realpath(path.c_str(), nullptr)) {
+                const std::string resolvedPath = resolved;
+                std::free(resolved);
+                if (openStaged(resolvedPath, &target)) return true;
+            }
+        }
+    }
+    // Everything else is written in place, as a file opened for writing is:
+    // devices, FIFOs, directories, dangling links, and tables whose temporary
+    // cannot be made. Their failures are then those of that open and those writes.
+    stream_.clear();
+    stream_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    return stream_.is_open();
+}
+
+bool TableFile::openStaged(const std::string& target, const struct stat* earlier) {
+    const std::string name = baseName(target);
+    // A name without ".csv" is one the log modes would read as a log; the
+    // temporary would be read in its place.
+    if (name.find(".csv") == std::string::npos) return false;
+    if (earlier != nullptr) {
+        // Replacing must not change what rewriting in place would keep: the
+        // earlier table's other names, and a refusal to write it at all.
+        if (earlier->st_nlink > 1) return false;
+        const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (probe < 0) return false;
+        ::close(probe);
+    }
+    struct stat directory;
+    if (stat(parentOf(target).c_str(), &directory) != 0) return false;
+    const std::string temporary = target + ".tmp-" + std::to_string(getpid());
+    if (temporary.size() >= sizeof pendingPath) return false;
+
+    installHandlers();
+    arm(temporary);
+    // A leftover of an earlier process with this id is emptied, but never followed.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        disarm();
+        return false;
+    }
+    struct stat made;
+    bool usable = fstat(fd, &made) == 0 && S_ISREG(made.st_mode);
+    if (usable && earlier != nullptr) {
+        // The owners and permissions of the earlier table, as a rewrite keeps them.
+        if (made.st_uid != earlier->st_uid || made.st_gid != earlier->st_gid)
+            usable = fchown(fd, earlier->st_uid, earlier->st_gid) == 0;
+        if (usable) usable = fchmod(fd, earlier->st_mode & 07777) == 0;
+    }
+    ::close(fd);
+    if (usable) {
+        stream_.clear();
+        stream_.open(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
+        usable = stream_.is_open();
+    }
+    if (!usable) {
+        unlink(temporary.c_str());
+        disarm();
+        return false;
+    }
+    staged_ = true;
+    temporary_ = temporary;
+    target_ = target;
+    stagedName_ = baseName(temporary);
+    realName_ = name;
+    directoryDevice_ = directory.st_dev;
+    directoryInode_ = directory.st_ino;
+    return true;
+}
+
+bool TableFile::moveIntoPlace() {
+    if (rename(temporary_.c_str(), target_.c_str()) == 0) return true;
+    // Replacing can be refused where rewriting is allowed (another's file in a
+    // sticky directory): the bytes then go over the earlier table.
+    const bool copied = copyFile(temporary_, target_);
+    unlink(temporary_.c_str());
+    return copied;
+}
+
+bool TableFile::commit() {
+    stream_.close();
+    const bool written = !stream_.fail();
+    if (!staged_) return written;
+    bool placed = false;
+    if (written)
+        placed = moveIntoPlace();
+    else
+        unlink(temporary_.c_str());
+    disarm();
+    clear();
+    return placed;
+}
+
+void TableFile::keepAsWritten() {
+    stream_.close();
+    if (!staged_) return;
+    moveIntoPlace();
+    disarm();
+    clear();
+}
+
+bool TableFile::stagedIn(const std::string& directory) const {
+    struct stat info;
+    return staged_ && stat(directory.c_str(), &info) == 0 && info.st_dev == directoryDevice_ &&
+           info.st_ino == directoryInode_;
+}
