@@ -167,9 +167,15 @@ void finishReading(const Reading& reading, Run& run) {
     run.end.noOutput = !reading.firstLineSeen && !reading.end.answer;
     run.end.empty = !reading.anyLine;
     if (runlim.status) run.end.wrapperLimit = runlim.status;
+    // runlim's other statuses: "signal(N)", "segmentation fault", "bus error", "execvp failed".
     if (!runlim.failure.empty()) {
         run.end.wrapperFailure = "runlim: " + runlim.failure;
-        if (runlim.signal) signalEnded(*runlim.signal, run.end);
+        if (runlim.signal)
+            signalEnded(*runlim.signal, run.end);
+        else if (runlim.failure.starts_with("exec"))
+            run.end.notStarted = true;
+        else
+            run.end.crash = run.end.wrapperFailure;
     }
 
     // runlim samples CPU time and memory; without a sample its "0.00 seconds"
