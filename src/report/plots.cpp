@@ -251,13 +251,13 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
 
     gp << "# Cactus plot by quorvex-report: instances solved within a CPU time, a line per campaign and the\n"
        << "# virtual best solver (VBS). Edit and redraw with: gnuplot cactus.gp\n"
-       << terminal(860, 560) << "set output 'cactus.svg'\n" << kStyle
+       << terminal(1000, 560) << "set output 'cactus.svg'\n" << kStyle
        << "set title " << gpQuote(title) << "\n"
        << "set xlabel 'CPU time (s)'\nset ylabel 'instances solved'\n"
        << "set logscale x\nset mxtics 10\n"
        << "set xrange [" << number(scale.low) << ":" << number(scale.border) << "]\n"
        << "set yrange [0:" << std::max<std::size_t>(1, report.instances.size()) << "]\n"
-       << "set key left top box lc rgb '#cccccc' samplen 3 spacing 1.2\n"
+       << "set key outside right top vertical Left reverse box lc rgb '#cccccc' samplen 3 spacing 1.2\n"
        << "plot";
     for (std::size_t c = 0; c <= n; ++c) {
         std::string style = c < n ? lineStyle(static_cast<int>(c)) : "lc rgb 'black' lw 2.5 dt 2";
@@ -305,7 +305,7 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
         << " s; times below " << number(scale.low) << " s at " << number(scale.low) << " s.\n";
     gp << "# Scatter plot by quorvex-report: CPU time per instance of two campaigns.\n"
        << "# Edit and redraw with: gnuplot " << name << ".gp\n"
-       << terminal(560, 560) << "set output " << gpQuote(name + ".svg") << "\n" << kStyle << "set border 15 lw 1.2\n"
+       << terminal(560, 620) << "set output " << gpQuote(name + ".svg") << "\n" << kStyle << "set border 15 lw 1.2\n"
        << "set title " << gpQuote(labelA + " vs " + labelB) << "\n"
        << "set label 1 "
        << gpQuote(scale.note + (untimed == 0 ? std::string()
@@ -317,7 +317,7 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
        << "set size ratio -1\nset logscale xy\nset mxtics 10\nset mytics 10\n"
        << "set xrange [" << number(scale.low) << ":" << number(scale.border) << "]\n"
        << "set yrange [" << number(scale.low) << ":" << number(scale.border) << "]\n"
-       << "set key inside left top box lc rgb '#cccccc' spacing 1.2 width -2\n"
+       << "set key outside center bottom horizontal Left reverse box lc rgb '#cccccc' spacing 1.2 maxcols 2 width -3\n"
        << "plot x with lines lc rgb '#777777' lw 1.2 dt 2 title 'y = x'";
     const char* const styles[KindCount] = {"pt 7 ps 0.9 lc rgb '#0072B2'", "pt 5 ps 0.8 lc rgb '#D55E00'",
                                            "pt 9 ps 1.4 lc rgb '#CC0000'", "pt 2 ps 1.0 lc rgb '#555555'"};

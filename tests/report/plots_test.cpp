@@ -234,4 +234,78 @@ TEST_F(PlotsTest, MissingGnuplotIsAnError) {
     EXPECT_TRUE(svgs.empty());
 }
 
+// Where gnuplot put a drawn plot's area and its key entries, in the SVG's
+// pixels (y downwards): the area from gnuplot's own GPVAL_TERM_* once the
+// script has run, each entry's text anchor from the SVG.
+struct Placement {
+    double left = 0, right = 0, top = 0, bottom = 0;
+    std::vector<std::pair<double, double>> keys;
+};
+
+const char* const kKeyAnchors = R"(
+import sys, re, xml.etree.ElementTree as ET
+NS = '{http://www.w3.org/2000/svg}'
+root = ET.parse(sys.argv[1]).getroot()
+print('HEIGHT', root.get('viewBox').split()[3])
+for g in root.iter(NS + 'g'):
+    if not g.get('id', '').startswith('gnuplot_plot_'): continue
+    for inner in g.iter(NS + 'g'):
+        m = re.match(r'translate\(([-0-9.]+),([-0-9.]+)\)', inner.get('transform', ''))
+        if m and inner.find(NS + 'text') is not None:
+            print('KEY', m.group(1), m.group(2))
+            break
+)";
+
+std::string commandOutput(const std::string& command) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string output;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << command << "\n" << output;
+    return output;
+}
+
+Placement placement(const fs::path& dir, const std::string& stem) {
+    Placement placed;
+    double yMin = 0, yMax = 0, height = 0;
+    std::istringstream area(commandOutput("cd '" + dir.string() + "' && gnuplot -e \"set print '-'; load '" + stem +
+                                          ".gp'; print GPVAL_TERM_XMIN, GPVAL_TERM_XMAX, GPVAL_TERM_YMIN, "
+                                          "GPVAL_TERM_YMAX\""));
+    area >> placed.left >> placed.right >> yMin >> yMax;
+    const fs::path script = dir / "key-anchors.py.txt";
+    std::ofstream(script) << kKeyAnchors;
+    std::istringstream lines(commandOutput("python3 '" + script.string() + "' '" + (dir / (stem + ".svg")).string() + "'"));
+    std::string word;
+    while (lines >> word) {
+        if (word == "HEIGHT") lines >> height;
+        if (word != "KEY") continue;
+        double x = 0, y = 0;
+        lines >> x >> y;
+        placed.keys.emplace_back(x, y);
+    }
+    placed.top = height - yMax;
+    placed.bottom = height - yMin;
+    return placed;
+}
+
+// The key hides no line or point: the cactus's stands to the right of the
+// plotted area, a scatter's below it, and the area keeps most of the canvas.
+TEST_F(PlotsTest, KeysStandOutsideThePlottedArea) {
+    Report report;
+    realisticReport(report);
+    std::vector<std::string> svgs;
+    std::string error;
+    ASSERT_TRUE(writePlots(report, dir.string(), svgs, error)) << error;
+    const Placement cactus = placement(dir, "cactus");
+    ASSERT_EQ(cactus.keys.size(), report.campaigns.size() + 1);
+    EXPECT_GT(cactus.right - cactus.left, 600);
+    for (const auto& [x, y] : cactus.keys) EXPECT_GT(x, cactus.right) << y;
+    const Placement scatter = placement(dir, "scatter-minisat-2.2-cadical-1.9");
+    ASSERT_GE(scatter.keys.size(), 3u);
+    EXPECT_GT(scatter.right - scatter.left, 380);
+    EXPECT_GT(scatter.bottom - scatter.top, 380);
+    for (const auto& [x, y] : scatter.keys) EXPECT_GT(y, scatter.bottom) << x;
+}
+
 }  // namespace
