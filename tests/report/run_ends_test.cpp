@@ -4,6 +4,7 @@
 // could not start and logs holding two answers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -98,4 +99,22 @@ TEST(ReportRunEnds, ACampaignSetScoredWithALimit) {
     EXPECT_NE(outcome.err.find("quorvex-report: warning: campaign crash-cadical has no log of 5 instances of the 6; "
                                "they count as unsolved\n"),
               std::string::npos);
+}
+
+// A read that fails part-way is no shorter log: the run is an ERROR, named on
+// standard error, and the exit status says a log could not be read.
+TEST(ReportRunEnds, ALogWhoseReadFailsIsAnError) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "c");
+    putFile(dir / "c/result_ok.txt", "c Solver time: \x1b[38;5;106m0.5\x1b[0m s\ns SATISFIABLE\n");
+    // /proc/self/mem opens, and its first read fails with EIO.
+    std::filesystem::create_symlink("/proc/self/mem", dir / "c/result_mem.txt");
+    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", dir / "c"});
+    EXPECT_EQ(outcome.err, "quorvex-report: cannot read " + dir / "c/result_mem.txt" +
+                               ": Input/output error\nquorvex-report: 1 log could not be read\n");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(fileText(dir / "out/runs.csv"),
+              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason\n"
+              "c,mem,,ERROR,,,,,,,result_mem.txt,read error: Input/output error\n"
+              "c,ok,Solver,SAT,0.5,,,,,,result_ok.txt,\n");
 }
