@@ -1,8 +1,12 @@
 // quorvex-report's run, from parsed options to the written folder and the exit status.
 #include "app.hpp"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <iostream>
 
+#include "folder.hpp"
 #include "output.hpp"
 #include "pipeline.hpp"
 #include "summary.hpp"
@@ -15,13 +19,29 @@ std::string joined(const std::vector<std::string>& labels) {
     return text;
 }
 
+// More threads than processors only wait, and some thousands cannot even be made.
+unsigned cappedJobs(unsigned jobs) {
+    constexpr unsigned most = 256;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const unsigned available =
+        sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? static_cast<unsigned>(CPU_COUNT(&allowed)) : 1;
+    return std::clamp(std::min(jobs, available), 1u, most);
+}
+
 }  // namespace
 
 int runReport(const Options& options) {
-    Report report;
     std::string error;
-    const unsigned threads = options.jobs != 0 ? options.jobs : threadCount();
-    if (!readCampaigns(options.campaigns, threads, !options.quiet, report, std::cerr, error)) {
+    // The output is checked, and its temporary folder made, before anything is read.
+    ReportFolder folder;
+    if (const FolderStatus status = folder.prepare(options.output, error); status != FolderStatus::Ready) {
+        std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
+        return status == FolderStatus::Refused ? 2 : 1;
+    }
+    Report report;
+    const unsigned threads = options.jobs != 0 ? cappedJobs(options.jobs) : threadCount();
+    if (!readCampaigns(options.campaigns, threads, !options.quiet, report, std::cerr, error, options.output)) {
         std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
         return 1;
     }
@@ -35,11 +55,15 @@ int runReport(const Options& options) {
                   << validUtf8(joined(disagreement.unsatCampaigns)) << '\n';
 
     warnings.clear();
-    const bool written = writeReport(report, options.output, warnings, error);
+    const bool written = writeReport(report, folder.temporary(), warnings, error);
     for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << validUtf8(warning) << '\n';
     if (!written) {
         std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
         return 1;
+    }
+    if (const FolderStatus status = folder.commit(error); status != FolderStatus::Ready) {
+        std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
+        return status == FolderStatus::Refused ? 2 : 1;
     }
     if (report.unreadable > 0) {
         std::cerr << "quorvex-report: " << report.unreadable << (report.unreadable == 1 ? " log" : " logs")

@@ -3,5 +3,6 @@
 
 #include "options.hpp"
 
-// The exit status: 0, or 1 when some log could not be read or the folder could not be written.
+// The exit status: 0; 1 when some log could not be read or the folder could not
+// be written; 2 when the output is a folder that may not be replaced.
 int runReport(const Options& options);

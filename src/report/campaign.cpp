@@ -12,6 +12,7 @@
 #include <iostream>
 #include <type_traits>
 
+#include "folder.hpp"
 #include "formats.hpp"
 #include "logreader.hpp"
 #include "output.hpp"
@@ -112,17 +113,27 @@ struct Entry {
 }  // namespace
 
 bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads, bool progress, Report& report,
-                   std::ostream& err, std::string& error) {
+                   std::ostream& err, std::string& error, const std::string& output) {
     std::vector<std::vector<Entry>> listings;
     std::size_t total = 0;
+    const NotLogs notLogs(output);
     for (const CampaignSource& source : sources) {
         std::vector<Entry> entries;
+        // A report, this run's or an earlier one, is never read back as logs.
+        if (const char* reason = notLogs.campaignReason(source.directory)) {
+            err << "quorvex-report: warning: " << validUtf8(source.directory) << ": " << reason
+                << ", not read as a campaign\n";
+            listings.push_back({});
+            continue;
+        }
         const bool listed = walkEntries(source.directory, [&](const std::string& path, const std::string& name) {
             if (!logName(name)) return;
             struct stat info;
+            const bool known = stat(path.c_str(), &info) == 0;
+            if (known && notLogs.entry(path, info)) return;
             // A path that stat cannot follow (a dangling link) is a log that cannot be read;
             // folders, pipes and devices are not logs (a pipe would block the open).
-            if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return;
+            if (known && !S_ISREG(info.st_mode)) return;
             entries.push_back({name, path});
         });
         if (!listed) {

@@ -28,6 +28,8 @@ void readRun(LogReader& reader, const LogFile& file, Run& run);
 // Reads every campaign's logs, in name order, with the given number of threads;
 // unreadable logs become ERROR runs, are counted and named on err. Labels,
 // names and solvers are valid UTF-8 (U+FFFD for other bytes). False, with
-// the message in error, when a campaign directory cannot be listed.
+// the message in error, when a campaign directory cannot be listed. The
+// output folder and folders holding a report are never read as logs: such a
+// campaign directory contributes none, with a warning on err.
 bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads, bool progress, Report& report,
-                   std::ostream& err, std::string& error);
+                   std::ostream& err, std::string& error, const std::string& output = "");

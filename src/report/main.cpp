@@ -2,8 +2,11 @@
 #include <iostream>
 
 #include "app.hpp"
+#include "folder.hpp"
 
 int main(int argc, char** argv) {
+    // Before any thread starts, so that every one inherits the blocked signals.
+    stopOnSignals();
     Options options;
     std::string error;
     switch (parseOptions(argc, argv, options, error)) {

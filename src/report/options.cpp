@@ -23,7 +23,7 @@ constexpr int versionKey = 256;
 constexpr OptionRow optionTable[] = {
     {"output", 'o', "DIR", "write the report into DIR (default: quorvex-report)"},
     {"timeout", 't', "SECONDS", "the time limit, for PAR-2 and plots (default: a printed one)"},
-    {"jobs", 'j', "N", "read with N threads (default: the processors available)"},
+    {"jobs", 'j', "N", "read with N threads (default and most: the processors available)"},
     {"quiet", 'q', nullptr, "no progress bar"},
     {"help", 'h', nullptr, "show this help and exit"},
     {"version", '\0', nullptr, "show the version and exit"},
@@ -74,8 +74,11 @@ std::string helpText() {
         text += left + row.help + "\n";
     }
     text +=
+        "\nThe output folder is replaced as a whole; one that is neither empty nor a report\n"
+        "of quorvex-report is refused.\n"
         "\nExit status: 0; 1 when some log could not be read (the report is still written);\n"
-        "2 for a usage error.\n";
+        "2 for a usage error or a refused output folder; 130, 143, 129 when stopped by\n"
+        "SIGINT, SIGTERM, SIGHUP (the earlier report is left as it was).\n";
     return text;
 }
 

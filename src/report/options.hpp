@@ -11,7 +11,7 @@
 struct Options {
     std::string output = "quorvex-report";
     std::optional<double> timeout;
-    unsigned jobs = 0;  // 0: threadCount()
+    unsigned jobs = 0;  // 0: threadCount(); more than the processors available, or 256, is capped
     bool quiet = false;
     std::vector<CampaignSource> campaigns;
 };

@@ -1,9 +1,6 @@
-// runs.csv and summary.csv, and the report folder written so that an
-// interrupted run never leaves half a report over an earlier one.
+// runs.csv and summary.csv, and the files of the report written into the
+// run's temporary folder.
 #include "output.hpp"
-
-#include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +9,7 @@
 #include <fstream>
 
 #include "csv.hpp"
+#include "folder.hpp"
 #include "page.hpp"
 #include "plots.hpp"
 
@@ -128,6 +126,8 @@ namespace {
 namespace fs = std::filesystem;
 
 bool writeText(const fs::path& path, const std::string& content, std::string& error) {
+    // A stop removing the folder waits for the file, and after it none is begun.
+    const auto hold = holdFolder();
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << content;
     file.close();
@@ -138,65 +138,15 @@ bool writeText(const fs::path& path, const std::string& content, std::string& er
     return true;
 }
 
-bool fill(const Report& report, const fs::path& temporary, std::vector<std::string>& warnings, std::string& error) {
-    if (!writeText(temporary / "runs.csv", runsCsv(report), error) ||
-        !writeText(temporary / "summary.csv", summaryCsv(report), error))
-        return false;
-    std::vector<std::string> svgFiles;
-    std::string plotError;
-    if (!writePlots(report, temporary.string(), svgFiles, plotError)) warnings.push_back("no plots: " + plotError);
-    return writeText(temporary / "index.html", renderPage(report, svgFiles, temporary.string()), error);
-}
-
-const std::string temporaryPrefix = ".quorvex-report.tmp-";
-
-// Temporary folders that runs killed part-way left: their process is gone.
-void removeAbandoned(const std::string& dir) {
-    std::error_code failure;
-    std::vector<fs::path> abandoned;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir, failure)) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with(temporaryPrefix)) continue;
-        const std::string digits = name.substr(temporaryPrefix.size());
-        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
-            continue;
-        if (kill(static_cast<pid_t>(std::stol(digits)), 0) != 0 && errno == ESRCH) abandoned.push_back(entry.path());
-    }
-    for (const fs::path& path : abandoned) fs::remove_all(path, failure);
-}
-
 }  // namespace
 
 bool writeReport(const Report& report, const std::string& dir, std::vector<std::string>& warnings, std::string& error) {
-    std::error_code failure;
-    fs::create_directories(dir, failure);
-    if (failure || !fs::is_directory(dir)) {
-        error = "cannot create the output directory " + dir + (failure ? ": " + failure.message() : "");
+    const fs::path folder(dir);
+    if (!writeText(folder / "runs.csv", runsCsv(report), error) ||
+        !writeText(folder / "summary.csv", summaryCsv(report), error))
         return false;
-    }
-    removeAbandoned(dir);
-    const fs::path temporary = fs::path(dir) / (temporaryPrefix + std::to_string(getpid()));
-    fs::remove_all(temporary, failure);
-    if (!fs::create_directory(temporary, failure)) {
-        error = "cannot create " + temporary.string() + ": " + failure.message();
-        return false;
-    }
-    bool written = fill(report, temporary, warnings, error);
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(temporary, failure)) files.push_back(entry.path());
-    // The page last: it names the other files.
-    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-        return std::make_pair(a.filename() == "index.html", a) < std::make_pair(b.filename() == "index.html", b);
-    });
-    // Each finished file replaces its earlier version in one step.
-    for (const fs::path& file : files) {
-        if (!written) break;
-        fs::rename(file, fs::path(dir) / file.filename(), failure);
-        if (failure) {
-            error = "cannot move " + file.filename().string() + " into " + dir + ": " + failure.message();
-            written = false;
-        }
-    }
-    fs::remove_all(temporary, failure);
-    return written;
+    std::vector<std::string> svgFiles;
+    std::string plotError;
+    if (!writePlots(report, dir, svgFiles, plotError)) warnings.push_back("no plots: " + plotError);
+    return writeText(folder / "index.html", renderPage(report, svgFiles, dir, plotError), error);
 }

@@ -1,5 +1,5 @@
-// The report folder's tables (runs.csv, summary.csv) and the writing of the
-// whole folder: every file made under a temporary name, then renamed into place.
+// The report folder's tables (runs.csv, summary.csv) and the writing of its
+// files into the run's temporary folder.
 #pragma once
 
 #include <optional>
@@ -17,7 +17,7 @@ std::string formatNumber(double value);
 std::string runsCsv(const Report& report);
 std::string summaryCsv(const Report& report);
 
-// Writes runs.csv, summary.csv, the plots and index.html into dir (created if
-// missing). False with the message in error when the folder cannot be written;
-// a plot that cannot be drawn only adds a warning.
+// Writes runs.csv, summary.csv, the plots and index.html into dir, the run's
+// temporary folder (see folder.hpp). False with the message in error when a
+// file cannot be written; a plot that cannot be drawn only adds a warning.
 bool writeReport(const Report& report, const std::string& dir, std::vector<std::string>& warnings, std::string& error);

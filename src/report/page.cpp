@@ -202,9 +202,18 @@ void summary(std::ostringstream& html, const Report& report) {
     html << "</tbody></table></div>\n</section>\n";
 }
 
-void plots(std::ostringstream& html, const std::vector<std::string>& svgFiles, const std::string& dir) {
+void plots(std::ostringstream& html, const std::vector<std::string>& svgFiles, const std::string& dir,
+           const std::string& failure) {
     html << "<section id=\"plots\">\n<h2>Plots</h2>\n";
-    if (svgFiles.empty()) html << "<p class=\"note\">No plots were drawn.</p>\n";
+    // The usual cause, told with its fix.
+    if (failure.find("gnuplot not found") != std::string::npos)
+        html << "<p class=\"note\">No plots were drawn: gnuplot, which draws them, was not found on PATH. Install it "
+                "(on Debian or Ubuntu: <code>apt install gnuplot-nox</code>) and run quorvex-report again.</p>\n";
+    else if (!failure.empty())
+        html << "<p class=\"note\">" << (svgFiles.empty() ? "No plots were drawn: " : "Not every plot was drawn: ")
+             << esc(failure) << "</p>\n";
+    else if (svgFiles.empty())
+        html << "<p class=\"note\">No plots were drawn.</p>\n";
     bool gridOpen = false;
     for (std::size_t i = 0; i < svgFiles.size(); ++i) {
         const std::string& file = svgFiles[i];
@@ -283,7 +292,8 @@ void instances(std::ostringstream& html, const Report& report) {
 
 }  // namespace
 
-std::string renderPage(const Report& report, const std::vector<std::string>& svgFiles, const std::string& dir) {
+std::string renderPage(const Report& report, const std::vector<std::string>& svgFiles, const std::string& dir,
+                       const std::string& plotFailure) {
     std::ostringstream html;
     html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -296,7 +306,7 @@ std::string renderPage(const Report& report, const std::vector<std::string>& svg
     html << "</p>\n<nav><a href=\"#summary\">Summary</a><a href=\"#plots\">Plots</a><a href=\"#disagreements\">"
          << "Disagreements (" << report.disagreements.size() << ")</a><a href=\"#instances\">Instances</a></nav>\n";
     summary(html, report);
-    plots(html, svgFiles, dir);
+    plots(html, svgFiles, dir, plotFailure);
     disagreements(html, report);
     instances(html, report);
     html << "<footer>Made by quorvex-report " << QUORVEX_VERSION << ".</footer>\n</main>\n</body>\n</html>\n";

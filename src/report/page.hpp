@@ -7,5 +7,7 @@
 
 #include "report.hpp"
 
-// The self-contained index.html (SVGs inlined from dir).
-std::string renderPage(const Report& report, const std::vector<std::string>& svgFiles, const std::string& dir);
+// The self-contained index.html (SVGs inlined from dir); plotFailure, when
+// the plots could not be drawn, says why on the page.
+std::string renderPage(const Report& report, const std::vector<std::string>& svgFiles, const std::string& dir,
+                       const std::string& plotFailure = "");

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "csv.hpp"
+#include "folder.hpp"
 #include "options.hpp"
 #include "output.hpp"
 #include "real_logs.hpp"
@@ -25,8 +26,14 @@ const std::string fixtures = REPORT_FIXTURES_DIR, solverLogs = SOLVER_LOGS_DIR;
 const std::string timedSat = "c Solver time: \x1b[38;5;106m0.5\x1b[0m s\ns SATISFIABLE\n";
 const std::string tryHelp = "Try 'quorvex-report --help' for more information.\n";
 
+// The run's temporary folder stands beside the output, as .NAME.quorvex-report.tmp-PID.
 void expectNoTemporaryLeft(const std::string& output) {
-    for (const std::string& name : entryNames(output)) EXPECT_EQ(name.find(".quorvex-report.tmp"), std::string::npos);
+    const std::filesystem::path path(output);
+    std::string prefix = ".";
+    prefix += path.filename().string();
+    prefix += ".quorvex-report.";
+    for (const std::string& name : entryNames(path.parent_path().string()))
+        EXPECT_FALSE(name.starts_with(prefix)) << name;
 }
 
 }  // namespace
@@ -281,18 +288,22 @@ TEST(ReportEndToEnd, TwoLogsOfOneInstanceKeepBothRowsAndOtherEntriesAreNoLogs) {
 TEST(ReportEndToEnd, DefaultFolderAndAnEarlierReportReplaced) {
     ScratchDir dir;
     std::filesystem::create_directories(dir / "c");
-    putFile(dir / "c/result_x.txt", "s SATISFIABLE\n");
+    putFile(dir / "c/result_x.txt", timedSat);
     std::filesystem::create_directories(dir / "quorvex-report");
+    putFile(dir / "quorvex-report/.quorvex-report", reportMarkerText());
     putFile(dir / "quorvex-report/runs.csv", "stale\n");
-    putFile(dir / "quorvex-report/notes.txt", "kept\n");
-    // Left by a run killed part-way: no process has that id (pid_max is at most 2^22).
-    std::filesystem::create_directories(dir / "quorvex-report/.quorvex-report.tmp-999999999");
-    putFile(dir / "quorvex-report/.quorvex-report.tmp-999999999/runs.csv", "half\n");
+    putFile(dir / "quorvex-report/scatter-c-gone.svg", "<svg/>");
+    // Left beside it by a run killed part-way: no process has that id (pid_max is at most 2^22).
+    std::filesystem::create_directories(dir / ".quorvex-report.quorvex-report.tmp-999999999");
+    putFile(dir / ".quorvex-report.quorvex-report.tmp-999999999/runs.csv", "half\n");
+    const Outcome fresh = runReportBinary({"-o", "fresh", "c"}, dir.path());
     const Outcome outcome = runReportBinary({"c"}, dir.path());
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.err, fresh.err);
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(fileText(dir / "quorvex-report/runs.csv"), runsHeader + "c,x,,SAT,,,,,,,result_x.txt\n");
-    EXPECT_EQ(fileText(dir / "quorvex-report/notes.txt"), "kept\n");
+    // Replaced as a whole: the same files as a report written afresh, nothing of the earlier one.
+    EXPECT_EQ(entryNames(dir / "quorvex-report"), entryNames(dir / "fresh"));
+    EXPECT_EQ(fileText(dir / "quorvex-report/runs.csv"), fileText(dir / "fresh/runs.csv"));
+    EXPECT_NE(fileText(dir / "quorvex-report/runs.csv"), "stale\n");
     expectNoTemporaryLeft(dir / "quorvex-report");
 }
 

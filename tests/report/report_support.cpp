@@ -3,10 +3,12 @@
 #include "report_support.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,9 +97,10 @@ Outcome runReportOnTerminal(const std::vector<std::string>& arguments) {
     return outcome;
 }
 
-Outcome runReportBinary(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
-    ScratchDir capture;
-    const std::string outPath = capture / "out", errPath = capture / "err";
+namespace {
+
+pid_t startReport(const std::vector<std::string>& arguments, const std::string& workingDirectory,
+                  const std::string& outPath, const std::string& errPath) {
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
@@ -110,11 +113,44 @@ Outcome runReportBinary(const std::vector<std::string>& arguments, const std::st
         execv(program.c_str(), argumentVector(program, copies).data());
         _exit(127);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    return child;
+}
+
+Outcome outcomeOf(int status, const std::string& outPath, const std::string& errPath) {
     Outcome outcome;
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     outcome.out = fileText(outPath);
     outcome.err = fileText(errPath);
     return outcome;
+}
+
+}  // namespace
+
+Outcome runReportBinary(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
+    ScratchDir capture;
+    const std::string outPath = capture / "out", errPath = capture / "err";
+    const pid_t child = startReport(arguments, workingDirectory, outPath, errPath);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return outcomeOf(status, outPath, errPath);
+}
+
+Outcome runReportBinaryStopped(const std::vector<std::string>& arguments, const std::function<bool(int pid)>& ready,
+                               int signal, bool& sent) {
+    ScratchDir capture;
+    const std::string outPath = capture / "out", errPath = capture / "err";
+    const pid_t child = startReport(arguments, "", outPath, errPath);
+    sent = false;
+    int status = 0;
+    for (;;) {
+        const pid_t ended = waitpid(child, &status, sent ? 0 : WNOHANG);
+        if (ended == child || (ended < 0 && errno != EINTR)) break;
+        if (!sent && ready(child)) {
+            kill(child, signal);
+            sent = true;
+        } else if (!sent) {
+            usleep(1000);
+        }
+    }
+    return outcomeOf(status, outPath, errPath);
 }

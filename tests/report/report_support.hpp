@@ -2,6 +2,7 @@
 // the real binary with its standard output and error captured.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@ struct Outcome {
 // Runs quorvex-report with the arguments (the program name is added), in
 // workingDirectory when it is not empty; standard error is not a terminal.
 Outcome runReportBinary(const std::vector<std::string>& arguments, const std::string& workingDirectory = "");
+
+// Runs it as runReportBinary does, and sends it signal once ready(pid) holds,
+// asked every millisecond while it runs; sent says whether it was.
+Outcome runReportBinaryStopped(const std::vector<std::string>& arguments, const std::function<bool(int pid)>& ready,
+                               int signal, bool& sent);
 
 // Runs it with standard error on a pseudo-terminal; out is what the terminal showed.
 Outcome runReportOnTerminal(const std::vector<std::string>& arguments);
