@@ -49,7 +49,7 @@ bool regularFile(const std::string& path) {
 }
 
 // At most size bytes of the file: its first ones, or its last when fromEnd.
-std::string part(const std::string& path, std::size_t size, bool fromEnd) {
+std::string fileBytes(const std::string& path, std::size_t size, bool fromEnd) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
     if (fromEnd) {
@@ -162,11 +162,11 @@ std::string reportMarkerText() {
 bool isReportFolder(const std::string& dir) {
     const std::string base = dir + "/";
     const std::string marker = base + reportMarker;
-    if (regularFile(marker) && part(marker, markerHead.size(), false) == markerHead) return true;
+    if (regularFile(marker) && fileBytes(marker, markerHead.size(), false) == markerHead) return true;
     if (!regularFile(base + "runs.csv") || !regularFile(base + "summary.csv") || !regularFile(base + "index.html"))
         return false;
     // The footer closes the page.
-    return part(base + "index.html", 4096, true).find("<footer>Made by quorvex-report ") != std::string::npos;
+    return fileBytes(base + "index.html", 4096, true).find("<footer>Made by quorvex-report ") != std::string::npos;
 }
 
 NotLogs::NotLogs(const std::string& output) {
