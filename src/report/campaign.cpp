@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstring>
 #include <iostream>
-#include <type_traits>
 
 #include "folder.hpp"
 #include "formats.hpp"
@@ -44,20 +43,10 @@ namespace {
 const LineFilter everyLine;
 }  // namespace
 
-template <class Reader, class OnLine>
-int readLines(Reader& reader, const LogFile& file, OnLine& onLine) {
-    if constexpr (std::is_same_v<decltype(reader.forEachLine(file, everyLine, onLine)), int>)
-        return reader.forEachLine(file, everyLine, onLine);
-    else {
-        reader.forEachLine(file, everyLine, onLine);
-        return 0;
-    }
-}
-
 void readRun(LogReader& reader, const LogFile& file, Run& run) {
     Reading reading;
     const auto onLine = [&reading](std::string_view line) { readLine(line, reading); };
-    const int failure = readLines(reader, file, onLine);
+    const int failure = reader.forEachLine(file, everyLine, onLine);
     // What was read before the failure is kept, but the run is not judged from half a log.
     if (failure != 0) reading.end.readError = std::string("read error: ") + std::strerror(failure);
     finishReading(reading, run);

@@ -112,7 +112,7 @@ td.none { color: #aab2bb; }
 .st-unknown, .st-timeout, .st-memout, .st-error { color: var(--muted); }
 .plots { display: grid; grid-template-columns: repeat(auto-fill, minmax(520px, 1fr)); gap: 24px; }
 figure { margin: 0; }
-figure.wide { max-width: 900px; margin-bottom: 24px; }
+figure.wide { max-width: 1000px; margin-bottom: 24px; }
 figure svg { display: block; width: 100%; height: auto; border: 1px solid var(--line); border-radius: 4px; }
 figcaption { font-size: 13px; margin-top: 6px; }
 figcaption a { margin-left: 10px; }

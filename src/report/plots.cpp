@@ -3,6 +3,7 @@
 #include "plots.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,7 +164,19 @@ bool runGnuplot(const std::string& dir, const std::string& script, std::string& 
     std::string program = "gnuplot";
     std::vector<char*> argv = {program.data(), const_cast<char*>(script.c_str()), nullptr};
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, "gnuplot", &actions, nullptr, argv.data(), environ);
+    // The stop signals are blocked here for the thread that waits for them;
+    // gnuplot gets them as usual, so Ctrl-C stops it too.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, stops;
+    sigemptyset(&none);
+    sigemptyset(&stops);
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, stop);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &stops);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    int rc = posix_spawnp(&pid, "gnuplot", &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (rc != 0) {
