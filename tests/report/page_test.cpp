@@ -16,6 +16,7 @@
 #include "page.hpp"
 #include "plots.hpp"
 #include "sample_report.hpp"
+#include "summary.hpp"
 
 namespace fs = std::filesystem;
 
@@ -151,6 +152,37 @@ TEST(PageTest, SaysWhatIsMissing) {
     EXPECT_NE(none.find("<td>&mdash;</td>"), std::string::npos) << "PAR-2 without a limit";
     const std::string lost = renderPage(report, {"cactus.svg"}, "/nonexistent");
     EXPECT_NE(lost.find("cactus.svg could not be read."), std::string::npos);
+}
+
+// Scores that cannot be had are shown as such, with the reason, never as 0.
+TEST(PageTest, SaysWhyAScoreIsEmpty) {
+    Report report;
+    Campaign quiet, full;
+    quiet.label = "quiet";
+    full.label = "full";
+    for (const char* instance : {"p", "q"}) {
+        ::Run run;
+        run.instance = instance;
+        run.end.answer = Status::Sat;
+        run.time = 1.0;
+        full.runs.push_back(run);
+        if (instance[0] == 'q') continue;
+        run.time.reset();
+        run.reason.clear();
+        quiet.runs.push_back(run);
+    }
+    report.campaigns = {quiet, full};
+    std::vector<std::string> warnings;
+    summarise(report, 10.0, warnings);
+    const std::string html = renderPage(report, {}, "/nonexistent");
+    EXPECT_NE(html.find("<th>Missing</th>"), std::string::npos);
+    // quiet: one instance, missing q, PAR-2 and time solved empty.
+    EXPECT_NE(html.find("<td class=\"text\">quiet</td><td>2</td><td>1</td><td>1</td><td>0</td><td>0</td><td>0</td>"
+                        "<td>0</td><td>0</td><td>1</td><td>&mdash;</td><td>&mdash;</td>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("quiet: PAR-2 and time solved are left empty, as 1 solved run without a stated time."),
+              std::string::npos);
 }
 
 TEST(PageTest, ListsDisagreements) {
