@@ -42,6 +42,7 @@ struct Run {
     std::optional<long long> conflicts, decisions, propagations;
     std::optional<double> printedLimit;  // a time limit the log states (runlim's, or the solver's own)
     std::string log;                     // path relative to the campaign directory
+    std::string family;  // the first directory under the campaign directory on the log's path; empty at its top
     std::string reason;  // why the run got its status, when that is not its answer line
     RunEnd end;
 
@@ -63,6 +64,7 @@ struct Campaign {
 // logs with the same instance name); none where the campaign has no log of it.
 struct InstanceRow {
     std::string instance;
+    std::string family;  // the family of the first campaign (command-line order) that has a log of it
     std::vector<const Run*> byCampaign;  // one slot per campaign, in command-line order
     // The fastest timed solving run over all campaigns (VBS); else a solving run without a
     // time; none if unsolved.
@@ -79,6 +81,12 @@ struct SummaryRow {
     int unique = 0, disagreements = 0;
 };
 
+// Solved and PAR-2 per campaign over one family's instances, by the summary's rules.
+struct FamilyRow {
+    std::string family;
+    std::vector<SummaryRow> rows;  // a row per campaign, then VBS
+};
+
 struct Disagreement {
     std::string instance;
     std::vector<std::string> satCampaigns, unsatCampaigns;
@@ -89,6 +97,8 @@ struct Report {
     std::vector<InstanceRow> instances;  // sorted by instance name
     std::vector<SummaryRow> summary;     // a row per campaign, then VBS
     std::vector<Disagreement> disagreements;
+    std::vector<FamilyRow> families;  // by family name; empty when no log lies in a subdirectory
+    std::string folder;  // the report folder's final path, which the page links the logs from
     std::optional<double> limit;  // the limit the plots place unsolved runs at
     int unreadable = 0;           // logs that could not be read
 };
