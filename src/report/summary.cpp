@@ -174,7 +174,7 @@ void summarise(Report& report, std::optional<double> timeout, std::vector<std::s
     SummaryRow& vbs = report.summary[campaigns];
 
     for (auto& [instance, slots] : byInstance) {
-        InstanceRow row{instance, slots, nullptr};
+        InstanceRow row{instance, {}, slots, nullptr};
         const Run* counted = nullptr;  // the virtual best solver's run, solved or not
         int solvers = 0;
         Disagreement disagreement{instance, {}, {}};
