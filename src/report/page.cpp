@@ -2,14 +2,25 @@
 // the plots inlined, every text from the logs escaped.
 #include "page.hpp"
 
+#include "summary.hpp"
+
+#include <cctype>
 #include <charconv>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string_view>
 
 #ifndef QUORVEX_VERSION
 #define QUORVEX_VERSION "dev"
 #endif
+
+// Made at build time from page/page.js, page/page.css and Debian's Chart.js.
+extern const char kChartJs[];
+extern const char kPageJs[];
+extern const char kPageCss[];
 
 namespace {
 
@@ -72,52 +83,8 @@ std::string plain(double value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string cssStatus(Status status) {
-    std::string name = statusName(status);
-    for (char& c : name) c = static_cast<char>(c - 'A' + 'a');
-    return "st-" + name;
-}
 
-const char* const kStyle = R"(
-:root { color-scheme: light; --ink: #1d232b; --muted: #5d6875; --line: #d9dee4; --head: #f3f5f8; --best: #e3f4e8; }
-* { box-sizing: border-box; }
-body { margin: 0; font: 15px/1.5 system-ui, -apple-system, "Segoe UI", Roboto, "DejaVu Sans", sans-serif; color: var(--ink); background: #fff; }
-main { max-width: 1240px; margin: 0 auto; padding: 28px 32px 48px; }
-h1 { font-size: 26px; margin: 0 0 4px; }
-h2 { font-size: 19px; margin: 36px 0 12px; padding-bottom: 6px; border-bottom: 2px solid var(--line); }
-p.meta, p.note, figcaption, footer { color: var(--muted); }
-p.warn { color: #9b1111; }
-p.meta { margin: 0 0 8px; }
-nav a { margin-right: 16px; }
-a { color: #0b5cad; text-decoration: none; }
-a:hover { text-decoration: underline; }
-.scroll { overflow-x: auto; }
-table { border-collapse: collapse; font-size: 14px; font-variant-numeric: tabular-nums; }
-th, td { padding: 4px 9px; border-bottom: 1px solid var(--line); text-align: right; white-space: nowrap; }
-th { background: var(--head); font-weight: 600; position: sticky; top: 0; }
-th:first-child, td:first-child, th.text { text-align: left; }
-table.instances th.run { text-align: center; }
-td.text { text-align: left; }
-td.wrap { white-space: normal; }
-tr.vbs td { font-style: italic; background: #fafbfc; }
-td.top { font-weight: 700; }
-table.instances td.run { border-left: 1px solid var(--line); }
-td.best { font-weight: 700; background: var(--best); }
-td.none { color: #aab2bb; }
-.st { display: inline-block; min-width: 5.6em; margin-left: 8px; padding: 0 6px; border-radius: 3px; font-size: 12px; font-weight: 600; text-align: center; }
-.st-sat .st { background: #dcebfa; color: #0b4f8a; }
-.st-unsat .st { background: #fbe5d6; color: #8a3b0b; }
-.st-unknown .st, .st-timeout .st, .st-memout .st { background: #eceff2; color: #4c5661; }
-.st-error .st { background: #f9d6d6; color: #9b1111; }
-.st-unknown, .st-timeout, .st-memout, .st-error { color: var(--muted); }
-.plots { display: grid; grid-template-columns: repeat(auto-fill, minmax(520px, 1fr)); gap: 24px; }
-figure { margin: 0; }
-figure.wide { max-width: 1000px; margin-bottom: 24px; }
-figure svg { display: block; width: 100%; height: auto; border: 1px solid var(--line); border-radius: 4px; }
-figcaption { font-size: 13px; margin-top: 6px; }
-figcaption a { margin-left: 10px; }
-footer { margin-top: 40px; font-size: 13px; }
-)";
+
 
 // The SVG as gnuplot wrote it, made fit to sit inside the page: no XML
 // prologue, no tooltips naming gnuplot's internals, and ids prefixed so that
@@ -161,11 +128,205 @@ std::string readFile(const std::string& path) {
     return out.str();
 }
 
+
+// A number for the page's data: enough digits to order runs and mark ties as the tables do.
+std::string jsonNumber(double value) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9);
+    return std::string(buffer, result.ptr);
+}
+
+// A JSON string that is safe inside a script element: "<" never appears, so
+// neither "</script" nor "<!--" can end or change it.
+std::string jsonString(std::string_view s) {
+    std::string out = "\"";
+    for (const char ch : s) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20 || c == '<' || c == 0x7f) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", c);
+            out += code;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+// Percent-encodes a path for a URL; '/' stays a separator.
+std::string urlPath(std::string_view path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : path) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+            out += ch;
+        else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// Where a campaign's logs are linked from: relative to the report folder, so
+// the links survive moving both together, else absolute.
+std::string linkBase(const Campaign& campaign, const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code failure;
+    const fs::path directory = fs::weakly_canonical(fs::absolute(campaign.directory, failure), failure);
+    if (failure) return {};
+    if (!folder.empty()) {
+        const fs::path home = fs::weakly_canonical(fs::absolute(folder, failure), failure);
+        if (!failure) {
+            const fs::path relative = directory.lexically_relative(home);
+            if (!relative.empty()) {
+                std::string text = relative.generic_string();
+                if (text == ".") text.clear();
+                return urlPath(text.empty() ? text : text + "/");
+            }
+        }
+    }
+    std::string text = directory.generic_string();
+    if (!text.ends_with('/')) text += '/';
+    return "file://" + urlPath(text);
+}
+
+int statusCode(Status status) { return static_cast<int>(status); }
+
+// The runs, embedded once: a column per campaign over the instances, strings
+// that repeat (solvers, reasons) as indices into tables.
+std::string pageData(const Report& report) {
+    const std::size_t campaigns = report.campaigns.size();
+    std::string out;
+    out.reserve(64 * report.instances.size() * (campaigns + 1) + 4096);
+    out += "{\"limit\":";
+    out += report.limit ? jsonNumber(*report.limit) : "null";
+    out += ",\"statuses\":[\"SAT\",\"UNSAT\",\"UNKNOWN\",\"TIMEOUT\",\"MEMOUT\",\"ERROR\"],\"campaigns\":[";
+    for (std::size_t c = 0; c < campaigns; ++c) {
+        const std::string base = linkBase(report.campaigns[c], report.folder);
+        out += c ? ",{\"label\":" : "{\"label\":";
+        out += jsonString(report.campaigns[c].label);
+        out += ",\"base\":";
+        out += base.empty() ? std::string("null") : jsonString(base);
+        out += "}";
+    }
+    out += "],\"solved\":[";
+    for (std::size_t c = 0; c < campaigns && c < report.summary.size(); ++c) {
+        out += c ? "," : "";
+        out += std::to_string(report.summary[c].solved);
+    }
+    out += "],\"instances\":[";
+    for (std::size_t i = 0; i < report.instances.size(); ++i) {
+        out += i ? "," : "";
+        out += jsonString(report.instances[i].instance);
+    }
+    out += "]";
+
+    // Families in name order; the page's filter and table refer to them by index.
+    std::map<std::string, int> families;
+    for (const FamilyRow& family : report.families) families.emplace(family.family, 0);
+    bool anyFamily = !families.empty();
+    for (const InstanceRow& row : report.instances)
+        if (!row.family.empty()) {
+            families.emplace(row.family, 0);
+            anyFamily = true;
+        }
+    out += ",\"families\":[";
+    if (anyFamily) {
+        families.emplace("", 0);
+        int index = 0;
+        for (auto& [name, at] : families) {
+            out += index ? "," : "";
+            out += jsonString(name);
+            at = index++;
+        }
+    }
+    out += "],\"family\":[";
+    if (anyFamily)
+        for (std::size_t i = 0; i < report.instances.size(); ++i) {
+            out += i ? "," : "";
+            out += std::to_string(families[report.instances[i].family]);
+        }
+    out += "]";
+
+    std::map<std::string, int> solvers{{"", 0}}, reasons{{"", 0}};
+    std::vector<std::string> solverNames{""}, reasonTexts{""};
+    auto indexOf = [](std::map<std::string, int>& table, std::vector<std::string>& names, const std::string& text) {
+        auto [at, added] = table.emplace(text, static_cast<int>(names.size()));
+        if (added) names.push_back(text);
+        return at->second;
+    };
+    std::string time = ",\"time\":[", status = ",\"status\":[", log = ",\"log\":[", solver = ",\"solver\":[",
+                reason = ",\"reason\":[";
+    for (std::size_t c = 0; c < campaigns; ++c) {
+        for (std::string* column : {&time, &status, &log, &solver, &reason}) *column += c ? ",[" : "[";
+        for (std::size_t i = 0; i < report.instances.size(); ++i) {
+            const InstanceRow& row = report.instances[i];
+            const Run* run = c < row.byCampaign.size() ? row.byCampaign[c] : nullptr;
+            const char* comma = i ? "," : "";
+            time += comma;
+            time += run && run->time ? jsonNumber(*run->time) : "null";
+            status += comma;
+            status += std::to_string(run ? statusCode(run->status) : -1);
+            log += comma;
+            log += (run ? jsonString(run->log) : std::string("\"\""));
+            solver += comma;
+            solver += std::to_string(run ? indexOf(solvers, solverNames, run->solver) : 0);
+            reason += comma;
+            reason += std::to_string(run ? indexOf(reasons, reasonTexts, run->reason) : 0);
+        }
+        for (std::string* column : {&time, &status, &log, &solver, &reason}) *column += "]";
+    }
+    for (std::string* column : {&time, &status, &log, &solver, &reason}) out += *column + "]";
+    auto list = [](const std::vector<std::string>& names) {
+        std::string text = "[";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            text += i ? "," : "";
+            text += jsonString(names[i]);
+        }
+        return text + "]";
+    };
+    out += ",\"solvers\":" + list(solverNames) + ",\"reasons\":" + list(reasonTexts);
+
+    // The virtual best solver: its solving run's campaign, else the status of
+    // the run that counts for it; and which answers were claimed.
+    std::string best = ",\"best\":[", vbs = ",\"vbsStatus\":[", claims = ",\"claims\":[";
+    for (std::size_t i = 0; i < report.instances.size(); ++i) {
+        const InstanceRow& row = report.instances[i];
+        const Run* counted = nullptr;
+        int bestCampaign = -1, claimed = 0;
+        for (std::size_t c = 0; c < campaigns && c < row.byCampaign.size(); ++c) {
+            const Run* run = row.byCampaign[c];
+            if (!run) continue;
+            if (!counted || betterRun(*run, *counted)) counted = run;
+            if (run == row.best) bestCampaign = static_cast<int>(c);
+            const std::optional<Status> claim = run->claim();
+            if (claim == Status::Sat) claimed |= 1;
+            if (claim == Status::Unsat) claimed |= 2;
+        }
+        const char* comma = i ? "," : "";
+        best += comma;
+        best += std::to_string(bestCampaign);
+        vbs += comma;
+        vbs += std::to_string(row.best ? statusCode(row.best->status) : counted ? statusCode(counted->status) : -1);
+        claims += comma;
+        claims += std::to_string(claimed);
+    }
+    out += best + "]" + vbs + "]" + claims + "]}";
+    return out;
+}
+
 void summary(std::ostringstream& html, const Report& report) {
     int most = -1;
     for (const SummaryRow& row : report.summary)
         if (row.campaign != "VBS" || report.summary.size() == 1) most = std::max(most, row.solved);
-    html << "<section id=\"summary\">\n<h2>Summary</h2>\n<div class=\"scroll\"><table class=\"summary\">\n<thead><tr>"
+    html << "<section id=\"summary\">\n<h2>Summary</h2>\n<div class=\"scroll\"><table class=\"summary sortable-table\" "
+            "id=\"summary-table\">\n<thead><tr>"
          << "<th>Campaign</th><th>Instances</th><th>Solved</th><th>SAT</th><th>UNSAT</th><th>Unknown</th><th>Timeout</th>"
          << "<th>Memout</th><th>Error</th><th>Missing</th><th>PAR-2 (s)</th><th>Time solved (s)</th><th>Unique</th><th>Disagreements</th>"
          << "</tr></thead>\n<tbody>\n";
@@ -178,14 +339,15 @@ void summary(std::ostringstream& html, const Report& report) {
              << "</td><td>" << row.sat << "</td><td>" << row.unsat << "</td><td>" << row.unknown << "</td><td>"
              << row.timeout << "</td><td>" << row.memout << "</td><td>" << row.error << "</td><td>" << row.missing
              << "</td><td>" << (row.par2 ? seconds(*row.par2) : "&mdash;") << "</td><td>"
-             << (row.solvedTime ? seconds(*row.solvedTime) : "&mdash;") << "</td><td>"
-             << row.unique << "</td><td>" << row.disagreements << "</td></tr>\n";
+             << (row.solvedTime ? seconds(*row.solvedTime) : "&mdash;") << "</td><td>" << row.unique << "</td><td"
+             << (row.disagreements > 0 ? " class=\"alert\" title=\"answers that another campaign contradicts\"" : "")
+             << ">" << row.disagreements << "</td></tr>\n";
     }
     html << "</tbody></table></div>\n";
     html << "<p class=\"note\">PAR-2: time solved plus twice the limit per unsolved or missing instance; a run over "
             "the limit is a timeout, whatever it answered. Missing: instances other campaigns have a log of and this one "
             "has not. Unique: instances no other campaign solves. VBS: the virtual best solver, the fastest timed solving "
-            "run per instance.</p>\n";
+            "run per instance. Click a heading to sort.</p>\n";
     for (const SummaryRow& row : report.summary)
         if (row.untimed > 0)
             html << "<p class=\"note warn\">" << esc(row.campaign) << ": PAR-2 and time solved are left empty, as "
@@ -202,40 +364,90 @@ void summary(std::ostringstream& html, const Report& report) {
     html << "</tbody></table></div>\n</section>\n";
 }
 
-void plots(std::ostringstream& html, const std::vector<std::string>& svgFiles, const std::string& dir,
-           const std::string& failure) {
+void families(std::ostringstream& html, const Report& report) {
+    if (report.families.empty()) return;
+    html << "<section id=\"families\">\n<h2>Families</h2>\n<p class=\"note\">Solved instances and PAR-2 (s) per family "
+            "and campaign, by the summary's rules. Click a heading to sort.</p>\n"
+         << "<div class=\"scroll\"><table class=\"families sortable-table\" id=\"families-table\">\n<thead><tr>"
+         << "<th>Family</th><th>Instances</th>";
+    const std::size_t sides = report.families.front().rows.size();
+    for (std::size_t c = 0; c < sides; ++c) {
+        const std::string label = c < report.campaigns.size() ? report.campaigns[c].label : "VBS";
+        html << "<th class=\"run\">" << esc(label) << " solved</th><th>" << esc(label) << " PAR-2</th>";
+    }
+    html << "</tr></thead>\n<tbody>\n";
+    for (const FamilyRow& family : report.families) {
+        int instances = 0;
+        for (const SummaryRow& row : family.rows) instances = std::max(instances, row.instances);
+        html << "<tr><td class=\"text\">" << (family.family.empty() ? "(top level)" : esc(family.family)) << "</td><td>"
+             << instances << "</td>";
+        int most = -1;
+        for (std::size_t c = 0; c < family.rows.size() && c < report.campaigns.size(); ++c)
+            most = std::max(most, family.rows[c].solved);
+        for (std::size_t c = 0; c < family.rows.size(); ++c) {
+            const SummaryRow& row = family.rows[c];
+            html << "<td class=\"run" << (c < report.campaigns.size() && row.solved == most ? " top" : "") << "\">"
+                 << row.solved << "</td><td>" << (row.par2 ? seconds(*row.par2) : "&mdash;") << "</td>";
+        }
+        html << "</tr>\n";
+    }
+    html << "</tbody></table></div>\n</section>\n";
+}
+
+std::string figcaption(const std::string& file) {
+    const std::string stem = file.size() > 4 && file.ends_with(".svg") ? file.substr(0, file.size() - 4) : file;
+    return "<figcaption>" + esc(stem) + "<a href=\"" + esc(file) + "\">svg</a><a href=\"" + esc(stem) +
+           ".gp\">gnuplot script</a><a href=\"" + esc(stem) + ".dat\">data</a></figcaption>\n";
+}
+
+std::string inlined(const std::string& dir, const std::string& file, std::size_t index) {
+    std::string prefix = "p";  // ids unique across the page's plots
+    prefix += std::to_string(index + 1);
+    prefix += '-';
+    const std::string svg = inlineSvg(readFile(dir + "/" + file), prefix);
+    return svg.empty() ? "<p class=\"note\">" + esc(file) + " could not be read.</p>\n" : svg + "\n";
+}
+
+void plots(std::ostringstream& html, const Report& report, const std::vector<std::string>& svgFiles,
+           const std::string& dir, const std::string& failure) {
     html << "<section id=\"plots\">\n<h2>Plots</h2>\n";
     // The usual cause, told with its fix.
     if (failure.find("gnuplot not found") != std::string::npos)
-        html << "<p class=\"note\">No plots were drawn: gnuplot, which draws them, was not found on PATH. Install it "
-                "(on Debian or Ubuntu: <code>apt install gnuplot-nox</code>) and run quorvex-report again.</p>\n";
+        html << "<p class=\"note\">The static plots were not drawn: gnuplot, which draws them, was not found on PATH. "
+                "Install it (on Debian or Ubuntu: <code>apt install gnuplot-nox</code>) and run quorvex-report again.</p>\n";
     else if (!failure.empty())
-        html << "<p class=\"note\">" << (svgFiles.empty() ? "No plots were drawn: " : "Not every plot was drawn: ")
+        html << "<p class=\"note\">" << (svgFiles.empty() ? "The static plots were not drawn: " : "Not every static plot was drawn: ")
              << esc(failure) << "</p>\n";
-    else if (svgFiles.empty())
-        html << "<p class=\"note\">No plots were drawn.</p>\n";
-    bool gridOpen = false;
+
+    html << "<h3>Cactus plot</h3>\n<p class=\"note js-only\">Instances solved within a CPU time, per campaign and the "
+            "VBS. Click a legend entry to hide or show its line.</p>\n"
+         << "<div class=\"controls js-only\"><label><input type=\"checkbox\" id=\"cactus-log\" checked> logarithmic time "
+            "axis</label></div>\n<div class=\"chart js-only\"><canvas id=\"cactus-chart\" role=\"img\" "
+            "aria-label=\"cactus plot\"></canvas></div>\n";
+    std::vector<std::size_t> scatters;
     for (std::size_t i = 0; i < svgFiles.size(); ++i) {
-        const std::string& file = svgFiles[i];
-        const bool wide = file.rfind("cactus", 0) == 0;
-        if (!wide && !gridOpen) {
-            html << "<div class=\"plots\">\n";
-            gridOpen = true;
-        }
-        const std::string stem = file.size() > 4 && file.ends_with(".svg") ? file.substr(0, file.size() - 4) : file;
-        std::string prefix = "p";
-        prefix += std::to_string(i + 1);
-        prefix += '-';
-        const std::string svg = inlineSvg(readFile(dir + "/" + file), prefix);
-        html << "<figure" << (wide ? " class=\"wide\"" : "") << ">\n";
-        if (svg.empty())
-            html << "<p class=\"note\">" << esc(file) << " could not be read.</p>\n";
+        if (svgFiles[i].rfind("cactus", 0) == 0)
+            html << "<figure class=\"wide\">\n<noscript>" << inlined(dir, svgFiles[i], i) << "</noscript>\n"
+                 << figcaption(svgFiles[i]) << "</figure>\n";
         else
-            html << svg << "\n";
-        html << "<figcaption>" << esc(stem) << "<a href=\"" << esc(file) << "\">svg</a><a href=\"" << esc(stem)
-             << ".gp\">gnuplot script</a><a href=\"" << esc(stem) << ".dat\">data</a></figcaption>\n</figure>\n";
+            scatters.push_back(i);
     }
-    if (gridOpen) html << "</div>\n";
+
+    html << "<h3>Scatter plot</h3>\n<div class=\"controls js-only\"><label>across <select id=\"scatter-x\"></select></label>"
+            "<label>up <select id=\"scatter-y\"></select></label></div>\n"
+         << "<div class=\"chart square js-only\"><canvas id=\"scatter-chart\" role=\"img\" aria-label=\"scatter plot\">"
+            "</canvas></div>\n<p class=\"note js-only\" id=\"scatter-note\"></p>\n<p class=\"js-only\" id=\"scatter-point\">"
+            "</p>\n";
+    if (!scatters.empty()) {
+        html << "<div class=\"plots\">\n";
+        for (const std::size_t i : scatters)
+            html << "<figure>\n<noscript>" << inlined(dir, svgFiles[i], i) << "</noscript>\n" << figcaption(svgFiles[i])
+                 << "</figure>\n";
+        html << "</div>\n";
+    } else if (report.campaigns.size() > 4) {
+        html << "<p class=\"note\">With more than 4 campaigns, static scatter plots are drawn only for the pairs asked "
+                "with --scatter.</p>\n";
+    }
     html << "</section>\n";
 }
 
@@ -250,7 +462,11 @@ void disagreements(std::ostringstream& html, const Report& report) {
         for (const std::string& label : labels) out += (out.empty() ? "" : ", ") + esc(label);
         return out;
     };
-    html << "<div class=\"scroll\"><table class=\"disagreements\">\n<thead><tr><th>Instance</th><th class=\"text\">SAT in</th>"
+    html << "<p class=\"note warn\">" << report.disagreements.size()
+         << (report.disagreements.size() == 1 ? " instance is" : " instances are")
+         << " SAT in one campaign and UNSAT in another: one of them is wrong (also in "
+            "<a href=\"disagreements.csv\">disagreements.csv</a>).</p>\n"
+         << "<div class=\"scroll\"><table class=\"disagreements\">\n<thead><tr><th>Instance</th><th class=\"text\">SAT in</th>"
             "<th class=\"text\">UNSAT in</th></tr></thead>\n<tbody>\n";
     for (const Disagreement& d : report.disagreements)
         html << "<tr><td class=\"text\">" << esc(d.instance) << "</td><td class=\"text wrap\">" << list(d.satCampaigns)
@@ -258,36 +474,21 @@ void disagreements(std::ostringstream& html, const Report& report) {
     html << "</tbody></table></div>\n</section>\n";
 }
 
-void instances(std::ostringstream& html, const Report& report) {
+void instances(std::ostringstream& html) {
     html << "<section id=\"instances\">\n<h2>Instances</h2>\n"
-         << "<p class=\"note\">CPU time in seconds and status per campaign; the fastest solving run of each instance is "
-            "bold on green. Hover a cell for the solver and the log.</p>\n"
-         << "<div class=\"scroll\"><table class=\"instances\">\n<thead><tr><th>Instance</th>";
-    for (const Campaign& campaign : report.campaigns) html << "<th class=\"run\">" << esc(campaign.label) << "</th>";
-    html << "<th class=\"text\">Fastest</th></tr></thead>\n<tbody>\n";
-    for (const InstanceRow& row : report.instances) {
-        html << "<tr><td class=\"text\">" << esc(row.instance) << "</td>";
-        std::string fastest;
-        for (std::size_t c = 0; c < report.campaigns.size(); ++c) {
-            const Run* run = c < row.byCampaign.size() ? row.byCampaign[c] : nullptr;
-            if (!run) {
-                html << "<td class=\"run none\" title=\"no log\">&mdash;</td>";
-                continue;
-            }
-            // Ties with the best run are as good as it.
-            const bool best = row.best && solved(run->status) &&
-                              (run == row.best || (run->time && row.best->time && *run->time == *row.best->time));
-            if (best) fastest += (fastest.empty() ? "" : ", ") + esc(report.campaigns[c].label);
-            std::string tip = run->solver.empty() ? "solver not recognised" : run->solver;
-            if (!run->log.empty()) tip += " \xC2\xB7 " + run->log;
-            if (!run->reason.empty()) tip += " \xC2\xB7 " + run->reason;
-            html << "<td class=\"run " << cssStatus(run->status) << (best ? " best" : "") << "\" title=\"" << esc(tip)
-                 << "\">" << (run->time ? seconds(*run->time) : "&mdash;") << "<span class=\"st\">"
-                 << statusName(run->status) << "</span></td>";
-        }
-        html << "<td class=\"text\">" << (fastest.empty() ? "&mdash;" : fastest) << "</td></tr>\n";
-    }
-    html << "</tbody></table></div>\n</section>\n";
+         << "<noscript><p class=\"note\">The table of instances is drawn by the page's script; without JavaScript, "
+            "<a href=\"runs.csv\">runs.csv</a> holds every run.</p></noscript>\n"
+         << "<p class=\"note js-only\">CPU time in seconds and status per campaign; the fastest solving run of each "
+            "instance is bold on green. Click a heading to sort, a time to open its log; hover a cell for the solver, "
+            "the log and why the run got its status.</p>\n"
+         << "<div class=\"controls js-only\"><label>instance <input type=\"search\" id=\"filter-text\" "
+            "placeholder=\"part of a name\"></label><label>status <select id=\"filter-status\"></select></label>"
+            "<label>family <select id=\"filter-family\"></select></label><label>rows <select id=\"page-size\">"
+            "<option>50</option><option selected>100</option><option>500</option></select></label>"
+            "<button type=\"button\" id=\"page-prev\">&larr; previous</button><button type=\"button\" id=\"page-next\">"
+            "next &rarr;</button><span id=\"page-info\"></span></div>\n"
+         << "<div class=\"scroll js-only\"><table class=\"instances\" id=\"instances-table\">\n<thead><tr></tr></thead>\n"
+            "<tbody></tbody></table></div>\n</section>\n";
 }
 
 }  // namespace
@@ -297,18 +498,24 @@ std::string renderPage(const Report& report, const std::vector<std::string>& svg
     std::ostringstream html;
     html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-         << "<title>quorvex report</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n<main>\n"
+         << "<title>quorvex report</title>\n<style>\n" << kPageCss << "</style>\n</head>\n<body>\n<main>\n"
          << "<h1>Solver report</h1>\n<p class=\"meta\">" << report.campaigns.size() << " campaign"
          << (report.campaigns.size() == 1 ? "" : "s") << " &middot; " << report.instances.size() << " instance"
          << (report.instances.size() == 1 ? "" : "s") << " &middot; "
          << (report.limit ? "time limit " + plain(*report.limit) + " s" : std::string("no time limit"));
     if (report.unreadable) html << " &middot; " << report.unreadable << " unreadable log" << (report.unreadable == 1 ? "" : "s");
-    html << "</p>\n<nav><a href=\"#summary\">Summary</a><a href=\"#plots\">Plots</a><a href=\"#disagreements\">"
-         << "Disagreements (" << report.disagreements.size() << ")</a><a href=\"#instances\">Instances</a></nav>\n";
+    html << "</p>\n<nav><a href=\"#summary\">Summary</a>" << (report.families.empty() ? "" : "<a href=\"#families\">Families</a>")
+         << "<a href=\"#plots\">Plots</a><a href=\"#disagreements\">Disagreements (" << report.disagreements.size()
+         << ")</a><a href=\"#instances\">Instances</a></nav>\n";
     summary(html, report);
-    plots(html, svgFiles, dir, plotFailure);
+    families(html, report);
+    plots(html, report, svgFiles, dir, plotFailure);
     disagreements(html, report);
-    instances(html, report);
-    html << "<footer>Made by quorvex-report " << QUORVEX_VERSION << ".</footer>\n</main>\n</body>\n</html>\n";
+    instances(html);
+    // The footer stays last: an earlier report is recognised by the end of its page.
+    html << "<script type=\"application/json\" id=\"quorvex-data\">" << pageData(report) << "</script>\n"
+         << "<script>\n" << kChartJs << "\n</script>\n<script>\n" << kPageJs << "</script>\n"
+         << "<footer>Made by quorvex-report " << QUORVEX_VERSION << ". Charts drawn with Chart.js (MIT License).</footer>\n"
+         << "</main>\n</body>\n</html>\n";
     return html.str();
 }
