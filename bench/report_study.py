@@ -10,6 +10,7 @@
 # once per size and seed and reused while its stamp matches.
 import argparse
 import hashlib
+import inspect
 import math
 import os
 import random
@@ -143,9 +144,10 @@ def load_templates():
 
 
 def generator_digest():
-    digest = hashlib.sha256()
-    with open(os.path.abspath(__file__), 'rb') as f:
-        digest.update(f.read())
+    # What the logs are made from, so that edits to the timing code keep the study.
+    digest = hashlib.sha256(repr((KINDS, TIME_LINES, FAMILIES, LIMIT)).encode())
+    for part in (Template, generate, log_uniform):
+        digest.update(inspect.getsource(part).encode())
     for paths in KINDS.values():
         for group in paths.values():
             for p in group:
@@ -343,6 +345,7 @@ def measure_page(chromium, html, timeout):
     profile = tempfile.mkdtemp(prefix='quorvex-bench-chromium-')
     browser = Browser(chromium, profile)
     deadline = time.monotonic() + timeout
+    step = 'start'
     try:
         target = browser.call('Target.createTarget', {'url': 'about:blank'}, deadline=deadline)['targetId']
         session = browser.call('Target.attachToTarget', {'targetId': target, 'flatten': True},
@@ -361,10 +364,13 @@ def measure_page(chromium, html, timeout):
                 raise RuntimeError(answer['exceptionDetails'].get('text', 'exception'))
             return answer['result'].get('value')
 
+        step = 'load'
         start = time.monotonic()
         browser.call('Page.navigate', {'url': 'file://' + os.path.abspath(html)}, session=session, deadline=deadline)
         browser.wait_for('Page.loadEventFired', deadline)
         loaded_at = time.monotonic()
+        step = 'render'
+        deadline = loaded_at + timeout  # each step gets the whole timeout
         in_page = evaluate(LOADED)
         # The page's own clock (ms since navigation start); the pipe's if it has none.
         result['load_ms'] = in_page if isinstance(in_page, (int, float)) and in_page > 0 else (loaded_at - start) * 1e3
@@ -384,6 +390,8 @@ def measure_page(chromium, html, timeout):
             time.sleep(0.02)
         if result['rendered_ms'] is not None:
             for name, expression in INTERACTIONS:
+                step = name
+                deadline = time.monotonic() + timeout
                 try:
                     result[name] = evaluate(expression, wait=True)
                 except RuntimeError as error:
@@ -391,7 +399,7 @@ def measure_page(chromium, html, timeout):
         browser.drain(0.3)
         result['problems'] += problems(browser.events)
     except Exception as error:  # reported, not raised: the other figures still print
-        result['note'] = 'browser: %s' % error
+        result['note'] = 'browser at %s: %s' % (step, error)
     finally:
         browser.close()
         shutil.rmtree(profile, ignore_errors=True)
@@ -436,6 +444,7 @@ def main():
     parser.add_argument('--page-timeout', type=float, default=float(os.environ.get('BENCH_REPORT_PAGE_TIMEOUT', '120')))
     parser.add_argument('--generate-only', action='store_true')
     args = parser.parse_args()
+    sys.stdout.reconfigure(line_buffering=True)  # the table after the progress lines, not before
     report = os.path.abspath(args.report)
     os.makedirs(args.dir, exist_ok=True)
 
