@@ -140,17 +140,22 @@ std::string jsonNumber(double value) {
 // neither "</script" nor "<!--" can end or change it.
 std::string jsonString(std::string_view s) {
     std::string out = "\"";
-    for (const char ch : s) {
-        const unsigned char c = static_cast<unsigned char>(ch);
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c == '"' || c == '\\') {
             out += '\\';
-            out += ch;
+            out += s[i++];
         } else if (c < 0x20 || c == '<' || c == 0x7f) {
             char code[8];
             std::snprintf(code, sizeof code, "\\u%04x", c);
             out += code;
+            ++i;
+        } else if (const std::size_t n = utf8Length(s, i); n == 0) {
+            out += "\xEF\xBF\xBD";  // not UTF-8: U+FFFD, as in the page's text
+            ++i;
         } else {
-            out += ch;
+            out.append(s, i, n);
+            i += n;
         }
     }
     return out + "\"";
@@ -418,6 +423,8 @@ void plots(std::ostringstream& html, const Report& report, const std::vector<std
     else if (!failure.empty())
         html << "<p class=\"note\">" << (svgFiles.empty() ? "The static plots were not drawn: " : "Not every static plot was drawn: ")
              << esc(failure) << "</p>\n";
+    else if (svgFiles.empty())
+        html << "<p class=\"note\">No static plots were drawn.</p>\n";
 
     html << "<h3>Cactus plot</h3>\n<p class=\"note js-only\">Instances solved within a CPU time, per campaign and the "
             "VBS. Click a legend entry to hide or show its line.</p>\n"

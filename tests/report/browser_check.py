@@ -2,7 +2,10 @@
 # Opens a page in headless Chromium over the DevTools pipe, reports what it
 # shows and every console error, uncaught exception or failed load, and saves
 # a screenshot. Used by page_test; runs by hand too:
-#   browser_check.py CHROMIUM file:///path/index.html shot.png
+#   browser_check.py [--no-js] CHROMIUM file:///path/index.html shot.png [SCRIPT.js]
+# SCRIPT.js holds one JavaScript expression, run once the page has loaded;
+# when it gives a promise it is awaited. Each line of its value (a string)
+# is printed as "RESULT line". --no-js opens the page with scripts disabled.
 import base64
 import json
 import os
@@ -23,6 +26,10 @@ PROBE = """JSON.stringify({
     return [Math.round(r.width), Math.round(r.height), s.querySelectorAll('path, use, text').length];
   }),
   imgs: [...document.images].map(i => [i.complete, i.naturalWidth, i.getAttribute('src')]),
+  canvases: [...document.querySelectorAll('canvas')].map(c => {
+    const r = c.getBoundingClientRect();
+    return [Math.round(r.width), Math.round(r.height)];
+  }),
   rows: document.querySelectorAll('table.instances tbody tr').length,
   overflow: document.documentElement.scrollWidth > window.innerWidth
 })"""
@@ -133,10 +140,15 @@ def problems(events):
 
 
 def main():
-    if len(sys.argv) != 4:
-        print('usage: browser_check.py CHROMIUM URL SCREENSHOT.png', file=sys.stderr)
+    args = sys.argv[1:]
+    no_js = bool(args) and args[0] == '--no-js'
+    if no_js:
+        args = args[1:]
+    if len(args) not in (3, 4):
+        print('usage: browser_check.py [--no-js] CHROMIUM URL SCREENSHOT.png [SCRIPT.js]', file=sys.stderr)
         return 2
-    chromium, url, shot = sys.argv[1:]
+    chromium, url, shot = args[:3]
+    script = open(args[3], encoding='utf-8').read() if len(args) == 4 else None
     profile = tempfile.mkdtemp(prefix='quorvex-chromium-')
     browser = Browser(chromium, profile)
     deadline = time.monotonic() + 25
@@ -149,6 +161,8 @@ def main():
         browser.call('Emulation.setDeviceMetricsOverride',
                      {'width': WIDTH, 'height': HEIGHT, 'deviceScaleFactor': 1, 'mobile': False},
                      session=session, deadline=deadline)
+        if no_js:
+            browser.call('Emulation.setScriptExecutionDisabled', {'value': True}, session=session, deadline=deadline)
         browser.events.clear()
         browser.call('Page.navigate', {'url': url}, session=session, deadline=deadline)
         browser.wait_for('Page.loadEventFired', deadline)
@@ -156,6 +170,15 @@ def main():
         probe = browser.call('Runtime.evaluate', {'expression': PROBE, 'returnByValue': True},
                              session=session, deadline=deadline)
         state = json.loads(probe['result']['value'])
+        if script is not None:
+            outcome = browser.call('Runtime.evaluate', {'expression': script, 'returnByValue': True, 'awaitPromise': True},
+                                   session=session, deadline=deadline)
+            if 'exceptionDetails' in outcome:
+                details = outcome['exceptionDetails']
+                print('PROBLEM script: ' + details.get('exception', {}).get('description', details.get('text', '')).replace('\n', ' '))
+            else:
+                for line in str(outcome['result'].get('value', '')).split('\n'):
+                    print('RESULT', line)
         picture = browser.call('Page.captureScreenshot', {'format': 'png'}, session=session, deadline=deadline)
         with open(shot, 'wb') as out:
             out.write(base64.b64decode(picture['data']))
@@ -165,6 +188,8 @@ def main():
             print('IMG', int(img[0]), img[1], img[2])
             if not img[0] or img[1] == 0:
                 print('PROBLEM image not shown:', img[2])
+        for canvas in state['canvases']:
+            print('CANVAS', *canvas)
         print('ROWS', state['rows'])
         print('OVERFLOW', int(state['overflow']))
         for problem in problems(browser.events):

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -34,24 +37,28 @@ bool validUtf8(const std::string& s) {
     return true;
 }
 
-// The <tr> of an instance in the per-instance table.
-std::string rowOf(const std::string& html, const std::string& instance) {
-    const std::size_t table = html.find("<table class=\"instances\">");
-    const std::size_t at = html.find("<tr><td class=\"text\">" + instance + "</td>", table);
-    if (table == std::string::npos || at == std::string::npos) return {};
-    return html.substr(at, html.find("</tr>", at) - at);
-}
-
-// The class attribute of each campaign's cell in a row.
-std::vector<std::string> cellClasses(const std::string& row) {
-    std::vector<std::string> classes;
-    static const std::regex cell(R"re(<td class="run ([^"]*)")re");
-    for (auto it = std::sregex_iterator(row.begin(), row.end(), cell); it != std::sregex_iterator(); ++it)
-        classes.push_back((*it)[1]);
-    return classes;
-}
-
 SampleCell cell(Status status, std::optional<double> time) { return {status, time}; }
+
+// The page's own script elements, and the text outside them.
+constexpr std::size_t kPageScripts = 3;  // the runs' data, Chart.js, the page's script
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+std::string withoutScripts(std::string html) {
+    for (std::size_t at = html.find("<script"); at != std::string::npos; at = html.find("<script", at)) {
+        const std::size_t end = html.find("</script>", at);
+        html.erase(at, end == std::string::npos ? std::string::npos : end + 9 - at);
+    }
+    return html;
+}
+std::string dataOf(const std::string& html) {
+    const std::string open = "<script type=\"application/json\" id=\"quorvex-data\">";
+    const std::size_t at = html.find(open);
+    if (at == std::string::npos) return {};
+    return html.substr(at + open.size(), html.find("</script>", at) - at - open.size());
+}
 
 TEST(PageTest, EscapesEveryTextFromOutside) {
     const std::string hostile = "<script>alert(1)</script>\"' onmouseover=x &amp; \x01\xff\xfe";
@@ -60,17 +67,26 @@ TEST(PageTest, EscapesEveryTextFromOutside) {
     report.campaigns[0].directory = hostile;
     report.campaigns[0].runs[0].solver = hostile;
     report.campaigns[0].runs[0].log = hostile;
+    report.campaigns[0].runs[0].reason = hostile;
+    report.instances[0].family = hostile;
     const std::string html = renderPage(report, {}, "/nonexistent");
 
-    EXPECT_EQ(html.find("<script"), std::string::npos);
-    EXPECT_EQ(html.find("\"' onmouseover"), std::string::npos) << "quotes left raw could end an attribute";
+    // No text from a log opens or closes an element, in the HTML or in the embedded runs.
+    EXPECT_EQ(countOf(html, "<script"), kPageScripts);
+    EXPECT_EQ(countOf(html, "</script"), kPageScripts);
+    const std::string rest = withoutScripts(html);
+    EXPECT_EQ(rest.find("\"' onmouseover"), std::string::npos) << "quotes left raw could end an attribute";
     EXPECT_TRUE(validUtf8(html));
     const std::string escaped = "&lt;script&gt;alert(1)&lt;/script&gt;&quot;&#39; onmouseover=x &amp;amp; "
                                 "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD";
-    // Label in summary, campaign list, instance-table head, disagreement; name; directory; solver and log in a tooltip.
-    std::size_t count = 0;
-    for (std::size_t at = html.find(escaped); at != std::string::npos; at = html.find(escaped, at + 1)) ++count;
-    EXPECT_GE(count, 7u) << html;
+    // Label in summary and campaign list, directory, disagreement's instance and campaign.
+    EXPECT_GE(countOf(rest, escaped), 5u) << rest;
+    // In the data: label, instance, family, log, solver and reason, as JSON strings.
+    const std::string data = dataOf(html);
+    EXPECT_EQ(data.find('<'), std::string::npos);
+    const std::string json = "\"\\u003cscript>alert(1)\\u003c/script>\\\"' onmouseover=x &amp; \\u0001"
+                             "\xEF\xBF\xBD\xEF\xBF\xBD\"";
+    EXPECT_EQ(countOf(data, json), 6u) << data;
 }
 
 TEST(PageTest, NeedsNothingButItself) {
@@ -83,13 +99,18 @@ TEST(PageTest, NeedsNothingButItself) {
     const std::string html = renderPage(report, svgs, dir.string());
     fs::remove_all(dir);
 
+    // Scripts inline only; nothing loaded from elsewhere.
+    EXPECT_EQ(countOf(html, "<script"), kPageScripts);
+    EXPECT_EQ(countOf(html, "<script src"), 0u);
+    const std::string rest = withoutScripts(html);
     for (const char* outside : {"<script", "<link", "<img", "<iframe", "src=", "@import", "://\"", "url(http"})
-        EXPECT_EQ(html.find(outside), std::string::npos) << outside;
-    // Links only to the page's own parts and to the plots' files beside it.
+        EXPECT_EQ(rest.find(outside), std::string::npos) << outside;
+    // Links only to the page's own parts and to the files beside it.
     static const std::regex href(R"(href=["']([^"']*)["'])");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), href); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), href); it != std::sregex_iterator(); ++it) {
         const std::string target = (*it)[1];
-        EXPECT_TRUE(target[0] == '#' || std::regex_match(target, std::regex(R"([A-Za-z0-9._-]+\.(svg|gp|dat))"))) << target;
+        EXPECT_TRUE(target[0] == '#' || std::regex_match(target, std::regex(R"([A-Za-z0-9._-]+\.(svg|gp|dat|csv))")))
+            << target;
     }
     // Every plot inlined, and ids unique over the page although gnuplot names its shapes alike in each.
     EXPECT_EQ(std::count(svgs.begin(), svgs.end(), "cactus.svg"), 1);
@@ -103,50 +124,18 @@ TEST(PageTest, NeedsNothingButItself) {
     static const std::regex ref(R"(href=["']#([^"']*)["'])");
     for (auto it = std::sregex_iterator(html.begin(), html.end(), ref); it != std::sregex_iterator(); ++it) {
         const std::string target = (*it)[1];
-        if (target != "summary" && target != "plots" && target != "disagreements" && target != "instances") {
+        if (target != "summary" && target != "families" && target != "plots" && target != "disagreements" &&
+            target != "instances") {
             EXPECT_TRUE(ids.count(target)) << "dangling #" << target;
         }
     }
-}
-
-TEST(PageTest, MarksTheFastestRunAndShowsGaps) {
-    struct Case {
-        const char* instance;
-        std::vector<std::optional<SampleCell>> cells;
-        std::vector<std::string> classes;  // per campaign cell present
-        const char* fastest;
-    };
-    const std::vector<Case> cases = {
-        {"one-best", {cell(Status::Sat, 3.0), cell(Status::Sat, 1.0), cell(Status::Sat, 2.0)},
-         {"st-sat", "st-sat best", "st-sat"}, "B"},
-        {"tie", {cell(Status::Unsat, 1.5), cell(Status::Timeout, 10.0), cell(Status::Unsat, 1.5)},
-         {"st-unsat best", "st-timeout", "st-unsat best"}, "A, C"},
-        {"unsolved", {cell(Status::Timeout, 10.0), cell(Status::Error, std::nullopt), cell(Status::Memout, 4.0)},
-         {"st-timeout", "st-error", "st-memout"}, "&mdash;"},
-        {"gap", {std::nullopt, cell(Status::Sat, 9.0), cell(Status::Unknown, std::nullopt)},
-         {"none", "st-sat best", "st-unknown"}, "B"},
-    };
-    std::vector<SampleInstance> instances;
-    for (const Case& c : cases) instances.push_back({c.instance, c.cells});
-    Report report;
-    buildReport(report, {"A", "B", "C"}, instances, 10.0);
-    const std::string html = renderPage(report, {}, "/nonexistent");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.instance);
-        const std::string row = rowOf(html, c.instance);
-        ASSERT_FALSE(row.empty());
-        EXPECT_EQ(cellClasses(row), c.classes) << row;
-        EXPECT_NE(row.find(std::string("<td class=\"text\">") + c.fastest + "</td>"), std::string::npos) << row;
-    }
-    EXPECT_NE(rowOf(html, "unsolved").find("&mdash;<span class=\"st\">ERROR</span>"), std::string::npos);
-    EXPECT_NE(html.find("<tr class=\"vbs\"><td class=\"text\">VBS</td>"), std::string::npos);
 }
 
 TEST(PageTest, SaysWhatIsMissing) {
     Report report;
     buildReport(report, {"A"}, {{"x", {cell(Status::Sat, 1.0)}}}, std::nullopt);
     const std::string none = renderPage(report, {}, "/nonexistent");
-    EXPECT_NE(none.find("No plots were drawn."), std::string::npos);
+    EXPECT_NE(none.find("No static plots were drawn."), std::string::npos);
     EXPECT_NE(none.find("No instance is SAT in one campaign and UNSAT in another."), std::string::npos);
     EXPECT_NE(none.find("no time limit"), std::string::npos);
     EXPECT_NE(none.find("<td>&mdash;</td>"), std::string::npos) << "PAR-2 without a limit";
@@ -209,16 +198,27 @@ std::string onPath(const std::string& program) {
 
 struct BrowserResult {
     std::vector<std::string> problems;
-    std::vector<std::array<int, 3>> svgs;  // width, height, shapes
+    std::vector<std::array<int, 3>> svgs;      // width, height, shapes
+    std::vector<std::array<int, 2>> canvases;  // width, height
+    std::vector<std::string> results;          // the lines the script gave
     int rows = -1;
     bool overflow = true;
     std::string output;
 };
 
-BrowserResult openInBrowser(const std::string& chromium, const fs::path& page, const fs::path& shot) {
+// Opens the page in Chromium; script, when given, is a JavaScript expression
+// (a string, or a promise of one) run once the page has loaded.
+BrowserResult openInBrowser(const std::string& chromium, const fs::path& page, const fs::path& shot,
+                            const std::string& script = "", bool noJs = false) {
     BrowserResult result;
-    const std::string command = "python3 '" + browserCheck().string() + "' '" + chromium + "' 'file://" + page.string() +
-                                "' '" + shot.string() + "' 2>&1";
+    std::string command = "python3 '" + browserCheck().string() + "' " + (noJs ? "--no-js " : "") + "'" + chromium +
+                          "' 'file://" + page.string() + "' '" + shot.string() + "'";
+    if (!script.empty()) {
+        const fs::path file = page.parent_path() / "check.js";
+        std::ofstream(file, std::ios::binary) << script;
+        command += " '" + file.string() + "'";
+    }
+    command += " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
     char buffer[4096];
@@ -231,10 +231,16 @@ BrowserResult openInBrowser(const std::string& chromium, const fs::path& page, c
         std::string tag;
         words >> tag;
         if (tag == "PROBLEM") result.problems.push_back(line);
+        if (tag == "RESULT") result.results.push_back(line.size() > 7 ? line.substr(7) : "");
         if (tag == "SVG") {
             std::array<int, 3> svg{};
             words >> svg[0] >> svg[1] >> svg[2];
             result.svgs.push_back(svg);
+        }
+        if (tag == "CANVAS") {
+            std::array<int, 2> canvas{};
+            words >> canvas[0] >> canvas[1];
+            result.canvases.push_back(canvas);
         }
         if (tag == "ROWS") words >> result.rows;
         if (tag == "OVERFLOW") {
@@ -261,8 +267,8 @@ struct PageBrowserTest : ::testing::Test {
     }
 };
 
-// The real page: every plot drawn at a sensible size, the whole instance
-// table, nothing failing, no sideways scrolling at 1280 px.
+// The real page: both charts drawn at a sensible size, the first page of the
+// instance table, nothing failing, no sideways scrolling at 1280 px.
 // QUORVEX_REPORT_SCREENSHOT=path keeps the screenshot (docs/ holds one).
 TEST_F(PageBrowserTest, ShowsThePlotsAndTablesWithoutErrors) {
     Report report;
@@ -275,12 +281,12 @@ TEST_F(PageBrowserTest, ShowsThePlotsAndTablesWithoutErrors) {
     const BrowserResult result = openInBrowser(chromium, dir / "index.html", shot);
 
     EXPECT_TRUE(result.problems.empty()) << result.output;
-    ASSERT_EQ(result.svgs.size(), svgs.size()) << result.output;
-    for (const auto& [width, height, shapes] : result.svgs) {
+    EXPECT_TRUE(result.svgs.empty()) << "the static plots are for pages without scripts\n" << result.output;
+    ASSERT_EQ(result.canvases.size(), 2u) << result.output;
+    for (const auto& [width, height] : result.canvases) {
         EXPECT_GE(width, 400) << result.output;
         EXPECT_LE(width, 1000) << result.output;
-        EXPECT_GE(height, 300) << result.output;
-        EXPECT_GE(shapes, 50) << result.output;
+        EXPECT_GE(height, 400) << result.output;
     }
     EXPECT_EQ(result.rows, static_cast<int>(report.instances.size()));
     EXPECT_FALSE(result.overflow) << "the page scrolls sideways at 1280 px";
@@ -293,7 +299,205 @@ TEST_F(PageBrowserTest, ShowsThePlotsAndTablesWithoutErrors) {
     if (const char* keep = std::getenv("QUORVEX_REPORT_SCREENSHOT")) fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
 }
 
-// The check itself must see what goes wrong, or the test above proves nothing.
+// Without scripts the summary and the static cactus still show.
+TEST_F(PageBrowserTest, WithoutJavaScriptTheSummaryAndCactusShow) {
+    Report report;
+    realisticReport(report);
+    std::vector<std::string> svgs;
+    std::string error;
+    ASSERT_TRUE(writePlots(report, dir.string(), svgs, error)) << error;
+    std::ofstream(dir / "index.html", std::ios::binary) << renderPage(report, svgs, dir.string());
+    const BrowserResult result =
+        openInBrowser(chromium, dir / "index.html", dir / "shot.png",
+                      "[document.querySelectorAll('#summary-table tbody tr').length, "
+                      "document.getElementById('cactus-chart').getBoundingClientRect().height].join(' ')",
+                      true);
+    EXPECT_TRUE(result.problems.empty()) << result.output;
+    ASSERT_EQ(result.results.size(), 1u) << result.output;
+    EXPECT_EQ(result.results[0], std::to_string(report.summary.size()) + " 0") << "summary rows, hidden chart";
+    ASSERT_EQ(result.svgs.size(), svgs.size()) << result.output;
+    EXPECT_GE(result.svgs.at(0)[0], 600) << result.output;
+    EXPECT_GE(result.svgs.at(0)[2], 50) << result.output;
+}
+
+// The fastest run of each instance marked, ties too, and cells without a log.
+TEST_F(PageBrowserTest, MarksTheFastestRunAndShowsGaps) {
+    struct Case {
+        const char* instance;
+        std::vector<std::optional<SampleCell>> cells;
+        std::vector<std::string> classes;  // per campaign cell present
+        const char* fastest;
+    };
+    const std::vector<Case> cases = {
+        {"one-best", {cell(Status::Sat, 3.0), cell(Status::Sat, 1.0), cell(Status::Sat, 2.0)},
+         {"st-sat", "st-sat best", "st-sat"}, "B"},
+        {"tie", {cell(Status::Unsat, 1.5), cell(Status::Timeout, 10.0), cell(Status::Unsat, 1.5)},
+         {"st-unsat best", "st-timeout", "st-unsat best"}, "A, C"},
+        {"unsolved", {cell(Status::Timeout, 10.0), cell(Status::Error, std::nullopt), cell(Status::Memout, 4.0)},
+         {"st-timeout", "st-error", "st-memout"}, "&mdash;"},
+        {"gap", {std::nullopt, cell(Status::Sat, 9.0), cell(Status::Unknown, std::nullopt)},
+         {"none", "st-sat best", "st-unknown"}, "B"},
+    };
+    std::vector<SampleInstance> instances;
+    for (const Case& c : cases) instances.push_back({c.instance, c.cells});
+    Report report;
+    buildReport(report, {"A", "B", "C"}, instances, 10.0);
+    std::ofstream(dir / "index.html", std::ios::binary) << renderPage(report, {}, dir.string());
+    // Per row: the instance, each campaign cell's class, the fastest column, each cell's text.
+    const BrowserResult result = openInBrowser(
+        chromium, dir / "index.html", dir / "shot.png",
+        "[...document.querySelectorAll('#instances-table tbody tr')].map(tr => [tr.cells[0].textContent, "
+        "[...tr.querySelectorAll('td.run')].map(td => td.className.replace('run ', '')).join('|'), "
+        "tr.cells[tr.cells.length - 1].textContent, "
+        "[...tr.querySelectorAll('td.run')].map(td => td.textContent).join('|')].join(';')).join('\\n')");
+    EXPECT_TRUE(result.problems.empty()) << result.output;
+    ASSERT_EQ(result.results.size(), cases.size()) << result.output;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.instance);
+        std::string classes;
+        for (const std::string& one : c.classes) classes += (classes.empty() ? "" : "|") + one;
+        const std::string fastest = std::string(c.fastest) == "&mdash;" ? "\u2014" : c.fastest;
+        EXPECT_EQ(result.results[i].substr(0, result.results[i].rfind(';')),
+                  std::string(c.instance) + ";" + classes + ";" + fastest);
+    }
+    EXPECT_EQ(result.results[2].substr(result.results[2].rfind(';') + 1), "10.00TIMEOUT|\u2014ERROR|4.00MEMOUT");
+}
+
+
+// A study big enough to page: sorting, filters, the scatter's selectors, a
+// legend click, the log axis, links to logs and a click on a scatter point.
+TEST_F(PageBrowserTest, TheInteractivePartsWork) {
+    Report report;
+    const std::vector<std::string> labels = {"alpha", "beta", "gamma"};
+    const char* const families[] = {"bmc", "crypto", "planning"};
+    std::minstd_rand random(7);
+    const int instances = 1500;
+    for (const std::string& label : labels) {
+        Campaign campaign;
+        campaign.label = label;
+        campaign.directory = (dir / "runs" / label).string();
+        report.campaigns.push_back(campaign);
+    }
+    for (int i = 0; i < instances; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "inst-%04d", i);
+        for (std::size_t c = 0; c < labels.size(); ++c) {
+            if ((i + static_cast<int>(c)) % 97 == 0) continue;  // no log here
+            ::Run run;
+            run.campaign = labels[c];
+            run.instance = name;
+            run.family = families[i % 3];
+            run.log = run.family + "/result_" + name + (i == 5 ? " #1.txt" : ".txt");
+            run.time = 0.01 * std::pow(10.0, (random() % 4000) / 1000.0);  // 0.01 .. 100 s
+            run.end.answer = random() % 5 == 0 ? Status::Unknown : i % 2 ? Status::Sat : Status::Unsat;
+            if (i % 211 == 3 && c == 1) run.end.answer = i % 2 ? Status::Unsat : Status::Sat;  // a wrong answer somewhere
+            report.campaigns[c].runs.push_back(run);
+        }
+    }
+    std::vector<std::string> warnings;
+    summarise(report, 60.0, warnings);
+    for (InstanceRow& row : report.instances)
+        for (const ::Run* run : row.byCampaign)
+            if (run) {
+                row.family = run->family;
+                break;
+            }
+    report.folder = (dir / "report").string();
+    fs::create_directories(dir / "report");
+    std::ofstream(dir / "report" / "index.html", std::ios::binary) << renderPage(report, {}, (dir / "report").string());
+
+    // What the page must show, counted here.
+    std::size_t matching = 0, crypto = 0, both = 0;
+    for (const InstanceRow& row : report.instances) {
+        matching += row.instance.find("17") != std::string::npos;
+        crypto += row.family == "crypto";
+        const ::Run* a = row.byCampaign[0];
+        both += a && !(solved(a->status) && !a->time);  // against VBS, which every instance has
+    }
+    double fastestAlpha = 1e9;
+    for (const ::Run& run : report.campaigns[0].runs)
+        if (solved(run.status)) fastestAlpha = std::min(fastestAlpha, *run.time);
+    ASSERT_FALSE(report.disagreements.empty());
+
+    const std::string script = R"js((async () => {
+  const q = window.quorvex, out = [];
+  const frame = () => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const rows = () => document.querySelectorAll('#instances-table tbody tr');
+  const set = (id, value, event) => { const e = document.getElementById(id); e.value = value; e.dispatchEvent(new Event(event)); };
+  out.push('rendered ' + (q.rendered > 0));
+  out.push('page ' + rows().length + ' ' + document.getElementById('page-info').textContent);
+  document.querySelector('#instances-table thead th[data-col="c0"]').click();
+  await frame();
+  const first = rows()[0].cells[2];
+  out.push('sorted ' + first.querySelector('a').textContent + ' ' + first.querySelector('.st').textContent);
+  const times = [...rows()].map(r => parseFloat(r.cells[2].textContent));
+  out.push('ascending ' + times.every((t, j) => j === 0 || t >= times[j - 1]));
+  document.querySelector('#instances-table thead th[data-col="c0"]').click();
+  await frame();
+  out.push('descending ' + rows()[0].cells[2].textContent);
+  set('filter-text', '17', 'input');
+  q.filterNow();
+  out.push('text ' + q.view.length);
+  set('filter-text', '', 'input');
+  set('filter-family', String(data().families.indexOf('crypto')), 'change');
+  out.push('family ' + q.view.length + ' ' + [...rows()].every(r => r.cells[1].textContent === 'crypto'));
+  set('filter-family', '', 'change');
+  set('filter-status', 'disagree', 'change');
+  out.push('disagree ' + q.view.length);
+  set('filter-status', '', 'change');
+  set('page-size', '500', 'change');
+  out.push('rows ' + rows().length);
+  document.getElementById('page-next').click();
+  out.push('next ' + document.getElementById('page-info').textContent);
+  const scatter = q.charts.scatter;
+  out.push('scatter default ' + document.getElementById('scatter-x').value + ' ' + document.getElementById('scatter-y').value);
+  set('scatter-x', '0', 'change');
+  set('scatter-y', '3', 'change');
+  out.push('scatter points ' + q.scatterPoints + ' ' + scatter.data.datasets.slice(0, 4).reduce((s, d) => s + d.data.length, 0));
+  const cactus = q.charts.cactus, box = cactus.legend.legendHitBoxes[1], rect = cactus.canvas.getBoundingClientRect();
+  cactus.canvas.dispatchEvent(new MouseEvent('click', {clientX: rect.left + box.left + box.width / 2, clientY: rect.top + box.top + box.height / 2, bubbles: true}));
+  await frame();
+  out.push('legend ' + cactus.isDatasetVisible(0) + ' ' + cactus.isDatasetVisible(1));
+  document.getElementById('cactus-log').click();
+  out.push('axis ' + cactus.options.scales.y.type);
+  set('page-size', '100', 'change');
+  document.querySelector('#instances-table thead th[data-col="instance"]').click();
+  await frame();
+  out.push('link ' + rows()[5].cells[2].querySelector('a').getAttribute('href'));
+  const opened = [];
+  window.open = (href) => { opened.push(href); return null; };
+  const point = scatter.getDatasetMeta(0).data[0], place = scatter.canvas.getBoundingClientRect();
+  scatter.canvas.dispatchEvent(new MouseEvent('click', {clientX: place.left + point.x, clientY: place.top + point.y, bubbles: true}));
+  await frame();
+  out.push('opened ' + opened.length + ' ' + document.querySelectorAll('#scatter-point a').length);
+  return out.join('\n');
+  function data() { return JSON.parse(document.getElementById('quorvex-data').textContent); }
+})())js";
+    const BrowserResult result = openInBrowser(chromium, dir / "report" / "index.html", dir / "shot.png", script);
+    EXPECT_TRUE(result.problems.empty()) << result.output;
+    char fastest[32];
+    std::snprintf(fastest, sizeof fastest, "%.2f", fastestAlpha);
+    ASSERT_GE(result.results.size(), 16u) << result.output;
+    EXPECT_EQ(result.results[0], "rendered true");
+    EXPECT_EQ(result.results[1], "page 100 instances 1\u2013100 of 1500, page 1 of 15");
+    EXPECT_EQ(result.results[2].substr(0, 7 + std::strlen(fastest)), std::string("sorted ") + fastest) << result.output;
+    EXPECT_EQ(result.results[3], "ascending true");
+    EXPECT_EQ(result.results[4], "descending \u2014") << "runs without a log sort last";
+    EXPECT_EQ(result.results[5], "text " + std::to_string(matching));
+    EXPECT_EQ(result.results[6], "family " + std::to_string(crypto) + " true");
+    EXPECT_EQ(result.results[7], "disagree " + std::to_string(report.disagreements.size()));
+    EXPECT_EQ(result.results[8], "rows 500");
+    EXPECT_EQ(result.results[9], "next instances 501\u20131000 of 1500, page 2 of 3");
+    EXPECT_EQ(result.results[10].substr(0, 15), "scatter default");
+    EXPECT_EQ(result.results[11], "scatter points " + std::to_string(both) + " " + std::to_string(both));
+    EXPECT_EQ(result.results[12], "legend true false");
+    EXPECT_EQ(result.results[13], "axis linear");
+    EXPECT_EQ(result.results[14], "link ../runs/alpha/" + std::string("planning/result_inst-0005%20%231.txt"));
+    EXPECT_EQ(result.results[15], "opened 2 2");
+}
+
+// The check itself must see what goes wrong, or the tests above prove nothing.
 TEST_F(PageBrowserTest, CheckCatchesBrokenPages) {
     std::ofstream(dir / "broken.html") << "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
                                           "<img src=\"missing.png\"><script>console.error('boom'); nope();</script>"
