@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstring>
 #include <iostream>
+#include <set>
+#include <utility>
 
 #include "folder.hpp"
 #include "formats.hpp"
@@ -95,19 +97,71 @@ private:
     std::chrono::steady_clock::time_point drawn_{};
 };
 
-struct Entry {
-    std::string name, path;
+// One campaign's walk: every subdirectory is read, each directory once (a
+// link back up the tree is no cycle), and the listings stay open one at a time.
+class LogWalk {
+public:
+    LogWalk(const NotLogs& notLogs, const Lister& list, std::vector<LogEntry>& entries,
+            std::vector<std::string>& unlisted)
+        : notLogs_(notLogs), list_(list), entries_(entries), unlisted_(unlisted) {}
+
+    // 0, or the errno of the directory's own listing; a subdirectory's failure goes to unlisted.
+    int walk(const std::string& directory, const std::string& relative) {
+        struct stat info;
+        if (stat(directory.c_str(), &info) == 0 && !visited_.insert({info.st_dev, info.st_ino}).second) return 0;
+        std::vector<std::pair<std::string, std::string>> folders;  // path, relative path
+        const bool listed = list_(directory, [&](const std::string& path, const std::string& name) {
+            if (name.empty() || name.front() == '.') return;
+            const std::string below = relative.empty() ? name : relative + "/" + name;
+            struct stat entry;
+            const bool known = stat(path.c_str(), &entry) == 0;
+            if (known && notLogs_.entry(path, entry)) return;
+            if (known && S_ISDIR(entry.st_mode)) {
+                folders.emplace_back(path, below);
+                return;
+            }
+            // A path that stat cannot follow (a dangling link) is a log that cannot be read;
+            // pipes and devices are not logs (a pipe would block the open).
+            if (!logName(name) || (known && !S_ISREG(entry.st_mode))) return;
+            entries_.push_back({name, path, below});
+        });
+        const int failure = listed ? 0 : (errno != 0 ? errno : EIO);
+        // In name order, so that which of two links to one directory is read does not depend on the listing.
+        std::sort(folders.begin(), folders.end());
+        // What a listing that failed part-way gave is still read.
+        for (const auto& [path, below] : folders)
+            if (const int cause = walk(path, below); cause != 0)
+                unlisted_.push_back("cannot read the directory " + path + ": " + std::strerror(cause));
+        return failure;
+    }
+
+private:
+    const NotLogs& notLogs_;
+    const Lister& list_;
+    std::vector<LogEntry>& entries_;
+    std::vector<std::string>& unlisted_;
+    std::set<std::pair<dev_t, ino_t>> visited_;
 };
 
 }  // namespace
 
+int listLogs(const std::string& directory, const NotLogs& notLogs, std::vector<LogEntry>& entries,
+             std::vector<std::string>& unlisted, const Lister& list) {
+    entries.clear();
+    LogWalk walk(notLogs, list, entries, unlisted);
+    if (const int failure = walk.walk(directory, ""); failure != 0) return failure;
+    std::sort(entries.begin(), entries.end(),
+              [](const LogEntry& a, const LogEntry& b) { return a.relative < b.relative; });
+    return 0;
+}
+
 bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads, bool progress, Report& report,
                    std::ostream& err, std::string& error, const std::string& output) {
-    std::vector<std::vector<Entry>> listings;
+    std::vector<std::vector<LogEntry>> listings;
     std::size_t total = 0;
     const NotLogs notLogs(output);
     for (const CampaignSource& source : sources) {
-        std::vector<Entry> entries;
+        std::vector<LogEntry> entries;
         // A report, this run's or an earlier one, is never read back as logs.
         if (const char* reason = notLogs.campaignReason(source.directory)) {
             err << "quorvex-report: warning: " << validUtf8(source.directory) << ": " << reason
@@ -115,21 +169,14 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
             listings.push_back({});
             continue;
         }
-        const bool listed = walkEntries(source.directory, [&](const std::string& path, const std::string& name) {
-            if (!logName(name)) return;
-            struct stat info;
-            const bool known = stat(path.c_str(), &info) == 0;
-            if (known && notLogs.entry(path, info)) return;
-            // A path that stat cannot follow (a dangling link) is a log that cannot be read;
-            // folders, pipes and devices are not logs (a pipe would block the open).
-            if (known && !S_ISREG(info.st_mode)) return;
-            entries.push_back({name, path});
-        });
-        if (!listed) {
-            error = "cannot read the campaign directory " + source.directory + ": " + std::strerror(errno);
+        std::vector<std::string> unlisted;
+        if (const int failure = listLogs(source.directory, notLogs, entries, unlisted); failure != 0) {
+            error = "cannot read the campaign directory " + source.directory + ": " + std::strerror(failure);
             return false;
         }
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        // Like an unreadable log: named, and the run still reports what it could list.
+        for (const std::string& message : unlisted) err << "quorvex-report: " << validUtf8(message) << '\n';
+        report.unlisted += static_cast<int>(unlisted.size());
         total += entries.size();
         listings.push_back(std::move(entries));
     }
@@ -152,13 +199,15 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
         bar.advance();
     });
     for (std::size_t campaign = 0; campaign < sources.size(); ++campaign) {
-        for (const Entry& entry : listings[campaign]) {
+        for (const LogEntry& entry : listings[campaign]) {
             LogTask task;
             task.campaign = campaign;
             task.path = entry.path;
             task.result.campaign = report.campaigns[campaign].label;
             task.result.instance = validUtf8(instanceName(entry.name));
-            task.result.log = validUtf8(entry.name);
+            task.result.log = validUtf8(entry.relative);
+            if (const std::size_t slash = entry.relative.find('/'); slash != std::string::npos)
+                task.result.family = validUtf8(entry.relative.substr(0, slash));
             if (!task.file.open(entry.path, [&pipeline] { pipeline.drain(); })) {
                 task.openError = errno;
                 task.result.end.readError = std::string("cannot open: ") + std::strerror(task.openError);

@@ -2,15 +2,18 @@
 // streaming read of its logs into runs.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "report.hpp"
+#include "walk.hpp"
 
 class LogFile;
 class LogReader;
+class NotLogs;
 
 struct CampaignSource {
     std::string label;
@@ -25,8 +28,28 @@ bool logName(std::string_view fileName);
 // One log's run, read with the given reader (the campaign, instance and log fields stay as they are).
 void readRun(LogReader& reader, const LogFile& file, Run& run);
 
-// Reads every campaign's logs, in name order, with the given number of threads;
-// unreadable logs become ERROR runs, are counted and named on err. Labels,
+// A log found under a campaign directory.
+struct LogEntry {
+    std::string name;      // the file name, which the instance is named after
+    std::string path;      // as opened and named on standard error
+    std::string relative;  // under the campaign directory: "result_x.txt", "FAMILY/result_x.txt"
+};
+
+// Lists a directory as walkEntries does (walk.hpp); the tests give a failing one.
+using Lister = std::function<bool(const std::string& directory,
+                                  const std::function<void(const std::string& fullPath, const std::string& name)>&)>;
+
+// The logs under a campaign directory, its subdirectories' too, sorted by
+// relative path (byte order). Hidden entries, what notLogs tells and entries
+// logName refuses are left out; linked directories are followed, each
+// directory read once. A subdirectory that cannot be listed adds a message
+// to unlisted. 0, or the errno when the directory itself cannot be listed.
+int listLogs(const std::string& directory, const NotLogs& notLogs, std::vector<LogEntry>& entries,
+             std::vector<std::string>& unlisted, const Lister& list = walkEntries);
+
+// Reads every campaign's logs (listLogs), in that order, with the given number
+// of threads; unreadable logs become ERROR runs, are counted and named on err,
+// and so are subdirectories that cannot be listed (report.unlisted). Labels,
 // names and solvers are valid UTF-8 (U+FFFD for other bytes). False, with
 // the message in error, when a campaign directory cannot be listed. The
 // output folder and folders holding a report are never read as logs: such a

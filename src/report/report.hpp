@@ -101,4 +101,5 @@ struct Report {
     std::string folder;  // the report folder's final path, which the page links the logs from
     std::optional<double> limit;  // the limit the plots place unsolved runs at
     int unreadable = 0;           // logs that could not be read
+    int unlisted = 0;             // subdirectories of campaigns that could not be listed
 };

@@ -71,6 +71,13 @@ bool betterRun(const Run& a, const Run& b) {
     return a.time && *a.time < *b.time;
 }
 
+const Run* vbsRun(const std::vector<const Run*>& slots) {
+    const Run* counted = nullptr;
+    for (const Run* run : slots)
+        if (run && (!counted || betterRun(*run, *counted))) counted = run;
+    return counted;
+}
+
 namespace {
 
 std::optional<double> largestPrintedLimit(const Campaign& campaign) {
@@ -132,6 +139,44 @@ void closeRow(SummaryRow& row) {
     row.solvedTime.reset();
 }
 
+// What one instance adds to a set of rows (a campaign's each, then VBS's): the
+// summary's, and a family's by the same rules.
+struct InstanceRuns {
+    const std::vector<const Run*>& slots;
+    const Run* counted;  // the virtual best solver's run, solved or not
+    int solvers;         // campaigns that solved it
+    bool disagreed;      // SAT and UNSAT were both claimed
+};
+
+std::vector<SummaryRow> emptyRows(const Report& report) {
+    const std::size_t campaigns = report.campaigns.size();
+    std::vector<SummaryRow> rows(campaigns + 1);
+    for (std::size_t c = 0; c <= campaigns; ++c) {
+        SummaryRow& row = rows[c];
+        row.campaign = c < campaigns ? report.campaigns[c].label : "VBS";
+        row.solvedTime = 0.0;
+        if (c < campaigns ? report.campaigns[c].limit.has_value() : report.limit.has_value()) row.par2 = 0.0;
+    }
+    return rows;
+}
+
+void addInstance(const Report& report, const InstanceRuns& runs, std::vector<SummaryRow>& rows) {
+    const std::size_t campaigns = report.campaigns.size();
+    for (std::size_t c = 0; c < campaigns; ++c) {
+        const Run* run = runs.slots[c];
+        count(run, rows[c]);
+        addPar2(run, report.campaigns[c].limit, rows[c]);
+        if (!run) continue;
+        if (runs.solvers == 1 && solved(run->status)) ++rows[c].unique;
+        if (runs.disagreed && run->claim()) ++rows[c].disagreements;
+    }
+    SummaryRow& vbs = rows[campaigns];
+    count(runs.counted, vbs);
+    addPar2(runs.counted, report.limit, vbs);
+    if (runs.solvers == 1) ++vbs.unique;
+    if (runs.disagreed) ++vbs.disagreements;
+}
+
 std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 }  // namespace
@@ -162,49 +207,50 @@ void summarise(Report& report, std::optional<double> timeout, std::vector<std::s
         }
     }
 
+    bool families = false;
+    for (const Campaign& campaign : report.campaigns)
+        for (const Run& run : campaign.runs) families = families || !run.family.empty();
+
     report.instances.clear();
     report.disagreements.clear();
-    report.summary.assign(campaigns + 1, SummaryRow{});
-    for (std::size_t c = 0; c <= campaigns; ++c) {
-        SummaryRow& row = report.summary[c];
-        row.campaign = c < campaigns ? report.campaigns[c].label : "VBS";
-        row.solvedTime = 0.0;
-        if (c < campaigns ? report.campaigns[c].limit.has_value() : report.limit.has_value()) row.par2 = 0.0;
-    }
-    SummaryRow& vbs = report.summary[campaigns];
+    report.families.clear();
+    report.summary = emptyRows(report);
+    std::map<std::string, std::vector<SummaryRow>> familyRows;
 
     for (auto& [instance, slots] : byInstance) {
         InstanceRow row{instance, {}, slots, nullptr};
-        const Run* counted = nullptr;  // the virtual best solver's run, solved or not
+        const Run* counted = vbsRun(slots);
         int solvers = 0;
         Disagreement disagreement{instance, {}, {}};
         for (std::size_t c = 0; c < campaigns; ++c) {
             const Run* run = slots[c];
-            count(run, report.summary[c]);
-            addPar2(run, report.campaigns[c].limit, report.summary[c]);
             if (!run) continue;
-            if (!counted || betterRun(*run, *counted)) counted = run;
             if (solved(run->status)) ++solvers;
             const std::optional<Status> claim = run->claim();
             if (claim == Status::Sat) disagreement.satCampaigns.push_back(report.campaigns[c].label);
             if (claim == Status::Unsat) disagreement.unsatCampaigns.push_back(report.campaigns[c].label);
         }
+        // The family of the first campaign, in command-line order, with a log of it.
+        for (const Run* run : slots)
+            if (run) {
+                row.family = run->family;
+                break;
+            }
         if (counted && solved(counted->status)) row.best = counted;
-        count(counted, vbs);
-        addPar2(counted, report.limit, vbs);
         const bool disagreed = !disagreement.satCampaigns.empty() && !disagreement.unsatCampaigns.empty();
-        for (std::size_t c = 0; c < campaigns; ++c) {
-            const Run* run = slots[c];
-            if (!run) continue;
-            if (solvers == 1 && solved(run->status)) ++report.summary[c].unique;
-            if (disagreed && run->claim()) ++report.summary[c].disagreements;
+        const InstanceRuns runs{slots, counted, solvers, disagreed};
+        addInstance(report, runs, report.summary);
+        if (families) {
+            auto [at, added] = familyRows.try_emplace(row.family);
+            if (added) at->second = emptyRows(report);
+            addInstance(report, runs, at->second);
         }
-        if (solvers == 1) ++vbs.unique;
-        if (disagreed) {
-            ++vbs.disagreements;
-            report.disagreements.push_back(std::move(disagreement));
-        }
+        if (disagreed) report.disagreements.push_back(std::move(disagreement));
         report.instances.push_back(std::move(row));
+    }
+    for (auto& [family, rows] : familyRows) {
+        for (SummaryRow& row : rows) closeRow(row);
+        report.families.push_back({family, std::move(rows)});
     }
 
     const int total = static_cast<int>(report.instances.size());

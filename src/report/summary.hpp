@@ -16,8 +16,13 @@ void judgeRun(Run& run, std::optional<double> limit);
 // solving, then a stated time beats none, then the smaller time; else the first stays.
 bool betterRun(const Run& a, const Run& b);
 
+// The virtual best solver's run of one instance, given the run each campaign
+// counts: the best by betterRun, solved or not; none when no campaign has one.
+const Run* vbsRun(const std::vector<const Run*>& slots);
+
 // Judges every run against its campaign's limit, then fills report.instances
-// (the union over all campaigns), summary, disagreements and the limits;
+// (the union over all campaigns), summary, disagreements, the limits and,
+// when a log lies in a subdirectory, families;
 // timeout is -t. Adds a warning per instance that a campaign has two logs of,
 // per campaign with missing instances or solved runs without a time.
 void summarise(Report& report, std::optional<double> timeout, std::vector<std::string>& warnings);
