@@ -48,14 +48,21 @@ int runReport(const Options& options) {
     std::vector<std::string> warnings;
     summarise(report, options.timeout, warnings);
     for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << validUtf8(warning) << '\n';
-    // Two answers to one instance mean a solver is wrong.
-    for (const Disagreement& disagreement : report.disagreements)
+    // Two answers to one instance mean a solver is wrong. A few are named; all are in disagreements.csv.
+    constexpr std::size_t named = 10;
+    for (std::size_t i = 0; i < report.disagreements.size() && i < named; ++i) {
+        const Disagreement& disagreement = report.disagreements[i];
         std::cerr << "quorvex-report: disagreement on " << validUtf8(disagreement.instance) << ": SAT by "
                   << validUtf8(joined(disagreement.satCampaigns)) << ", UNSAT by "
                   << validUtf8(joined(disagreement.unsatCampaigns)) << '\n';
+    }
+    if (const std::size_t more = report.disagreements.size() > named ? report.disagreements.size() - named : 0)
+        std::cerr << "quorvex-report: \u2026 and " << more << (more == 1 ? " more instance" : " more instances")
+                  << " (disagreements.csv)\n";
 
     warnings.clear();
-    const bool written = writeReport(report, folder.temporary(), warnings, error);
+    report.folder = options.output;
+    const bool written = writeReport(report, folder.temporary(), warnings, error, options.scatters);
     for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << validUtf8(warning) << '\n';
     if (!written) {
         std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
@@ -65,10 +72,11 @@ int runReport(const Options& options) {
         std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
         return status == FolderStatus::Refused ? 2 : 1;
     }
-    if (report.unreadable > 0) {
+    if (report.unreadable > 0)
         std::cerr << "quorvex-report: " << report.unreadable << (report.unreadable == 1 ? " log" : " logs")
                   << " could not be read\n";
-        return 1;
-    }
-    return 0;
+    if (report.unlisted > 0)
+        std::cerr << "quorvex-report: " << report.unlisted << (report.unlisted == 1 ? " directory" : " directories")
+                  << " could not be listed\n";
+    return report.unreadable > 0 || report.unlisted > 0 ? 1 : 0;
 }

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -16,20 +18,23 @@ struct OptionRow {
     char shortName;        // '\0': long option only
     const char* argument;  // nullptr: takes none
     const char* help;
+    int longKey = 0;  // getopt's key of a long option only
 };
 
-constexpr int versionKey = 256;
+constexpr int versionKey = 256, scatterKey = 257;
 
 constexpr OptionRow optionTable[] = {
     {"output", 'o', "DIR", "write the report into DIR (default: quorvex-report)"},
     {"timeout", 't', "SECONDS", "the time limit, for PAR-2 and plots (default: a printed one)"},
     {"jobs", 'j', "N", "read with N threads (default and most: the processors available)"},
+    {"scatter", '\0', "A,B",
+     "also plot campaign A against B (labels, or VBS); repeatable", scatterKey},
     {"quiet", 'q', nullptr, "no progress bar"},
     {"help", 'h', nullptr, "show this help and exit"},
-    {"version", '\0', nullptr, "show the version and exit"},
+    {"version", '\0', nullptr, "show the version and exit", versionKey},
 };
 
-int keyOf(const OptionRow& row) { return row.shortName != '\0' ? row.shortName : versionKey; }
+int keyOf(const OptionRow& row) { return row.shortName != '\0' ? row.shortName : row.longKey; }
 
 std::string optionName(const OptionRow& row) { return std::string("--") + row.longName; }
 
@@ -57,6 +62,57 @@ std::string spelled(const std::string& written, int shortKey) {
     return std::string("-") + static_cast<char>(shortKey);
 }
 
+// The campaigns (indices; VBS past the last) that --scatter's argument names.
+// Labels may hold commas: the split is the one comma with a label on either side.
+bool scatterPair(const std::string& asked, const std::vector<CampaignSource>& campaigns,
+                 std::pair<std::size_t, std::size_t>& pair, std::string& error) {
+    const auto indexOf = [&campaigns](const std::string& label) -> std::optional<std::size_t> {
+        if (label == "VBS") return campaigns.size();
+        for (std::size_t c = 0; c < campaigns.size(); ++c)
+            if (campaigns[c].label == label) return c;
+        return std::nullopt;
+    };
+    const std::string invalid = "invalid scatter pair '" + asked + "': ";
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+    std::vector<std::size_t> commas;
+    for (std::size_t at = asked.find(','); at != std::string::npos; at = asked.find(',', at + 1)) {
+        commas.push_back(at);
+        const auto a = indexOf(asked.substr(0, at)), b = indexOf(asked.substr(at + 1));
+        if (a && b) found.emplace_back(*a, *b);
+    }
+    if (commas.empty()) {
+        error = invalid + "two labels joined by a comma are needed (A,B)";
+        return false;
+    }
+    if (found.empty()) {
+        if (commas.size() == 1) {
+            for (const std::string& side : {asked.substr(0, commas[0]), asked.substr(commas[0] + 1)})
+                if (!indexOf(side)) {
+                    error = invalid + "'" + side + "' is not the label of a campaign, nor VBS";
+                    return false;
+                }
+        }
+        error = invalid + "no comma in it splits it into two labels of campaigns or VBS";
+        return false;
+    }
+    if (found.size() > 1) {
+        std::string splits;
+        for (const std::size_t at : commas)
+            if (indexOf(asked.substr(0, at)) && indexOf(asked.substr(at + 1)))
+                splits += std::string(splits.empty() ? "" : ", or ") + "'" + asked.substr(0, at) + "' against '" +
+                          asked.substr(at + 1) + "'";
+        error = invalid + "it splits into two labels in more than one way (" + splits +
+                "); relabel a campaign with LABEL=DIR";
+        return false;
+    }
+    if (found[0].first == found[0].second) {
+        error = invalid + "a campaign against itself";
+        return false;
+    }
+    pair = found[0];
+    return true;
+}
+
 }  // namespace
 
 std::string helpText() {
@@ -76,6 +132,8 @@ std::string helpText() {
     text +=
         "\nThe output folder is replaced as a whole; one that is neither empty nor a report\n"
         "of quorvex-report is refused.\n"
+        "\nA scatter plot is drawn for every pair of campaigns when there are at most 4,\n"
+        "else only for the pairs --scatter asks for.\n"
         "\nExit status: 0; 1 when some log could not be read (the report is still written);\n"
         "2 for a usage error or a refused output folder; 130, 143, 129 when stopped by\n"
         "SIGINT, SIGTERM, SIGHUP (the earlier report is left as it was).\n";
@@ -97,6 +155,7 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
     opterr = 0;
     optind = 0;  // a fresh scan, also when parsing twice in one process
     bool help = false, version = false;
+    std::vector<std::string> scatters;  // checked once the campaigns' labels are known
     for (;;) {
         const int key = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);
         if (key == -1) break;
@@ -131,6 +190,9 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
                 options.jobs = jobs;
                 break;
             }
+            case scatterKey:
+                scatters.push_back(optarg);
+                break;
             case 'q':
                 options.quiet = true;
                 break;
@@ -182,6 +244,11 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
     if (options.campaigns.empty()) {
         error = "no campaign given";
         return Parsed::UsageError;
+    }
+    for (const std::string& asked : scatters) {
+        std::pair<std::size_t, std::size_t> pair;
+        if (!scatterPair(asked, options.campaigns, pair, error)) return Parsed::UsageError;
+        options.scatters.push_back(pair);
     }
     return Parsed::Run;
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "campaign.hpp"
@@ -14,6 +15,8 @@ struct Options {
     unsigned jobs = 0;  // 0: threadCount(); more than the processors available, or 256, is capped
     bool quiet = false;
     std::vector<CampaignSource> campaigns;
+    // --scatter: pairs of campaign indices, campaigns.size() standing for VBS (see scatterPairs in plots.hpp).
+    std::vector<std::pair<std::size_t, std::size_t>> scatters;
 };
 
 enum class Parsed { Run, Help, Version, UsageError };

@@ -121,6 +121,36 @@ std::string summaryCsv(const Report& report) {
     return out;
 }
 
+std::string familiesCsv(const Report& report) {
+    std::string out =
+        "family,campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s\n";
+    for (const FamilyRow& family : report.families)
+        for (const SummaryRow& summary : family.rows) {
+            // Written whole: the family at the campaign's top is an empty first cell.
+            std::string row = csvText(validUtf8(family.family)) + ',' + csvText(validUtf8(summary.campaign));
+            for (const int value : {summary.instances, summary.solved, summary.sat, summary.unsat, summary.unknown,
+                                    summary.timeout, summary.memout, summary.error, summary.missing})
+                number(row, value);
+            number(row, summary.par2);
+            number(row, summary.solvedTime);
+            out += row + '\n';
+        }
+    return out;
+}
+
+std::string disagreementsCsv(const Report& report) {
+    const auto joined = [](const std::vector<std::string>& labels) {
+        std::string text;
+        for (const std::string& label : labels) text += (text.empty() ? "" : " ") + label;
+        return text;
+    };
+    std::string out = "instance,sat,unsat\n";
+    for (const Disagreement& disagreement : report.disagreements)
+        out += csvText(validUtf8(disagreement.instance)) + ',' + csvText(validUtf8(joined(disagreement.satCampaigns))) +
+               ',' + csvText(validUtf8(joined(disagreement.unsatCampaigns))) + '\n';
+    return out;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -140,13 +170,16 @@ bool writeText(const fs::path& path, const std::string& content, std::string& er
 
 }  // namespace
 
-bool writeReport(const Report& report, const std::string& dir, std::vector<std::string>& warnings, std::string& error) {
+bool writeReport(const Report& report, const std::string& dir, std::vector<std::string>& warnings, std::string& error,
+                 const std::vector<std::pair<std::size_t, std::size_t>>& scatters) {
     const fs::path folder(dir);
     if (!writeText(folder / "runs.csv", runsCsv(report), error) ||
-        !writeText(folder / "summary.csv", summaryCsv(report), error))
+        !writeText(folder / "summary.csv", summaryCsv(report), error) ||
+        !writeText(folder / "disagreements.csv", disagreementsCsv(report), error))
         return false;
+    if (!report.families.empty() && !writeText(folder / "families.csv", familiesCsv(report), error)) return false;
     std::vector<std::string> svgFiles;
     std::string plotError;
-    if (!writePlots(report, dir, svgFiles, plotError)) warnings.push_back("no plots: " + plotError);
+    if (!writePlots(report, dir, svgFiles, plotError, scatters)) warnings.push_back("no plots: " + plotError);
     return writeText(folder / "index.html", renderPage(report, svgFiles, dir, plotError), error);
 }

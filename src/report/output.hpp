@@ -1,10 +1,11 @@
-// The report folder's tables (runs.csv, summary.csv) and the writing of its
-// files into the run's temporary folder.
+// The report folder's tables (runs.csv, summary.csv, families.csv,
+// disagreements.csv) and the writing of its files into the run's temporary folder.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "report.hpp"
@@ -16,8 +17,15 @@ std::string formatNumber(double value);
 
 std::string runsCsv(const Report& report);
 std::string summaryCsv(const Report& report);
+// A row per family and campaign, then VBS, with summary.csv's counts and times.
+std::string familiesCsv(const Report& report);
+// A row per disagreeing instance: the labels that claimed SAT, those that claimed UNSAT, space-separated.
+std::string disagreementsCsv(const Report& report);
 
-// Writes runs.csv, summary.csv, the plots and index.html into dir, the run's
-// temporary folder (see folder.hpp). False with the message in error when a
-// file cannot be written; a plot that cannot be drawn only adds a warning.
-bool writeReport(const Report& report, const std::string& dir, std::vector<std::string>& warnings, std::string& error);
+// Writes runs.csv, summary.csv, disagreements.csv, families.csv (when there
+// are families), the plots (scatters: the pairs asked for, see writePlots)
+// and index.html into dir, the run's temporary folder (see folder.hpp).
+// False with the message in error when a file cannot be written; a plot that
+// cannot be drawn only adds a warning.
+bool writeReport(const Report& report, const std::string& dir, std::vector<std::string>& warnings, std::string& error,
+                 const std::vector<std::pair<std::size_t, std::size_t>>& scatters = {});

@@ -20,6 +20,8 @@
 #include <set>
 #include <sstream>
 
+#include "summary.hpp"
+
 extern char** environ;
 
 namespace {
@@ -283,10 +285,23 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
 
 enum Kind { BothSat, BothUnsat, Disagree, Unsolved, KindCount };
 
+// A side of a scatter plot: a campaign, or, past the last, the virtual best solver.
+const std::string& sideLabel(const Report& report, std::size_t side) {
+    static const std::string vbs = "VBS";
+    return side < report.campaigns.size() ? report.campaigns[side].label : vbs;
+}
+
+// The run a side counts for the instance: the campaign's, or the VBS's solved
+// or not, so that an instance the VBS does not solve sits at the border.
+const Run* sideRun(const Report& report, const InstanceRow& row, std::size_t side) {
+    if (side < report.campaigns.size()) return side < row.byCampaign.size() ? row.byCampaign[side] : nullptr;
+    return vbsRun(row.byCampaign);
+}
+
 void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_t b, const std::string& name,
              std::string& script, std::string& data) {
-    const std::string& labelA = report.campaigns[a].label;
-    const std::string& labelB = report.campaigns[b].label;
+    const std::string& labelA = sideLabel(report, a);
+    const std::string& labelB = sideLabel(report, b);
     const char* const blockTitles[KindCount] = {"SAT", "UNSAT", "SAT/UNSAT disagreement", "unsolved (at the border)"};
     std::vector<std::string> blocks(KindCount);
     auto place = [&](const Run* run) -> std::optional<double> {
@@ -296,9 +311,8 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
     };
     std::size_t untimed = 0;  // instances left out: a side solved it without a time
     for (const InstanceRow& row : report.instances) {
-        if (std::max(a, b) >= row.byCampaign.size()) continue;
-        const Run* ra = row.byCampaign[a];
-        const Run* rb = row.byCampaign[b];
+        const Run* ra = sideRun(report, row, a);
+        const Run* rb = sideRun(report, row, b);
         if (!ra || !rb) continue;
         auto x = place(ra), y = place(rb);
         if (!x || !y) {
@@ -348,7 +362,26 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
 
 }  // namespace
 
-bool writePlots(const Report& report, const std::string& dir, std::vector<std::string>& svgFiles, std::string& error) {
+std::vector<std::pair<std::size_t, std::size_t>> scatterPairs(
+    std::size_t campaigns, const std::vector<std::pair<std::size_t, std::size_t>>& asked) {
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    // Every pair of many campaigns would be a quadratic number of files; few are all drawn.
+    constexpr std::size_t everyPairUpTo = 4;
+    if (campaigns <= everyPairUpTo)
+        for (std::size_t a = 0; a < campaigns; ++a)
+            for (std::size_t b = a + 1; b < campaigns; ++b) pairs.emplace_back(a, b);
+    for (const auto& [a, b] : asked) {
+        // A pair drawn already, in either order, is not drawn again.
+        const bool drawn = std::any_of(pairs.begin(), pairs.end(), [&](const auto& pair) {
+            return (pair.first == a && pair.second == b) || (pair.first == b && pair.second == a);
+        });
+        if (!drawn) pairs.emplace_back(a, b);
+    }
+    return pairs;
+}
+
+bool writePlots(const Report& report, const std::string& dir, std::vector<std::string>& svgFiles, std::string& error,
+                const std::vector<std::pair<std::size_t, std::size_t>>& scatters) {
     svgFiles.clear();
     error.clear();
     const Scale scale = scaleOf(report);
@@ -356,14 +389,12 @@ bool writePlots(const Report& report, const std::string& dir, std::vector<std::s
     cactus(report, scale, script, data);
     if (!drawPlot(dir, "cactus", script, data, svgFiles, error)) return false;
     std::set<std::string> names = {"cactus"};
-    const std::size_t n = report.campaigns.size();
-    for (std::size_t a = 0; a < n; ++a)
-        for (std::size_t b = a + 1; b < n; ++b) {
-            std::string base = "scatter-" + fileLabel(report.campaigns[a].label) + "-" + fileLabel(report.campaigns[b].label);
-            std::string name = base;
-            for (int i = 2; !names.insert(name).second; ++i) name = base + "-" + std::to_string(i);  // labels alike once sanitized
-            scatter(report, scale, a, b, name, script, data);
-            if (!drawPlot(dir, name, script, data, svgFiles, error)) return false;
-        }
+    for (const auto& [a, b] : scatterPairs(report.campaigns.size(), scatters)) {
+        std::string base = "scatter-" + fileLabel(sideLabel(report, a)) + "-" + fileLabel(sideLabel(report, b));
+        std::string name = base;
+        for (int i = 2; !names.insert(name).second; ++i) name = base + "-" + std::to_string(i);  // labels alike once sanitized
+        scatter(report, scale, a, b, name, script, data);
+        if (!drawPlot(dir, name, script, data, svgFiles, error)) return false;
+    }
     return true;
 }

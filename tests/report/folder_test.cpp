@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 
 #include "report_support.hpp"
 
@@ -19,6 +20,13 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string refusal = ": not a quorvex-report folder (it is not empty; give a new or empty folder with -o)\n";
+
+// The page links each campaign's logs relative to its own folder: reports of
+// the same campaigns written into different folders differ only there.
+std::string withoutLinkBases(std::string page) {
+    static const std::regex base(R"re("base":(?:null|"(?:[^"\\]|\\.)*"))re");
+    return std::regex_replace(page, base, "\"base\":\"(link base)\"");
+}
 
 // Every entry under dir, hidden ones included: a file's content, or "<dir>" / "<link>".
 std::map<std::string, std::string> tree(const std::string& dir) {
@@ -29,6 +37,8 @@ std::map<std::string, std::string> tree(const std::string& dir) {
             entries[name] = "<link>";
         else if (entry.is_directory())
             entries[name] = "<dir>";
+        else if (entry.path().filename() == "index.html")
+            entries[name] = withoutLinkBases(fileText(entry.path().string()));
         else
             entries[name] = fileText(entry.path().string());
     }
@@ -239,8 +249,9 @@ TEST(ReportFolder, AReusedFolderKeepsNoFileOfAnEarlierReport) {
     EXPECT_EQ(tree(dir / "out"), expected.files);
     EXPECT_EQ(
         entryNames(dir / "out"),
-        (std::vector<std::string>{".quorvex-report", "cactus.dat", "cactus.gp", "cactus.svg", "index.html", "runs.csv",
-                                  "scatter-a-b.dat", "scatter-a-b.gp", "scatter-a-b.svg", "summary.csv"}));
+        (std::vector<std::string>{".quorvex-report", "cactus.dat", "cactus.gp", "cactus.svg", "disagreements.csv",
+                                  "index.html", "runs.csv", "scatter-a-b.dat", "scatter-a-b.gp", "scatter-a-b.svg",
+                                  "summary.csv"}));
 }
 
 TEST(ReportFolder, TemporaryFoldersOfKilledRunsBesideTheOutputAreRemoved) {
@@ -358,9 +369,10 @@ TEST(ReportRun, WithoutGnuplotThePageSaysHowToInstallIt) {
     EXPECT_EQ(outcome.status, 0);
     // The cactus's script and data stay, to draw once gnuplot is there.
     EXPECT_EQ(entryNames(dir / "out"), (std::vector<std::string>{".quorvex-report", "cactus.dat", "cactus.gp",
-                                                                 "index.html", "runs.csv", "summary.csv"}));
+                                                                 "disagreements.csv", "index.html", "runs.csv",
+                                                                 "summary.csv"}));
     EXPECT_NE(fileText(dir / "out/index.html")
-                  .find("<p class=\"note\">No plots were drawn: gnuplot, which draws them, was not found on PATH. "
+                  .find("<p class=\"note\">The static plots were not drawn: gnuplot, which draws them, was not found on PATH. "
                         "Install it (on Debian or Ubuntu: <code>apt install gnuplot-nox</code>) and run "
                         "quorvex-report again.</p>"),
               std::string::npos);

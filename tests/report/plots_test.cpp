@@ -185,9 +185,13 @@ TEST_F(PlotsTest, HostileLabelsStayText) {
     }
     Report report;
     buildReport(report, labels, instances, 60.0);
+    // More campaigns than are all paired: every pair is asked for.
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t a = 0; a < labels.size(); ++a)
+        for (std::size_t b = a + 1; b < labels.size(); ++b) pairs.emplace_back(a, b);
     std::vector<std::string> svgs;
     std::string error;
-    ASSERT_TRUE(writePlots(report, dir.string(), svgs, error)) << error;
+    ASSERT_TRUE(writePlots(report, dir.string(), svgs, error, pairs)) << error;
     EXPECT_EQ(svgs.size(), 1 + labels.size() * (labels.size() - 1) / 2);
     for (const char* injected : {"hijack.svg", "nl.svg", "backquote", "system"})
         EXPECT_FALSE(fs::exists(dir / injected)) << injected;
