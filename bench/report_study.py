@@ -301,7 +301,9 @@ LOADED = "(() => { const n = performance.getEntriesByType('navigation')[0]; retu
 
 # Each interaction is timed inside the page: the action, then two animation frames
 # so the new state has been painted; null when the page has no such control.
+# Beside the time each says what it did, so a figure that measured nothing shows.
 FRAMES = "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));"
+SHOWN = "document.querySelectorAll('#instances-table tbody tr').length"
 INTERACTIONS = [
     ('sort by c0', """(async () => {
   const th = document.querySelector('#instances-table thead th[data-col="c0"]');
@@ -309,7 +311,8 @@ INTERACTIONS = [
   const t0 = performance.now();
   th.click();
   %s
-  return performance.now() - t0;
+  const ms = performance.now() - t0;
+  return {ms, did: 'sorted by ' + th.textContent.trim() + ' (' + (th.getAttribute('aria-sort') || 'no aria-sort') + ')'};
 })()""" % FRAMES),
     ('scatter pair', """(async () => {
   const y = document.querySelector('#scatter-y');
@@ -321,7 +324,8 @@ INTERACTIONS = [
   y.value = other.value;
   y.dispatchEvent(new Event('change', {bubbles: true}));
   %s
-  return performance.now() - t0;
+  const ms = performance.now() - t0;
+  return {ms, did: 'y = ' + other.textContent + (x ? ' against x = ' + x.selectedOptions[0].textContent : '')};
 })()""" % FRAMES),
     ('family filter', """(async () => {
   const f = document.querySelector('#filter-family');
@@ -330,13 +334,14 @@ INTERACTIONS = [
   f.value = f.options[1].value;
   f.dispatchEvent(new Event('change', {bubbles: true}));
   %s
-  return performance.now() - t0;
-})()""" % FRAMES),
+  const ms = performance.now() - t0;
+  return {ms, did: 'family ' + f.options[1].textContent + ', ' + %s + ' rows shown'};
+})()""" % (FRAMES, SHOWN)),
 ]
 
 
 def measure_page(chromium, html, timeout):
-    result = {'load_ms': None, 'rendered_ms': None, 'note': '', 'problems': []}
+    result = {'load_ms': None, 'rendered_ms': None, 'note': '', 'problems': [], 'did': []}
     for name, _ in INTERACTIONS:
         result[name] = None
     if Browser is None or not chromium:
@@ -393,7 +398,10 @@ def measure_page(chromium, html, timeout):
                 step = name
                 deadline = time.monotonic() + timeout
                 try:
-                    result[name] = evaluate(expression, wait=True)
+                    answer = evaluate(expression, wait=True)
+                    if answer:
+                        result[name] = answer['ms']
+                        result['did'].append('%s: %s' % (name, answer['did']))
                 except RuntimeError as error:
                     result['problems'].append('%s: %s' % (name, error))
         browser.drain(0.3)
@@ -531,6 +539,8 @@ def print_table(columns, runs):
         print('%s: %d lines on stderr (warnings, disagreements: %s)' % (size, c['stderr'], c['errlog']))
         if c['page'].get('note'):
             print('%s: page: %s' % (size, c['page']['note']))
+        for did in c['page'].get('did', []):
+            print('%s: %s' % (size, did))
         for problem in c['page'].get('problems', [])[:10]:
             print('%s: page problem: %s' % (size, problem.replace('\n', ' ')[:300]))
 
