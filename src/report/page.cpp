@@ -243,7 +243,12 @@ std::string pageData(const Report& report) {
         }
     out += ",\"families\":[";
     if (anyFamily) {
-        families.emplace("", 0);
+        // Instances at a campaign's top level form a family of their own, only when there are some.
+        for (const InstanceRow& row : report.instances)
+            if (row.family.empty()) {
+                families.emplace("", 0);
+                break;
+            }
         int index = 0;
         for (auto& [name, at] : families) {
             out += index ? "," : "";
@@ -491,7 +496,7 @@ void instances(std::ostringstream& html) {
          << "<div class=\"controls js-only\"><label>instance <input type=\"search\" id=\"filter-text\" "
             "placeholder=\"part of a name\"></label><label>status <select id=\"filter-status\"></select></label>"
             "<label>family <select id=\"filter-family\"></select></label><label>rows <select id=\"page-size\">"
-            "<option>50</option><option selected>100</option><option>500</option></select></label>"
+            "<option selected>50</option><option>100</option><option>500</option></select></label>"
             "<button type=\"button\" id=\"page-prev\">&larr; previous</button><button type=\"button\" id=\"page-next\">"
             "next &rarr;</button><span id=\"page-info\"></span></div>\n"
          << "<div class=\"scroll js-only\"><table class=\"instances\" id=\"instances-table\">\n<thead><tr></tr></thead>\n"

@@ -480,7 +480,7 @@ TEST_F(PageBrowserTest, TheInteractivePartsWork) {
     std::snprintf(fastest, sizeof fastest, "%.2f", fastestAlpha);
     ASSERT_GE(result.results.size(), 16u) << result.output;
     EXPECT_EQ(result.results[0], "rendered true");
-    EXPECT_EQ(result.results[1], "page 100 instances 1\u2013100 of 1500, page 1 of 15");
+    EXPECT_EQ(result.results[1], "page 50 instances 1\u201350 of 1500, page 1 of 30");
     EXPECT_EQ(result.results[2].substr(0, 7 + std::strlen(fastest)), std::string("sorted ") + fastest) << result.output;
     EXPECT_EQ(result.results[3], "ascending true");
     EXPECT_EQ(result.results[4], "descending \u2014") << "runs without a log sort last";

@@ -266,6 +266,18 @@
     cols.push({key: 'fastest', label: 'Fastest', run: VBS});
     head.innerHTML = cols.map((c) => '<th data-col="' + c.key + '" class="sortable' + (c.run !== undefined ? ' run' : ' text') +
                                      '" title="sort by ' + esc(c.label) + '">' + esc(c.label) + '</th>').join('');
+    // Fixed column widths: the browser lays out a page of rows without
+    // measuring every cell, which is most of a redraw's cost on wide tables.
+    const longest = (values, from, to) => Math.min(to, Math.max(from, ...values.map((v) => 7.5 * String(v).length + 24)));
+    let sample = data.instances.length > 2000 ? data.instances.filter((x, j) => j % Math.ceil(n / 2000) === 0) : data.instances;
+    const widths = cols.map((c) => c.key === 'instance' ? longest(sample, 120, 360)
+                                 : c.key === 'family' ? longest(data.families.concat(['(top level)']), 90, 240)
+                                 : c.key === 'fastest' ? 220 : Math.max(130, Math.min(240, 7.5 * c.label.length + 30)));
+    const group = document.createElement('colgroup');
+    group.innerHTML = widths.map((w) => '<col style="width:' + Math.round(w) + 'px">').join('');
+    table.insertBefore(group, table.tHead);
+    table.style.width = Math.round(widths.reduce((a, b) => a + b, 0)) + 'px';
+    table.classList.add('fixed');
 
     status.add(new Option('any status', ''));
     for (const [value, label] of [['all', 'solved by all'], ['none', 'solved by none'], ['some', 'solved by some, not all'],
