@@ -174,6 +174,39 @@ TEST(PageTest, SaysWhyAScoreIsEmpty) {
               std::string::npos);
 }
 
+// Families: their own sortable table by the summary's rules, and the data the filter uses.
+TEST(PageTest, ShowsFamilies) {
+    Report report;
+    for (const char* label : {"A", "B"}) {
+        Campaign campaign;
+        campaign.label = label;
+        for (const char* path : {"crypto/result_c1.txt", "crypto/result_c2.txt", "graphs/result_g1.txt"}) {
+            ::Run run;
+            run.campaign = label;
+            run.log = path;
+            run.family = std::string(path).substr(0, std::string(path).find('/'));
+            run.instance = std::string(path).substr(run.family.size() + 8, 2);
+            run.time = label[0] == 'A' ? 1.0 : 3.0;
+            run.end.answer = run.instance == "c2" && label[0] == 'B' ? Status::Unknown : Status::Sat;
+            campaign.runs.push_back(run);
+        }
+        report.campaigns.push_back(campaign);
+    }
+    std::vector<std::string> warnings;
+    summarise(report, 10.0, warnings);
+    ASSERT_EQ(report.families.size(), 2u);
+    const std::string html = renderPage(report, {}, "/nonexistent");
+    EXPECT_NE(html.find("<a href=\"#families\">Families</a>"), std::string::npos);
+    EXPECT_NE(html.find("<table class=\"families sortable-table\" id=\"families-table\">"), std::string::npos);
+    // crypto: A solves both (2 s), B one (3 s + 20 s); graphs: both solve their one.
+    EXPECT_NE(html.find("<tr><td class=\"text\">crypto</td><td>2</td><td class=\"run top\">2</td><td>2.00</td>"
+                        "<td class=\"run\">1</td><td>23.00</td><td class=\"run\">2</td><td>2.00</td></tr>"),
+              std::string::npos)
+        << html.substr(html.find("families-table"), 1500);
+    const std::string data = dataOf(html);
+    EXPECT_NE(data.find("\"families\":[\"crypto\",\"graphs\"],\"family\":[0,0,1]"), std::string::npos) << data.substr(0, 600);
+}
+
 TEST(PageTest, ListsDisagreements) {
     Report report;
     buildReport(report, {"A", "B", "C"},
