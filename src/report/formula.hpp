@@ -1,0 +1,75 @@
+// The formulas behind the runs: each instance's CNF found in the --cnf
+// folders, read once (any compression), hashed as the benchmark databases
+// name instances, and every model of its SAT runs checked in the same pass;
+// and the metadata (--meta) that gives families and expected results.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report.hpp"
+
+// A model as a log prints it ("v" lines), two bits per variable so that a
+// campaign's models fit in memory whatever the formulas' size.
+class Model {
+public:
+    // Sets |literal| to the literal's sign; 0 ends the model. A second,
+    // contradicting literal of one variable is remembered as a problem.
+    void add(long long literal);
+    // +1 true, -1 false, 0 not given, for variables from 1.
+    int value(long long variable) const;
+    long long largest() const { return largest_; }  // the largest variable given
+    bool seen() const { return seen_; }             // a "v" line was read
+    bool ended() const { return ended_; }           // its closing 0 was read
+    std::string problem;  // the first fault of its lines (junk, contradiction, literals after the 0), empty if none
+    void markSeen() { seen_ = true; }
+
+private:
+    std::vector<std::uint8_t> bits_;  // per variable: bit 0 given true, bit 1 given false
+    long long largest_ = 0;
+    bool seen_ = false, ended_ = false;
+};
+
+enum class ModelVerdict { Verified, Wrong, Missing };
+
+struct ModelCheck {
+    ModelVerdict verdict = ModelVerdict::Missing;
+    std::string reason;  // WRONG: "clause N unsatisfied"; MISSING: why (no "v" lines, variable beyond the formula, ...)
+};
+
+struct Formula {
+    std::string path;     // the file read
+    std::string hash;     // lowercase hex MD5 of the clauses as written ("1 -2 0 3 0"); empty when unreadable
+    std::optional<long long> variables, clauses;  // the largest variable index, the clauses counted
+    std::string note;     // the header declares other numbers
+    std::string problem;  // why the formula could not be read; its runs then stay unchecked
+};
+
+// Reads the formula once, streaming whatever its compression (told by its
+// content), hashing it and checking every model in the same pass; checks
+// gets one verdict per model, in order (all left empty when problem is set).
+Formula readFormula(const std::string& path, const std::vector<const Model*>& models, std::vector<ModelCheck>& checks);
+
+// Instance name -> formula path, over the folders searched recursively: X.cnf,
+// or X.cnf.xz/.lzma/.gz/.bz2/.zst. Two candidates for one instance: a
+// warning, and the first in sorted path order is used.
+std::map<std::string, std::string> findFormulas(const std::vector<std::string>& folders, std::vector<std::string>& warnings);
+
+// One metadata row: its family and expected result, and where it stands (FILE:LINE).
+struct MetaRow {
+    std::string family;
+    std::optional<Status> result;  // Sat or Unsat; none for unknown or no result column
+    std::string source;
+};
+
+struct Metadata {
+    std::map<std::string, MetaRow> byInstance, byHash;  // by the key column: instance or hash
+};
+
+// Adds a --meta CSV (a header row; key column instance or hash; any of
+// family and result). False, with the message in error, when it cannot be
+// read or has no key column.
+bool readMetadata(const std::string& path, Metadata& metadata, std::vector<std::string>& warnings, std::string& error);
