@@ -298,6 +298,15 @@ struct PageBrowserTest : ::testing::Test {
     void TearDown() override {
         if (!dir.empty()) fs::remove_all(dir);
     }
+    // The realistic sample's page, with its static plots, written into dir.
+    std::vector<std::string> writeRealisticPage(Report& report) {
+        realisticReport(report);
+        std::vector<std::string> svgs;
+        std::string error;
+        EXPECT_TRUE(writePlots(report, dir.string(), svgs, error)) << error;
+        std::ofstream(dir / "index.html", std::ios::binary) << renderPage(report, svgs, dir.string());
+        return svgs;
+    }
 };
 
 // The real page: both charts drawn at a sensible size, the first page of the
@@ -305,11 +314,7 @@ struct PageBrowserTest : ::testing::Test {
 // QUORVEX_REPORT_SCREENSHOT=path keeps the screenshot (docs/ holds one).
 TEST_F(PageBrowserTest, ShowsThePlotsAndTablesWithoutErrors) {
     Report report;
-    realisticReport(report);
-    std::vector<std::string> svgs;
-    std::string error;
-    ASSERT_TRUE(writePlots(report, dir.string(), svgs, error)) << error;
-    std::ofstream(dir / "index.html", std::ios::binary) << renderPage(report, svgs, dir.string());
+    const std::vector<std::string> svgs = writeRealisticPage(report);
     const fs::path shot = dir / "screenshot.png";
     const BrowserResult result = openInBrowser(chromium, dir / "index.html", shot);
 
@@ -335,11 +340,7 @@ TEST_F(PageBrowserTest, ShowsThePlotsAndTablesWithoutErrors) {
 // Without scripts the summary and the static cactus still show.
 TEST_F(PageBrowserTest, WithoutJavaScriptTheSummaryAndCactusShow) {
     Report report;
-    realisticReport(report);
-    std::vector<std::string> svgs;
-    std::string error;
-    ASSERT_TRUE(writePlots(report, dir.string(), svgs, error)) << error;
-    std::ofstream(dir / "index.html", std::ios::binary) << renderPage(report, svgs, dir.string());
+    const std::vector<std::string> svgs = writeRealisticPage(report);
     const BrowserResult result =
         openInBrowser(chromium, dir / "index.html", dir / "shot.png",
                       "[document.querySelectorAll('#summary-table tbody tr').length, "
