@@ -1,0 +1,677 @@
+// Formulas: one streaming pass per file that decompresses (libarchive, told
+// by the content), tokenises DIMACS, hashes the clauses (MD5 of their
+// canonical text) and checks every model. The three run as a pipeline of
+// threads (decompress -> tokenise and check -> hash) handing 1 MB blocks
+// around, so a formula costs about as long as its slowest stage: MD5 for a
+// plain file, the decompressor for an xz one.
+#include "formula.hpp"
+
+#include <archive.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Variables beyond this are not kept in a model (a quarter of a GB of bits);
+// a model naming one is left unchecked rather than judged on a guess.
+constexpr long long kKeptVariables = 1LL << 30;
+constexpr std::size_t kBlock = 1 << 20;
+constexpr int kBlocksInFlight = 4;
+
+}  // namespace
+
+void Model::add(long long literal) {
+    seen_ = true;
+    if (ended_) {
+        if (literal != 0 && problem.empty()) {
+            problem = "literal ";
+            problem += std::to_string(literal);
+            problem += " after the closing 0";
+        }
+        return;
+    }
+    if (literal == 0) {
+        ended_ = true;
+        return;
+    }
+    const long long variable = literal < 0 ? -literal : literal;
+    largest_ = std::max(largest_, variable);
+    if (variable > kKeptVariables) return;
+    const std::size_t byte = static_cast<std::size_t>(variable >> 2);
+    if (byte >= bits_.size())
+        bits_.resize(std::min(std::max(byte + 1, bits_.size() * 2), static_cast<std::size_t>(kKeptVariables / 4 + 1)), 0);
+    const int shift = static_cast<int>(variable & 3) * 2;
+    bits_[byte] = static_cast<std::uint8_t>(bits_[byte] | ((literal > 0 ? 1 : 2) << shift));
+    if (((bits_[byte] >> shift) & 3) == 3 && problem.empty()) {
+        problem = "variable ";
+        problem += std::to_string(variable);
+        problem += " given both values";
+    }
+}
+
+int Model::value(long long variable) const {
+    if (variable <= 0) return 0;
+    const auto byte = static_cast<unsigned long long>(variable >> 2);
+    if (byte >= bits_.size()) return 0;
+    const int bits = (bits_[byte] >> (static_cast<int>(variable & 3) * 2)) & 3;
+    return bits == 1 ? 1 : bits == 2 ? -1 : 0;  // 3: both given, a contradiction
+}
+
+namespace {
+
+// A bounded hand-over between two threads; close() wakes both sides for good.
+template <class T>
+class Channel {
+public:
+    bool push(T item) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return closed_ || items_.size() < kBlocksInFlight; });
+        if (closed_) return false;
+        items_.push_back(std::move(item));
+        changed_.notify_all();
+        return true;
+    }
+    // False once closed and drained (finish) or closed at once (cancel).
+    bool pop(T& item) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !items_.empty() || closed_ || finished_; });
+        if (closed_ || items_.empty()) return false;
+        item = std::move(items_.front());
+        items_.pop_front();
+        changed_.notify_all();
+        return true;
+    }
+    void finish() {  // no more items; the ones queued are still taken
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+        changed_.notify_all();
+    }
+    void close() {  // everything stops
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<T> items_;
+    bool closed_ = false, finished_ = false;
+};
+
+using Block = std::vector<char>;
+
+// The pieces of the pipeline: blocks go round between a "full" and a "free"
+// channel, so that no block is allocated after the first few.
+struct Loop {
+    Channel<Block> full, free;
+    Loop() {
+        for (int i = 0; i < kBlocksInFlight; ++i) free.push(Block(kBlock));
+    }
+    void close() {
+        full.close();
+        free.close();
+    }
+};
+
+struct ArchiveCloser {
+    void operator()(archive* a) const { archive_read_free(a); }
+};
+
+// Decompresses the file into input.full; the outcome is "" (all read) or why not.
+std::string decompress(int fd, Loop& input) {
+    std::unique_ptr<archive, ArchiveCloser> a(archive_read_new());
+    archive_read_support_filter_all(a.get());
+    archive_read_support_format_raw(a.get());
+    archive_read_support_format_empty(a.get());
+    auto failed = [&] {
+        std::string why = "cannot decompress: ";
+        const char* message = archive_error_string(a.get());
+        why += message ? message : "unknown error";
+        return why;
+    };
+    if (archive_read_open_fd(a.get(), fd, kBlock) != ARCHIVE_OK) return failed();
+    archive_entry* entry = nullptr;
+    const int header = archive_read_next_header(a.get(), &entry);
+    if (header == ARCHIVE_EOF) return "";  // an empty file
+    if (header != ARCHIVE_OK && header != ARCHIVE_WARN) return failed();
+    for (;;) {
+        Block block;
+        if (!input.free.pop(block)) return "";  // the reader stopped
+        block.resize(kBlock);
+        const la_ssize_t got = archive_read_data(a.get(), block.data(), block.size());
+        if (got < 0) return failed();
+        if (got == 0) return "";
+        block.resize(static_cast<std::size_t>(got));
+        if (!input.full.push(std::move(block))) return "";
+    }
+}
+
+std::string hexDigest(const unsigned char* digest, unsigned length) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned i = 0; i < length; ++i) {
+        hex += digits[digest[i] >> 4];
+        hex += digits[digest[i] & 15];
+    }
+    return hex;
+}
+
+// Token text for a message: at most 20 characters, unprintable ones as '?'.
+std::string shownToken(std::string text) {
+    if (text.size() > 20) text = text.substr(0, 20) + "...";
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
+    return text;
+}
+
+inline bool blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+inline bool space(unsigned char c) { return blank(c) || c == '\n'; }
+
+// The tokeniser and model checker: fed blocks of the decompressed text, it
+// writes the canonical clause text into blocks for the hasher.
+class Cnf {
+public:
+    Cnf(const std::vector<const Model*>& models, Loop& output) : models_(models), output_(output) {
+        wrongAt_.assign(models.size(), 0);
+        for (std::size_t i = 0; i < models.size(); ++i)
+            if (models[i] && models[i]->seen() && models[i]->problem.empty()) alive_.push_back(static_cast<int>(i));
+        active_ = alive_;
+        nextOut();
+    }
+
+    // False once the text turned out not to be CNF (problem()) or ended ('%').
+    bool feed(const char* p, const char* end);
+    void finish();
+
+    const std::string& problem() const { return problem_; }
+    long long largest() const { return largest_; }
+    long long clauses() const { return clauses_; }
+    const std::optional<long long>& headerVariables() const { return headerVariables_; }
+    const std::optional<long long>& headerClauses() const { return headerClauses_; }
+    bool headerSeen() const { return headerSeen_; }
+    long long wrongAt(std::size_t model) const { return wrongAt_[model]; }
+    bool outputStopped() const { return outputStopped_; }
+
+private:
+    enum class State { LineStart, Between, Number, Comment, Header, Done };
+
+    void nextOut() {
+        if (outputStopped_ || !output_.free.pop(out_)) {
+            outputStopped_ = true;
+            out_.assign(kBlock, 0);  // keeps writing harmless
+        }
+        out_.resize(kBlock);
+        outAt_ = 0;
+    }
+    void flushOut(bool last = false) {
+        out_.resize(outAt_);
+        if (!outputStopped_ && !output_.full.push(std::move(out_))) outputStopped_ = true;
+        if (!last) nextOut();
+    }
+    char* room() {  // space for one token and its separator
+        if (outAt_ + 24 > out_.size()) flushOut();
+        char* at = out_.data() + outAt_;
+        if (written_) *at++ = ' ';
+        written_ = true;
+        return at;
+    }
+    void wrote(char* at) { outAt_ = static_cast<std::size_t>(at - out_.data()); }
+
+    bool junk(const char* from, const char* end) {
+        std::string text = carry_;
+        const char* to = from;
+        while (to < end && !space(static_cast<unsigned char>(*to)) && to - from < 24) ++to;
+        text.append(from, to);
+        fail("found '" + shownToken(text) + "'");
+        return false;
+    }
+    void fail(const std::string& what) {
+        problem_ = "not CNF: line ";
+        problem_ += std::to_string(line_);
+        problem_ += ": ";
+        problem_ += what;
+        state_ = State::Done;
+    }
+    // A complete token: its value, and its text when it lies whole in this block.
+    bool token(const char* text, std::size_t length);
+    void literal(long long variable, bool negative);
+    void endClause();
+    void header();
+
+    const std::vector<const Model*>& models_;
+    Loop& output_;
+    std::vector<int> alive_, active_;  // models not yet wrong; those not yet satisfying the current clause
+    std::vector<long long> wrongAt_;   // per model, the first clause it leaves unsatisfied
+    Block out_;
+    std::size_t outAt_ = 0;
+    bool written_ = false, outputStopped_ = false;
+
+    State state_ = State::LineStart;
+    long long line_ = 1, largest_ = 0, clauses_ = 0;
+    bool clauseOpen_ = false, headerSeen_ = false;
+    std::optional<long long> headerVariables_, headerClauses_;
+    std::string problem_, headerText_;
+    // The number being read: across blocks it lives here, with its text so far.
+    bool negative_ = false;
+    long long value_ = 0;
+    int digits_ = 0;
+    std::string carry_;
+};
+
+bool Cnf::feed(const char* p, const char* end) {
+    while (p < end) {
+        switch (state_) {
+        case State::Done:
+            return false;
+        case State::Comment: {
+            const void* newline = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            if (!newline) return true;
+            p = static_cast<const char*>(newline) + 1;
+            ++line_;
+            state_ = State::LineStart;
+            break;
+        }
+        case State::Header: {
+            const void* newline = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            const char* stop = newline ? static_cast<const char*>(newline) : end;
+            if (headerText_.size() < 200) headerText_.append(p, std::min<std::size_t>(stop - p, 200));
+            if (!newline) return true;
+            p = stop + 1;
+            header();
+            if (state_ == State::Done) return false;
+            ++line_;
+            state_ = State::LineStart;
+            break;
+        }
+        case State::LineStart: {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (blank(c)) {
+                ++p;
+            } else if (c == '\n') {
+                ++p;
+                ++line_;
+            } else if (c == 'c') {
+                state_ = State::Comment;
+            } else if (c == 'p') {
+                headerText_.clear();
+                state_ = State::Header;
+            } else if (c == '%') {  // SATLIB's end of the clauses: what follows is not read
+                state_ = State::Done;
+                return false;
+            } else {
+                state_ = State::Between;
+            }
+            break;
+        }
+        case State::Between: {
+            while (p < end && blank(static_cast<unsigned char>(*p))) ++p;
+            if (p == end) return true;
+            if (*p == '\n') {
+                ++p;
+                ++line_;
+                state_ = State::LineStart;
+                break;
+            }
+            negative_ = *p == '-';
+            value_ = 0;
+            digits_ = 0;
+            carry_.clear();
+            state_ = State::Number;
+            const char* start = p;
+            if (negative_) ++p;
+            // The common case, a token whole in the block, read here at once.
+            long long value = 0;
+            int digits = 0;
+            while (p < end && static_cast<unsigned>(*p - '0') < 10) {
+                if (digits == 18) return junk(start, end);
+                value = value * 10 + (*p - '0');
+                ++digits;
+                ++p;
+            }
+            value_ = value;
+            digits_ = digits;
+            if (p == end) {
+                carry_.assign(start, p);
+                return true;
+            }
+            if (!space(static_cast<unsigned char>(*p))) return junk(start, end);
+            if (!token(start, static_cast<std::size_t>(p - start))) return false;
+            state_ = State::Between;
+            break;
+        }
+        case State::Number: {  // a token begun in an earlier block
+            const char* start = p;
+            while (p < end && static_cast<unsigned>(*p - '0') < 10) {
+                if (digits_ == 18) return junk(start, end);
+                value_ = value_ * 10 + (*p - '0');
+                ++digits_;
+                ++p;
+            }
+            if (p == end) {
+                carry_.append(start, p);
+                return true;
+            }
+            if (!space(static_cast<unsigned char>(*p))) return junk(start, end);
+            carry_.append(start, p);
+            if (!token(nullptr, 0)) return false;
+            state_ = State::Between;
+            break;
+        }
+        }
+    }
+    return state_ != State::Done;
+}
+
+bool Cnf::token(const char* text, std::size_t length) {
+    if (digits_ == 0 || (negative_ && value_ == 0)) {
+        const std::string shown = text ? std::string(text, length) : carry_;
+        carry_.clear();
+        fail("found '" + shownToken(shown) + "'");
+        return false;
+    }
+    if (value_ == 0) {
+        endClause();
+        return true;
+    }
+    if (headerVariables_ && value_ > *headerVariables_) {
+        std::string what = "literal ";
+        what += negative_ ? "-" : "";
+        what += std::to_string(value_);
+        what += " beyond the header's ";
+        what += std::to_string(*headerVariables_);
+        what += " variables";
+        fail(what);
+        return false;
+    }
+    char* at = room();
+    const char* digits = text ? text + (negative_ ? 1 : 0) : nullptr;
+    if (digits && digits[0] != '0') {  // canonical as written: copied
+        std::memcpy(at, text, length);
+        at += length;
+    } else {
+        if (negative_) *at++ = '-';
+        char reversed[20];
+        int n = 0;
+        for (long long v = value_; v > 0; v /= 10) reversed[n++] = static_cast<char>('0' + v % 10);
+        while (n > 0) *at++ = reversed[--n];
+    }
+    wrote(at);
+    literal(value_, negative_);
+    return true;
+}
+
+void Cnf::literal(long long variable, bool negative) {
+    clauseOpen_ = true;
+    if (variable > largest_) largest_ = variable;
+    const int wanted = negative ? -1 : 1;
+    for (std::size_t i = 0; i < active_.size();) {
+        if (models_[static_cast<std::size_t>(active_[i])]->value(variable) == wanted) {
+            active_[i] = active_.back();
+            active_.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
+void Cnf::endClause() {
+    char* at = room();
+    *at++ = '0';
+    wrote(at);
+    ++clauses_;
+    clauseOpen_ = false;
+    if (!active_.empty()) {
+        for (int model : active_) wrongAt_[static_cast<std::size_t>(model)] = clauses_;
+        std::erase_if(alive_, [&](int model) { return wrongAt_[static_cast<std::size_t>(model)] != 0; });
+    }
+    active_ = alive_;
+}
+
+void Cnf::header() {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : headerText_) {
+        if (space(static_cast<unsigned char>(c))) {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    auto number = [](const std::string& text) -> std::optional<long long> {
+        if (text.empty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        return std::stoll(text);
+    };
+    if (headerSeen_) return fail("a second header");
+    if (clauses_ > 0 || clauseOpen_) return fail("the header after clauses");
+    std::optional<long long> variables, clauses;
+    if (words.size() == 4 && words[0] == "p" && words[1] == "cnf") variables = number(words[2]), clauses = number(words[3]);
+    if (!variables || !clauses) return fail("a header other than 'p cnf VARIABLES CLAUSES': '" + shownToken(headerText_) + "'");
+    headerSeen_ = true;
+    headerVariables_ = variables;
+    headerClauses_ = clauses;
+}
+
+void Cnf::finish() {
+    if (state_ == State::Number) {
+        if (!token(nullptr, 0)) return;
+    } else if (state_ == State::Header) {
+        header();
+    }
+    if (!problem_.empty()) return;
+    if (clauseOpen_) endClause();  // a last clause without its 0
+    if (!headerSeen_ && clauses_ == 0) {
+        problem_ = "empty (no header, no clauses)";
+        return;
+    }
+    flushOut(true);
+}
+
+// Hashes what the tokeniser hands over until it finishes or stops.
+void hashBlocks(Loop& output, std::string& hash) {
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) return;
+    Block block;
+    while (output.full.pop(block)) {
+        EVP_DigestUpdate(context.get(), block.data(), block.size());
+        block.resize(kBlock);
+        if (!output.free.push(std::move(block))) return;
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    if (EVP_DigestFinal_ex(context.get(), digest, &length) == 1) hash = hexDigest(digest, length);
+}
+
+std::string beyond(long long variable, long long variables) {
+    std::string reason = "model sets variable ";
+    reason += std::to_string(variable);
+    reason += ", the formula has ";
+    reason += std::to_string(variables);
+    return reason;
+}
+
+}  // namespace
+
+Formula readFormula(const std::string& path, const std::vector<const Model*>& models, std::vector<ModelCheck>& checks) {
+    Formula formula;
+    formula.path = path;
+    checks.clear();
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        formula.problem = "not found";
+        return formula;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        formula.problem = "cannot read: ";
+        formula.problem += std::strerror(errno);
+        return formula;
+    }
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        formula.problem = "cannot read: ";
+        formula.problem += std::strerror(EISDIR);
+        return formula;
+    }
+
+    Loop input, output;
+    std::string decompressed, hash;
+    std::thread reader([&] {
+        decompressed = decompress(fd, input);
+        input.full.finish();
+    });
+    std::thread hasher([&] { hashBlocks(output, hash); });
+    Cnf cnf(models, output);
+    Block block;
+    bool reading = true;
+    while (reading && input.full.pop(block)) {
+        reading = cnf.feed(block.data(), block.data() + block.size());
+        block.resize(kBlock);
+        if (!input.free.push(std::move(block))) break;
+    }
+    input.close();  // stops the decompressor when the text ended early ('%', not CNF)
+    reader.join();
+    ::close(fd);
+    if (decompressed.empty() && cnf.problem().empty()) cnf.finish();
+    if (!decompressed.empty() || !cnf.problem().empty()) output.close();
+    output.full.finish();
+    hasher.join();
+
+    if (!decompressed.empty()) {
+        formula.problem = decompressed;
+        return formula;
+    }
+    if (!cnf.problem().empty()) {
+        formula.problem = cnf.problem();
+        return formula;
+    }
+    formula.hash = hash;
+    formula.variables = cnf.largest();
+    formula.clauses = cnf.clauses();
+    if (!cnf.headerSeen()) {
+        formula.note = "no 'p cnf' header";
+    } else {
+        auto add = [&](const char* what, long long declared, long long found, const char* verb) {
+            if (!formula.note.empty()) formula.note += "; ";
+            formula.note += "the header declares ";
+            formula.note += std::to_string(declared);
+            formula.note += what;
+            formula.note += verb;
+            formula.note += std::to_string(found);
+        };
+        if (*cnf.headerVariables() != cnf.largest()) add(" variables", *cnf.headerVariables(), cnf.largest(), ", the largest used is ");
+        if (*cnf.headerClauses() != cnf.clauses()) add(" clauses", *cnf.headerClauses(), cnf.clauses(), ", there are ");
+    }
+
+    // Declared but unused variables are the formula's too: solvers print them.
+    const long long variables = std::max(cnf.largest(), cnf.headerVariables().value_or(0));
+    checks.resize(models.size());
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        const Model* model = models[i];
+        ModelCheck& check = checks[i];
+        check.verdict = ModelVerdict::Missing;
+        if (!model || !model->seen()) {
+            check.reason = "no model (no v lines)";
+        } else if (!model->problem.empty()) {
+            check.reason = model->problem;
+        } else if (model->largest() > variables) {
+            check.reason = beyond(model->largest(), variables);
+        } else if (model->largest() > kKeptVariables) {
+            check.reason = "model sets variable ";
+            check.reason += std::to_string(model->largest());
+            check.reason += ", more than can be kept";
+        } else if (cnf.wrongAt(i) != 0) {
+            std::string clause = "clause ";
+            clause += std::to_string(cnf.wrongAt(i));
+            clause += " unsatisfied";
+            if (model->ended()) {
+                check.verdict = ModelVerdict::Wrong;
+                check.reason = clause;
+            } else {  // cut short, most likely by the run's end: not a wrong answer
+                check.reason = "model without its closing 0, ";
+                check.reason += clause;
+            }
+        } else {
+            check.verdict = ModelVerdict::Verified;
+        }
+    }
+    return formula;
+}
+
+std::map<std::string, std::string> findFormulas(const std::vector<std::string>& folders, std::vector<std::string>& warnings) {
+    namespace fs = std::filesystem;
+    static const char* const endings[] = {".cnf", ".cnf.xz", ".cnf.lzma", ".cnf.gz", ".cnf.bz2", ".cnf.zst"};
+    std::map<std::string, std::vector<std::string>> candidates;
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        // Links to folders are not followed: no cycles, and no formula reached twice.
+        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), done;
+        if (error) {
+            std::string warning = "cannot read the formula folder ";
+            warning += folder;
+            warning += ": ";
+            warning += error.message();
+            warnings.push_back(std::move(warning));
+            continue;
+        }
+        for (; it != done; it.increment(error)) {
+            if (error) {
+                std::string warning = "cannot read all of the formula folder ";
+                warning += folder;
+                warning += ": ";
+                warning += error.message();
+                warnings.push_back(std::move(warning));
+                break;
+            }
+            const std::string name = it->path().filename().string();
+            if (name.empty() || name[0] == '.') {
+                if (it->is_directory(error)) it.disable_recursion_pending();
+                continue;
+            }
+            if (it->is_directory(error)) continue;
+            for (const char* ending : endings) {
+                const std::size_t length = std::strlen(ending);
+                if (name.size() > length && name.compare(name.size() - length, length, ending) == 0) {
+                    candidates[name.substr(0, name.size() - length)].push_back(it->path().string());
+                    break;
+                }
+            }
+        }
+    }
+    std::map<std::string, std::string> formulas;
+    for (auto& [instance, paths] : candidates) {
+        std::sort(paths.begin(), paths.end());
+        paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+        formulas[instance] = paths.front();
+        if (paths.size() < 2) continue;
+        std::string warning = "instance ";
+        warning += instance;
+        warning += " has ";
+        warning += std::to_string(paths.size());
+        warning += " formulas (";
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            if (i > 0) warning += ", ";
+            warning += paths[i];
+        }
+        warning += "); ";
+        warning += paths.front();
+        warning += " is used";
+        warnings.push_back(std::move(warning));
+    }
+    return formulas;
+}

@@ -1,0 +1,176 @@
+// --meta CSV files: RFC 4180 (quoted fields, doubled quotes, line breaks in
+// quotes, CRLF), a header row naming the columns in any case. The key is the
+// instance column when there is one (rows then go into byInstance), else the
+// hash column (byHash, in lowercase). family and result are optional; every
+// other column is ignored.
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "formula.hpp"
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Splits the text into records; each keeps the line it starts on.
+struct Record {
+    long long line;
+    std::vector<std::string> fields;
+};
+
+std::vector<Record> records(const std::string& text, const std::string& path, std::vector<std::string>& warnings) {
+    std::vector<Record> rows;
+    std::size_t i = 0;
+    long long line = 1;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;  // a spreadsheet's byte order mark
+    while (i < text.size()) {
+        Record record{line, {}};
+        std::string field;
+        bool quoted = false, any = false;
+        for (; i < text.size(); ++i) {
+            const char c = text[i];
+            if (quoted) {
+                if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                    field += '"';
+                    ++i;
+                } else if (c == '"') {
+                    quoted = false;
+                } else {
+                    if (c == '\n') ++line;
+                    field += c;
+                }
+            } else if (c == '"') {
+                quoted = any = true;
+            } else if (c == ',') {
+                record.fields.push_back(std::move(field));
+                field.clear();
+                any = true;
+            } else if (c == '\n' || c == '\r') {
+                if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+                ++i;
+                ++line;
+                break;
+            } else {
+                field += c;
+                any = true;
+            }
+        }
+        if (quoted) {
+            std::string warning = path;
+            warning += ":";
+            warning += std::to_string(record.line);
+            warning += ": a quote left open to the end of the file";
+            warnings.push_back(std::move(warning));
+        }
+        if (!any) continue;  // a blank line
+        record.fields.push_back(std::move(field));
+        rows.push_back(std::move(record));
+    }
+    return rows;
+}
+
+std::optional<Status> result(const std::string& text, bool& known) {
+    const std::string value = lowered(trimmed(text));
+    known = true;
+    if (value == "sat" || value == "satisfiable" || value == "10") return Status::Sat;
+    if (value == "unsat" || value == "unsatisfiable" || value == "20") return Status::Unsat;
+    if (value.empty() || value == "unknown") return std::nullopt;
+    known = false;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool readMetadata(const std::string& path, Metadata& metadata, std::vector<std::string>& warnings, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    if (in) content << in.rdbuf();
+    if (!in || in.bad()) {
+        const int cause = errno;
+        error = "cannot read ";
+        error += path;
+        error += ": ";
+        error += std::strerror(cause ? cause : EIO);
+        return false;
+    }
+    const std::vector<Record> rows = records(content.str(), path, warnings);
+    if (rows.empty()) {
+        error = path;
+        error += ": empty, no header row";
+        return false;
+    }
+    int instance = -1, hash = -1, family = -1, expected = -1;
+    const std::vector<std::string>& names = rows.front().fields;
+    for (std::size_t column = 0; column < names.size(); ++column) {
+        const std::string name = lowered(trimmed(names[column]));
+        int* slot = name == "instance" ? &instance : name == "hash" ? &hash : name == "family" ? &family : name == "result" ? &expected : nullptr;
+        if (slot && *slot < 0) *slot = static_cast<int>(column);
+    }
+    if (instance < 0 && hash < 0) {
+        error = path;
+        error += ": no instance or hash column in its header row (";
+        for (std::size_t column = 0; column < names.size(); ++column) {
+            if (column > 0) error += ",";
+            error += names[column];
+        }
+        error += ")";
+        return false;
+    }
+    const bool byInstance = instance >= 0;
+    const int key = byInstance ? instance : hash;
+    auto& table = byInstance ? metadata.byInstance : metadata.byHash;
+    auto field = [](const Record& row, int column) {
+        return column >= 0 && static_cast<std::size_t>(column) < row.fields.size() ? trimmed(row.fields[static_cast<std::size_t>(column)]) : std::string();
+    };
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const Record& row = rows[r];
+        std::string source = path;
+        source += ":";
+        source += std::to_string(row.line);
+        std::string name = field(row, key);
+        if (!byInstance) name = lowered(name);
+        if (name.empty()) {
+            warnings.push_back(source + (byInstance ? ": no instance; the row is skipped" : ": no hash; the row is skipped"));
+            continue;
+        }
+        MetaRow meta;
+        meta.family = field(row, family);
+        meta.source = source;
+        if (expected >= 0) {
+            bool known = true;
+            const std::string given = field(row, expected);
+            meta.result = result(given, known);
+            if (!known) {
+                std::string warning = source;
+                warning += ": result '";
+                warning += given;
+                warning += "' is none of sat, unsat, unknown; taken as unknown";
+                warnings.push_back(std::move(warning));
+            }
+        }
+        const auto [at, added] = table.emplace(name, meta);
+        if (!added) {
+            std::string warning = source;
+            warning += byInstance ? ": instance " : ": hash ";
+            warning += name;
+            warning += " again (first at ";
+            warning += at->second.source;
+            warning += "); the first row is kept";
+            warnings.push_back(std::move(warning));
+        }
+    }
+    return true;
+}
