@@ -106,7 +106,19 @@ void LogReader::start(const LineFilter& filter) {
     }
 }
 
-bool LogReader::nextBlock(int fd, std::string_view& block) {
+namespace {
+
+ssize_t readFd(void* context, char* buffer, std::size_t size) {
+    return ::read(static_cast<int>(reinterpret_cast<std::intptr_t>(context)), buffer, size);
+}
+
+}  // namespace
+
+BlockSource LogReader::fileSource(const LogFile& file) {
+    return {readFd, reinterpret_cast<void*>(static_cast<std::intptr_t>(file.fd()))};
+}
+
+bool LogReader::nextBlock(const BlockSource& source, std::string_view& block) {
     // The unfinished line goes right before the read position, or to the front
     // when it is longer than the room there.
     const std::size_t carried = end_ - consumed_;
@@ -116,7 +128,7 @@ bool LogReader::nextBlock(int fd, std::string_view& block) {
     while (!ended_) {
         if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
         const std::size_t room = end_ == readAt_ ? blockSize_ : buffer_.size() - end_;
-        ssize_t got = ::read(fd, buffer_.data() + end_, room);
+        ssize_t got = source.read(source.context, buffer_.data() + end_, room);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             if (got < 0 && errno != EISDIR) readError_ = errno;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 struct hs_database;
@@ -61,6 +62,14 @@ private:
     int fd_ = -1;
 };
 
+// Where a reader's blocks come from besides a file: read(context, buffer,
+// size) fills up to size bytes and returns how many, 0 at the end, or -1
+// with errno set (a decompressor's output, an archive member's).
+struct BlockSource {
+    ssize_t (*read)(void* context, char* buffer, std::size_t size);
+    void* context;
+};
+
 // What one thread reads logs with: a block buffer and search scratch, reused
 // for every log it reads.
 class LogReader {
@@ -82,9 +91,14 @@ public:
     template <typename OnLine>
     int forEachLine(const LogFile& file, const LineFilter& filter, OnLine&& onLine) {
         if (!file.isOpen()) return EBADF;
+        return forEachLine(fileSource(file), filter, onLine);
+    }
+    // The same over a block source.
+    template <typename OnLine>
+    int forEachLine(const BlockSource& source, const LineFilter& filter, OnLine&& onLine) {
         start(filter);
         std::string_view block;
-        while (nextBlock(file.fd(), block)) {
+        while (nextBlock(source, block)) {
             select(filter, block);
             for (const Span& span : lines_) onLine(block.substr(span.start, span.length));
         }
@@ -96,9 +110,10 @@ private:
     struct Span {
         std::size_t start, length;
     };
+    static BlockSource fileSource(const LogFile& file);
     void start(const LineFilter& filter);
     // The next run of whole lines (the last line of the log may lack its newline); false at the end.
-    bool nextBlock(int fd, std::string_view& block);
+    bool nextBlock(const BlockSource& source, std::string_view& block);
     // Fills lines_ with the lines of the block the filter passes.
     void select(const LineFilter& filter, std::string_view block);
     void finish();

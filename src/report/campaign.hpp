@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats.hpp"
 #include "report.hpp"
 #include "walk.hpp"
 
@@ -20,19 +21,28 @@ struct CampaignSource {
     std::string directory;
 };
 
-// The file name less a first "result_" or "simp_" and a final ".txt", ".log" or ".out".
+// The file name less a first "result_" or "simp_", a compression suffix (".gz",
+// ".xz", ".bz2", ".zst", ".lzma") and then a final ".txt", ".log" or ".out".
 std::string instanceName(std::string_view fileName);
 // False for entries of a campaign directory that are not logs: hidden files,
 // CSV tables and the CNF instances that often sit beside the logs.
 bool logName(std::string_view fileName);
 // One log's run, read with the given reader (the campaign, instance and log fields stay as they are).
 void readRun(LogReader& reader, const LogFile& file, Run& run);
+// A file that belongs to a log's run: runsolver's var file or watcher report, runexec's output.
+struct SidePath {
+    SideFile kind;
+    std::string path;
+};
+// The same, with the run's side files read after the log (compressed or not, as the log).
+void readRun(LogReader& reader, const LogFile& file, const std::vector<SidePath>& sides, Run& run);
 
 // A log found under a campaign directory.
 struct LogEntry {
     std::string name;      // the file name, which the instance is named after
     std::string path;      // as opened and named on standard error
     std::string relative;  // under the campaign directory: "result_x.txt", "FAMILY/result_x.txt"
+    std::vector<SidePath> sides;  // in the same directory, of the same stem (sideFileOf)
 };
 
 // Lists a directory as walkEntries does (walk.hpp); the tests give a failing one.

@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+#include "archive.hpp"
+
 namespace {
 
 struct OptionRow {
@@ -41,6 +43,12 @@ std::string optionName(const OptionRow& row) { return std::string("--") + row.lo
 bool isDirectory(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A campaign may also be an archive of its logs, named by its kind.
+bool isArchive(const std::string& path) {
+    struct stat info;
+    return archiveName(path) && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::string baseName(const std::string& directory) {
@@ -218,17 +226,20 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
         CampaignSource source;
         const std::size_t equals = argument.find('=');
         // A directory whose name holds '=' is still a directory.
-        if (equals != std::string::npos && equals > 0 && !isDirectory(argument)) {
+        if (equals != std::string::npos && equals > 0 && !isDirectory(argument) && !isArchive(argument)) {
             source.label = argument.substr(0, equals);
             source.directory = argument.substr(equals + 1);
         } else {
             source.directory = argument;
         }
-        if (!isDirectory(source.directory)) {
+        const bool archive = isArchive(source.directory);
+        if (!archive && !isDirectory(source.directory)) {
             error = "campaign '" + source.directory + "' is not a directory";
+            if (archiveName(source.directory)) error += " nor a readable archive";
             return Parsed::UsageError;
         }
-        if (source.label.empty()) source.label = baseName(source.directory);
+        if (source.label.empty())
+            source.label = archive ? archiveLabel(baseName(source.directory)) : baseName(source.directory);
         // summary.csv's last row is the virtual best solver's.
         if (source.label == "VBS") {
             error = "the label 'VBS' names the virtual best solver; give the campaign another with LABEL=DIR";

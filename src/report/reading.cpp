@@ -112,12 +112,94 @@ void recognise(std::string_view line, Reading& reading) {
         }
 }
 
+// runsolver --timestamp's "CPU/WALL<TAB>" before each of the solver's lines.
+std::optional<std::string_view> afterTimestamp(std::string_view line) {
+    std::size_t i = 0;
+    for (int part = 0; part < 2; ++part) {
+        const std::size_t digits = i;
+        while (i < line.size() && digit(line[i])) ++i;
+        if (i == digits || i >= line.size() || line[i] != '.') return std::nullopt;
+        ++i;
+        while (i < line.size() && digit(line[i])) ++i;
+        if (i >= line.size() || line[i] != (part == 0 ? '/' : '\t')) return std::nullopt;
+        ++i;
+    }
+    return line.substr(i);
+}
+
+// runexec's output file opens with the command line, then a line of 80 dashes.
+bool runexecRule(std::string_view line) { return line.size() == 80 && line.find_first_not_of('-') == std::string_view::npos; }
+
+void readLogLine(std::string_view line, Reading& reading);
+
+// runsolver's and runexec's measurements and verdicts, over the solver's own, as runlim's.
+void wrapperEnd(const WrapperState& wrapper, Run& run) {
+    RunEnd& end = run.end;
+    std::optional<Status> limit = wrapper.status;
+    // Both flags: the limit its report names (a sample of a reused pid can raise the other), else time.
+    if (wrapper.timeout && wrapper.memout)
+        limit = wrapper.cause.value_or(Status::Timeout);
+    else if (wrapper.timeout)
+        limit = Status::Timeout;
+    else if (wrapper.memout)
+        limit = Status::Memout;
+    else if (!limit && wrapper.cause && wrapper.signal)
+        limit = wrapper.cause;  // no var file: its report's limit, when that ended the solver
+    if (limit) {
+        end.wrapperLimit = limit;
+        end.wrapper = wrapper.name;
+    } else if (!wrapper.failure.empty()) {
+        end.wrapperFailure = wrapper.name;
+        end.wrapperFailure += ": ";
+        end.wrapperFailure += wrapper.failure;
+        end.crash = end.wrapperFailure;
+    } else if (wrapper.signal)
+        signalEnded(*wrapper.signal, end);
+    if (wrapper.time) run.time = wrapper.time;
+    if (wrapper.real) run.wall = wrapper.real;
+    if (wrapper.memoryMb) run.memoryMb = wrapper.memoryMb;
+    if (wrapper.limit && (!run.printedLimit || *wrapper.limit > *run.printedLimit)) run.printedLimit = wrapper.limit;
+}
+
 }  // namespace
 
 void readLine(std::string_view line, Reading& reading) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) return;
     reading.anyLine = true;
+    if (!reading.headerChecked) {
+        // The first line waits for the second: with runexec's rule after it, both are runexec's.
+        if (!reading.firstLine) {
+            reading.firstLine = std::string(line);
+            return;
+        }
+        reading.headerChecked = true;
+        const std::string held = std::move(*reading.firstLine);
+        reading.firstLine.reset();
+        if (runexecRule(line)) return;
+        readLogLine(held, reading);
+    }
+    readLogLine(line, reading);
+}
+
+namespace {
+
+void readLogLine(std::string_view line, Reading& reading) {
+    if (digit(line.front())) {
+        if (const auto solverLine = afterTimestamp(line)) {
+            line = *solverLine;
+            if (line.empty()) return;
+        } else if (parseRunexec(line, reading.wrapper))
+            return;
+    } else if (reading.wrapper.inLog) {
+        if (parseRunsolverReport(line, reading.wrapper)) return;
+    } else if (line.starts_with("runsolver version ")) {
+        reading.wrapper.inLog = true;
+        parseRunsolverReport(line, reading.wrapper);
+        return;
+    } else if (line.front() >= 'a' && line.front() <= 'z' && line.find('=') != std::string_view::npos &&
+               parseRunexec(line, reading.wrapper))
+        return;
     const char first = line.front();
     if (first == 'v' && (line.size() == 1 || line[1] == ' ')) return;  // the model: most of a SAT log
     if (first == '[' && line.starts_with("[runlim] ")) {
@@ -150,13 +232,28 @@ void readLine(std::string_view line, Reading& reading) {
     reading.parse(line, reading);
 }
 
-void finishReading(const Reading& reading, Run& run) {
+}  // namespace
+
+void finishReading(const Reading& whole, Run& run) {
+    // A log of one line: that line is still held.
+    std::optional<Reading> flushed;
+    if (whole.firstLine) {
+        flushed = whole;
+        flushed->firstLine.reset();
+        flushed->headerChecked = true;
+        readLogLine(*whole.firstLine, *flushed);
+    }
+    const Reading& reading = flushed ? *flushed : whole;
     const RunlimState& runlim = reading.runlim;
+    const WrapperState& wrapper = reading.wrapper;
     if (reading.format == Format::Quorvex)
         run.solver = quorvexSolverName(reading.quorvex.banner);
     else if (reading.format != Format::Unknown) {
         run.solver = entryOf(reading.format)->name;
         if (!reading.version.empty()) run.solver += " " + reading.version;
+    } else if (!wrapper.program.empty()) {
+        const std::size_t slash = wrapper.program.rfind('/');
+        run.solver = slash == std::string::npos ? wrapper.program : wrapper.program.substr(slash + 1);
     } else if (!runlim.program.empty()) {
         // No banner (the solver's output was lost): the program runlim ran.
         const std::size_t slash = runlim.program.rfind('/');
@@ -189,6 +286,7 @@ void finishReading(const Reading& reading, Run& run) {
     run.propagations = reading.propagations;
     run.printedLimit = reading.printedLimit;
     if (runlim.limit && (!run.printedLimit || *runlim.limit > *run.printedLimit)) run.printedLimit = runlim.limit;
+    if (!wrapper.name.empty()) wrapperEnd(wrapper, run);
     // The status as far as the log alone tells; scoring judges again with the campaign's limit.
     judgeRun(run, std::nullopt);
 }

@@ -17,7 +17,8 @@ inline bool solved(Status status) { return status == Status::Sat || status == St
 struct RunEnd {
     std::optional<Status> answer;     // the last answer line: SAT, UNSAT, or UNKNOWN for UNKNOWN/INDETERMINATE
     bool twoAnswers = false;          // both SAT and UNSAT were answered
-    std::optional<Status> wrapperLimit;  // runlim's "out of time" / "out of memory"
+    std::optional<Status> wrapperLimit;  // the wrapper's "out of time" / "out of memory"
+    std::string wrapper;              // the wrapper that states wrapperLimit: "runsolver", "runexec"; empty for runlim
     std::string wrapperFailure;       // another runlim status ("signal(11)", ...)
     std::optional<int> signal;        // the signal that ended the run, when a line names it
     std::string memoryError;          // "std::bad_alloc", "out of memory"

@@ -29,7 +29,8 @@ void judgeRun(Run& run, std::optional<double> limit) {
     if (!end.readError.empty())
         set(Status::Error, end.readError);
     else if (end.wrapperLimit)
-        set(*end.wrapperLimit, *end.wrapperLimit == Status::Timeout ? "runlim: out of time" : "runlim: out of memory");
+        set(*end.wrapperLimit, (end.wrapper.empty() ? std::string("runlim") : end.wrapper) +
+                                   (*end.wrapperLimit == Status::Timeout ? ": out of time" : ": out of memory"));
     else if (over)
         // A late answer is not a solution (it still counts as a claim).
         set(Status::Timeout, "over the " + seconds(*limit) + " s limit");

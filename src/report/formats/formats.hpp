@@ -20,6 +20,23 @@ struct RunlimState {
     std::optional<long long> samples;  // 0: neither time nor space was measured
 };
 
+// runsolver's and runexec's values: from its var file, watcher report or
+// result lines, beside the log or inside it.
+struct WrapperState {
+    std::string name;              // "runsolver", "runexec"; empty while none was seen
+    std::optional<Status> status;  // only the limits
+    bool timeout = false, memout = false;  // runsolver's TIMEOUT=true / MEMOUT=true
+    std::optional<Status> cause;   // the limit the watcher report says it enforced
+    std::string failure;           // runexec's terminationreason=failed, and the like
+    std::optional<int> signal;     // the signal that ended the solver
+    std::optional<double> limit, time, real, memoryMb;
+    bool inLog = false;            // runsolver's report shares the log with the solver's lines
+    std::string program;           // the solver's command, to name a solver with no banner
+};
+
+// The files that belong to a log's run rather than being logs themselves.
+enum class SideFile { RunsolverVar, RunsolverWatcher, Runexec };
+
 struct QuorvexState {
     std::string banner;  // the log's first line, that names the solver
 };
@@ -36,7 +53,10 @@ struct Reading {
     bool firstLineSeen = false;  // a line of the solver's (not the model's, not runlim's)
     bool anyLine = false;
     RunlimState runlim;
+    WrapperState wrapper;
     QuorvexState quorvex;
+    std::optional<std::string> firstLine;  // held until the next line tells whether it opens runexec's header
+    bool headerChecked = false;
 };
 
 // An answer line: the last one stands; SAT and UNSAT in one log are two answers.
@@ -70,6 +90,21 @@ void parseQuorvex(std::string_view line, Reading& reading);
 // Name and version from a quorvex-style log's first line ("c krelvo SAT solver", "c zendrel 2.1").
 std::string quorvexSolverName(std::string_view banner);
 void parseRunlim(std::string_view line, RunlimState& runlim);
+// A line of runsolver's report (watcher file, or the log it shares); false when it is none.
+bool parseRunsolverReport(std::string_view line, WrapperState& wrapper);
+// runsolver's var file ("KEY=VALUE"); runexec's result lines ("key=value", its log lines).
+void parseRunsolverVar(std::string_view line, WrapperState& wrapper);
+bool parseRunexec(std::string_view line, WrapperState& wrapper);
+// Reads one line of a side file of the log's run.
+void readSideLine(std::string_view line, SideFile kind, Reading& reading);
+// The side file a file name marks (a compression suffix aside), with the
+// stem of the log it belongs to: "result_x.var.txt" and "x.var" name the
+// logs "result_x" and "x" (a log's stem: its name less .txt/.log/.out).
+std::optional<SideFile> sideFileOf(std::string_view fileName, std::string& logStem);
+// A log's stem: its name less a compression suffix and a final .txt/.log/.out.
+std::string logStem(std::string_view fileName);
+// The name less a final .gz, .xz, .bz2, .zst or .lzma.
+std::string_view withoutCompression(std::string_view fileName);
 
 // The final search counts as minisat, glucose, cadical, kissat and
 // cryptominisat print them: "conflicts", "decisions" or "propagations", blanks,

@@ -1,0 +1,109 @@
+// libarchive's filters detect the compression from the bytes, so a log's name
+// need not say it; its raw format hands on a compressed log's text.
+#include "archive.hpp"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t readBlock = 128 << 10;
+
+std::string archiveError(struct archive* archive) {
+    const char* text = archive_error_string(archive);
+    return text != nullptr ? text : "archive error";
+}
+
+}  // namespace
+
+bool compressedFile(int fd) {
+    unsigned char head[6] = {};
+    const ssize_t got = pread(fd, head, sizeof head, 0);
+    if (got < 3) return false;
+    const auto starts = [&](std::initializer_list<unsigned char> magic) {
+        if (static_cast<std::size_t>(got) < magic.size()) return false;
+        return std::memcmp(head, magic.begin(), magic.size()) == 0;
+    };
+    return starts({0x1f, 0x8b}) || starts({0xfd, '7', 'z', 'X', 'Z', 0x00}) || starts({'B', 'Z', 'h'}) ||
+           starts({0x28, 0xb5, 0x2f, 0xfd}) || starts({0x5d, 0x00, 0x00});
+}
+
+Decompressor::~Decompressor() {
+    if (archive_ != nullptr) archive_read_free(archive_);
+}
+
+bool Decompressor::open(int fd) {
+    archive_ = archive_read_new();
+    archive_read_support_filter_all(archive_);
+    archive_read_support_format_raw(archive_);
+    struct archive_entry* entry = nullptr;
+    if (archive_read_open_fd(archive_, fd, readBlock) != ARCHIVE_OK ||
+        archive_read_next_header(archive_, &entry) != ARCHIVE_OK) {
+        error_ = archiveError(archive_);
+        return false;
+    }
+    return true;
+}
+
+ssize_t Decompressor::read(void* context, char* buffer, std::size_t size) {
+    auto& self = *static_cast<Decompressor*>(context);
+    const la_ssize_t got = archive_read_data(self.archive_, buffer, size);
+    if (got >= 0) return got;
+    self.error_ = archiveError(self.archive_);
+    errno = EIO;
+    return -1;
+}
+
+bool archiveName(std::string_view path) {
+    for (const std::string_view suffix : {".tar", ".tar.gz", ".tgz", ".tar.xz", ".txz", ".tar.bz2", ".tar.zst", ".zip"})
+        if (path.size() > suffix.size() && path.ends_with(suffix)) return true;
+    return false;
+}
+
+std::string archiveLabel(std::string_view name) {
+    for (const std::string_view suffix : {".tar.gz", ".tar.xz", ".tar.bz2", ".tar.zst", ".tgz", ".txz", ".tar", ".zip"})
+        if (name.size() > suffix.size() && name.ends_with(suffix)) return std::string(name.substr(0, name.size() - suffix.size()));
+    return std::string(name);
+}
+
+ArchiveReader::~ArchiveReader() {
+    if (archive_ != nullptr) archive_read_free(archive_);
+}
+
+ssize_t ArchiveReader::read(void* context, char* buffer, std::size_t size) {
+    auto& self = *static_cast<ArchiveReader*>(context);
+    const la_ssize_t got = archive_read_data(self.archive_, buffer, size);
+    if (got >= 0) return got;
+    self.memberError_ = archiveError(self.archive_);
+    errno = EIO;
+    return -1;
+}
+
+std::string ArchiveReader::forEachMember(
+    const std::string& path, const std::function<void(const std::string& member, const BlockSource& source)>& onMember) {
+    if (archive_ != nullptr) archive_read_free(archive_);
+    archive_ = archive_read_new();
+    archive_read_support_filter_all(archive_);
+    archive_read_support_format_tar(archive_);
+    archive_read_support_format_gnutar(archive_);
+    archive_read_support_format_zip_streamable(archive_);
+    if (archive_read_open_filename(archive_, path.c_str(), readBlock) != ARCHIVE_OK) return archiveError(archive_);
+    const BlockSource source{read, this};
+    for (;;) {
+        struct archive_entry* entry = nullptr;
+        const int status = archive_read_next_header(archive_, &entry);
+        if (status == ARCHIVE_EOF) return "";
+        if (status == ARCHIVE_FATAL) return archiveError(archive_);
+        if (status == ARCHIVE_RETRY) continue;
+        if (archive_entry_filetype(entry) != AE_IFREG) continue;
+        const char* name = archive_entry_pathname(entry);
+        if (name == nullptr) continue;
+        memberError_.clear();
+        onMember(name, source);
+        if (!memberError_.empty()) return memberError_;  // the archive cannot be read past a broken member
+    }
+}

@@ -1,0 +1,203 @@
+// runsolver's and runexec's lines: runsolver's var file and watcher report,
+// runexec's result lines, wherever they stand, and the names of the files
+// that hold them beside a log.
+#include <array>
+
+#include "formats.hpp"
+
+namespace {
+
+using namespace scan;
+
+// runsolver's options that take no value; every other option takes the next word.
+bool runsolverFlag(std::string_view word) {
+    for (const std::string_view flag : {"--timestamp", "--add-eof", "--use-pty", "--cleanup-ipc-queues", "--no-core-dump"})
+        if (word == flag) return true;
+    return word.starts_with("--") && word.find('=') != std::string_view::npos;
+}
+
+// The program runsolver ran, from its "command line: runsolver OPTIONS PROGRAM ARGS".
+std::string runsolverProgram(std::string_view command) {
+    bool skipValue = false, first = true;
+    while (!command.empty()) {
+        command = trimBlanks(command);
+        const std::string_view word = firstWord(command);
+        if (word.empty()) break;
+        command.remove_prefix(word.size());
+        if (first) {
+            first = false;  // runsolver itself
+            continue;
+        }
+        if (skipValue) {
+            skipValue = false;
+            continue;
+        }
+        if (word.front() == '-') {
+            skipValue = !runsolverFlag(word);
+            continue;
+        }
+        return std::string(word);
+    }
+    return "";
+}
+
+// MB as the solvers and runlim print them: 2^20 bytes.
+constexpr double kibPerMb = 1024.0;
+constexpr double bytesPerMb = 1024.0 * 1024.0;
+
+}  // namespace
+
+bool parseRunsolverReport(std::string_view line, WrapperState& wrapper) {
+    if (line.starts_with("runsolver ")) {
+        wrapper.name = "runsolver";
+        return true;
+    }
+    if (const auto command = after(line, "command line: ")) {
+        if (command->starts_with("runsolver")) wrapper.program = runsolverProgram(*command);
+        return true;
+    }
+    if (line.starts_with("Enforcing ")) {
+        // "Enforcing CPUTime limit (soft limit, will send SIGTERM then SIGKILL): 3 seconds"
+        if (line.starts_with("Enforcing CPUTime limit (soft") || line.starts_with("Enforcing wall clock limit (soft"))
+            if (const auto seconds = numberBefore(line, "seconds"); seconds && (!wrapper.limit || *seconds > *wrapper.limit))
+                wrapper.limit = seconds;
+        return true;
+    }
+    if (line.starts_with("Maximum ")) {
+        if (line.find("exceeded") != std::string_view::npos) {
+            const bool memory = line.find("VSize") != std::string_view::npos || line.find("memory") != std::string_view::npos;
+            if (!wrapper.cause) wrapper.cause = memory ? Status::Memout : Status::Timeout;  // the first limit it enforced
+        }
+        return true;
+    }
+    if (const auto signal = after(line, "Child ended because it received signal ")) {
+        if (const auto number = count(*signal)) wrapper.signal = static_cast<int>(*number);
+        return true;
+    }
+    // The var file's values win over these, so these only fill what is missing.
+    if (const auto value = after(line, "CPU time (s): ")) {
+        if (!wrapper.time) wrapper.time = number(*value);
+        return true;
+    }
+    if (const auto value = after(line, "Wall clock time (s): ")) {
+        if (!wrapper.real) wrapper.real = number(*value);
+        return true;
+    }
+    if (const auto value = after(line, "Max. memory (cumulated for all children) (KiB): ")) {
+        if (!wrapper.memoryMb)
+            if (const auto kib = number(*value)) wrapper.memoryMb = *kib / kibPerMb;
+        return true;
+    }
+    // The rest of its report: headers, samples, debugging and rusage lines.
+    static constexpr std::array<std::string_view, 28> reportLines = {
+        "This program is distributed", "but WITHOUT ANY WARRANTY", "MERCHANTABILITY", "GNU General Public License",
+        "running on ", "Linux ", "solver pid=", "Current StackSize", "[startup+", "/proc/", "[pid=",
+        "Current children", "Sending SIG", "Sleeping ", "# ", "Solver just ended", "??? ", "Dumping a history",
+        "Child ", "For debugging", "CPU user time", "CPU system time", "CPU usage", "Max. ", "Raw getrusage",
+        "runsolver used", "The end", "  "};
+    for (const std::string_view start : reportLines)
+        if (line.starts_with(start)) return true;
+    // getrusage's "user time used= 3.0", "page reclaims= 379".
+    const std::size_t equals = line.find("= ");
+    return equals != std::string_view::npos && line.find_first_of(":\t") == std::string_view::npos &&
+           line.find_first_not_of("abcdefghijklmnopqrstuvwxyz ") == equals;
+}
+
+void parseRunsolverVar(std::string_view line, WrapperState& wrapper) {
+    wrapper.name = "runsolver";
+    if (line.empty() || line.front() == '#') return;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return;
+    const std::string_view key = line.substr(0, equals);
+    const std::string_view value = trimBlanks(line.substr(equals + 1));
+    if (key == "TIMEOUT")
+        wrapper.timeout = value == "true";
+    else if (key == "MEMOUT")
+        wrapper.memout = value == "true";
+    else if (key == "CPUTIME")
+        wrapper.time = number(value);
+    else if (key == "WCTIME")
+        wrapper.real = number(value);
+    else if (key == "MAXRSS") {
+        if (const auto kib = number(value)) wrapper.memoryMb = *kib / kibPerMb;
+    }
+    // EXITSTATUS is the raw wait status (2560 for exit code 10); the watcher's lines decode it.
+}
+
+bool parseRunexec(std::string_view line, WrapperState& wrapper) {
+    if (line.empty() || !((line.front() >= 'a' && line.front() <= 'z') || (line.front() >= '0' && line.front() <= '9')))
+        return false;
+    // Its log lines: "2026-12-22 06:32:03,569 - INFO - Starting command ...".
+    if (line.size() > 24 && line[4] == '-' && line[7] == '-' && line[10] == ' ' && line.substr(23, 3) == " - ") {
+        wrapper.name = "runexec";
+        return true;
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return false;
+    const std::string_view key = line.substr(0, equals);
+    const std::string_view value = line.substr(equals + 1);
+    if (key == "terminationreason") {
+        if (value == "cputime" || value == "walltime")
+            wrapper.status = Status::Timeout;
+        else if (value == "memory")
+            wrapper.status = Status::Memout;
+        else
+            wrapper.failure = std::string(value);
+    } else if (key == "cputime")
+        wrapper.time = number(value);
+    else if (key == "walltime")
+        wrapper.real = number(value);
+    else if (key == "memory") {
+        if (const auto bytes = number(value)) wrapper.memoryMb = *bytes / bytesPerMb;
+    } else if (key == "exitsignal") {
+        if (const auto signal = count(value)) wrapper.signal = static_cast<int>(*signal);
+    } else if (key != "returnvalue" && key != "starttime" && !key.starts_with("cputime-") && !key.starts_with("blkio-") &&
+               !key.starts_with("energy-") && !key.starts_with("pressure-"))
+        return false;
+    wrapper.name = "runexec";
+    return true;
+}
+
+void readSideLine(std::string_view line, SideFile kind, Reading& reading) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    switch (kind) {
+        case SideFile::RunsolverVar:
+            parseRunsolverVar(line, reading.wrapper);
+            break;
+        case SideFile::RunsolverWatcher:
+            reading.wrapper.name = "runsolver";
+            parseRunsolverReport(line, reading.wrapper);
+            break;
+        case SideFile::Runexec:
+            parseRunexec(line, reading.wrapper);
+            break;
+    }
+}
+
+std::string_view withoutCompression(std::string_view name) {
+    for (const std::string_view suffix : {".gz", ".xz", ".bz2", ".zst", ".lzma"})
+        if (name.size() > suffix.size() && name.ends_with(suffix)) return name.substr(0, name.size() - suffix.size());
+    return name;
+}
+
+std::string logStem(std::string_view name) {
+    name = withoutCompression(name);
+    for (const std::string_view suffix : {".txt", ".log", ".out"})
+        if (name.size() > suffix.size() && name.ends_with(suffix)) return std::string(name.substr(0, name.size() - suffix.size()));
+    return std::string(name);
+}
+
+std::optional<SideFile> sideFileOf(std::string_view name, std::string& stem) {
+    name = withoutCompression(name);
+    static constexpr std::pair<std::string_view, SideFile> sides[] = {
+        {".var.txt", SideFile::RunsolverVar},         {".var", SideFile::RunsolverVar},
+        {".watcher.txt", SideFile::RunsolverWatcher}, {".watcher", SideFile::RunsolverWatcher},
+        {".runexec.txt", SideFile::Runexec},          {".runexec", SideFile::Runexec},
+    };
+    for (const auto& [suffix, kind] : sides)
+        if (name.size() > suffix.size() && name.ends_with(suffix)) {
+            stem = std::string(name.substr(0, name.size() - suffix.size()));
+            return kind;
+        }
+    return std::nullopt;
+}
