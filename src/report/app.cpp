@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "check.hpp"
 #include "folder.hpp"
 #include "output.hpp"
 #include "pipeline.hpp"
@@ -39,14 +40,24 @@ int runReport(const Options& options) {
         std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
         return status == FolderStatus::Refused ? 2 : 1;
     }
+    // The metadata is read first: a file that cannot be read stops the run before the logs are.
+    Metadata metadata;
+    std::vector<std::string> warnings;
+    for (const std::string& file : options.metadataFiles)
+        if (!readMetadata(file, metadata, warnings, error)) {
+            std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
+            return 1;
+        }
     Report report;
+    report.keepModels = !options.formulaFolders.empty();
     const unsigned threads = options.jobs != 0 ? cappedJobs(options.jobs) : threadCount();
     if (!readCampaigns(options.campaigns, threads, !options.quiet, report, std::cerr, error, options.output)) {
         std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
         return 1;
     }
-    std::vector<std::string> warnings;
-    summarise(report, options.timeout, warnings);
+    judgeCampaigns(report, options.timeout);
+    checkAnswers(report, options.formulaFolders, metadata, threads, warnings);
+    tally(report, warnings);
     for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << validUtf8(warning) << '\n';
     // Two answers to one instance mean a solver is wrong. A few are named; all are in disagreements.csv.
     constexpr std::size_t named = 10;
@@ -59,6 +70,14 @@ int runReport(const Options& options) {
     if (const std::size_t more = report.disagreements.size() > named ? report.disagreements.size() - named : 0)
         std::cerr << "quorvex-report: \u2026 and " << more << (more == 1 ? " more instance" : " more instances")
                   << " (disagreements.csv)\n";
+
+    // A wrong answer is scored as unsolved; a few are named, all are in runs.csv.
+    const std::vector<std::string> wrong = wrongAnswers(report);
+    for (std::size_t i = 0; i < wrong.size() && i < named; ++i)
+        std::cerr << "quorvex-report: wrong answer: " << validUtf8(wrong[i]) << '\n';
+    if (const std::size_t more = wrong.size() > named ? wrong.size() - named : 0)
+        std::cerr << "quorvex-report: \u2026 and " << more << (more == 1 ? " more wrong answer" : " more wrong answers")
+                  << " (runs.csv)\n";
 
     warnings.clear();
     report.folder = options.output;

@@ -340,6 +340,7 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
             err << "quorvex-report: cannot read " << validUtf8(source.directory + ":" + log.member) << ": "
                 << validUtf8(run.end.readError.substr(run.end.readError.find(": ") + 2)) << '\n';
         }
+        if (!report.keepModels || run.status != Status::Sat) run.model.reset();
         campaign.runs.push_back(std::move(run));
     }
     return true;
@@ -395,6 +396,8 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
                 << (task.openError != 0 ? std::strerror(task.openError) : readError.substr(readError.find(": ") + 2))
                 << '\n';
         }
+        // A model is two bits a variable: kept only where a formula may check it.
+        if (!report.keepModels || task.result.status != Status::Sat) task.result.model.reset();
         report.campaigns[task.campaign].runs.push_back(std::move(task.result));
         bar.advance();
     });

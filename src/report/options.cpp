@@ -23,7 +23,7 @@ struct OptionRow {
     int longKey = 0;  // getopt's key of a long option only
 };
 
-constexpr int versionKey = 256, scatterKey = 257;
+constexpr int versionKey = 256, scatterKey = 257, cnfKey = 258, metaKey = 259;
 
 constexpr OptionRow optionTable[] = {
     {"output", 'o', "DIR", "write the report into DIR (default: quorvex-report)"},
@@ -31,6 +31,10 @@ constexpr OptionRow optionTable[] = {
     {"jobs", 'j', "N", "read with N threads (default and most: the processors available)"},
     {"scatter", '\0', "A,B",
      "also plot campaign A against B (labels, or VBS); repeatable", scatterKey},
+    {"cnf", '\0', "DIR",
+     "check the answers against the formulas INSTANCE.cnf[.xz|.gz|...] under DIR; repeatable", cnfKey},
+    {"meta", '\0', "FILE",
+     "a CSV of instances (or hashes) with their family and expected result; repeatable", metaKey},
     {"quiet", 'q', nullptr, "no progress bar"},
     {"help", 'h', nullptr, "show this help and exit"},
     {"version", '\0', nullptr, "show the version and exit", versionKey},
@@ -200,6 +204,16 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
             }
             case scatterKey:
                 scatters.push_back(optarg);
+                break;
+            case cnfKey:
+                if (!isDirectory(optarg)) {
+                    error = std::string("formula folder '") + optarg + "' is not a directory";
+                    return Parsed::UsageError;
+                }
+                options.formulaFolders.push_back(optarg);
+                break;
+            case metaKey:
+                options.metadataFiles.push_back(optarg);
                 break;
             case 'q':
                 options.quiet = true;

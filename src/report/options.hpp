@@ -17,6 +17,8 @@ struct Options {
     std::vector<CampaignSource> campaigns;
     // --scatter: pairs of campaign indices, campaigns.size() standing for VBS (see scatterPairs in plots.hpp).
     std::vector<std::pair<std::size_t, std::size_t>> scatters;
+    std::vector<std::string> formulaFolders;  // --cnf: where the instances' formulas are searched
+    std::vector<std::string> metadataFiles;   // --meta: CSVs of families and expected results
 };
 
 enum class Parsed { Run, Help, Version, UsageError };

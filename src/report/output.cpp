@@ -81,7 +81,8 @@ void number(std::string& row, long long value) { row += ',' + std::to_string(val
 
 std::string runsCsv(const Report& report) {
     std::string out =
-        "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason\n";
+        "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,"
+        "check\n";
     for (const Campaign& campaign : report.campaigns)
         for (const Run& run : campaign.runs) {
             std::string row;
@@ -97,6 +98,8 @@ std::string runsCsv(const Report& report) {
             number(row, run.propagations);
             text(row, run.log);
             text(row, run.reason);
+            text(row, run.modelCheck);
+            text(row, run.check == Run::Check::Ok ? "ok" : run.check == Run::Check::Wrong ? "wrong" : "");
             out += row + '\n';
         }
     return out;
@@ -105,7 +108,7 @@ std::string runsCsv(const Report& report) {
 std::string summaryCsv(const Report& report) {
     std::string out =
         "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
-        "disagreements\n";
+        "disagreements,wrong\n";
     for (const SummaryRow& summary : report.summary) {
         std::string row;
         text(row, summary.campaign);
@@ -116,6 +119,7 @@ std::string summaryCsv(const Report& report) {
         number(row, summary.solvedTime);
         number(row, summary.unique);
         number(row, summary.disagreements);
+        number(row, summary.wrong);
         out += row + '\n';
     }
     return out;
@@ -151,6 +155,26 @@ std::string disagreementsCsv(const Report& report) {
     return out;
 }
 
+std::string instancesCsv(const Report& report) {
+    std::string out = "instance,hash,variables,clauses,family,expected,formula,problem\n";
+    static const InstanceCheck none;
+    for (const InstanceRow& instance : report.instances) {
+        const auto at = report.checks.find(instance.instance);
+        const InstanceCheck& check = at == report.checks.end() ? none : at->second;
+        std::string row;
+        text(row, instance.instance);
+        text(row, check.hash);
+        number(row, check.variables);
+        number(row, check.clauses);
+        text(row, instance.family);
+        text(row, check.expected ? statusName(*check.expected) : "");
+        text(row, check.formula);
+        text(row, check.problem);
+        out += row + '\n';
+    }
+    return out;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -178,6 +202,7 @@ bool writeReport(const Report& report, const std::string& dir, std::vector<std::
         !writeText(folder / "disagreements.csv", disagreementsCsv(report), error))
         return false;
     if (!report.families.empty() && !writeText(folder / "families.csv", familiesCsv(report), error)) return false;
+    if (report.checked && !writeText(folder / "instances.csv", instancesCsv(report), error)) return false;
     std::vector<std::string> svgFiles;
     std::string plotError;
     if (!writePlots(report, dir, svgFiles, plotError, scatters)) warnings.push_back("no plots: " + plotError);

@@ -21,6 +21,8 @@ std::string summaryCsv(const Report& report);
 std::string familiesCsv(const Report& report);
 // A row per disagreeing instance: the labels that claimed SAT, those that claimed UNSAT, space-separated.
 std::string disagreementsCsv(const Report& report);
+// The instances with their formulas and the metadata (written with --cnf or --meta).
+std::string instancesCsv(const Report& report);
 
 // Writes runs.csv, summary.csv, disagreements.csv, families.csv (when there
 // are families), the plots (scatters: the pairs asked for, see writePlots)

@@ -271,6 +271,28 @@ std::string pageData(const Report& report) {
         if (added) names.push_back(text);
         return at->second;
     };
+    // The formulas' hashes, and per run 1 for a checked answer, 2 for a wrong one: only once something was checked.
+    out += ",\"hash\":[";
+    if (report.checked)
+        for (std::size_t i = 0; i < report.instances.size(); ++i) {
+            const auto at = report.checks.find(report.instances[i].instance);
+            out += i ? "," : "";
+            out += jsonString(at == report.checks.end() ? std::string() : at->second.hash);
+        }
+    out += "],\"check\":[";
+    if (report.checked)
+        for (std::size_t c = 0; c < campaigns; ++c) {
+            out += c ? ",[" : "[";
+            for (std::size_t i = 0; i < report.instances.size(); ++i) {
+                const InstanceRow& row = report.instances[i];
+                const Run* run = c < row.byCampaign.size() ? row.byCampaign[c] : nullptr;
+                out += i ? "," : "";
+                out += run && run->check == Run::Check::Ok ? '1' : run && run->check == Run::Check::Wrong ? '2' : '0';
+            }
+            out += "]";
+        }
+    out += "]";
+
     std::string time = ",\"time\":[", status = ",\"status\":[", log = ",\"log\":[", solver = ",\"solver\":[",
                 reason = ",\"reason\":[";
     for (std::size_t c = 0; c < campaigns; ++c) {
@@ -323,7 +345,11 @@ std::string pageData(const Report& report) {
         best += comma;
         best += std::to_string(bestCampaign);
         vbs += comma;
-        vbs += std::to_string(row.best ? statusCode(row.best->status) : counted ? statusCode(counted->status) : -1);
+        // A wrong answer that counts for the VBS solves nothing: the page's code past the statuses, "unsolved".
+        vbs += std::to_string(row.best                                          ? statusCode(row.best->status)
+                              : counted && counted->check == Run::Check::Wrong ? 6
+                              : counted                                         ? statusCode(counted->status)
+                                                                                : -1);
         claims += comma;
         claims += std::to_string(claimed);
     }
@@ -338,7 +364,7 @@ void summary(std::ostringstream& html, const Report& report) {
     html << "<section id=\"summary\">\n<h2>Summary</h2>\n<div class=\"scroll\"><table class=\"summary sortable-table\" "
             "id=\"summary-table\">\n<thead><tr>"
          << "<th>Campaign</th><th>Instances</th><th>Solved</th><th>SAT</th><th>UNSAT</th><th>Unknown</th><th>Timeout</th>"
-         << "<th>Memout</th><th>Error</th><th>Missing</th><th>PAR-2 (s)</th><th>Time solved (s)</th><th>Unique</th><th>Disagreements</th>"
+         << "<th>Memout</th><th>Error</th><th>Missing</th><th>PAR-2 (s)</th><th>Time solved (s)</th><th>Unique</th><th>Disagreements</th><th>Wrong</th>"
          << "</tr></thead>\n<tbody>\n";
     for (std::size_t i = 0; i < report.summary.size(); ++i) {
         const SummaryRow& row = report.summary[i];
@@ -351,13 +377,16 @@ void summary(std::ostringstream& html, const Report& report) {
              << "</td><td>" << (row.par2 ? seconds(*row.par2) : "&mdash;") << "</td><td>"
              << (row.solvedTime ? seconds(*row.solvedTime) : "&mdash;") << "</td><td>" << row.unique << "</td><td"
              << (row.disagreements > 0 ? " class=\"alert\" title=\"answers that another campaign contradicts\"" : "")
-             << ">" << row.disagreements << "</td></tr>\n";
+             << ">" << row.disagreements << "</td><td"
+             << (row.wrong > 0 ? " class=\"alert\" title=\"answers a model or the metadata disproves\"" : "") << ">"
+             << row.wrong << "</td></tr>\n";
     }
     html << "</tbody></table></div>\n";
     html << "<p class=\"note\">PAR-2: time solved plus twice the limit per unsolved or missing instance; a run over "
             "the limit is a timeout, whatever it answered. Missing: instances other campaigns have a log of and this one "
             "has not. Unique: instances no other campaign solves. VBS: the virtual best solver, the fastest timed solving "
-            "run per instance. Click a heading to sort.</p>\n";
+            "run per instance. Wrong: answers a verified model, its formula or the metadata disproves; they count as unsolved. "
+            "Click a heading to sort.</p>\n";
     for (const SummaryRow& row : report.summary)
         if (row.untimed > 0)
             html << "<p class=\"note warn\">" << esc(row.campaign) << ": PAR-2 and time solved are left empty, as "
@@ -486,6 +515,30 @@ void disagreements(std::ostringstream& html, const Report& report) {
     html << "</tbody></table></div>\n</section>\n";
 }
 
+void wrongAnswersSection(std::ostringstream& html, const Report& report) {
+    if (!report.checked) return;
+    html << "<section id=\"wrong\">\n<h2>Wrong answers</h2>\n";
+    std::size_t count = 0;
+    for (const Campaign& campaign : report.campaigns)
+        for (const Run& run : campaign.runs) count += run.check == Run::Check::Wrong;
+    if (count == 0) {
+        html << "<p class=\"note\">No answer is disproved by a model, a formula or the metadata.</p>\n</section>\n";
+        return;
+    }
+    html << "<p class=\"note warn\">" << count << (count == 1 ? " answer is" : " answers are")
+         << " wrong: each counts as unsolved (also in <a href=\"runs.csv\">runs.csv</a>, column check).</p>\n"
+         << "<div class=\"scroll\"><table class=\"wrong\" id=\"wrong-table\">\n<thead><tr><th>Campaign</th>"
+            "<th class=\"text\">Instance</th><th class=\"text\">Answer</th><th class=\"text\">Why</th></tr></thead>\n"
+            "<tbody>\n";
+    for (const Campaign& campaign : report.campaigns)
+        for (const Run& run : campaign.runs)
+            if (run.check == Run::Check::Wrong)
+                html << "<tr><td class=\"text\">" << esc(run.campaign) << "</td><td class=\"text\">" << esc(run.instance)
+                     << "</td><td class=\"text\">" << statusName(run.status) << "</td><td class=\"text wrap\">"
+                     << esc(run.reason) << "</td></tr>\n";
+    html << "</tbody></table></div>\n</section>\n";
+}
+
 void instances(std::ostringstream& html) {
     html << "<section id=\"instances\">\n<h2>Instances</h2>\n"
          << "<noscript><p class=\"note\">The table of instances is drawn by the page's script; without JavaScript, "
@@ -518,11 +571,13 @@ std::string renderPage(const Report& report, const std::vector<std::string>& svg
     if (report.unreadable) html << " &middot; " << report.unreadable << " unreadable log" << (report.unreadable == 1 ? "" : "s");
     html << "</p>\n<nav><a href=\"#summary\">Summary</a>" << (report.families.empty() ? "" : "<a href=\"#families\">Families</a>")
          << "<a href=\"#plots\">Plots</a><a href=\"#disagreements\">Disagreements (" << report.disagreements.size()
-         << ")</a><a href=\"#instances\">Instances</a></nav>\n";
+         << ")</a>" << (report.checked ? "<a href=\"#wrong\">Wrong answers</a>" : "")
+         << "<a href=\"#instances\">Instances</a></nav>\n";
     summary(html, report);
     families(html, report);
     plots(html, report, svgFiles, dir, plotFailure);
     disagreements(html, report);
+    wrongAnswersSection(html, report);
     instances(html);
     // The footer stays last: an earlier report is recognised by the end of its page.
     html << "<script type=\"application/json\" id=\"quorvex-data\">" << pageData(report) << "</script>\n"

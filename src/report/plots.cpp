@@ -91,7 +91,7 @@ struct Scale {
 };
 
 std::optional<double> solvedTime(const Run* run) {
-    if (run && solved(run->status) && run->time) return *run->time;
+    if (run && solvedRight(*run) && run->time) return *run->time;
     return std::nullopt;
 }
 
@@ -257,7 +257,7 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
     std::size_t untimed = 0;
     for (const InstanceRow& row : report.instances)
         for (const Run* run : row.byCampaign)
-            if (run && solved(run->status) && !run->time) ++untimed;
+            if (run && solvedRight(*run) && !run->time) ++untimed;
     std::string title = std::to_string(report.instances.size()) +
                         (report.instances.size() == 1 ? " instance; " : " instances; ") + scale.limited;
     if (untimed > 0)
@@ -305,7 +305,7 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
     const char* const blockTitles[KindCount] = {"SAT", "UNSAT", "SAT/UNSAT disagreement", "unsolved (at the border)"};
     std::vector<std::string> blocks(KindCount);
     auto place = [&](const Run* run) -> std::optional<double> {
-        if (!solved(run->status)) return scale.border;
+        if (!solvedRight(*run)) return scale.border;
         if (!run->time) return std::nullopt;  // solved, but no time to place it at
         return clampLow(*run->time, scale);
     };
@@ -319,7 +319,7 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
             ++untimed;
             continue;
         }
-        Kind kind = !solved(ra->status) || !solved(rb->status) ? Unsolved
+        Kind kind = !solvedRight(*ra) || !solvedRight(*rb) ? Unsolved
                     : ra->status != rb->status                  ? Disagree
                     : ra->status == Status::Sat                 ? BothSat
                                                                 : BothUnsat;

@@ -1,8 +1,11 @@
 // One log's lines: runlim's, the answer and error lines every solver shares,
 // recognising the solver by its banner, then its own format's lines.
 #include <algorithm>
+#include <charconv>
+#include <limits>
 
 #include "formats.hpp"
+#include "formula.hpp"
 #include "summary.hpp"
 
 namespace {
@@ -201,7 +204,10 @@ void readLogLine(std::string_view line, Reading& reading) {
                parseRunexec(line, reading.wrapper))
         return;
     const char first = line.front();
-    if (first == 'v' && (line.size() == 1 || line[1] == ' ')) return;  // the model: most of a SAT log
+    if (first == 'v' && (line.size() == 1 || line[1] == ' ' || line[1] == '\t')) {  // the model: most of a SAT log
+        readModelLine(line.substr(1), reading);
+        return;
+    }
     if (first == '[' && line.starts_with("[runlim] ")) {
         parseRunlim(line.substr(9), reading.runlim);
         return;
@@ -285,10 +291,39 @@ void finishReading(const Reading& whole, Run& run) {
     run.decisions = reading.decisions;
     run.propagations = reading.propagations;
     run.printedLimit = reading.printedLimit;
+    run.model = reading.model;
     if (runlim.limit && (!run.printedLimit || *runlim.limit > *run.printedLimit)) run.printedLimit = runlim.limit;
     if (!wrapper.name.empty()) wrapperEnd(wrapper, run);
     // The status as far as the log alone tells; scoring judges again with the campaign's limit.
     judgeRun(run, std::nullopt);
+}
+
+void readModelLine(std::string_view literals, Reading& reading) {
+    if (!reading.model) reading.model = std::make_shared<Model>();
+    Model& model = *reading.model;
+    model.markSeen();
+    std::size_t i = 0;
+    while (i < literals.size()) {
+        while (i < literals.size() && (literals[i] == ' ' || literals[i] == '\t')) ++i;
+        const std::size_t start = i;
+        while (i < literals.size() && literals[i] != ' ' && literals[i] != '\t') ++i;
+        if (start == i) break;
+        const std::string_view token = literals.substr(start, i - start);
+        long long literal = 0;
+        const char* begin = token.data();
+        const char* end = begin + token.size();
+        // from_chars takes no '+', and a sign alone or "1x" is no literal either.
+        const auto [stop, failure] = std::from_chars(begin, end, literal);
+        if (failure != std::errc() || stop != end || literal == std::numeric_limits<long long>::min()) {
+            if (model.problem.empty()) {
+                model.problem = "not a literal in the v lines: '";
+                model.problem += std::string(token.substr(0, 20));
+                model.problem += "'";
+            }
+            continue;
+        }
+        model.add(literal);
+    }
 }
 
 void answer(Reading& reading, Status status) {

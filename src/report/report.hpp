@@ -2,9 +2,13 @@
 // what the summary, the plots and the page are made from.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class Model;  // formula.hpp: a model as a log prints it
 
 enum class Status { Sat, Unsat, Unknown, Timeout, Memout, Error };
 
@@ -46,6 +50,10 @@ struct Run {
     std::string family;  // the first directory under the campaign directory on the log's path; empty at its top
     std::string reason;  // why the run got its status, when that is not its answer line
     RunEnd end;
+    // Its "v" lines; kept only for a SAT run while formulas are to be checked, else none.
+    std::shared_ptr<const Model> model;
+    std::string modelCheck;  // VERIFIED, WRONG, MISSING; empty when no formula checked it or the answer is not SAT
+    enum class Check { None, Ok, Wrong } check = Check::None;  // what the model or the metadata says of the answer
 
     // The answer the log claims, for disagreements: a late answer is still a claim.
     std::optional<Status> claim() const {
@@ -53,6 +61,9 @@ struct Run {
         return end.answer;
     }
 };
+
+// A wrong answer solves nothing: it is scored, and plotted, as unsolved.
+inline bool solvedRight(const Run& run) { return solved(run.status) && run.check != Run::Check::Wrong; }
 
 struct Campaign {
     std::string label;
@@ -80,6 +91,7 @@ struct SummaryRow {
     std::optional<double> solvedTime;  // empty when a solved run states no time
     int untimed = 0;             // solved runs (for VBS: instances solved only by runs) without a time
     int unique = 0, disagreements = 0;
+    int wrong = 0;  // answers a model or the metadata disproves (VBS: instances every run answered wrong)
 };
 
 // Solved and PAR-2 per campaign over one family's instances, by the summary's rules.
@@ -93,6 +105,15 @@ struct Disagreement {
     std::vector<std::string> satCampaigns, unsatCampaigns;
 };
 
+// What the formula and the metadata tell of one instance (instances.csv).
+struct InstanceCheck {
+    std::string hash;  // of the formula, else the metadata row's key when that is a hash
+    std::optional<long long> variables, clauses;
+    std::string family;            // the metadata's; empty when it gives none
+    std::optional<Status> expected;  // SAT from a verified model, else the metadata's result
+    std::string formula, problem;  // the path read; why it could not be read (its runs stay unchecked)
+};
+
 struct Report {
     std::vector<Campaign> campaigns;  // command-line order
     std::vector<InstanceRow> instances;  // sorted by instance name
@@ -103,4 +124,7 @@ struct Report {
     std::optional<double> limit;  // the limit the plots place unsolved runs at
     int unreadable = 0;           // logs that could not be read
     int unlisted = 0;             // subdirectories of campaigns that could not be listed
+    bool keepModels = false;      // formulas are to be checked: SAT runs keep their models until then
+    bool checked = false;         // --cnf or --meta was given: instances.csv and the check columns mean something
+    std::map<std::string, InstanceCheck> checks;  // by instance name, every instance of the union when checked
 };

@@ -66,8 +66,9 @@ void judgeRun(Run& run, std::optional<double> limit) {
 }
 
 bool betterRun(const Run& a, const Run& b) {
-    if (solved(a.status) != solved(b.status)) return solved(a.status);
-    if (!solved(a.status)) return false;
+    if (solvedRight(a) != solvedRight(b)) return solvedRight(a);
+    // Of two unsolved runs, a wrong answer is the worse: the VBS counts one only when every run is one.
+    if (!solvedRight(a)) return a.check != Run::Check::Wrong && b.check == Run::Check::Wrong;
     if (a.time.has_value() != b.time.has_value()) return a.time.has_value();
     return a.time && *a.time < *b.time;
 }
@@ -95,6 +96,11 @@ void count(const Run* run, SummaryRow& row) {
         ++row.missing;
         return;
     }
+    // A wrong answer is neither SAT nor UNSAT here: the columns still add up to the instances.
+    if (run->check == Run::Check::Wrong) {
+        ++row.wrong;
+        return;
+    }
     switch (run->status) {
         case Status::Sat:
             ++row.sat;
@@ -115,7 +121,7 @@ void count(const Run* run, SummaryRow& row) {
             ++row.error;
             break;
     }
-    if (solved(run->status)) {
+    if (solvedRight(*run)) {
         ++row.solved;
         if (run->time)
             *row.solvedTime += *run->time;
@@ -127,7 +133,7 @@ void count(const Run* run, SummaryRow& row) {
 // PAR-2 adds the time of a solved run and twice the limit for anything else.
 void addPar2(const Run* run, std::optional<double> limit, SummaryRow& row) {
     if (!limit) return;
-    if (run && solved(run->status))
+    if (run && solvedRight(*run))
         *row.par2 += run->time.value_or(0.0);
     else
         *row.par2 += 2 * *limit;
@@ -168,7 +174,7 @@ void addInstance(const Report& report, const InstanceRuns& runs, std::vector<Sum
         count(run, rows[c]);
         addPar2(run, report.campaigns[c].limit, rows[c]);
         if (!run) continue;
-        if (runs.solvers == 1 && solved(run->status)) ++rows[c].unique;
+        if (runs.solvers == 1 && solvedRight(*run)) ++rows[c].unique;
         if (runs.disagreed && run->claim()) ++rows[c].disagreements;
     }
     SummaryRow& vbs = rows[campaigns];
@@ -182,15 +188,27 @@ std::string plural(int n, const char* one, const char* many) { return std::to_st
 
 }  // namespace
 
-void summarise(Report& report, std::optional<double> timeout, std::vector<std::string>& warnings) {
-    const std::size_t campaigns = report.campaigns.size();
+void judgeCampaigns(Report& report, std::optional<double> timeout) {
     report.limit = timeout;
     for (Campaign& campaign : report.campaigns) {
         campaign.limit = timeout ? timeout : largestPrintedLimit(campaign);
         if (!timeout && campaign.limit && (!report.limit || *campaign.limit > *report.limit))
             report.limit = campaign.limit;
-        for (Run& run : campaign.runs) judgeRun(run, campaign.limit);
+        for (Run& run : campaign.runs) {
+            judgeRun(run, campaign.limit);
+            // Only a SAT answer has a model to check.
+            if (run.status != Status::Sat) run.model.reset();
+        }
     }
+}
+
+void summarise(Report& report, std::optional<double> timeout, std::vector<std::string>& warnings) {
+    judgeCampaigns(report, timeout);
+    tally(report, warnings);
+}
+
+void tally(Report& report, std::vector<std::string>& warnings) {
+    const std::size_t campaigns = report.campaigns.size();
 
     std::map<std::string, std::vector<const Run*>> byInstance;
     for (std::size_t c = 0; c < campaigns; ++c) {
@@ -226,7 +244,7 @@ void summarise(Report& report, std::optional<double> timeout, std::vector<std::s
         for (std::size_t c = 0; c < campaigns; ++c) {
             const Run* run = slots[c];
             if (!run) continue;
-            if (solved(run->status)) ++solvers;
+            if (solvedRight(*run)) ++solvers;
             const std::optional<Status> claim = run->claim();
             if (claim == Status::Sat) disagreement.satCampaigns.push_back(report.campaigns[c].label);
             if (claim == Status::Unsat) disagreement.unsatCampaigns.push_back(report.campaigns[c].label);
@@ -237,7 +255,7 @@ void summarise(Report& report, std::optional<double> timeout, std::vector<std::s
                 row.family = run->family;
                 break;
             }
-        if (counted && solved(counted->status)) row.best = counted;
+        if (counted && solvedRight(*counted)) row.best = counted;
         const bool disagreed = !disagreement.satCampaigns.empty() && !disagreement.unsatCampaigns.empty();
         const InstanceRuns runs{slots, counted, solvers, disagreed};
         addInstance(report, runs, report.summary);

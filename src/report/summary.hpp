@@ -20,7 +20,16 @@ bool betterRun(const Run& a, const Run& b);
 // counts: the best by betterRun, solved or not; none when no campaign has one.
 const Run* vbsRun(const std::vector<const Run*>& slots);
 
-// Judges every run against its campaign's limit, then fills report.instances
+// Sets each campaign's limit (-t, else the largest its logs print; report.limit
+// the largest of all) and judges every run against it; a run that is not SAT
+// drops its model.
+void judgeCampaigns(Report& report, std::optional<double> timeout);
+
+// Fills report.instances from judged runs (the answers checked or not): the
+// union, summary, disagreements and families, with the warnings summarise adds.
+void tally(Report& report, std::vector<std::string>& warnings);
+
+// judgeCampaigns, then tally. It judges every run against its campaign's limit, then fills report.instances
 // (the union over all campaigns), summary, disagreements, the limits and,
 // when a log lies in a subdirectory, families;
 // timeout is -t. Adds a warning per instance that a campaign has two logs of,

@@ -71,27 +71,27 @@ TEST(ReportRunEnds, ACampaignSetScoredWithALimit) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(fileText(dir / "out/summary.csv"),
               "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
-              "disagreements\n"
-              "late-minisat,6,3,1,2,0,1,0,1,1,6.033318,0.033318,0,0\n"
-              "late-cadical,6,3,1,2,0,1,0,1,1,6.04,0.04,0,0\n"
-              "minisat-cpulim,6,3,1,2,0,1,0,1,1,6.036834,0.036834,0,0\n"
-              "cadical-t1,6,3,1,2,0,1,0,1,1,6.05,0.05,0,0\n"
-              "cryptominisat-maxtime,6,3,1,2,0,1,0,1,1,6.03,0.03,0,0\n"
-              "minisat-verb0,6,3,1,2,1,0,0,1,1,,,0,0\n"
-              "cadical-q,6,3,1,2,1,0,0,1,1,,,0,0\n"
-              "runlim-memout-cadical,6,3,1,2,0,0,1,1,1,6.04,0.04,0,0\n"
-              "runlim-badalloc-cryptominisat,6,3,1,2,0,0,1,1,1,6.03,0.03,0,0\n"
-              "crash-cadical,6,0,0,0,0,0,0,1,5,12,0,0,0\n"
-              "nostart-cadical,6,0,0,0,0,0,0,2,4,12,0,0,0\n"
-              "two-answers,6,0,0,0,0,0,0,2,4,12,0,0,0\n"
-              "VBS,6,3,1,2,0,2,0,1,0,6.03,0.03,0,0\n");
+              "disagreements,wrong\n"
+              "late-minisat,6,3,1,2,0,1,0,1,1,6.033318,0.033318,0,0,0\n"
+              "late-cadical,6,3,1,2,0,1,0,1,1,6.04,0.04,0,0,0\n"
+              "minisat-cpulim,6,3,1,2,0,1,0,1,1,6.036834,0.036834,0,0,0\n"
+              "cadical-t1,6,3,1,2,0,1,0,1,1,6.05,0.05,0,0,0\n"
+              "cryptominisat-maxtime,6,3,1,2,0,1,0,1,1,6.03,0.03,0,0,0\n"
+              "minisat-verb0,6,3,1,2,1,0,0,1,1,,,0,0,0\n"
+              "cadical-q,6,3,1,2,1,0,0,1,1,,,0,0,0\n"
+              "runlim-memout-cadical,6,3,1,2,0,0,1,1,1,6.04,0.04,0,0,0\n"
+              "runlim-badalloc-cryptominisat,6,3,1,2,0,0,1,1,1,6.03,0.03,0,0,0\n"
+              "crash-cadical,6,0,0,0,0,0,0,1,5,12,0,0,0,0\n"
+              "nostart-cadical,6,0,0,0,0,0,0,2,4,12,0,0,0,0\n"
+              "two-answers,6,0,0,0,0,0,0,2,4,12,0,0,0,0\n"
+              "VBS,6,3,1,2,0,2,0,1,0,6.03,0.03,0,0,0\n");
     // The late answers: over the limit, whatever they answered.
     const std::string runs = fileText(dir / "out/runs.csv");
     for (const char* row :
          {"late-minisat,unsat245,minisat,TIMEOUT,2.52072,,13,331176,399401,14302482,result_unsat245.txt,over the 1 s "
-          "limit\n",
+          "limit,,\n",
           "late-cadical,unsat245,cadical sc2021,TIMEOUT,3.02,3.02,8.13,115534,162124,4856009,result_unsat245.txt,over "
-          "the 1 s limit\n"})
+          "the 1 s limit,,\n"})
         EXPECT_NE(runs.find(row), std::string::npos) << row;
     EXPECT_NE(outcome.err.find("quorvex-report: warning: campaign minisat-verb0: 3 solved runs state no time; its "
                                "PAR-2 and time solved are left empty\n"),
@@ -114,7 +114,7 @@ TEST(ReportRunEnds, ALogWhoseReadFailsIsAnError) {
                                ": Input/output error\nquorvex-report: 1 log could not be read\n");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(fileText(dir / "out/runs.csv"),
-              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason\n"
-              "c,mem,,ERROR,,,,,,,result_mem.txt,read error: Input/output error\n"
-              "c,ok,Solver,SAT,0.5,,,,,,result_ok.txt,\n");
+              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check\n"
+              "c,mem,,ERROR,,,,,,,result_mem.txt,read error: Input/output error,,\n"
+              "c,ok,Solver,SAT,0.5,,,,,,result_ok.txt,,,\n");
 }

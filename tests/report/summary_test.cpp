@@ -46,7 +46,7 @@ std::string summaryOf(Report& report, std::optional<double> timeout, std::vector
 
 const std::string header =
     "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
-    "disagreements\n";
+    "disagreements,wrong\n";
 
 }  // namespace
 
@@ -147,9 +147,9 @@ TEST(ReportScoring, CountsParTwoUniqueAndTheVirtualBestSolver) {
     // A: p 1 + q 2*10 + r 2 + s 2*10 = 43. B: p 0.5 + q 4 + r 20 + s 20 = 44.5.
     // VBS: p 0.5 (B), q 4 (B), r 2 (A), s unsolved: 6.5 + 20.
     EXPECT_EQ(summaryOf(report, 10.0), header +
-                                           "A,4,2,1,1,0,1,0,1,0,43,3,1,0\n"
-                                           "B,4,2,1,1,2,0,0,0,0,44.5,4.5,1,0\n"
-                                           "VBS,4,3,1,2,0,0,0,1,0,26.5,6.5,2,0\n");
+                                           "A,4,2,1,1,0,1,0,1,0,43,3,1,0,0\n"
+                                           "B,4,2,1,1,2,0,0,0,0,44.5,4.5,1,0,0\n"
+                                           "VBS,4,3,1,2,0,0,0,1,0,26.5,6.5,2,0,0\n");
     ASSERT_EQ(report.instances.size(), 4u);
     EXPECT_EQ(report.instances[0].instance, "p");
     EXPECT_EQ(report.instances[0].best, &report.campaigns[1].runs[0]);
@@ -170,32 +170,32 @@ TEST(ReportScoring, SummaryRulesOnSmallCampaigns) {
          {campaign("fast", {run("p", End::Sat, 0.5), run("q", End::Unsat, 0.8)}),
           campaign("late", {run("p", End::Sat, 2.95), run("q", End::Unsat, 4.7)})},
          1.0,
-         "fast,2,2,1,1,0,0,0,0,0,1.3,1.3,2,0\n"
-         "late,2,0,0,0,0,2,0,0,0,4,0,0,0\n"
-         "VBS,2,2,1,1,0,0,0,0,0,1.3,1.3,2,0\n",
+         "fast,2,2,1,1,0,0,0,0,0,1.3,1.3,2,0,0\n"
+         "late,2,0,0,0,0,2,0,0,0,4,0,0,0,0\n"
+         "VBS,2,2,1,1,0,0,0,0,0,1.3,1.3,2,0,0\n",
          {}},
         {"a late answer still counts as a claim",
          {campaign("A", {run("p", End::Sat, 0.5)}), campaign("B", {run("p", End::Unsat, 9.0)})},
          1.0,
-         "A,1,1,1,0,0,0,0,0,0,0.5,0.5,1,1\n"
-         "B,1,0,0,0,0,1,0,0,0,2,0,0,1\n"
-         "VBS,1,1,1,0,0,0,0,0,0,0.5,0.5,1,1\n",
+         "A,1,1,1,0,0,0,0,0,0,0.5,0.5,1,1,0\n"
+         "B,1,0,0,0,0,1,0,0,0,2,0,0,1,0\n"
+         "VBS,1,1,1,0,0,0,0,0,0,0.5,0.5,1,1,0\n",
          {}},
         {"solved runs without a time leave the time-based cells empty",
          {campaign("timed", {run("p", End::Sat, 1.0), run("q", End::Unsat, 2.0)}),
           campaign("quiet", {run("p", End::Sat, std::nullopt), run("q", End::Unsat, std::nullopt)})},
          10.0,
-         "timed,2,2,1,1,0,0,0,0,0,3,3,0,0\n"
-         "quiet,2,2,1,1,0,0,0,0,0,,,0,0\n"
-         "VBS,2,2,1,1,0,0,0,0,0,3,3,0,0\n",
+         "timed,2,2,1,1,0,0,0,0,0,3,3,0,0,0\n"
+         "quiet,2,2,1,1,0,0,0,0,0,,,0,0,0\n"
+         "VBS,2,2,1,1,0,0,0,0,0,3,3,0,0,0\n",
          {"campaign quiet: 2 solved runs state no time; its PAR-2 and time solved are left empty"}},
         {"an instance only untimed runs solved leaves the VBS's time cells empty",
          {campaign("timed", {run("p", End::Sat, 1.0), run("q", End::NoAnswer, 10.0)}),
           campaign("quiet", {run("p", End::Sat, std::nullopt), run("q", End::Unsat, std::nullopt)})},
          10.0,
-         "timed,2,1,1,0,0,1,0,0,0,21,1,0,0\n"
-         "quiet,2,2,1,1,0,0,0,0,0,,,1,0\n"
-         "VBS,2,2,1,1,0,0,0,0,0,,,1,0\n",
+         "timed,2,1,1,0,0,1,0,0,0,21,1,0,0,0\n"
+         "quiet,2,2,1,1,0,0,0,0,0,,,1,0,0\n"
+         "VBS,2,2,1,1,0,0,0,0,0,,,1,0,0\n",
          {"campaign quiet: 2 solved runs state no time; its PAR-2 and time solved are left empty",
           "VBS: 1 instance is solved only by runs that state no time; its PAR-2 and time solved are left empty"}},
         {"instances a campaign has no log of count as unsolved",
@@ -203,15 +203,15 @@ TEST(ReportScoring, SummaryRulesOnSmallCampaigns) {
                             run("s", End::NoAnswer, 10.0)}),
           campaign("part", {run("p", End::Sat, 0.01)})},
          10.0,
-         "full,4,3,1,2,0,1,0,0,0,26,6,2,0\n"
-         "part,4,1,1,0,0,0,0,0,3,60.01,0.01,0,0\n"
-         "VBS,4,3,1,2,0,1,0,0,0,25.01,5.01,2,0\n",
+         "full,4,3,1,2,0,1,0,0,0,26,6,2,0,0\n"
+         "part,4,1,1,0,0,0,0,0,3,60.01,0.01,0,0,0\n"
+         "VBS,4,3,1,2,0,1,0,0,0,25.01,5.01,2,0,0\n",
          {"campaign part has no log of 3 instances of the 4; they count as unsolved"}},
         {"without a limit PAR-2 is empty",
          {campaign("A", {run("p", End::Sat, 1.0)})},
          std::nullopt,
-         "A,1,1,1,0,0,0,0,0,0,,1,1,0\n"
-         "VBS,1,1,1,0,0,0,0,0,0,,1,1,0\n",
+         "A,1,1,1,0,0,0,0,0,0,,1,1,0,0\n"
+         "VBS,1,1,1,0,0,0,0,0,0,,1,1,0,0\n",
          {}},
     };
     for (const Case& c : cases) {
@@ -229,14 +229,14 @@ TEST(ReportScoring, APrintedLimitIsUsedAndMinusTWins) {
     limited.printedLimit = 3.0;
     report.campaigns = {campaign("A", {run("p", End::Sat, 1.0)}), campaign("B", {limited})};
     EXPECT_EQ(summaryOf(report, std::nullopt), header +
-                                                   "A,1,1,1,0,0,0,0,0,0,,1,1,0\n"
-                                                   "B,1,0,0,0,0,1,0,0,0,6,0,0,0\n"
-                                                   "VBS,1,1,1,0,0,0,0,0,0,1,1,1,0\n");
+                                                   "A,1,1,1,0,0,0,0,0,0,,1,1,0,0\n"
+                                                   "B,1,0,0,0,0,1,0,0,0,6,0,0,0,0\n"
+                                                   "VBS,1,1,1,0,0,0,0,0,0,1,1,1,0,0\n");
     EXPECT_EQ(report.limit, 3.0);
     EXPECT_EQ(summaryOf(report, 5.0), header +
-                                          "A,1,1,1,0,0,0,0,0,0,1,1,1,0\n"
-                                          "B,1,0,0,0,0,1,0,0,0,10,0,0,0\n"
-                                          "VBS,1,1,1,0,0,0,0,0,0,1,1,1,0\n");
+                                          "A,1,1,1,0,0,0,0,0,0,1,1,1,0,0\n"
+                                          "B,1,0,0,0,0,1,0,0,0,10,0,0,0,0\n"
+                                          "VBS,1,1,1,0,0,0,0,0,0,1,1,1,0,0\n");
     // A's limit is its own: with no -t, a run of 0.5 s is no timeout however small B's limit.
     EXPECT_EQ(report.campaigns[0].limit, 5.0);
 }
@@ -247,7 +247,7 @@ TEST(ReportScoring, TwoLogsOfOneInstanceCountOnceByTheBetterRun) {
                                        run("p", End::Sat, 1.0, "result_p.txt.out")})};
     std::vector<std::string> warnings;
     EXPECT_EQ(summaryOf(report, std::nullopt, &warnings),
-              header + "A,1,1,1,0,0,0,0,0,0,,1,1,0\nVBS,1,1,1,0,0,0,0,0,0,,1,1,0\n");
+              header + "A,1,1,1,0,0,0,0,0,0,,1,1,0,0\nVBS,1,1,1,0,0,0,0,0,0,,1,1,0,0\n");
     EXPECT_EQ(warnings,
               (std::vector<std::string>{"campaign A has two logs of instance p: p.log and result_p.txt",
                                         "campaign A has two logs of instance p: result_p.txt and result_p.txt.out"}));
@@ -260,10 +260,10 @@ TEST(ReportScoring, DisagreementsNameBothSides) {
                         campaign("B", {run("p", End::Unsat, 1.0), run("q", End::Sat, 2.0)}),
                         campaign("C", {run("p", End::Sat, 3.0), run("q", End::RunlimTimeout, 2.0)})};
     EXPECT_EQ(summaryOf(report, std::nullopt), header +
-                                                   "A,2,2,2,0,0,0,0,0,0,,2,0,1\n"
-                                                   "B,2,2,1,1,0,0,0,0,0,,3,0,1\n"
-                                                   "C,2,1,1,0,0,1,0,0,0,,3,0,1\n"
-                                                   "VBS,2,2,2,0,0,0,0,0,0,,2,0,1\n");
+                                                   "A,2,2,2,0,0,0,0,0,0,,2,0,1,0\n"
+                                                   "B,2,2,1,1,0,0,0,0,0,,3,0,1,0\n"
+                                                   "C,2,1,1,0,0,1,0,0,0,,3,0,1,0\n"
+                                                   "VBS,2,2,2,0,0,0,0,0,0,,2,0,1,0\n");
     ASSERT_EQ(report.disagreements.size(), 1u);
     EXPECT_EQ(report.disagreements[0].instance, "p");
     EXPECT_EQ(report.disagreements[0].satCampaigns, (std::vector<std::string>{"A", "C"}));

@@ -2,6 +2,7 @@
 // its lines are read into one log's values.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,7 +58,12 @@ struct Reading {
     QuorvexState quorvex;
     std::optional<std::string> firstLine;  // held until the next line tells whether it opens runexec's header
     bool headerChecked = false;
+    std::shared_ptr<Model> model;  // made at the first "v" line
 };
+
+// One "v" line's literals, less its "v", into the reading's model; what is
+// not a literal is the model's problem.
+void readModelLine(std::string_view literals, Reading& reading);
 
 // An answer line: the last one stands; SAT and UNSAT in one log are two answers.
 void answer(Reading& reading, Status status);

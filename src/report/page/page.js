@@ -12,6 +12,9 @@
   const SAT = 0, UNSAT = 1;
   const solvedCode = (s) => s === SAT || s === UNSAT;
   const VBS = C;  // the virtual best solver's index among the plotted sides
+  // An answer a model or the metadata disproves: shown as answered, marked, and scored as unsolved.
+  const wrong = (k, i) => data.check.length > 0 && data.check[k][i] === 2;
+  const UNSOLVED = STATUS.length;  // statusText's 'unsolved'
 
   // Okabe-Ito first (colour-blind safe), then hues spread evenly.
   const PALETTE = ['#0072B2', '#D55E00', '#009E73', '#CC79A7', '#E69F00', '#56B4E9', '#F0E442', '#999999'];
@@ -23,7 +26,7 @@
   // A side's run of instance i: time (solved or not), status code, log link.
   const side = {
     time: (k, i) => k === VBS ? (data.best[i] >= 0 ? data.time[data.best[i]][i] : null) : data.time[k][i],
-    status: (k, i) => k === VBS ? data.vbsStatus[i] : data.status[k][i],
+    status: (k, i) => k === VBS ? data.vbsStatus[i] : wrong(k, i) ? UNSOLVED : data.status[k][i],
     label: (k) => k === VBS ? 'VBS' : campaigns[k].label,
   };
   function link(k, i) {
@@ -75,7 +78,7 @@
   let largest = 0, smallest = 0;
   for (let k = 0; k < C; ++k)
     for (let i = 0; i < n; ++i) {
-      const t = solvedCode(data.status[k][i]) ? data.time[k][i] : null;
+      const t = solvedCode(side.status(k, i)) ? data.time[k][i] : null;
       if (t !== null) {
         largest = Math.max(largest, t);
         if (t > 0 && (smallest === 0 || t < smallest)) smallest = t;
@@ -281,7 +284,8 @@
 
     status.add(new Option('any status', ''));
     for (const [value, label] of [['all', 'solved by all'], ['none', 'solved by none'], ['some', 'solved by some, not all'],
-                                  ['disagree', 'SAT/UNSAT disagreement'], ['missing', 'no log in some campaign']])
+                                  ['disagree', 'SAT/UNSAT disagreement'], ['missing', 'no log in some campaign'],
+                                  ['wrong', 'wrong answer']])
       status.add(new Option(label, value));
     STATUS.forEach((s, j) => status.add(new Option(s + ' in some campaign', 's' + j)));
     family.add(new Option('every family', ''));
@@ -312,18 +316,19 @@
         if (fam >= 0 && data.family[i] !== fam) continue;
         if (needle && !lowerNames[i].includes(needle)) continue;
         if (want) {
-          let solvedBy = 0, logs = 0, sat = false, unsat = false, has = false;
+          let solvedBy = 0, logs = 0, sat = false, unsat = false, has = false, wrongs = 0;
           for (let k = 0; k < C; ++k) {
             const s = data.status[k][i];
             if (s >= 0) ++logs;
-            if (solvedCode(s)) ++solvedBy;
+            if (solvedCode(side.status(k, i))) ++solvedBy;
+            if (wrong(k, i)) ++wrongs;
             if (want[0] === 's' && s === Number(want.slice(1))) has = true;
           }
           const cl = data.claims[i];
           sat = (cl & 1) !== 0; unsat = (cl & 2) !== 0;
           const keep = want === 'all' ? solvedBy === C : want === 'none' ? solvedBy === 0
                      : want === 'some' ? solvedBy > 0 && solvedBy < C : want === 'disagree' ? sat && unsat
-                     : want === 'missing' ? logs < C : has;
+                     : want === 'missing' ? logs < C : want === 'wrong' ? wrongs > 0 : has;
           if (!keep) continue;
         }
         out.push(i);
@@ -345,12 +350,14 @@
       const s = data.status[k][i];
       if (s < 0) return '<td class="run none" title="no log">\u2014</td>';
       const t = data.time[k][i];
-      const best = data.best[i] >= 0 && solvedCode(s) && (data.best[i] === k || (t !== null && t === bestTime[i]));
-      const tip = [data.solvers[data.solver[k][i]] || 'solver not recognised', data.log[k][i], data.reasons[data.reason[k][i]]]
-        .filter((x) => x).join(' \u00b7 ');
+      const bad = wrong(k, i);
+      const best = data.best[i] >= 0 && solvedCode(s) && !bad && (data.best[i] === k || (t !== null && t === bestTime[i]));
+      const checked = data.check.length > 0 && data.check[k][i] > 0 ? (bad ? 'check: wrong answer' : 'check: ok') : '';
+      const tip = [data.solvers[data.solver[k][i]] || 'solver not recognised', data.log[k][i], data.reasons[data.reason[k][i]],
+                   checked].filter((x) => x).join(' \u00b7 ');
       const href = link(k, i);
       const shown = href ? '<a href="' + esc(href) + '">' + fmt(t) + '</a>' : fmt(t);
-      return '<td class="run st-' + STATUS[s].toLowerCase() + (best ? ' best' : '') + '" title="' + esc(tip) + '">' + shown +
+      return '<td class="run st-' + STATUS[s].toLowerCase() + (best ? ' best' : '') + (bad ? ' wrong' : '') + '" title="' + esc(tip) + '">' + shown +
              '<span class="st">' + STATUS[s] + '</span></td>';
     }
     function render() {
@@ -360,13 +367,16 @@
       const rows = [];
       for (let r = page * per; r < Math.min(view.length, (page + 1) * per); ++r) {
         const i = view[r];
-        let row = '<tr><td class="text">' + esc(data.instances[i]) + '</td>';
+        // The formula's hash, short, the whole of it in the tooltip.
+        const hash = data.hash.length > 0 ? data.hash[i] : '';
+        let row = '<tr><td class="text">' + esc(data.instances[i]) +
+                  (hash ? ' <span class="hash" title="' + esc(hash) + '">' + esc(hash.slice(0, 8)) + '</span>' : '') + '</td>';
         if (families) row += '<td class="text">' + esc(data.families[data.family[i]] || '(top level)') + '</td>';
         const fastest = [];
         for (let k = 0; k < C; ++k) {
           row += cell(k, i);
           const s = data.status[k][i], t = data.time[k][i];
-          if (data.best[i] >= 0 && solvedCode(s) && (data.best[i] === k || (t !== null && t === bestTime[i])))
+          if (data.best[i] >= 0 && solvedCode(s) && !wrong(k, i) && (data.best[i] === k || (t !== null && t === bestTime[i])))
             fastest.push(esc(campaigns[k].label));
         }
         row += '<td class="text">' + (fastest.length ? fastest.join(', ') : '\u2014') + '</td></tr>';

@@ -1,0 +1,228 @@
+// Checked answers: formulas read on the pipeline's workers, one instance a
+// task, and judged on the calling thread in instance order, so the report
+// never depends on how many threads read.
+#include "check.hpp"
+
+#include <map>
+#include <set>
+
+#include "pipeline.hpp"
+
+namespace {
+
+struct NoContext {};
+
+struct FormulaTask {
+    std::string instance;
+    std::string path;  // empty: no formula was found
+    std::vector<Run*> modelRuns;  // the SAT runs, in the order of models
+    std::vector<const Model*> models;  // none for a SAT run without "v" lines
+    Formula formula;
+    std::vector<ModelCheck> checks;
+    void run(NoContext&) {
+        if (!path.empty()) formula = readFormula(path, models, checks);
+    }
+};
+
+const char* verdictName(ModelVerdict verdict) {
+    switch (verdict) {
+        case ModelVerdict::Verified:
+            return "VERIFIED";
+        case ModelVerdict::Wrong:
+            return "WRONG";
+        case ModelVerdict::Missing:
+            break;
+    }
+    return "MISSING";
+}
+
+void addReason(Run& run, const std::string& why) {
+    if (!run.reason.empty()) run.reason += "; ";
+    run.reason += why;
+}
+
+void markWrong(Run& run, const std::string& why) {
+    run.check = Run::Check::Wrong;
+    if (!why.empty()) addReason(run, why);
+}
+
+std::string metaWhy(const MetaRow& row) {
+    std::string why = "metadata: ";
+    why += statusName(*row.result);
+    why += " (";
+    why += row.source;
+    why += ")";
+    return why;
+}
+
+class Checker {
+public:
+    Checker(Report& report, const Metadata& metadata, bool formulas, std::vector<std::string>& warnings)
+        : report_(report), metadata_(metadata), formulas_(formulas), warnings_(warnings) {}
+
+    std::map<std::string, std::vector<Run*>> byInstance;  // every run, campaigns in command-line order
+
+    void fold(FormulaTask& task) {
+        InstanceCheck& info = report_.checks[task.instance];
+        const std::vector<Run*>& runs = byInstance[task.instance];
+        bool unchecked = false;
+        if (!task.path.empty()) {
+            const Formula& formula = task.formula;
+            info.formula = formula.path.empty() ? task.path : formula.path;
+            info.hash = formula.hash;
+            info.variables = formula.variables;
+            info.clauses = formula.clauses;
+            info.problem = formula.problem;
+            unchecked = !formula.problem.empty();
+            if (!unchecked) {
+                for (std::size_t k = 0; k < task.modelRuns.size() && k < task.checks.size(); ++k) {
+                    Run& run = *task.modelRuns[k];
+                    const ModelCheck& check = task.checks[k];
+                    run.modelCheck = verdictName(check.verdict);
+                    if (check.verdict == ModelVerdict::Verified) continue;
+                    // "model: clause 3 unsatisfied"; a reason that names the model already stands alone.
+                    const bool named = check.reason.starts_with("model") || check.reason.starts_with("no model");
+                    addReason(run, named ? check.reason : "model: " + check.reason);
+                }
+            }
+        } else if (formulas_) {
+            info.problem = "no formula found";
+            unchecked = true;
+        }
+        // The models are checked: their memory goes back before the next instances are read.
+        for (Run* run : runs) run->model.reset();
+
+        const MetaRow* meta = nullptr;
+        if (auto at = metadata_.byInstance.find(task.instance); at != metadata_.byInstance.end()) {
+            meta = &at->second;
+            usedNames_.insert(at->first);
+        } else if (!info.hash.empty()) {
+            if (auto byHash = metadata_.byHash.find(info.hash); byHash != metadata_.byHash.end()) {
+                meta = &byHash->second;
+                usedHashes_.insert(byHash->first);
+            }
+        }
+        if (meta && !meta->family.empty()) {
+            info.family = meta->family;
+            // The metadata's family is the instance's everywhere: summary, families.csv, the page.
+            for (Run* run : runs) run->family = meta->family;
+        }
+
+        const Run* verified = nullptr;
+        for (const Run* run : runs)
+            if (run->modelCheck == "VERIFIED") {
+                verified = run;
+                break;
+            }
+        std::optional<Status> metaResult = meta ? meta->result : std::nullopt;
+        if (verified) {
+            info.expected = Status::Sat;
+            if (metaResult == Status::Unsat) {
+                std::string warning = "metadata ";
+                warning += meta->source;
+                warning += " gives UNSAT for ";
+                warning += task.instance;
+                warning += ", but the model of ";
+                warning += verified->campaign;
+                warning += " (";
+                warning += verified->log;
+                warning += ") satisfies its formula; the model stands";
+                warnings_.push_back(std::move(warning));
+                metaResult.reset();
+            }
+        } else {
+            info.expected = metaResult;
+        }
+        // An instance whose formula could not be read is not checked at all: nothing is marked wrong unproven.
+        if (unchecked) return;
+        for (Run* run : runs) {
+            if (!solved(run->status)) continue;
+            if (run->status == Status::Sat) {
+                if (run->modelCheck == "WRONG")
+                    markWrong(*run, "");
+                else if (run->modelCheck == "VERIFIED" || info.expected == Status::Sat)
+                    run->check = Run::Check::Ok;
+                else if (metaResult == Status::Unsat)
+                    markWrong(*run, metaWhy(*meta));
+            } else if (verified) {
+                std::string why = "a model of ";
+                why += verified->campaign;
+                why += " satisfies the formula";
+                markWrong(*run, why);
+            } else if (metaResult == Status::Unsat) {
+                run->check = Run::Check::Ok;
+            } else if (metaResult == Status::Sat) {
+                markWrong(*run, metaWhy(*meta));
+            }
+        }
+    }
+
+    void warnUnknownKeys() {
+        std::size_t unknown = 0;
+        for (const auto& [key, row] : metadata_.byInstance) unknown += usedNames_.count(key) == 0;
+        for (const auto& [key, row] : metadata_.byHash) unknown += usedHashes_.count(key) == 0;
+        if (unknown == 0) return;
+        std::string warning = std::to_string(unknown);
+        warning += unknown == 1 ? " metadata row matches" : " metadata rows match";
+        warning += " no instance of the report (by name or formula hash)";
+        warnings_.push_back(std::move(warning));
+    }
+
+private:
+    Report& report_;
+    const Metadata& metadata_;
+    bool formulas_;
+    std::vector<std::string>& warnings_;
+    std::set<std::string> usedNames_, usedHashes_;
+};
+
+}  // namespace
+
+void checkAnswers(Report& report, const std::vector<std::string>& formulaFolders, const Metadata& metadata,
+                  unsigned threads, std::vector<std::string>& warnings) {
+    report.checks.clear();
+    report.checked = !formulaFolders.empty() || !metadata.byInstance.empty() || !metadata.byHash.empty();
+    if (!report.checked) return;
+    std::map<std::string, std::string> formulas;
+    if (!formulaFolders.empty()) formulas = findFormulas(formulaFolders, warnings);
+
+    Checker checker(report, metadata, !formulaFolders.empty(), warnings);
+    for (Campaign& campaign : report.campaigns)
+        for (Run& run : campaign.runs) checker.byInstance[run.instance].push_back(&run);
+
+    OrderedPipeline<FormulaTask, NoContext> pipeline(threads, [&checker](FormulaTask& task) { checker.fold(task); });
+    for (const auto& [instance, runs] : checker.byInstance) {
+        FormulaTask task;
+        task.instance = instance;
+        if (auto at = formulas.find(instance); at != formulas.end()) {
+            task.path = at->second;
+            for (Run* run : runs)
+                if (run->status == Status::Sat) {
+                    task.modelRuns.push_back(run);
+                    task.models.push_back(run->model.get());
+                }
+        }
+        pipeline.submit(std::move(task));
+    }
+    pipeline.finish();
+    checker.warnUnknownKeys();
+}
+
+std::vector<std::string> wrongAnswers(const Report& report) {
+    std::vector<std::string> lines;
+    for (const Campaign& campaign : report.campaigns)
+        for (const Run& run : campaign.runs)
+            if (run.check == Run::Check::Wrong) {
+                std::string line = run.campaign;
+                line += " on ";
+                line += run.instance;
+                line += ": ";
+                line += statusName(run.status);
+                if (!run.reason.empty()) {
+                    line += ", ";
+                    line += run.reason;
+                }
+                lines.push_back(std::move(line));
+            }
+    return lines;
+}
