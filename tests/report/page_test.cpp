@@ -544,3 +544,49 @@ TEST_F(PageBrowserTest, CheckCatchesBrokenPages) {
 }
 
 }  // namespace
+
+// A wrong answer: red in its cell with the check in its tooltip, never the
+// fastest, found by the status filter, counted in the summary and listed.
+TEST_F(PageBrowserTest, WrongAnswersAreMarked) {
+    Report report;
+    buildReport(report, {"A", "B"},
+                {{"right", {cell(Status::Sat, 1.0), cell(Status::Sat, 2.0)}},
+                 {"wrongfast", {cell(Status::Sat, 0.5), cell(Status::Sat, 3.0)}},
+                 {"unchecked", {cell(Status::Unsat, 1.0), std::nullopt}}},
+                10.0);
+    for (Campaign& campaign : report.campaigns)
+        for (::Run& run : campaign.runs) {
+            if (run.instance == "unchecked") continue;
+            run.check = campaign.label == "A" && run.instance == "wrongfast" ? ::Run::Check::Wrong : ::Run::Check::Ok;
+            if (run.check == ::Run::Check::Wrong) run.reason = "model: clause 3 unsatisfied";
+        }
+    report.checked = true;
+    report.checks["right"].hash = "0123456789abcdef0123456789abcdef";
+    std::vector<std::string> warnings;
+    tally(report, warnings);
+    ASSERT_EQ(report.summary[0].wrong, 1);
+    std::ofstream(dir / "index.html", std::ios::binary) << renderPage(report, {}, dir.string());
+    const BrowserResult result = openInBrowser(
+        chromium, dir / "index.html", dir / "shot.png",
+        "(() => { const out = [...document.querySelectorAll('#instances-table tbody tr')].map(tr => "
+        "[tr.cells[0].textContent, [...tr.querySelectorAll('td.run')].map(td => td.className.replace('run ', '') + "
+        "(td.title.includes('check: wrong answer') ? ' tip' : '')).join('|'), "
+        "tr.cells[tr.cells.length - 1].textContent].join(';'));"
+        "const hash = document.querySelector('#instances-table .hash');"
+        "out.push('hash ' + hash.textContent + ' ' + hash.title);"
+        "const s = document.getElementById('filter-status'); s.value = 'wrong'; s.dispatchEvent(new Event('change'));"
+        "out.push('filter ' + window.quorvex.view.map((i) => i).join(','));"
+        "out.push('summary ' + [...document.querySelectorAll('#summary-table tbody tr')].map(tr => "
+        "tr.cells[tr.cells.length - 1].className + ':' + tr.cells[tr.cells.length - 1].textContent).join(' '));"
+        "out.push('listed ' + document.querySelectorAll('#wrong-table tbody tr').length);"
+        "return out.join('\\n'); })()");
+    EXPECT_TRUE(result.problems.empty()) << result.output;
+    ASSERT_EQ(result.results.size(), 7u) << result.output;
+    EXPECT_EQ(result.results[0], "right 01234567;st-sat best|st-sat;A");
+    EXPECT_EQ(result.results[1], "unchecked;st-unsat best|none;A");
+    EXPECT_EQ(result.results[2], "wrongfast;st-sat wrong tip|st-sat best;B");
+    EXPECT_EQ(result.results[3], "hash 01234567 0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(result.results[4], "filter 2");
+    EXPECT_EQ(result.results[5], "summary alert:1 :0 :0");
+    EXPECT_EQ(result.results[6], "listed 1");
+}
