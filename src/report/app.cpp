@@ -8,6 +8,7 @@
 
 #include "check.hpp"
 #include "folder.hpp"
+#include "formats.hpp"
 #include "output.hpp"
 #include "pipeline.hpp"
 #include "summary.hpp"
@@ -50,6 +51,7 @@ int runReport(const Options& options) {
         }
     Report report;
     report.keepModels = !options.formulaFolders.empty();
+    readModels(report.keepModels);
     const unsigned threads = options.jobs != 0 ? cappedJobs(options.jobs) : threadCount();
     if (!readCampaigns(options.campaigns, threads, !options.quiet, report, std::cerr, error, options.output)) {
         std::cerr << "quorvex-report: " << validUtf8(error) << '\n';

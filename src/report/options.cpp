@@ -32,9 +32,9 @@ constexpr OptionRow optionTable[] = {
     {"scatter", '\0', "A,B",
      "also plot campaign A against B (labels, or VBS); repeatable", scatterKey},
     {"cnf", '\0', "DIR",
-     "check the answers against the formulas INSTANCE.cnf[.xz|.gz|...] under DIR; repeatable", cnfKey},
+     "check answers against the formulas X.cnf[.xz|.gz|...] under DIR; repeatable", cnfKey},
     {"meta", '\0', "FILE",
-     "a CSV of instances (or hashes) with their family and expected result; repeatable", metaKey},
+     "CSV of instances or hashes: family, expected result; repeatable", metaKey},
     {"quiet", 'q', nullptr, "no progress bar"},
     {"help", 'h', nullptr, "show this help and exit"},
     {"version", '\0', nullptr, "show the version and exit", versionKey},
@@ -146,6 +146,9 @@ std::string helpText() {
         "of quorvex-report is refused.\n"
         "\nA scatter plot is drawn for every pair of campaigns when there are at most 4,\n"
         "else only for the pairs --scatter asks for.\n"
+        "\nWith --cnf or --meta the answers are checked (instances.csv, the columns model\n"
+        "and check of runs.csv): a wrong one counts as unsolved and is named on\n"
+        "standard error; the exit status does not change.\n"
         "\nExit status: 0; 1 when some log could not be read (the report is still written);\n"
         "2 for a usage error or a refused output folder; 130, 143, 129 when stopped by\n"
         "SIGINT, SIGTERM, SIGHUP (the earlier report is left as it was).\n";

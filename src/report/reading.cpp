@@ -1,6 +1,7 @@
 // One log's lines: runlim's, the answer and error lines every solver shares,
 // recognising the solver by its banner, then its own format's lines.
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <limits>
 
@@ -35,6 +36,8 @@ const FormatEntry* entryOf(Format format) {
 }
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
+
+std::atomic<bool> modelsWanted{true};
 
 // "FILE:LINE: message", the GNU form of a diagnostic (picosat's parse errors).
 bool fileLineMessage(std::string_view line) {
@@ -205,7 +208,7 @@ void readLogLine(std::string_view line, Reading& reading) {
         return;
     const char first = line.front();
     if (first == 'v' && (line.size() == 1 || line[1] == ' ' || line[1] == '\t')) {  // the model: most of a SAT log
-        readModelLine(line.substr(1), reading);
+        if (modelsWanted.load(std::memory_order_relaxed)) readModelLine(line.substr(1), reading);
         return;
     }
     if (first == '[' && line.starts_with("[runlim] ")) {
@@ -297,6 +300,8 @@ void finishReading(const Reading& whole, Run& run) {
     // The status as far as the log alone tells; scoring judges again with the campaign's limit.
     judgeRun(run, std::nullopt);
 }
+
+void readModels(bool wanted) { modelsWanted.store(wanted, std::memory_order_relaxed); }
 
 void readModelLine(std::string_view literals, Reading& reading) {
     if (!reading.model) reading.model = std::make_shared<Model>();

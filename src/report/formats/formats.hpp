@@ -64,6 +64,10 @@ struct Reading {
 // One "v" line's literals, less its "v", into the reading's model; what is
 // not a literal is the model's problem.
 void readModelLine(std::string_view literals, Reading& reading);
+// Whether readLine reads "v" lines at all (default yes): without formulas to
+// check them they are skipped, as they are most of a SAT log. Set before any
+// log is read.
+void readModels(bool wanted);
 
 // An answer line: the last one stands; SAT and UNSAT in one log are two answers.
 void answer(Reading& reading, Status status);
