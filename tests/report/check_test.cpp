@@ -236,7 +236,8 @@ TEST(ReportChecks, TheThreadsChangeNothing) {
     std::filesystem::create_directories(dir / "cnf");
     std::vector<std::pair<std::string, std::string>> a, b;
     for (int i = 0; i < 40; ++i) {
-        const std::string name = "f" + std::to_string(i);
+        std::string name = "f";
+        name += std::to_string(i);
         putFile(dir / ("cnf/" + name + ".cnf"), i % 5 == 0 ? std::string("p cnf 1 2\n1 0\n-1 0\n") : small);
         a.emplace_back(name, i % 3 == 0 ? "s SATISFIABLE\nv -1 2 -3 0\n" : "s SATISFIABLE\nv 1 -2 3 0\n");
         b.emplace_back(name, i % 4 == 0 ? "s UNSATISFIABLE\n" : "s SATISFIABLE\nv 1 -2 3 0\n");

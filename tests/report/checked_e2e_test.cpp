@@ -120,29 +120,34 @@ TEST(CheckedEndToEnd, OneThreadAndManyWriteTheSameReport) {
 
 TEST(CheckedEndToEnd, MetadataKeyedByTheFormulasHash) {
     ScratchDir dir;
-    // sat30's hash, as instances.csv names it; a hash that matches nothing.
+    // sat30's hash, as instances.csv names it; php5's, which meta.csv names too (its row
+    // by name wins); a hash that matches nothing.
     putFile(dir / "meta.csv",
             "hash,family,result\n"
             "8dc4d7ec9d1eeb536243c37e66dd4d14,uniform,unsat\n"
             "7bbdf8b52ed6320deb469e51c5661d73,php,UNSATISFIABLE\n"
             "00000000000000000000000000000000,none,sat\n");
     const Outcome outcome = runReportBinary(
-        {"-q", "-o", dir / "out", "--cnf", "formulas", "--meta", dir / "meta.csv", "cadical", "cryptominisat"}, checked);
+        {"-q", "-o", dir / "out", "--cnf", "formulas", "--meta", dir / "meta.csv", "--meta", "meta.csv", "cadical",
+         "cryptominisat"},
+        checked);
     EXPECT_EQ(outcome.err,
+              "quorvex-report: warning: metadata meta.csv:3 gives UNSAT for sat25, but the model of cadical "
+              "(result_sat25.txt) satisfies its formula; the model stands\n"
               "quorvex-report: warning: metadata " + (dir / "meta.csv") +
                   ":2 gives UNSAT for sat30, but the model of cadical (result_sat30.txt) satisfies its formula; the "
                   "model stands\n"
-                  "quorvex-report: warning: 1 metadata row matches no instance of the report (by name or formula hash)\n"
+                  "quorvex-report: warning: 2 metadata rows match no instance of the report (by name or formula hash)\n"
                   "quorvex-report: wrong answer: cadical on sat20: SAT, model: clause 60 unsatisfied\n");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(fileText(dir / "out/instances.csv"),
               "instance,hash,variables,clauses,family,expected,formula,problem\n"
               "cut15,,,,,,formulas/random/cut15.cnf.xz,cannot decompress: Lzma library error:  No progress is "
               "possible\n"
-              "php5,7bbdf8b52ed6320deb469e51c5661d73,20,45,php,UNSAT,formulas/crafted/php5.cnf.gz,\n"
-              // No model of sat20 stands here: nothing is expected of it.
-              "sat20,0a31b771a274b3ad598ea6fcd4688aa3,20,60,,,formulas/random/sat20.cnf,\n"
-              "sat25,590a8cc1ebb3ff7f0e935c7fc994f8b4,25,75,,SAT,formulas/random/sat25.cnf.bz2,\n"
+              "php5,7bbdf8b52ed6320deb469e51c5661d73,20,45,pigeonhole,UNSAT,formulas/crafted/php5.cnf.gz,\n"
+              // No model of sat20 stands here: the metadata's SAT is expected.
+              "sat20,0a31b771a274b3ad598ea6fcd4688aa3,20,60,random-3sat,SAT,formulas/random/sat20.cnf,\n"
+              "sat25,590a8cc1ebb3ff7f0e935c7fc994f8b4,25,75,random-3sat,SAT,formulas/random/sat25.cnf.bz2,\n"
               "sat30,8dc4d7ec9d1eeb536243c37e66dd4d14,30,90,uniform,SAT,formulas/random/sat30.cnf.xz,\n");
     const std::string runs = fileText(dir / "out/runs.csv");
     EXPECT_NE(runs.find("\ncadical,php5,cadical sc2021,UNSAT,0,0,3.6,32,35,290,result_php5.txt,,,ok\n"),
@@ -155,7 +160,8 @@ TEST(CheckedEndToEnd, AtMostTenWrongAnswersAreNamed) {
     fs::create_directories(dir / "cnf");
     fs::create_directories(dir / "c");
     for (int i = 0; i < 12; ++i) {
-        const std::string name = "x" + std::to_string(10 + i);
+        std::string name = "x";
+        name += std::to_string(10 + i);
         putFile(dir / ("cnf/" + name + ".cnf"), "p cnf 2 2\n1 0\n-2 0\n");
         putFile(dir / ("c/result_" + name + ".txt"),
                 "c Solver time: 0.5 s\ns SATISFIABLE\nv " + std::string(i % 2 ? "1 2" : "-1 -2") + " 0\n");

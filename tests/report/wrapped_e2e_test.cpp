@@ -399,7 +399,9 @@ TEST(ReportArchives, OneCampaignInEveryPacking) {
     for (const Packing& packing : packings) {
         SCOPED_TRACE(packing.argument);
         const std::string out = dir / (std::string("out-") + packing.argument);
-        const Outcome outcome = runReportBinary({"-q", "-o", out, std::string("C=") + (dir / packing.argument)});
+        std::string labelled = "C=";
+        labelled += dir / packing.argument;
+        const Outcome outcome = runReportBinary({"-q", "-o", out, labelled});
         EXPECT_EQ(outcome.err, "");
         EXPECT_EQ(outcome.status, 0);
         const auto rows = runsRows(out + "/runs.csv");
@@ -474,11 +476,12 @@ TEST(ReportArchives, BrokenArchivesAndLogsAreErrorRuns) {
     shell(in + "gzip -c big/result_php-8.txt > gz/result_php-8.txt.gz && "
                "gzip -c big/result_php-9.txt | head -c 20000 > gz/result_php-9.txt.gz");
     const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", dir / "cut.tar.xz", dir / "gz"});
-    EXPECT_EQ(outcome.err, "quorvex-report: cannot read " + (dir / "cut.tar.xz") +
-                               ":big/result_php-9.txt: Lzma library error:  No progress is possible\n"
-                               "quorvex-report: cannot read " + (dir / "gz/result_php-9.txt.gz") +
-                               ": truncated gzip input\n"
-                               "quorvex-report: 2 logs could not be read\n");
+    std::string err = "quorvex-report: cannot read ";
+    err += dir / "cut.tar.xz";
+    err += ":big/result_php-9.txt: Lzma library error:  No progress is possible\nquorvex-report: cannot read ";
+    err += dir / "gz/result_php-9.txt.gz";
+    err += ": truncated gzip input\nquorvex-report: 2 logs could not be read\n";
+    EXPECT_EQ(outcome.err, err);
     EXPECT_EQ(outcome.status, 1);
     const auto rows = runsRows(dir / "out/runs.csv");
     ASSERT_EQ(rows.size(), 4u);
