@@ -92,15 +92,16 @@ public:
         // The models are checked: their memory goes back before the next instances are read.
         for (Run* run : runs) run->model.reset();
 
+        // A row by name wins over one by hash; both name an instance of the report.
         const MetaRow* meta = nullptr;
-        if (auto at = metadata_.byInstance.find(task.instance); at != metadata_.byInstance.end()) {
-            meta = &at->second;
-            usedNames_.insert(at->first);
-        } else if (!info.hash.empty()) {
+        if (!info.hash.empty())
             if (auto byHash = metadata_.byHash.find(info.hash); byHash != metadata_.byHash.end()) {
                 meta = &byHash->second;
                 usedHashes_.insert(byHash->first);
             }
+        if (auto at = metadata_.byInstance.find(task.instance); at != metadata_.byInstance.end()) {
+            meta = &at->second;
+            usedNames_.insert(at->first);
         }
         if (meta && !meta->family.empty()) {
             info.family = meta->family;

@@ -107,7 +107,7 @@ struct Disagreement {
 
 // What the formula and the metadata tell of one instance (instances.csv).
 struct InstanceCheck {
-    std::string hash;  // of the formula, else the metadata row's key when that is a hash
+    std::string hash;  // the formula's; empty when none was read
     std::optional<long long> variables, clauses;
     std::string family;            // the metadata's; empty when it gives none
     std::optional<Status> expected;  // SAT from a verified model, else the metadata's result
