@@ -18,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -247,6 +248,7 @@ private:
     }
     // A complete token: its value, and its text when it lies whole in this block.
     bool token(const char* text, std::size_t length);
+    void fast(const char*& p, const char* end);
     void literal(long long variable, bool negative);
     void endClause();
     void header();
@@ -263,6 +265,7 @@ private:
     long long line_ = 1, largest_ = 0, clauses_ = 0;
     bool clauseOpen_ = false, headerSeen_ = false;
     std::optional<long long> headerVariables_, headerClauses_;
+    long long limit_ = std::numeric_limits<long long>::max();  // the header's variables
     std::string problem_, headerText_;
     // The number being read: across blocks it lives here, with its text so far.
     bool negative_ = false;
@@ -317,6 +320,8 @@ bool Cnf::feed(const char* p, const char* end) {
             break;
         }
         case State::Between: {
+            fast(p, end);
+            if (state_ != State::Between) break;
             while (p < end && blank(static_cast<unsigned char>(*p))) ++p;
             if (p == end) return true;
             if (*p == '\n') {
@@ -375,6 +380,60 @@ bool Cnf::feed(const char* p, const char* end) {
     return state_ != State::Done;
 }
 
+// The bulk of a formula: tokens well before the block's end read eight bytes
+// at a time, with no branch per digit nor on the sign. Anything unusual (a
+// line's start, eight digits or more, junk) is left where it is for feed().
+void Cnf::fast(const char*& p, const char* end) {
+    while (end - p >= 32) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == ' ') {
+            ++p;
+            continue;
+        }
+        if (c == '\n') {
+            ++p;
+            ++line_;
+            state_ = State::LineStart;
+            return;
+        }
+        if (blank(c)) {
+            ++p;
+            continue;
+        }
+        const bool negative = c == '-';
+        const char* digits = p + negative;
+        std::uint64_t word;
+        std::memcpy(&word, digits, 8);
+        // Per byte, less '0': the first byte not a digit has its top bit set
+        // (borrows and carries only run upwards, past it).
+        const std::uint64_t x = word - 0x3030303030303030ULL;
+        const std::uint64_t other = ((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
+        if (other == 0) return;
+        const int length = __builtin_ctzll(other) >> 3;
+        if (length == 0 || !space(static_cast<unsigned char>(digits[length]))) return;
+        std::uint64_t v = x << (64 - 8 * length);  // the digits alone, leading zeros below
+        v = ((v & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
+        v = ((v & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+        v = ((v & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+        const auto value = static_cast<long long>(v);
+        if (value == 0) {
+            if (negative) return;
+            endClause();
+        } else {
+            if (value > limit_ || digits[0] == '0') return;
+            if (outAt_ + 40 > out_.size()) flushOut();
+            char* at = out_.data() + outAt_;
+            *at = ' ';
+            at += written_;
+            written_ = true;
+            std::memcpy(at, p, 16);  // the literal and what follows; only the literal counts
+            wrote(at + negative + length);
+            literal(value, negative);
+        }
+        p = digits + length;
+    }
+}
+
 bool Cnf::token(const char* text, std::size_t length) {
     if (digits_ == 0 || (negative_ && value_ == 0)) {
         const std::string shown = text ? std::string(text, length) : carry_;
@@ -386,7 +445,7 @@ bool Cnf::token(const char* text, std::size_t length) {
         endClause();
         return true;
     }
-    if (headerVariables_ && value_ > *headerVariables_) {
+    if (value_ > limit_) {
         std::string what = "literal ";
         what += negative_ ? "-" : "";
         what += std::to_string(value_);
@@ -437,7 +496,8 @@ void Cnf::endClause() {
         for (int model : active_) wrongAt_[static_cast<std::size_t>(model)] = clauses_;
         std::erase_if(alive_, [&](int model) { return wrongAt_[static_cast<std::size_t>(model)] != 0; });
     }
-    active_ = alive_;
+    if (!alive_.empty()) active_ = alive_;
+    else active_.clear();
 }
 
 void Cnf::header() {
@@ -463,6 +523,7 @@ void Cnf::header() {
     if (words.size() == 4 && words[0] == "p" && words[1] == "cnf") variables = number(words[2]), clauses = number(words[3]);
     if (!variables || !clauses) return fail("a header other than 'p cnf VARIABLES CLAUSES': '" + shownToken(headerText_) + "'");
     headerSeen_ = true;
+    limit_ = *variables;
     headerVariables_ = variables;
     headerClauses_ = clauses;
 }
