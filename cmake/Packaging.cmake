@@ -88,6 +88,13 @@ if(QUORVEX_TESTS)
     COMMAND /usr/bin/python3 ${docs_tests}/pandas_loader.py ${CMAKE_SOURCE_DIR} $<TARGET_FILE:quorvex>)
   set_tests_properties(docs.pandas_loader PROPERTIES SKIP_RETURN_CODE 77)
 
+  # The README's commands, run as written, and the demo script the demo target runs.
+  if(TARGET quorvex-report)
+    add_test(NAME docs.readme_commands
+      COMMAND /usr/bin/python3 ${docs_tests}/readme_commands.py ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
+              $<TARGET_FILE:quorvex> $<TARGET_FILE:quorvex-report>)
+  endif()
+
   # cmake --install under a fresh prefix puts exactly the expected files there.
   add_test(NAME packaging.install_prefix
     COMMAND sh ${docs_tests}/install_prefix.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
