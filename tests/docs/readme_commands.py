@@ -2,7 +2,8 @@
 puts them, it holds the very test command .ci/run runs, and its program
 command lines, run in order from a scratch top folder holding what the demo
 leaves there, all succeed and write what the README says they write. The
-demo script itself runs first, as the demo target runs it.
+demo script itself runs first, as the demo target runs it. docs/report.md's
+sample of the bundled campaign is what its command gives.
 
 usage: readme_commands.py SOURCE_DIR BUILD_DIR QUORVEX QUORVEX_REPORT
 """
@@ -88,9 +89,42 @@ def main():
         for path in written:
             check(os.path.exists(os.path.join(top, path)), f"README.md says {path} is written; it is not")
 
+    check_report_sample(source, report)
     for failure in failures:
         print(failure)
     return 1 if failures else 0
+
+
+def check_report_sample(source, report):
+    """docs/report.md's sample of the bundled campaign: its command, run as
+    written from the top folder, gives every line it shows of each file."""
+    doc = os.path.join(source, "docs", "report.md")
+    # The block after a paragraph naming one of its files shows that file.
+    shown, current, collecting, command = {}, None, False, None
+    for line in open(doc, encoding="utf-8").read().splitlines():
+        mentioned = re.findall(r"`build/sample-report/(\w+\.csv)`", line)
+        if mentioned:
+            current, collecting = mentioned[-1], False
+        elif line.startswith("    quorvex-report -o build/sample-report "):
+            command = line[4:]
+        elif line.startswith("    ") and current:
+            shown.setdefault(current, []).append(line[4:])
+            collecting = True
+        elif line.strip() and collecting:
+            current, collecting = None, False
+    check(command is not None and set(shown) == {"summary.csv", "runs.csv"},
+          f"docs/report.md: no sample command, or it shows {sorted(shown)}")
+    if command is None:
+        return
+    with tempfile.TemporaryDirectory() as top:
+        os.symlink(os.path.join(source, "examples"), os.path.join(top, "examples"))
+        run = subprocess.run([report] + command.split()[1:], cwd=top, capture_output=True, text=True)
+        check(run.returncode == 0, f"docs/report.md: {command} exits {run.returncode}: {run.stderr}")
+        for file, lines in shown.items():
+            path = os.path.join(top, "build", "sample-report", file)
+            real = open(path, encoding="utf-8").read().splitlines() if os.path.exists(path) else []
+            for line in lines:
+                check(line in real, f"docs/report.md: {file} shows a line the sample does not give: {line!r}")
 
 
 if __name__ == "__main__":
