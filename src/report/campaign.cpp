@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <set>
@@ -204,15 +205,14 @@ private:
 // A listing's read: some thousands of entries a call.
 constexpr std::size_t listBatch = 512 << 10;
 
-using TypedVisit = std::function<void(const std::string& path, const std::string& name, unsigned char type)>;
-
 // A directory's entries with the type the listing gives (DT_UNKNOWN where the
 // file system tells none), read in large batches; as walkEntries otherwise.
-bool listTyped(const std::string& directory, std::vector<char>& batch, const TypedVisit& visit) {
+template <typename Visit>
+bool listTyped(const std::string& directory, std::vector<char>& batch, const Visit& visit) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
-    const std::string base = !directory.empty() && directory.back() == '/' ? directory : directory + "/";
-    std::string path, name;
+    std::string path = !directory.empty() && directory.back() == '/' ? directory : directory + "/";
+    const std::size_t base = path.size();
     for (;;) {
         const ssize_t got = getdents64(fd, batch.data(), batch.size());
         if (got < 0 && errno == EINTR) continue;
@@ -225,22 +225,104 @@ bool listTyped(const std::string& directory, std::vector<char>& batch, const Typ
         for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
             const auto* entry = reinterpret_cast<const struct dirent64*>(batch.data() + at);
             at += entry->d_reclen;
-            name = entry->d_name;
+            const std::string_view name = entry->d_name;
             if (name == "." || name == "..") continue;
-            path = base;
+            path.resize(base);
             path += name;
             visit(path, name, entry->d_type);
         }
     }
 }
 
+std::string_view directoryOf(std::string_view relative) {
+    const std::size_t slash = relative.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash);
+}
+
+std::string_view fileNameOf(std::string_view relative) {
+    const std::size_t slash = relative.rfind('/');
+    return slash == std::string_view::npos ? relative : relative.substr(slash + 1);
+}
+
+// Each side file joins every log of its directory and stem, var and watcher first
+// (name order) so that a report's lines never depend on the listing.
+template <typename RelativeOf, typename Join>
+void joinSidesBy(std::vector<std::pair<std::string, SidePath>>& sides, std::size_t count, const RelativeOf& relativeOf,
+                 const Join& join) {
+    if (sides.empty()) return;
+    std::sort(sides.begin(), sides.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.path < b.second.path;
+    });
+    std::string key;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view relative = relativeOf(i);
+        key = directoryOf(relative);
+        key += '/';
+        key += logStem(fileNameOf(relative));
+        auto at = std::lower_bound(sides.begin(), sides.end(), key, [](const auto& side, const std::string& k) { return side.first < k; });
+        for (; at != sides.end() && at->first == key; ++at) join(i, at->second);
+    }
+}
+
+template <typename Entry>
+void joinSides(std::vector<std::pair<std::string, SidePath>>& sides, std::vector<Entry>& entries) {
+    joinSidesBy(sides, entries.size(), [&](std::size_t i) -> std::string_view { return entries[i].relative; },
+                [&](std::size_t i, const SidePath& side) { entries[i].sides.push_back(side); });
+}
+
+// A campaign's logs as listed, held compactly until each is read: the paths
+// and relative paths back to back, the side files of the few logs that have any.
+class Listing {
+public:
+    void add(std::string_view path, std::string_view relative) {
+        text_ += path;
+        ends_.push_back(text_.size());
+        text_ += relative;
+        ends_.push_back(text_.size());
+    }
+    std::size_t size() const { return ends_.size() / 2; }
+    std::string_view path(std::size_t i) const { return piece(2 * i); }
+    std::string_view relative(std::size_t i) const { return piece(2 * i + 1); }
+    const std::vector<SidePath>& sides(std::size_t i) const {
+        static const std::vector<SidePath> none;
+        const auto at = std::lower_bound(sides_.begin(), sides_.end(), i,
+                                         [](const auto& entry, std::size_t index) { return entry.first < index; });
+        return at != sides_.end() && at->first == i ? at->second : none;
+    }
+
+    // Puts the logs in the order of their relative paths (byte order) and joins the side files to them.
+    void finish(std::vector<std::pair<std::string, SidePath>>& sides) {
+        std::vector<std::uint32_t> order(size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+        std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) { return relative(a) < relative(b); });
+        Listing sorted;
+        sorted.text_.reserve(text_.size());
+        sorted.ends_.reserve(ends_.size());
+        for (const std::uint32_t i : order) sorted.add(path(i), relative(i));
+        text_ = std::move(sorted.text_);
+        ends_ = std::move(sorted.ends_);
+        joinSidesBy(sides, size(), [this](std::size_t i) { return relative(i); }, [this](std::size_t i, const SidePath& side) {
+            if (sides_.empty() || sides_.back().first != i) sides_.emplace_back(i, std::vector<SidePath>());
+            sides_.back().second.push_back(side);
+        });
+    }
+
+private:
+    std::string_view piece(std::size_t k) const {
+        const std::size_t start = k == 0 ? 0 : ends_[k - 1];
+        return std::string_view(text_).substr(start, ends_[k] - start);
+    }
+    std::string text_;
+    std::vector<std::size_t> ends_;
+    std::vector<std::pair<std::size_t, std::vector<SidePath>>> sides_;  // by log, in its order
+};
+
 // One campaign's walk: every subdirectory is read, each directory once (a
 // link back up the tree is no cycle), and the listings stay open one at a time.
 class LogWalk {
 public:
-    LogWalk(const NotLogs& notLogs, const Lister& list, std::vector<LogEntry>& entries,
-            std::vector<std::string>& unlisted)
-        : notLogs_(notLogs), list_(list), entries_(entries), unlisted_(unlisted) {}
+    LogWalk(const NotLogs& notLogs, const Lister& list, Listing& logs, std::vector<std::string>& unlisted)
+        : notLogs_(notLogs), list_(list), logs_(logs), unlisted_(unlisted) {}
 
     // The side files found, by the directory and the stem of the log they belong to.
     std::vector<std::pair<std::string, SidePath>> sides;
@@ -250,27 +332,28 @@ public:
         struct stat info;
         if (stat(directory.c_str(), &info) == 0 && !visited_.insert({info.st_dev, info.st_ino}).second) return 0;
         std::vector<std::pair<std::string, std::string>> folders;  // path, relative path
-        const TypedVisit visit = [&](const std::string& path, const std::string& name, unsigned char type) {
+        std::string below = relative.empty() ? relative : relative + "/";
+        const std::size_t base = below.size();
+        const auto visit = [&](const std::string& path, std::string_view name, unsigned char type) {
             if (name.empty() || name.front() == '.') return;
-            std::string below = relative;
-            if (!below.empty()) below += '/';
+            below.resize(base);
             below += name;
             // A regular file needs no stat: the output and report folders are folders.
             if (type == DT_REG) {
-                file(path, name, relative, std::move(below));
+                file(path, name, relative, below);
                 return;
             }
             struct stat entry;
             const bool known = stat(path.c_str(), &entry) == 0;
             if (known && notLogs_.entry(path, entry)) return;
             if (known && S_ISDIR(entry.st_mode)) {
-                folders.emplace_back(path, std::move(below));
+                folders.emplace_back(path, below);
                 return;
             }
             // A path that stat cannot follow (a dangling link) is a log that cannot be read;
             // pipes and devices are not logs (a pipe would block the open).
             if (known && !S_ISREG(entry.st_mode)) return;
-            file(path, name, relative, std::move(below));
+            file(path, name, relative, below);
         };
         const bool listed = list_ ? list_(directory, [&](const std::string& path, const std::string& name) {
             visit(path, name, DT_UNKNOWN);
@@ -288,7 +371,7 @@ public:
 
 private:
     // A file of the listing that is no folder: a log, a wrapper's file, or neither.
-    void file(const std::string& path, const std::string& name, const std::string& relative, std::string&& below) {
+    void file(const std::string& path, std::string_view name, const std::string& relative, std::string_view below) {
         if (!logName(name)) return;
         // A wrapper's file is part of its log's run, never a log of its own.
         std::string stem;
@@ -296,39 +379,24 @@ private:
             sides.push_back({relative + "/" + stem, {*kind, path}});
             return;
         }
-        entries_.push_back({name, path, std::move(below), {}});
+        logs_.add(path, below);
     }
 
     const NotLogs& notLogs_;
     const Lister& list_;
-    std::vector<LogEntry>& entries_;
+    Listing& logs_;
     std::vector<std::string>& unlisted_;
     std::set<std::pair<dev_t, ino_t>> visited_;
     std::vector<char> batch_ = std::vector<char>(listBatch);
 };
 
-}  // namespace
-
-namespace {
-
-std::string directoryOf(const std::string& relative) {
-    const std::size_t slash = relative.rfind('/');
-    return slash == std::string::npos ? "" : relative.substr(0, slash);
-}
-
-// Each side file joins every log of its directory and stem, var and watcher first
-// (name order) so that a report's lines never depend on the listing.
-template <typename Entry>
-void joinSides(std::vector<std::pair<std::string, SidePath>>& sides, std::vector<Entry>& entries) {
-    if (sides.empty()) return;
-    std::sort(sides.begin(), sides.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : a.second.path < b.second.path;
-    });
-    for (Entry& entry : entries) {
-        const std::string key = directoryOf(entry.relative) + "/" + logStem(entry.name);
-        auto at = std::lower_bound(sides.begin(), sides.end(), key, [](const auto& side, const std::string& k) { return side.first < k; });
-        for (; at != sides.end() && at->first == key; ++at) entry.sides.push_back(at->second);
-    }
+// The logs under a campaign directory, as listLogs finds them.
+int walkCampaign(const std::string& directory, const NotLogs& notLogs, Listing& logs, std::vector<std::string>& unlisted,
+                 const Lister& list) {
+    LogWalk walk(notLogs, list, logs, unlisted);
+    if (const int failure = walk.walk(directory, ""); failure != 0) return failure;
+    logs.finish(walk.sides);
+    return 0;
 }
 
 }  // namespace
@@ -336,11 +404,11 @@ void joinSides(std::vector<std::pair<std::string, SidePath>>& sides, std::vector
 int listLogs(const std::string& directory, const NotLogs& notLogs, std::vector<LogEntry>& entries,
              std::vector<std::string>& unlisted, const Lister& list) {
     entries.clear();
-    LogWalk walk(notLogs, list, entries, unlisted);
-    if (const int failure = walk.walk(directory, ""); failure != 0) return failure;
-    std::sort(entries.begin(), entries.end(),
-              [](const LogEntry& a, const LogEntry& b) { return a.relative < b.relative; });
-    joinSides(walk.sides, entries);
+    Listing logs;
+    if (const int failure = walkCampaign(directory, notLogs, logs, unlisted, list); failure != 0) return failure;
+    for (std::size_t i = 0; i < logs.size(); ++i)
+        entries.push_back({std::string(fileNameOf(logs.relative(i))), std::string(logs.path(i)),
+                           std::string(logs.relative(i)), logs.sides(i)});
     return 0;
 }
 
@@ -470,46 +538,6 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
 
 namespace {
 
-// A campaign's logs as listed, held compactly until each is read: the paths
-// and relative paths back to back, the side files of the few logs that have any.
-class Listing {
-public:
-    explicit Listing(std::vector<LogEntry>&& entries) {
-        std::size_t bytes = 0;
-        for (const LogEntry& entry : entries) bytes += entry.path.size() + entry.relative.size();
-        text_.reserve(bytes);
-        ends_.reserve(entries.size() * 2);
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            text_ += entries[i].path;
-            ends_.push_back(text_.size());
-            text_ += entries[i].relative;
-            ends_.push_back(text_.size());
-            if (!entries[i].sides.empty()) sides_.emplace_back(i, std::move(entries[i].sides));
-        }
-        entries.clear();
-        entries.shrink_to_fit();
-    }
-    Listing() = default;
-    std::size_t size() const { return ends_.size() / 2; }
-    std::string_view path(std::size_t i) const { return piece(2 * i); }
-    std::string_view relative(std::size_t i) const { return piece(2 * i + 1); }
-    const std::vector<SidePath>& sides(std::size_t i) const {
-        static const std::vector<SidePath> none;
-        const auto at = std::lower_bound(sides_.begin(), sides_.end(), i,
-                                         [](const auto& entry, std::size_t index) { return entry.first < index; });
-        return at != sides_.end() && at->first == i ? at->second : none;
-    }
-
-private:
-    std::string_view piece(std::size_t k) const {
-        const std::size_t start = k == 0 ? 0 : ends_[k - 1];
-        return std::string_view(text_).substr(start, ends_[k] - start);
-    }
-    std::string text_;
-    std::vector<std::size_t> ends_;
-    std::vector<std::pair<std::size_t, std::vector<SidePath>>> sides_;
-};
-
 // What a worker reads with, kept from batch to batch.
 struct Worker {
     LogOpener opener;
@@ -550,7 +578,6 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
     std::size_t total = 0;
     const NotLogs notLogs(output);
     for (const CampaignSource& source : sources) {
-        std::vector<LogEntry> entries;
         if (archiveCampaign(source)) {
             listings.push_back({});
             continue;
@@ -563,15 +590,16 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
             continue;
         }
         std::vector<std::string> unlisted;
-        if (const int failure = listLogs(source.directory, notLogs, entries, unlisted); failure != 0) {
+        Listing logs;
+        if (const int failure = walkCampaign(source.directory, notLogs, logs, unlisted, {}); failure != 0) {
             error = "cannot read the campaign directory " + source.directory + ": " + std::strerror(failure);
             return false;
         }
         // Like an unreadable log: named, and the run still reports what it could list.
         for (const std::string& message : unlisted) err << "quorvex-report: " << validUtf8(message) << '\n';
         report.unlisted += static_cast<int>(unlisted.size());
-        total += entries.size();
-        listings.emplace_back(std::move(entries));
+        total += logs.size();
+        listings.push_back(std::move(logs));
     }
 
     report.campaigns.clear();
