@@ -115,16 +115,11 @@ constexpr std::array<std::string_view, 8> messagePairs = {
     "::",  // "std::bad_alloc"
 };
 
-struct PairTable {
-    std::array<std::uint64_t, 1024> bits{};
-    constexpr PairTable() {
-        for (const std::string_view pair : messagePairs) {
-            const unsigned key = static_cast<unsigned char>(pair[0]) << 8 | static_cast<unsigned char>(pair[1]);
-            bits[key >> 6] |= std::uint64_t{1} << (key & 63);
-        }
-    }
-};
-constexpr PairTable pairTable;
+bool pairAt(std::string_view line, std::size_t i) {
+    for (const std::string_view pair : messagePairs)
+        if (line[i] == pair[0] && line[i + 1] == pair[1]) return true;
+    return false;
+}
 
 // False only for a line that holds none of outsideLine's messages.
 bool mayHoldMessage(std::string_view line) {
@@ -134,11 +129,21 @@ bool mayHoldMessage(std::string_view line) {
             if (digit(line[i + 1])) return true;
             break;
         }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-    for (std::size_t i = 1; i < line.size(); ++i) {
-        const unsigned key = static_cast<unsigned>(bytes[i - 1]) << 8 | bytes[i];
-        if (pairTable.bits[key >> 6] >> (key & 63) & 1) return true;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen places at a time: each pair's first byte here, its second one further.
+    for (; i + 17 <= line.size(); i += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i + 1));
+        __m128i hit = _mm_setzero_si128();
+        for (const std::string_view pair : messagePairs)
+            hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(pair[0])),
+                                                  _mm_cmpeq_epi8(next, _mm_set1_epi8(pair[1]))));
+        if (_mm_movemask_epi8(hit) != 0) return true;
     }
+#endif
+    for (; i + 1 < line.size(); ++i)
+        if (pairAt(line, i)) return true;
     return false;
 }
 
