@@ -256,7 +256,8 @@ bool writeText(const fs::path& path, const std::string& content, std::string& er
 bool writeReport(const Report& report, const std::string& dir, std::vector<std::string>& warnings, std::string& error,
                  const std::vector<std::pair<std::size_t, std::size_t>>& scatters) {
     const fs::path folder(dir);
-    // gnuplot draws while the tables are written; the page, which holds the plots, waits for both.
+    // gnuplot draws while the tables are written and the page's data is made;
+    // the page waits for the plots where it shows them.
     std::vector<std::string> svgFiles;
     std::string plotError;
     bool plotted = false;
@@ -267,15 +268,27 @@ bool writeReport(const Report& report, const std::string& dir, std::vector<std::
     } catch (const std::system_error&) {
         plot();
     }
+    struct Joined {
+        std::thread& thread;
+        ~Joined() {
+            if (thread.joinable()) thread.join();
+        }
+    } joined{plotter};
     const bool tables =
         writeFile(folder / "runs.csv", error, [&report](const auto& write) { writeRunsCsv(report, write); }) &&
         writeText(folder / "summary.csv", summaryCsv(report), error) &&
         writeText(folder / "disagreements.csv", disagreementsCsv(report), error) &&
         (report.families.empty() || writeText(folder / "families.csv", familiesCsv(report), error)) &&
         (!report.checked || writeText(folder / "instances.csv", instancesCsv(report), error));
-    if (plotter.joinable()) plotter.join();
-    if (!tables) return false;
-    if (!plotted) warnings.push_back("no plots: " + plotError);
-    std::string page = renderPage(report, svgFiles, dir, plotError);
+    if (!tables) {
+        if (plotter.joinable()) plotter.join();
+        return false;
+    }
+    std::string page = renderPageAwaiting(report, [&](std::vector<std::string>& files, std::string& failure) {
+        if (plotter.joinable()) plotter.join();
+        if (!plotted) warnings.push_back("no plots: " + plotError);
+        files = svgFiles;
+        failure = plotError;
+    }, dir);
     return writeText(folder / "index.html", page, error);
 }
