@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <system_error>
 #include <thread>
 
@@ -262,30 +263,35 @@ bool writeReport(const Report& report, const std::string& dir, std::vector<std::
     std::string plotError;
     bool plotted = false;
     const auto plot = [&] { plotted = writePlots(report, dir, svgFiles, plotError, scatters); };
-    std::thread plotter;
+    // Detached, and awaited through the future: a stop signal may end the
+    // process while it runs, with no thread left unjoined.
+    std::promise<void> drawn;
+    std::future<void> drawing = drawn.get_future();
     try {
-        plotter = std::thread(plot);
+        std::thread([plot, drawn = std::move(drawn)]() mutable {
+            plot();
+            drawn.set_value();
+        }).detach();
     } catch (const std::system_error&) {
         plot();
+        drawing = std::future<void>();
     }
-    struct Joined {
-        std::thread& thread;
-        ~Joined() {
-            if (thread.joinable()) thread.join();
+    struct Awaited {
+        std::future<void>& drawing;
+        void wait() {
+            if (drawing.valid()) drawing.get();
         }
-    } joined{plotter};
+        ~Awaited() { wait(); }
+    } awaited{drawing};
     const bool tables =
         writeFile(folder / "runs.csv", error, [&report](const auto& write) { writeRunsCsv(report, write); }) &&
         writeText(folder / "summary.csv", summaryCsv(report), error) &&
         writeText(folder / "disagreements.csv", disagreementsCsv(report), error) &&
         (report.families.empty() || writeText(folder / "families.csv", familiesCsv(report), error)) &&
         (!report.checked || writeText(folder / "instances.csv", instancesCsv(report), error));
-    if (!tables) {
-        if (plotter.joinable()) plotter.join();
-        return false;
-    }
+    if (!tables) return false;
     std::string page = renderPageAwaiting(report, [&](std::vector<std::string>& files, std::string& failure) {
-        if (plotter.joinable()) plotter.join();
+        awaited.wait();
         if (!plotted) warnings.push_back("no plots: " + plotError);
         files = svgFiles;
         failure = plotError;
