@@ -20,16 +20,20 @@ std::string archiveError(struct archive* archive) {
 
 }  // namespace
 
-bool compressedFile(int fd) {
-    unsigned char head[6] = {};
-    const ssize_t got = pread(fd, head, sizeof head, 0);
-    if (got < 3) return false;
+bool compressedStart(std::string_view head) {
+    if (head.size() < 3) return false;
     const auto starts = [&](std::initializer_list<unsigned char> magic) {
-        if (static_cast<std::size_t>(got) < magic.size()) return false;
-        return std::memcmp(head, magic.begin(), magic.size()) == 0;
+        if (head.size() < magic.size()) return false;
+        return std::memcmp(head.data(), magic.begin(), magic.size()) == 0;
     };
     return starts({0x1f, 0x8b}) || starts({0xfd, '7', 'z', 'X', 'Z', 0x00}) || starts({'B', 'Z', 'h'}) ||
            starts({0x28, 0xb5, 0x2f, 0xfd}) || starts({0x5d, 0x00, 0x00});
+}
+
+bool compressedFile(int fd) {
+    char head[6] = {};
+    const ssize_t got = pread(fd, head, sizeof head, 0);
+    return got > 0 && compressedStart(std::string_view(head, static_cast<std::size_t>(got)));
 }
 
 Decompressor::~Decompressor() {

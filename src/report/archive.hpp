@@ -12,6 +12,8 @@ struct archive;
 
 // True when the file's first bytes are those of gzip, xz, bzip2, zstd or lzma.
 bool compressedFile(int fd);
+// The same for a file's first bytes, already read (six tell every kind).
+bool compressedStart(std::string_view head);
 
 // A compressed log's text as blocks.
 class Decompressor {
