@@ -526,7 +526,7 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
         if (!run.end.readError.empty()) {
             ++report.unreadable;
             err << "quorvex-report: cannot read " << validUtf8(source.directory + ":" + log.member) << ": "
-                << validUtf8(run.end.readError.substr(run.end.readError.find(": ") + 2)) << '\n';
+                << validUtf8(run.end.readError.view().substr(run.end.readError.view().find(": ") + 2)) << '\n';
         }
         if (!report.keepModels || run.status != Status::Sat) run.model.reset();
         campaign.runs.push_back(std::move(run));
@@ -615,7 +615,7 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
         std::vector<Run>& runs = report.campaigns[batch.campaign].runs;
         for (std::size_t k = 0; k < batch.runs.size(); ++k) {
             Run& run = batch.runs[k];
-            const std::string& readError = run.end.readError;
+            const std::string_view readError = run.end.readError;
             if (!readError.empty()) {
                 ++report.unreadable;
                 bar.clear();

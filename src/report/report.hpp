@@ -2,10 +2,13 @@
 // what the summary, the plots and the page are made from.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Model;  // formula.hpp: a model as a log prints it
@@ -16,23 +19,98 @@ enum class Status { Sat, Unsat, Unknown, Timeout, Memout, Error };
 const char* statusName(Status status);
 inline bool solved(Status status) { return status == Status::Sat || status == Status::Unsat; }
 
+// A text that is nearly always empty, as most of a run's end is: one pointer,
+// and a block of its own only when it holds something.
+class RareText {
+public:
+    RareText() = default;
+    RareText(const char* text) { assign(text); }
+    RareText(std::string_view text) { assign(text); }
+    RareText(const std::string& text) { assign(text); }
+    RareText(std::string&& text) {
+        if (!text.empty()) text_ = std::make_unique<std::string>(std::move(text));
+    }
+    RareText(const RareText& other) { assign(other.view()); }
+    RareText(RareText&&) noexcept = default;
+    RareText& operator=(const RareText& other) {
+        if (this != &other) assign(other.view());
+        return *this;
+    }
+    RareText& operator=(RareText&&) noexcept = default;
+    RareText& operator+=(std::string_view more) {
+        if (!text_) text_ = std::make_unique<std::string>();
+        *text_ += more;
+        if (text_->empty()) text_.reset();
+        return *this;
+    }
+    bool empty() const { return !text_; }
+    std::string_view view() const { return text_ ? std::string_view(*text_) : std::string_view(); }
+    operator std::string_view() const { return view(); }
+    std::string str() const { return std::string(view()); }
+    bool operator==(std::string_view other) const { return view() == other; }
+    bool operator==(const char* other) const { return view() == other; }
+    bool operator==(const RareText& other) const { return view() == other.view(); }
+
+private:
+    void assign(std::string_view text) {
+        if (text.empty())
+            text_.reset();
+        else
+            text_ = std::make_unique<std::string>(text);
+    }
+    std::unique_ptr<std::string> text_;
+};
+inline std::string operator+(std::string text, const RareText& more) {
+    text += more.view();
+    return text;
+}
+
+// A number a log may not state, in the room of the number: none is a NaN
+// that no arithmetic and no parse makes, so every value read stays as it is.
+class OptionalDouble {
+public:
+    OptionalDouble() = default;
+    OptionalDouble(std::nullopt_t) {}
+    OptionalDouble(double value) : bits_(std::bit_cast<std::uint64_t>(value)) {}
+    OptionalDouble(const std::optional<double>& value) {
+        if (value) bits_ = std::bit_cast<std::uint64_t>(*value);
+    }
+    bool has_value() const { return bits_ != none; }
+    explicit operator bool() const { return has_value(); }
+    double operator*() const { return std::bit_cast<double>(bits_); }
+    double value_or(double other) const { return has_value() ? **this : other; }
+    void reset() { bits_ = none; }
+    operator std::optional<double>() const { return has_value() ? std::optional<double>(**this) : std::nullopt; }
+    bool operator==(double other) const { return has_value() && **this == other; }
+    bool operator==(const std::optional<double>& other) const {
+        return has_value() == other.has_value() && (!has_value() || **this == *other);
+    }
+    bool operator==(const OptionalDouble& other) const { return *this == std::optional<double>(other); }
+
+private:
+    // A signalling NaN with a payload: arithmetic quiets NaNs, and strtod and from_chars give quiet ones.
+    static constexpr std::uint64_t none = 0x7FF4D1E5C0DE0001ull;
+    std::uint64_t bits_ = none;
+};
+
 // How a log says its run ended, before the campaign's limit is applied; the
 // status and its reason are judged from these (scoring).
 struct RunEnd {
-    std::optional<Status> answer;     // the last answer line: SAT, UNSAT, or UNKNOWN for UNKNOWN/INDETERMINATE
-    bool twoAnswers = false;          // both SAT and UNSAT were answered
-    std::optional<Status> wrapperLimit;  // the wrapper's "out of time" / "out of memory"
-    std::string wrapper;              // the wrapper that states wrapperLimit: "runsolver", "runexec"; empty for runlim
-    std::string wrapperFailure;       // another runlim status ("signal(11)", ...)
+    // Texts first, then the small values, so that a run holds its end in few bytes.
+    RareText wrapper;                 // the wrapper that states wrapperLimit: "runsolver", "runexec"; empty for runlim
+    RareText wrapperFailure;          // another runlim status ("signal(11)", ...)
+    RareText memoryError;             // "std::bad_alloc", "out of memory"
+    RareText crash;                   // "segmentation fault", "bus error", "aborted"
+    RareText solverError;             // the solver's own error message: "parse error", "solver error"
+    RareText readError;               // the log could not be read to its end
     std::optional<int> signal;        // the signal that ended the run, when a line names it
-    std::string memoryError;          // "std::bad_alloc", "out of memory"
-    std::string crash;                // "segmentation fault", "bus error", "aborted"
+    std::optional<Status> answer;     // the last answer line: SAT, UNSAT, or UNKNOWN for UNKNOWN/INDETERMINATE
+    std::optional<Status> wrapperLimit;  // the wrapper's "out of time" / "out of memory"
+    bool twoAnswers = false;          // both SAT and UNSAT were answered
     bool notStarted = false;          // the solver could not be started
-    std::string solverError;          // the solver's own error message: "parse error", "solver error"
     bool solverTimeout = false, solverMemout = false;  // TIMEOUT / MEMOUT lines
     bool limitStated = false;         // the solver says it runs under a time limit
     bool noOutput = false, empty = false;  // no line of the solver's; no line at all
-    std::string readError;            // the log could not be read to its end
 };
 
 // One log, as runs.csv writes it. A value the log does not state stays empty.
@@ -41,11 +119,11 @@ struct Run {
     std::string instance;  // file name less a first "result_"/"simp_" and a final ".txt"/".log"/".out"
     std::string solver;    // name, and version where the log prints one; empty when not recognised
     Status status = Status::Unknown;
-    std::optional<double> time;      // CPU seconds: runlim's when present, else the solver's own
-    std::optional<double> wall;      // wall-clock seconds
-    std::optional<double> memoryMb;  // peak memory in MB
+    OptionalDouble time;      // CPU seconds: runlim's when present, else the solver's own
+    OptionalDouble wall;      // wall-clock seconds
+    OptionalDouble memoryMb;  // peak memory in MB
     std::optional<long long> conflicts, decisions, propagations;
-    std::optional<double> printedLimit;  // a time limit the log states (runlim's, or the solver's own)
+    OptionalDouble printedLimit;  // a time limit the log states (runlim's, or the solver's own)
     std::string log;                     // path relative to the campaign directory
     std::string family;  // the first directory under the campaign directory on the log's path; empty at its top
     std::string reason;  // why the run got its status, when that is not its answer line

@@ -27,15 +27,15 @@ void judgeRun(Run& run, std::optional<double> limit) {
     const bool over = limit && run.time && *run.time > *limit;
     const bool noAnswer = !end.answer || !solved(*end.answer);
     if (!end.readError.empty())
-        set(Status::Error, end.readError);
+        set(Status::Error, end.readError.str());
     else if (end.wrapperLimit)
-        set(*end.wrapperLimit, (end.wrapper.empty() ? std::string("runlim") : end.wrapper) +
+        set(*end.wrapperLimit, (end.wrapper.empty() ? std::string("runlim") : end.wrapper.str()) +
                                    (*end.wrapperLimit == Status::Timeout ? ": out of time" : ": out of memory"));
     else if (over)
         // A late answer is not a solution (it still counts as a claim).
         set(Status::Timeout, "over the " + seconds(*limit) + " s limit");
     else if (!end.memoryError.empty())
-        set(Status::Memout, end.memoryError + (end.crash.empty() ? "" : ", " + end.crash));
+        set(Status::Memout, end.memoryError.str() + (end.crash.empty() ? "" : ", " + end.crash));
     else if (end.solverTimeout)
         set(Status::Timeout, "solver: out of time");
     else if (end.solverMemout)
@@ -43,13 +43,13 @@ void judgeRun(Run& run, std::optional<double> limit) {
     else if (end.notStarted)
         set(Status::Error, "solver did not start");
     else if (!end.crash.empty())
-        set(Status::Error, end.crash);
+        set(Status::Error, end.crash.str());
     else if (end.twoAnswers)
         set(Status::Error, "two answers");
     else if (!noAnswer)
         set(*end.answer, "");
     else if (!end.solverError.empty())
-        set(Status::Error, end.solverError);
+        set(Status::Error, end.solverError.str());
     else if (end.limitStated)
         set(Status::Timeout, run.printedLimit ? "solver limit " + seconds(*run.printedLimit) + " s" : "solver limit");
     else if (limit && run.time && *run.time >= atLimitShare * *limit)
@@ -60,7 +60,7 @@ void judgeRun(Run& run, std::optional<double> limit) {
     else if (end.signal)
         set(Status::Error, "signal " + std::to_string(*end.signal));
     else if (!end.wrapperFailure.empty())
-        set(Status::Error, end.wrapperFailure);
+        set(Status::Error, end.wrapperFailure.str());
     else
         set(Status::Unknown, end.answer ? "" : "no answer");
 }
