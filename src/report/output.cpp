@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -233,13 +234,21 @@ namespace fs = std::filesystem;
 // A file written whole, or piece by piece as fill hands the pieces to its argument.
 template <typename Fill>
 bool writeFile(const fs::path& path, std::string& error, const Fill& fill) {
+    // Made at its first piece: a page awaiting the plots holds no file open meanwhile.
     // A stop removing the folder waits for the file, and after it none is begun.
-    const auto hold = holdFolder();
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    fill([&file](const std::string& piece) {
-        file << piece;
+    std::unique_lock<std::mutex> hold;
+    std::ofstream file;
+    const auto open = [&] {
+        if (hold.owns_lock()) return;
+        hold = holdFolder();
+        file.open(path, std::ios::binary | std::ios::trunc);
+    };
+    fill([&](std::string_view piece) {
+        open();
+        file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
         return static_cast<bool>(file);
     });
+    open();
     file.close();
     if (file.fail()) {
         error = "cannot write " + path.string();
@@ -290,11 +299,12 @@ bool writeReport(const Report& report, const std::string& dir, std::vector<std::
         (report.families.empty() || writeText(folder / "families.csv", familiesCsv(report), error)) &&
         (!report.checked || writeText(folder / "instances.csv", instancesCsv(report), error));
     if (!tables) return false;
-    std::string page = renderPageAwaiting(report, [&](std::vector<std::string>& files, std::string& failure) {
+    const auto await = [&](std::vector<std::string>& files, std::string& failure) {
         awaited.wait();
         if (!plotted) warnings.push_back("no plots: " + plotError);
         files = svgFiles;
         failure = plotError;
-    }, dir);
-    return writeText(folder / "index.html", page, error);
+    };
+    return writeFile(folder / "index.html", error,
+                     [&](const auto& write) { writePage(report, await, dir, write); });
 }

@@ -293,67 +293,79 @@ std::string pageData(const Report& report) {
         }
     out += "]";
 
-    std::string time = ",\"time\":[", status = ",\"status\":[", log = ",\"log\":[", solver = ",\"solver\":[",
-                reason = ",\"reason\":[";
-    for (std::size_t c = 0; c < campaigns; ++c) {
-        for (std::string* column : {&time, &status, &log, &solver, &reason}) *column += c ? ",[" : "[";
-        for (std::size_t i = 0; i < report.instances.size(); ++i) {
-            const InstanceRow& row = report.instances[i];
-            const Run* run = c < row.byCampaign.size() ? row.byCampaign[c] : nullptr;
-            const char* comma = i ? "," : "";
-            time += comma;
-            time += run && run->time ? jsonNumber(*run->time) : "null";
-            status += comma;
-            status += std::to_string(run ? statusCode(run->status) : -1);
-            log += comma;
-            log += (run ? jsonString(run->log) : std::string("\"\""));
-            solver += comma;
-            solver += std::to_string(run ? indexOf(solvers, solverNames, run->solver) : 0);
-            reason += comma;
-            reason += std::to_string(run ? indexOf(reasons, reasonTexts, run->reason) : 0);
-        }
-        for (std::string* column : {&time, &status, &log, &solver, &reason}) *column += "]";
-    }
-    for (std::string* column : {&time, &status, &log, &solver, &reason}) out += *column + "]";
-    auto list = [](const std::vector<std::string>& names) {
-        std::string text = "[";
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            text += i ? "," : "";
-            text += jsonString(names[i]);
-        }
-        return text + "]";
+    // A column per field, each with a list per campaign, written one after the other
+    // straight into the data: no column is held apart from it.
+    const auto runAt = [&report](std::size_t c, std::size_t i) -> const Run* {
+        const InstanceRow& row = report.instances[i];
+        return c < row.byCampaign.size() ? row.byCampaign[c] : nullptr;
     };
-    out += ",\"solvers\":" + list(solverNames) + ",\"reasons\":" + list(reasonTexts);
+    const auto column = [&](const char* name, const auto& cell) {
+        out += ",\"";
+        out += name;
+        out += "\":[";
+        for (std::size_t c = 0; c < campaigns; ++c) {
+            out += c ? ",[" : "[";
+            for (std::size_t i = 0; i < report.instances.size(); ++i) {
+                if (i) out += ',';
+                cell(runAt(c, i));
+            }
+            out += "]";
+        }
+        out += "]";
+    };
+    column("time", [&](const Run* run) { out += run && run->time ? jsonNumber(*run->time) : "null"; });
+    column("status", [&](const Run* run) { out += std::to_string(run ? statusCode(run->status) : -1); });
+    column("log", [&](const Run* run) { out += run ? jsonString(run->log) : std::string("\"\""); });
+    column("solver", [&](const Run* run) { out += std::to_string(run ? indexOf(solvers, solverNames, run->solver) : 0); });
+    column("reason", [&](const Run* run) { out += std::to_string(run ? indexOf(reasons, reasonTexts, run->reason) : 0); });
+    auto list = [&out](const std::vector<std::string>& names) {
+        out += "[";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            out += i ? "," : "";
+            out += jsonString(names[i]);
+        }
+        out += "]";
+    };
+    out += ",\"solvers\":";
+    list(solverNames);
+    out += ",\"reasons\":";
+    list(reasonTexts);
 
     // The virtual best solver: its solving run's campaign, else the status of
     // the run that counts for it; and which answers were claimed.
-    std::string best = ",\"best\":[", vbs = ",\"vbsStatus\":[", claims = ",\"claims\":[";
-    for (std::size_t i = 0; i < report.instances.size(); ++i) {
-        const InstanceRow& row = report.instances[i];
+    struct Best {
+        int campaign = -1, status = -1, claimed = 0;
+    };
+    const auto bestOf = [&](const InstanceRow& row) {
+        Best best;
         const Run* counted = nullptr;
-        int bestCampaign = -1, claimed = 0;
         for (std::size_t c = 0; c < campaigns && c < row.byCampaign.size(); ++c) {
             const Run* run = row.byCampaign[c];
             if (!run) continue;
             if (!counted || betterRun(*run, *counted)) counted = run;
-            if (run == row.best) bestCampaign = static_cast<int>(c);
+            if (run == row.best) best.campaign = static_cast<int>(c);
             const std::optional<Status> claim = run->claim();
-            if (claim == Status::Sat) claimed |= 1;
-            if (claim == Status::Unsat) claimed |= 2;
+            if (claim == Status::Sat) best.claimed |= 1;
+            if (claim == Status::Unsat) best.claimed |= 2;
         }
-        const char* comma = i ? "," : "";
-        best += comma;
-        best += std::to_string(bestCampaign);
-        vbs += comma;
         // A wrong answer that counts for the VBS solves nothing: the page's code past the statuses, "unsolved".
-        vbs += std::to_string(row.best                                          ? statusCode(row.best->status)
-                              : counted && counted->check == Run::Check::Wrong ? 6
-                              : counted                                         ? statusCode(counted->status)
-                                                                                : -1);
-        claims += comma;
-        claims += std::to_string(claimed);
+        best.status = row.best                                          ? statusCode(row.best->status)
+                      : counted && counted->check == Run::Check::Wrong ? 6
+                      : counted                                         ? statusCode(counted->status)
+                                                                        : -1;
+        return best;
+    };
+    for (const auto& [name, field] : {std::pair{"best", &Best::campaign}, {"vbsStatus", &Best::status}, {"claims", &Best::claimed}}) {
+        out += ",\"";
+        out += name;
+        out += "\":[";
+        for (std::size_t i = 0; i < report.instances.size(); ++i) {
+            if (i) out += ',';
+            out += std::to_string(bestOf(report.instances[i]).*field);
+        }
+        out += "]";
     }
-    out += best + "]" + vbs + "]" + claims + "]}";
+    out += "}";
     return out;
 }
 
@@ -567,6 +579,15 @@ std::string renderPage(const Report& report, const std::vector<std::string>& svg
 }
 
 std::string renderPageAwaiting(const Report& report, const AwaitPlots& awaitPlots, const std::string& dir) {
+    std::string page;
+    writePage(report, awaitPlots, dir, [&page](std::string_view piece) {
+        page += piece;
+        return true;
+    });
+    return page;
+}
+
+bool writePage(const Report& report, const AwaitPlots& awaitPlots, const std::string& dir, const PagePieces& write) {
     // The table's data first, the bulk of the work: the plots may still be drawn meanwhile.
     const std::string data = pageData(report);
     std::vector<std::string> svgFiles;
@@ -592,9 +613,13 @@ std::string renderPageAwaiting(const Report& report, const AwaitPlots& awaitPlot
     wrongAnswersSection(html, report);
     instances(html);
     // The footer stays last: an earlier report is recognised by the end of its page.
-    html << "<script type=\"application/json\" id=\"quorvex-data\">" << data << "</script>\n"
+    html << "<script type=\"application/json\" id=\"quorvex-data\">";
+    // The data goes out as it is, never copied into the page's text.
+    if (!write(html.view()) || !write(data)) return false;
+    html.str("");
+    html << "</script>\n"
          << "<script>\n" << kChartJs << "\n</script>\n<script>\n" << kPageJs << "</script>\n"
          << "<footer>Made by quorvex-report " << QUORVEX_VERSION << ". Charts drawn with Chart.js (MIT License).</footer>\n"
          << "</main>\n</body>\n</html>\n";
-    return html.str();
+    return write(html.view());
 }

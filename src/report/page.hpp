@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report.hpp"
@@ -17,3 +18,8 @@ std::string renderPage(const Report& report, const std::vector<std::string>& svg
 // awaitPlots gives the SVG files drawn and, when not all were, why.
 using AwaitPlots = std::function<void(std::vector<std::string>& svgFiles, std::string& plotFailure)>;
 std::string renderPageAwaiting(const Report& report, const AwaitPlots& awaitPlots, const std::string& dir);
+
+// The same page handed to write piece by piece, so that it is never held
+// whole; false as soon as write is.
+using PagePieces = std::function<bool(std::string_view piece)>;
+bool writePage(const Report& report, const AwaitPlots& awaitPlots, const std::string& dir, const PagePieces& write);
