@@ -2,7 +2,9 @@
 // across campaigns on instance names, and the summary rows made from it.
 #include "summary.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <map>
 
 namespace {
@@ -210,21 +212,25 @@ void summarise(Report& report, std::optional<double> timeout, std::vector<std::s
 void tally(Report& report, std::vector<std::string>& warnings) {
     const std::size_t campaigns = report.campaigns.size();
 
-    std::map<std::string, std::vector<const Run*>> byInstance;
+    // Every run by instance name, then campaign, then its place: one block,
+    // sorted, instead of a node per instance.
+    struct Entry {
+        const Run* run;
+        std::uint32_t campaign, index;
+    };
+    std::vector<Entry> entries;
+    std::size_t runCount = 0;
+    for (const Campaign& campaign : report.campaigns) runCount += campaign.runs.size();
+    entries.reserve(runCount);
     for (std::size_t c = 0; c < campaigns; ++c) {
-        for (const Run& run : report.campaigns[c].runs) {
-            std::vector<const Run*>& slots = byInstance[run.instance];
-            slots.resize(campaigns, nullptr);
-            const Run*& counted = slots[c];
-            if (counted) {
-                warnings.push_back("campaign " + report.campaigns[c].label + " has two logs of instance " +
-                                   run.instance + ": " + counted->log + " and " + run.log);
-                if (betterRun(run, *counted)) counted = &run;
-            } else {
-                counted = &run;
-            }
-        }
+        const std::vector<Run>& runs = report.campaigns[c].runs;
+        for (std::size_t k = 0; k < runs.size(); ++k)
+            entries.push_back({&runs[k], static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(k)});
     }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (const int order = a.run->instance.compare(b.run->instance); order != 0) return order < 0;
+        return a.campaign != b.campaign ? a.campaign < b.campaign : a.index < b.index;
+    });
 
     bool families = false;
     for (const Campaign& campaign : report.campaigns)
@@ -235,9 +241,30 @@ void tally(Report& report, std::vector<std::string>& warnings) {
     report.families.clear();
     report.summary = emptyRows(report);
     std::map<std::string, std::vector<SummaryRow>> familyRows;
+    std::size_t distinct = 0;
+    for (std::size_t at = 0; at < entries.size(); ++at)
+        distinct += at == 0 || entries[at].run->instance != entries[at - 1].run->instance;
+    report.instances.reserve(distinct);
 
-    for (auto& [instance, slots] : byInstance) {
-        InstanceRow row{instance, {}, slots, nullptr};
+    // A second log of an instance in one campaign: warned of in the order the runs come, campaign by campaign.
+    std::vector<std::pair<std::pair<std::uint32_t, std::uint32_t>, std::string>> twice;
+    for (std::size_t at = 0; at < entries.size();) {
+        const std::string& instance = entries[at].run->instance;
+        InstanceRow row{instance, {}, std::vector<const Run*>(campaigns, nullptr), nullptr};
+        std::vector<const Run*>& slots = row.byCampaign;
+        for (; at < entries.size() && entries[at].run->instance == instance; ++at) {
+            const Entry& entry = entries[at];
+            const Run& run = *entry.run;
+            const Run*& counted = slots[entry.campaign];
+            if (counted) {
+                twice.push_back({{entry.campaign, entry.index},
+                                 "campaign " + report.campaigns[entry.campaign].label + " has two logs of instance " +
+                                     run.instance + ": " + counted->log + " and " + run.log});
+                if (betterRun(run, *counted)) counted = &run;
+            } else {
+                counted = &run;
+            }
+        }
         const Run* counted = vbsRun(slots);
         int solvers = 0;
         Disagreement disagreement{instance, {}, {}};
@@ -260,13 +287,15 @@ void tally(Report& report, std::vector<std::string>& warnings) {
         const InstanceRuns runs{slots, counted, solvers, disagreed};
         addInstance(report, runs, report.summary);
         if (families) {
-            auto [at, added] = familyRows.try_emplace(row.family);
-            if (added) at->second = emptyRows(report);
-            addInstance(report, runs, at->second);
+            auto [place, added] = familyRows.try_emplace(row.family);
+            if (added) place->second = emptyRows(report);
+            addInstance(report, runs, place->second);
         }
         if (disagreed) report.disagreements.push_back(std::move(disagreement));
         report.instances.push_back(std::move(row));
     }
+    std::sort(twice.begin(), twice.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [where, warning] : twice) warnings.push_back(std::move(warning));
     for (auto& [family, rows] : familyRows) {
         for (SummaryRow& row : rows) closeRow(row);
         report.families.push_back({family, std::move(rows)});
