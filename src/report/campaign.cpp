@@ -516,7 +516,6 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
             }
         }
         Run run;
-        run.campaign = campaign.label;
         run.instance = validUtf8(instanceName(log.name));
         run.log = validUtf8(archiveFile + ":" + log.member);
         if (const std::size_t slash = log.relative.find('/'); slash != std::string::npos)
@@ -547,7 +546,6 @@ struct Worker {
 // Consecutive logs of one campaign, opened and read on a worker, folded in order.
 struct LogBatch {
     const Listing* listing = nullptr;
-    const std::string* label = nullptr;
     std::size_t campaign = 0, first = 0, count = 0;
     std::vector<Run> runs;
 
@@ -558,7 +556,6 @@ struct LogBatch {
             Run& run = runs[k];
             const std::string_view relative = listing->relative(i);
             const std::size_t slash = relative.rfind('/');
-            run.campaign = *label;
             run.instance = validUtf8(instanceName(slash == std::string_view::npos ? relative : relative.substr(slash + 1)));
             run.log = validUtf8(relative);
             if (const std::size_t top = relative.find('/'); top != std::string_view::npos)
@@ -637,7 +634,6 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
         for (std::size_t first = 0; first < listing.size(); first += batchSize) {
             LogBatch batch;
             batch.listing = &listing;
-            batch.label = &report.campaigns[campaign].label;
             batch.campaign = campaign;
             batch.first = first;
             batch.count = std::min(batchSize, listing.size() - first);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "pipeline.hpp"
+#include "summary.hpp"
 
 namespace {
 
@@ -124,7 +125,7 @@ public:
                 warning += " gives UNSAT for ";
                 warning += task.instance;
                 warning += ", but the model of ";
-                warning += verified->campaign;
+                warning += campaignOf(report_, *verified).label;
                 warning += " (";
                 warning += verified->log;
                 warning += ") satisfies its formula; the model stands";
@@ -147,7 +148,7 @@ public:
                     markWrong(*run, metaWhy(*meta));
             } else if (verified) {
                 std::string why = "a model of ";
-                why += verified->campaign;
+                why += campaignOf(report_, *verified).label;
                 why += " satisfies the formula";
                 markWrong(*run, why);
             } else if (metaResult == Status::Unsat) {
@@ -214,7 +215,7 @@ std::vector<std::string> wrongAnswers(const Report& report) {
     for (const Campaign& campaign : report.campaigns)
         for (const Run& run : campaign.runs)
             if (run.check == Run::Check::Wrong) {
-                std::string line = run.campaign;
+                std::string line = campaign.label;
                 line += " on ";
                 line += run.instance;
                 line += ": ";

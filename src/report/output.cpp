@@ -103,8 +103,8 @@ void appendText(std::string& out, std::string_view value) {
     out += value;
 }
 
-void appendRun(std::string& out, const Run& run) {
-    appendText(out, run.campaign);
+void appendRun(std::string& out, const std::string& campaign, const Run& run) {
+    appendText(out, campaign);
     out += ',';
     appendText(out, run.instance);
     out += ',';
@@ -137,7 +137,7 @@ bool writeRunsCsv(const Report& report, const Write& write) {
     out.reserve(piece + 4096);
     for (const Campaign& campaign : report.campaigns)
         for (const Run& run : campaign.runs) {
-            appendRun(out, run);
+            appendRun(out, campaign.label, run);
             if (out.size() >= piece) {
                 if (!write(out)) return false;
                 out.clear();

@@ -545,7 +545,7 @@ void wrongAnswersSection(std::ostringstream& html, const Report& report) {
     for (const Campaign& campaign : report.campaigns)
         for (const Run& run : campaign.runs)
             if (run.check == Run::Check::Wrong)
-                html << "<tr><td class=\"text\">" << esc(run.campaign) << "</td><td class=\"text\">" << esc(run.instance)
+                html << "<tr><td class=\"text\">" << esc(campaign.label) << "</td><td class=\"text\">" << esc(run.instance)
                      << "</td><td class=\"text\">" << statusName(run.status) << "</td><td class=\"text wrap\">"
                      << esc(run.reason) << "</td></tr>\n";
     html << "</tbody></table></div>\n</section>\n";

@@ -115,7 +115,6 @@ struct RunEnd {
 
 // One log, as runs.csv writes it. A value the log does not state stays empty.
 struct Run {
-    std::string campaign;  // the campaign's label
     std::string instance;  // file name less a first "result_"/"simp_" and a final ".txt"/".log"/".out"
     std::string solver;    // name, and version where the log prints one; empty when not recognised
     Status status = Status::Unknown;

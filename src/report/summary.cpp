@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <map>
 
 namespace {
@@ -19,6 +20,15 @@ std::string seconds(double value) {
 constexpr double atLimitShare = 0.95;
 
 }  // namespace
+
+const Campaign& campaignOf(const Report& report, const Run& run) {
+    const std::less<const Run*> before;
+    for (const Campaign& campaign : report.campaigns)
+        if (!campaign.runs.empty() && !before(&run, campaign.runs.data()) && before(&run, campaign.runs.data() + campaign.runs.size()))
+            return campaign;
+    static const Campaign none;
+    return none;
+}
 
 void judgeRun(Run& run, std::optional<double> limit) {
     const RunEnd& end = run.end;

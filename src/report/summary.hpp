@@ -8,6 +8,9 @@
 
 #include "report.hpp"
 
+// The campaign a run of the report belongs to.
+const Campaign& campaignOf(const Report& report, const Run& run);
+
 // Sets the run's status and reason from how its log says it ended (run.end),
 // its time and the campaign's limit: -t, else the largest limit its logs print.
 void judgeRun(Run& run, std::optional<double> limit);

@@ -15,12 +15,11 @@
 namespace {
 
 // A run read from a log's text, line by line, as the campaigns' logs are.
-Run logRun(const std::string& campaign, const std::string& instance, const std::string& text) {
+Run logRun(const std::string& instance, const std::string& text) {
     Reading reading;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) readLine(line, reading);
     Run run;
-    run.campaign = campaign;
     run.instance = instance;
     run.log = "result_" + instance + ".txt";
     finishReading(reading, run);
@@ -39,7 +38,7 @@ std::string checkColumns(const Report& report) {
     std::string out;
     for (const Campaign& campaign : report.campaigns)
         for (const Run& run : campaign.runs) {
-            out += run.campaign + ',' + run.instance + ',' + statusName(run.status) + ',' + run.reason + ',' +
+            out += campaign.label + ',' + run.instance + ',' + statusName(run.status) + ',' + run.reason + ',' +
                    run.modelCheck + ',';
             out += run.check == Run::Check::Ok ? "ok" : run.check == Run::Check::Wrong ? "wrong" : "";
             out += '\n';
@@ -50,7 +49,7 @@ std::string checkColumns(const Report& report) {
 Campaign campaignOf(const std::string& label, std::vector<std::pair<std::string, std::string>> logs) {
     Campaign campaign;
     campaign.label = label;
-    for (const auto& [instance, text] : logs) campaign.runs.push_back(logRun(label, instance, text));
+    for (const auto& [instance, text] : logs) campaign.runs.push_back(logRun(instance, text));
     return campaign;
 }
 
@@ -93,7 +92,7 @@ TEST(ReportModels, VLinesAreReadIntoTheModel) {
         {"v 1 -2 0\ns SATISFIABLE\n", "+-00", true, ""},  // glucose may print the model first
     };
     for (const Case& c : cases) {
-        const ::Run run = logRun("a", "x", c.log);
+        const ::Run run = logRun("x", c.log);
         ASSERT_TRUE(run.model) << c.log;
         EXPECT_EQ(run.status, Status::Sat) << c.log;
         EXPECT_TRUE(run.model->seen()) << c.log;
@@ -105,7 +104,7 @@ TEST(ReportModels, VLinesAreReadIntoTheModel) {
     }
     // No "v" line, no model; "vars 3" and "value" lines are not the model's.
     for (const char* log : {"s SATISFIABLE\n", "c vars 3\nvalue 1\ns SATISFIABLE\n"})
-        EXPECT_FALSE(logRun("a", "x", log).model) << log;
+        EXPECT_FALSE(logRun("x", log).model) << log;
 }
 
 TEST(ReportChecks, AnswersAgainstModelsFormulasAndMetadata) {
@@ -189,7 +188,7 @@ TEST(ReportChecks, AnswersAgainstModelsFormulasAndMetadata) {
                                         "c on small: UNSAT, a model of a satisfies the formula"}));
     // The models are gone once checked.
     for (const Campaign& campaign : checked.report.campaigns)
-        for (const ::Run& run : campaign.runs) EXPECT_FALSE(run.model) << run.campaign << " " << run.instance;
+        for (const ::Run& run : campaign.runs) EXPECT_FALSE(run.model) << campaign.label << " " << run.instance;
 }
 
 TEST(ReportChecks, MetadataAloneAndNothingAtAll) {

@@ -33,10 +33,10 @@ TEST(ReportOutput, NumbersKeepWhatMatters) {
 TEST(ReportOutput, RunsTableQuotesTextAndLeavesUnstatedValuesEmpty) {
     Report report;
     Campaign campaign;
+    campaign.label = "a,b";
     ::Run run;
-    run.campaign = "a,b";
     run.instance = "say \"hi\"";
-    run.solver = "s\xFF";
+    run.solver = std::string("s\xFF");
     run.status = Status::Memout;
     run.memoryMb = 1.5;
     run.propagations = 0;

@@ -182,7 +182,6 @@ TEST(PageTest, ShowsFamilies) {
         campaign.label = label;
         for (const char* path : {"crypto/result_c1.txt", "crypto/result_c2.txt", "graphs/result_g1.txt"}) {
             ::Run run;
-            run.campaign = label;
             run.log = path;
             run.family = std::string(path).substr(0, std::string(path).find('/'));
             run.instance = std::string(path).substr(run.family.size() + 8, 2);
@@ -419,7 +418,6 @@ TEST_F(PageBrowserTest, TheInteractivePartsWork) {
         for (std::size_t c = 0; c < labels.size(); ++c) {
             if ((i + static_cast<int>(c)) % 97 == 0) continue;  // no log here
             ::Run run;
-            run.campaign = labels[c];
             run.instance = name;
             run.family = families[i % 3];
             run.log = run.family + "/result_" + name + (i == 5 ? " #1.txt" : ".txt");

@@ -37,7 +37,6 @@ inline void buildReport(Report& report, const std::vector<std::string>& labels, 
             const std::size_t c = report.campaigns.size();
             if (c >= inst.cells.size() || !inst.cells[c]) continue;
             Run run;
-            run.campaign = label;
             run.instance = inst.name;
             run.solver = "solver-" + std::to_string(c + 1) + " 1.0";
             run.status = inst.cells[c]->status;

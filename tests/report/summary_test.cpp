@@ -33,7 +33,6 @@ Run run(std::string instance, End end, std::optional<double> time, std::string l
 Campaign campaign(std::string label, std::vector<Run> runs) {
     Campaign c;
     c.label = std::move(label);
-    for (Run& r : runs) r.campaign = c.label;
     c.runs = std::move(runs);
     return c;
 }
