@@ -1,6 +1,50 @@
 // Names of the report's statuses, as runs.csv and the page write them.
 #include "report.hpp"
 
+#include <array>
+#include <mutex>
+#include <ostream>
+#include <unordered_set>
+
+namespace {
+
+struct TextPool {
+    std::mutex lock;
+    std::unordered_set<std::string> texts;  // nodes stay put: the runs point into them
+};
+
+TextPool& pool() {
+    static TextPool* const texts = new TextPool;  // never destroyed: runs of static reports may outlive it
+    return *texts;
+}
+
+}  // namespace
+
+const std::string* SharedText::intern(std::string_view text) {
+    if (text.empty()) return nullptr;
+    // Most texts repeat those just seen on the same thread: a few are looked up without the lock.
+    thread_local std::array<const std::string*, 8> recent{};
+    thread_local std::size_t next = 0;
+    for (const std::string* known : recent)
+        if (known && *known == text) return known;
+    TextPool& texts = pool();
+    const std::string* found;
+    {
+        const std::lock_guard<std::mutex> held(texts.lock);
+        found = &*texts.texts.emplace(text).first;
+    }
+    recent[next] = found;
+    next = (next + 1) % recent.size();
+    return found;
+}
+
+const std::string& SharedText::none() {
+    static const std::string empty;
+    return empty;
+}
+
+std::ostream& operator<<(std::ostream& out, const SharedText& text) { return out << text.str(); }
+
 const char* statusName(Status status) {
     switch (status) {
         case Status::Sat: return "SAT";

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
@@ -65,6 +66,43 @@ inline std::string operator+(std::string text, const RareText& more) {
     return text;
 }
 
+// A text that many runs share, a solver's name or a reason: one pointer to
+// the text, kept once for the whole program (valid UTF-8 or not, as given).
+class SharedText {
+public:
+    SharedText() = default;
+    SharedText(const char* text) : text_(intern(text)) {}
+    SharedText(std::string_view text) : text_(intern(text)) {}
+    SharedText(const std::string& text) : text_(intern(text)) {}
+    const std::string& str() const { return text_ ? *text_ : none(); }
+    operator const std::string&() const { return str(); }
+    operator std::string_view() const { return str(); }
+    bool empty() const { return !text_; }
+    std::size_t size() const { return str().size(); }
+    void clear() { text_ = nullptr; }
+    SharedText& operator+=(std::string_view more) {
+        std::string text = str();
+        text += more;
+        text_ = intern(text);
+        return *this;
+    }
+    bool operator==(const SharedText& other) const { return text_ == other.text_; }
+    bool operator==(std::string_view other) const { return str() == other; }
+    bool operator==(const char* other) const { return str() == other; }
+    bool operator==(const std::string& other) const { return str() == other; }
+    friend std::string operator+(std::string text, const SharedText& more) { return text += more.str(); }
+    friend std::string operator+(const SharedText& text, std::string_view more) { return std::string(text.str()) += more; }
+    friend std::string operator+(const SharedText& text, const char* more) { return std::string(text.str()) += more; }
+    friend std::string operator+(char first, const SharedText& more) { return std::string(1, first) += more.str(); }
+    friend std::ostream& operator<<(std::ostream& out, const SharedText& text);
+
+private:
+    // The one copy of the text (none for an empty one); safe from any thread.
+    static const std::string* intern(std::string_view text);
+    static const std::string& none();
+    const std::string* text_ = nullptr;
+};
+
 // A number a log may not state, in the room of the number: none is a NaN
 // that no arithmetic and no parse makes, so every value read stays as it is.
 class OptionalDouble {
@@ -116,7 +154,7 @@ struct RunEnd {
 // One log, as runs.csv writes it. A value the log does not state stays empty.
 struct Run {
     std::string instance;  // file name less a first "result_"/"simp_" and a final ".txt"/".log"/".out"
-    std::string solver;    // name, and version where the log prints one; empty when not recognised
+    SharedText solver;     // name, and version where the log prints one; empty when not recognised
     Status status = Status::Unknown;
     OptionalDouble time;      // CPU seconds: runlim's when present, else the solver's own
     OptionalDouble wall;      // wall-clock seconds
@@ -125,11 +163,11 @@ struct Run {
     OptionalDouble printedLimit;  // a time limit the log states (runlim's, or the solver's own)
     std::string log;                     // path relative to the campaign directory
     std::string family;  // the first directory under the campaign directory on the log's path; empty at its top
-    std::string reason;  // why the run got its status, when that is not its answer line
+    SharedText reason;   // why the run got its status, when that is not its answer line
     RunEnd end;
     // Its "v" lines; kept only for a SAT run while formulas are to be checked, else none.
     std::shared_ptr<const Model> model;
-    std::string modelCheck;  // VERIFIED, WRONG, MISSING; empty when no formula checked it or the answer is not SAT
+    RareText modelCheck;  // VERIFIED, WRONG, MISSING; empty when no formula checked it or the answer is not SAT
     enum class Check { None, Ok, Wrong } check = Check::None;  // what the model or the metadata says of the answer
 
     // The answer the log claims, for disagreements: a late answer is still a claim.
