@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <iosfwd>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,7 +15,7 @@
 
 class Model;  // formula.hpp: a model as a log prints it
 
-enum class Status { Sat, Unsat, Unknown, Timeout, Memout, Error };
+enum class Status : unsigned char { Sat, Unsat, Unknown, Timeout, Memout, Error };
 
 // "SAT", "UNSAT", "UNKNOWN", "TIMEOUT", "MEMOUT", "ERROR".
 const char* statusName(Status status);
@@ -131,6 +132,28 @@ private:
     std::uint64_t bits_ = none;
 };
 
+// A count a log may not state, in the room of the count: none is the one
+// value no count of a run comes near (the most negative).
+class OptionalCount {
+public:
+    OptionalCount() = default;
+    OptionalCount(std::nullopt_t) {}
+    OptionalCount(long long value) : value_(value) {}
+    OptionalCount(const std::optional<long long>& value) : value_(value.value_or(none)) {}
+    bool has_value() const { return value_ != none; }
+    explicit operator bool() const { return has_value(); }
+    long long operator*() const { return value_; }
+    void reset() { value_ = none; }
+    operator std::optional<long long>() const { return has_value() ? std::optional<long long>(value_) : std::nullopt; }
+    bool operator==(long long other) const { return has_value() && value_ == other; }
+    bool operator==(const std::optional<long long>& other) const { return std::optional<long long>(*this) == other; }
+    bool operator==(const OptionalCount& other) const { return value_ == other.value_; }
+
+private:
+    static constexpr long long none = std::numeric_limits<long long>::min();
+    long long value_ = none;
+};
+
 // How a log says its run ended, before the campaign's limit is applied; the
 // status and its reason are judged from these (scoring).
 struct RunEnd {
@@ -144,31 +167,31 @@ struct RunEnd {
     std::optional<int> signal;        // the signal that ended the run, when a line names it
     std::optional<Status> answer;     // the last answer line: SAT, UNSAT, or UNKNOWN for UNKNOWN/INDETERMINATE
     std::optional<Status> wrapperLimit;  // the wrapper's "out of time" / "out of memory"
-    bool twoAnswers = false;          // both SAT and UNSAT were answered
-    bool notStarted = false;          // the solver could not be started
-    bool solverTimeout = false, solverMemout = false;  // TIMEOUT / MEMOUT lines
-    bool limitStated = false;         // the solver says it runs under a time limit
-    bool noOutput = false, empty = false;  // no line of the solver's; no line at all
+    bool twoAnswers : 1 = false;      // both SAT and UNSAT were answered
+    bool notStarted : 1 = false;      // the solver could not be started
+    bool solverTimeout : 1 = false, solverMemout : 1 = false;  // TIMEOUT / MEMOUT lines
+    bool limitStated : 1 = false;     // the solver says it runs under a time limit
+    bool noOutput : 1 = false, empty : 1 = false;  // no line of the solver's; no line at all
 };
 
 // One log, as runs.csv writes it. A value the log does not state stays empty.
 struct Run {
     std::string instance;  // file name less a first "result_"/"simp_" and a final ".txt"/".log"/".out"
     SharedText solver;     // name, and version where the log prints one; empty when not recognised
-    Status status = Status::Unknown;
     OptionalDouble time;      // CPU seconds: runlim's when present, else the solver's own
     OptionalDouble wall;      // wall-clock seconds
     OptionalDouble memoryMb;  // peak memory in MB
-    std::optional<long long> conflicts, decisions, propagations;
+    OptionalCount conflicts, decisions, propagations;
     OptionalDouble printedLimit;  // a time limit the log states (runlim's, or the solver's own)
     std::string log;                     // path relative to the campaign directory
-    std::string family;  // the first directory under the campaign directory on the log's path; empty at its top
+    SharedText family;   // the first directory under the campaign directory on the log's path; empty at its top
     SharedText reason;   // why the run got its status, when that is not its answer line
     RunEnd end;
     // Its "v" lines; kept only for a SAT run while formulas are to be checked, else none.
     std::shared_ptr<const Model> model;
     RareText modelCheck;  // VERIFIED, WRONG, MISSING; empty when no formula checked it or the answer is not SAT
-    enum class Check { None, Ok, Wrong } check = Check::None;  // what the model or the metadata says of the answer
+    Status status = Status::Unknown;
+    enum class Check : unsigned char { None, Ok, Wrong } check = Check::None;  // what the model or the metadata says of the answer
 
     // The answer the log claims, for disagreements: a late answer is still a claim.
     std::optional<Status> claim() const {
