@@ -8,30 +8,33 @@
 
 namespace {
 
-struct TextPool {
+// In shards by hash, so that the workers naming their runs seldom wait for one another.
+struct TextShard {
     std::mutex lock;
     std::unordered_set<std::string> texts;  // nodes stay put: the runs point into them
 };
+constexpr std::size_t shardCount = 64;
 
-TextPool& pool() {
-    static TextPool* const texts = new TextPool;  // never destroyed: runs of static reports may outlive it
-    return *texts;
+std::array<TextShard, shardCount>& shards() {
+    static auto* const pool = new std::array<TextShard, shardCount>;  // never destroyed: runs may outlive static objects
+    return *pool;
 }
 
 }  // namespace
 
 const std::string* SharedText::intern(std::string_view text) {
     if (text.empty()) return nullptr;
-    // Most texts repeat those just seen on the same thread: a few are looked up without the lock.
+    // Most texts repeat those just seen on the same thread: a few are looked up without a lock.
     thread_local std::array<const std::string*, 8> recent{};
     thread_local std::size_t next = 0;
     for (const std::string* known : recent)
         if (known && *known == text) return known;
-    TextPool& texts = pool();
+    TextShard& shard = shards()[std::hash<std::string_view>()(text) % shardCount];
     const std::string* found;
     {
-        const std::lock_guard<std::mutex> held(texts.lock);
-        found = &*texts.texts.emplace(text).first;
+        const std::lock_guard<std::mutex> held(shard.lock);
+        const auto at = shard.texts.find(std::string(text));
+        found = at != shard.texts.end() ? &*at : &*shard.texts.emplace(text).first;
     }
     recent[next] = found;
     next = (next + 1) % recent.size();
