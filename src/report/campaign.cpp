@@ -281,8 +281,8 @@ public:
         ends_.push_back(text_.size());
     }
     std::size_t size() const { return ends_.size() / 2; }
-    std::string_view path(std::size_t i) const { return piece(2 * i); }
-    std::string_view relative(std::size_t i) const { return piece(2 * i + 1); }
+    std::string_view path(std::size_t i) const { return piece(2 * at(i)); }
+    std::string_view relative(std::size_t i) const { return piece(2 * at(i) + 1); }
     const std::vector<SidePath>& sides(std::size_t i) const {
         static const std::vector<SidePath> none;
         const auto at = std::lower_bound(sides_.begin(), sides_.end(), i,
@@ -292,15 +292,9 @@ public:
 
     // Puts the logs in the order of their relative paths (byte order) and joins the side files to them.
     void finish(std::vector<std::pair<std::string, SidePath>>& sides) {
-        std::vector<std::uint32_t> order(size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-        std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) { return relative(a) < relative(b); });
-        Listing sorted;
-        sorted.text_.reserve(text_.size());
-        sorted.ends_.reserve(ends_.size());
-        for (const std::uint32_t i : order) sorted.add(path(i), relative(i));
-        text_ = std::move(sorted.text_);
-        ends_ = std::move(sorted.ends_);
+        std::vector<std::string_view> relatives(size());
+        for (std::size_t i = 0; i < relatives.size(); ++i) relatives[i] = relative(i);
+        order_ = byteOrder(relatives);
         joinSidesBy(sides, size(), [this](std::size_t i) { return relative(i); }, [this](std::size_t i, const SidePath& side) {
             if (sides_.empty() || sides_.back().first != i) sides_.emplace_back(i, std::vector<SidePath>());
             sides_.back().second.push_back(side);
@@ -308,12 +302,15 @@ public:
     }
 
 private:
+    // Where the i-th log in order was listed.
+    std::size_t at(std::size_t i) const { return order_.empty() ? i : order_[i]; }
     std::string_view piece(std::size_t k) const {
         const std::size_t start = k == 0 ? 0 : ends_[k - 1];
         return std::string_view(text_).substr(start, ends_[k] - start);
     }
     std::string text_;
     std::vector<std::size_t> ends_;
+    std::vector<std::uint32_t> order_;  // the listed logs in the order of their relative paths, once finished
     std::vector<std::pair<std::size_t, std::vector<SidePath>>> sides_;  // by log, in its order
 };
 

@@ -2,11 +2,18 @@
 // the per-campaign and virtual-best summary rows, and the disagreements.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report.hpp"
+
+// The places of the texts in byte order, equal texts in place order. Texts that
+// share a long beginning ("result_bench0000.txt", ...) are told apart eight
+// bytes at a time past it, not byte by byte from their start.
+std::vector<std::uint32_t> byteOrder(const std::vector<std::string_view>& texts);
 
 // The campaign a run of the report belongs to.
 const Campaign& campaignOf(const Report& report, const Run& run);

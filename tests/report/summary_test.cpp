@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "output.hpp"
 
@@ -279,4 +282,24 @@ TEST(ReportScoring, BetterRun) {
     EXPECT_TRUE(betterRun(untimed, unsolved));
     EXPECT_FALSE(betterRun(unsolved, untimed));
     EXPECT_FALSE(betterRun(fast, fast));
+}
+
+// The byte order the listing and the join sort by, against a plain sort, on
+// texts that share their beginning, end inside it, or differ only past eight bytes.
+TEST(ReportScoring, ByteOrderIsPlainByteOrderWithTiesInPlace) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"only"},
+        {"result_bench0002.txt", "result_bench0010.txt", "result_bench0001.txt", "result_bench0001.txt"},
+        {"result_", "result_b", "result_", "result_a\xff", "result_a\x01", "result_a", ""},
+        {"same-long-beginning-x-1", "same-long-beginning-x-10", "same-long-beginning-x-", "same-long-beginning-x-09"},
+        {"fam/result_a.txt", "fam\xc3\xa9/x", "fam/result_a.txt.gz", "fam", "fa"},
+    };
+    for (const std::vector<std::string>& texts : cases) {
+        const std::vector<std::string_view> views(texts.begin(), texts.end());
+        std::vector<std::uint32_t> expected(texts.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::uint32_t>(i);
+        std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) { return views[a] < views[b]; });
+        EXPECT_EQ(byteOrder(views), expected) << (texts.empty() ? "" : texts.front());
+    }
 }
