@@ -292,12 +292,27 @@ bool writeReport(const Report& report, const std::string& dir, std::vector<std::
         }
         ~Awaited() { wait(); }
     } awaited{drawing};
+    // The page's data is made while runs.csv is written, on a thread of its own, awaited as the plots are.
+    std::string data;
+    std::promise<void> made;
+    std::future<void> making = made.get_future();
+    try {
+        std::thread([&data, &report, made = std::move(made)]() mutable {
+            data = renderPageData(report);
+            made.set_value();
+        }).detach();
+    } catch (const std::system_error&) {
+        data = renderPageData(report);
+        making = std::future<void>();
+    }
+    Awaited dataMade{making};
     const bool tables =
         writeFile(folder / "runs.csv", error, [&report](const auto& write) { writeRunsCsv(report, write); }) &&
         writeText(folder / "summary.csv", summaryCsv(report), error) &&
         writeText(folder / "disagreements.csv", disagreementsCsv(report), error) &&
         (report.families.empty() || writeText(folder / "families.csv", familiesCsv(report), error)) &&
         (!report.checked || writeText(folder / "instances.csv", instancesCsv(report), error));
+    dataMade.wait();
     if (!tables) return false;
     const auto await = [&](std::vector<std::string>& files, std::string& failure) {
         awaited.wait();
@@ -306,5 +321,5 @@ bool writeReport(const Report& report, const std::string& dir, std::vector<std::
         failure = plotError;
     };
     return writeFile(folder / "index.html", error,
-                     [&](const auto& write) { writePage(report, await, dir, write); });
+                     [&](const auto& write) { writePage(report, data, await, dir, write); });
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <string_view>
+#include <unordered_map>
 
 #ifndef QUORVEX_VERSION
 #define QUORVEX_VERSION "dev"
@@ -264,11 +265,14 @@ std::string pageData(const Report& report) {
         }
     out += "]";
 
-    std::map<std::string, int> solvers{{"", 0}}, reasons{{"", 0}};
+    // By the one copy each shared text has: no text is compared. The empty one is 0.
+    std::unordered_map<const std::string*, int> solvers, reasons;
     std::vector<std::string> solverNames{""}, reasonTexts{""};
-    auto indexOf = [](std::map<std::string, int>& table, std::vector<std::string>& names, const std::string& text) {
-        auto [at, added] = table.emplace(text, static_cast<int>(names.size()));
-        if (added) names.push_back(text);
+    auto indexOf = [](std::unordered_map<const std::string*, int>& table, std::vector<std::string>& names,
+                      const SharedText& text) {
+        if (text.empty()) return 0;
+        auto [at, added] = table.emplace(&text.str(), static_cast<int>(names.size()));
+        if (added) names.push_back(text.str());
         return at->second;
     };
     // The formulas' hashes, and per run 1 for a checked answer, 2 for a wrong one: only once something was checked.
@@ -587,9 +591,15 @@ std::string renderPageAwaiting(const Report& report, const AwaitPlots& awaitPlot
     return page;
 }
 
+std::string renderPageData(const Report& report) { return pageData(report); }
+
 bool writePage(const Report& report, const AwaitPlots& awaitPlots, const std::string& dir, const PagePieces& write) {
     // The table's data first, the bulk of the work: the plots may still be drawn meanwhile.
-    const std::string data = pageData(report);
+    return writePage(report, pageData(report), awaitPlots, dir, write);
+}
+
+bool writePage(const Report& report, const std::string& data, const AwaitPlots& awaitPlots, const std::string& dir,
+               const PagePieces& write) {
     std::vector<std::string> svgFiles;
     std::string plotFailure;
     std::ostringstream html;

@@ -23,3 +23,8 @@ std::string renderPageAwaiting(const Report& report, const AwaitPlots& awaitPlot
 // whole; false as soon as write is.
 using PagePieces = std::function<bool(std::string_view piece)>;
 bool writePage(const Report& report, const AwaitPlots& awaitPlots, const std::string& dir, const PagePieces& write);
+
+// The page's data on the runs (the bulk of the page), made apart, and the page written around it.
+std::string renderPageData(const Report& report);
+bool writePage(const Report& report, const std::string& data, const AwaitPlots& awaitPlots, const std::string& dir,
+               const PagePieces& write);
