@@ -239,7 +239,7 @@ std::string pageData(const Report& report) {
     bool anyFamily = !families.empty();
     for (const InstanceRow& row : report.instances)
         if (!row.family.empty()) {
-            families.emplace(row.family, 0);
+            families.emplace(row.family.str(), 0);
             anyFamily = true;
         }
     out += ",\"families\":[";
@@ -261,7 +261,7 @@ std::string pageData(const Report& report) {
     if (anyFamily)
         for (std::size_t i = 0; i < report.instances.size(); ++i) {
             out += i ? "," : "";
-            out += std::to_string(families[report.instances[i].family]);
+            out += std::to_string(families[report.instances[i].family.str()]);
         }
     out += "]";
 

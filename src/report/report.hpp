@@ -214,7 +214,7 @@ struct Campaign {
 // logs with the same instance name); none where the campaign has no log of it.
 struct InstanceRow {
     std::string instance;
-    std::string family;  // the family of the first campaign (command-line order) that has a log of it
+    SharedText family;   // the family of the first campaign (command-line order) that has a log of it
     std::vector<const Run*> byCampaign;  // one slot per campaign, in command-line order
     // The fastest timed solving run over all campaigns (VBS); else a solving run without a
     // time; none if unsolved.

@@ -333,7 +333,7 @@ void tally(Report& report, std::vector<std::string>& warnings) {
         const InstanceRuns runs{slots, counted, solvers, disagreed};
         addInstance(report, runs, report.summary);
         if (families) {
-            auto [place, added] = familyRows.try_emplace(row.family);
+            auto [place, added] = familyRows.try_emplace(row.family.str());
             if (added) place->second = emptyRows(report);
             addInstance(report, runs, place->second);
         }
