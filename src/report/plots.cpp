@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
 #include "summary.hpp"
 
@@ -234,25 +235,45 @@ std::string lineStyle(int index) {
 
 void cactus(const Report& report, const Scale& scale, std::string& script, std::string& data) {
     const std::size_t n = report.campaigns.size();
-    std::ostringstream dat, gp;
-    dat << "# Instances solved within a CPU time: time (s), solved; a block per line of cactus.gp.\n"
-        << "# Times below " << number(scale.low) << " s are drawn at " << number(scale.low) << " s.\n";
-    auto block = [&](const std::string& title, std::vector<double> times) {
-        std::sort(times.begin(), times.end());
-        dat << "\n\n# " << commentText(title) << "\n" << number(scale.low) << " 0\n";
-        for (std::size_t i = 0; i < times.size(); ++i) dat << number(clampLow(times[i], scale)) << ' ' << i + 1 << '\n';
-        dat << number(scale.border) << ' ' << times.size() << '\n';
+    std::ostringstream gp;
+    // A hundred thousand lines and more: written straight into the text, number by number.
+    std::string text = "# Instances solved within a CPU time: time (s), solved; a block per line of cactus.gp.\n";
+    text += "# Times below " + number(scale.low) + " s are drawn at " + number(scale.low) + " s.\n";
+    const auto put = [&text](auto value) {
+        char buffer[64];
+        const auto result = [&] {
+            if constexpr (std::is_floating_point_v<decltype(value)>)
+                return std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9);
+            else
+                return std::to_chars(buffer, buffer + sizeof buffer, value);
+        }();
+        text.append(buffer, result.ptr);
     };
+    std::vector<double> times;
     for (std::size_t c = 0; c <= n; ++c) {
-        std::vector<double> times;
+        times.clear();
         for (const InstanceRow& row : report.instances) {
             const Run* run = c < n ? (c < row.byCampaign.size() ? row.byCampaign[c] : nullptr) : row.best;
             if (auto t = solvedTime(run)) times.push_back(*t);
         }
-        block(c < n ? report.campaigns[c].label : "VBS", std::move(times));
+        std::sort(times.begin(), times.end());
+        // No empty block before the first.
+        text += c == 0 ? "# " : "\n\n# ";
+        text += commentText(c < n ? report.campaigns[c].label : "VBS");
+        text += "\n";
+        put(scale.low);
+        text += " 0\n";
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            put(clampLow(times[i], scale));
+            text += ' ';
+            put(i + 1);
+            text += '\n';
+        }
+        put(scale.border);
+        text += ' ';
+        put(times.size());
+        text += '\n';
     }
-    std::string text = dat.str();
-    text.erase(text.find("\n\n\n#"), 2);  // no empty block before the first
     // Solved runs without a time cannot be placed; the title says how many are left out.
     std::size_t untimed = 0;
     for (const InstanceRow& row : report.instances)
@@ -262,7 +283,7 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
                         (report.instances.size() == 1 ? " instance; " : " instances; ") + scale.limited;
     if (untimed > 0)
         title += "; " + std::to_string(untimed) + (untimed == 1 ? " solved run" : " solved runs") + " without a time left out";
-    data = text;
+    data = std::move(text);
 
     gp << "# Cactus plot by quorvex-report: instances solved within a CPU time, a line per campaign and the\n"
        << "# virtual best solver (VBS). Edit and redraw with: gnuplot cactus.gp\n"

@@ -313,14 +313,14 @@ void tally(Report& report, std::vector<std::string>& warnings) {
         }
         const Run* counted = vbsRun(slots);
         int solvers = 0;
-        Disagreement disagreement{instance, {}, {}};
+        bool satClaimed = false, unsatClaimed = false;
         for (std::size_t c = 0; c < campaigns; ++c) {
             const Run* run = slots[c];
             if (!run) continue;
             if (solvedRight(*run)) ++solvers;
             const std::optional<Status> claim = run->claim();
-            if (claim == Status::Sat) disagreement.satCampaigns.push_back(report.campaigns[c].label);
-            if (claim == Status::Unsat) disagreement.unsatCampaigns.push_back(report.campaigns[c].label);
+            satClaimed = satClaimed || claim == Status::Sat;
+            unsatClaimed = unsatClaimed || claim == Status::Unsat;
         }
         // The family of the first campaign, in command-line order, with a log of it.
         for (const Run* run : slots)
@@ -329,7 +329,7 @@ void tally(Report& report, std::vector<std::string>& warnings) {
                 break;
             }
         if (counted && solvedRight(*counted)) row.best = counted;
-        const bool disagreed = !disagreement.satCampaigns.empty() && !disagreement.unsatCampaigns.empty();
+        const bool disagreed = satClaimed && unsatClaimed;
         const InstanceRuns runs{slots, counted, solvers, disagreed};
         addInstance(report, runs, report.summary);
         if (families) {
@@ -337,7 +337,16 @@ void tally(Report& report, std::vector<std::string>& warnings) {
             if (added) place->second = emptyRows(report);
             addInstance(report, runs, place->second);
         }
-        if (disagreed) report.disagreements.push_back(std::move(disagreement));
+        if (disagreed) {
+            // Named only where both answers were claimed: most instances have no disagreement to hold.
+            Disagreement disagreement{instance, {}, {}};
+            for (std::size_t c = 0; c < campaigns; ++c) {
+                const std::optional<Status> claim = slots[c] ? slots[c]->claim() : std::nullopt;
+                if (claim == Status::Sat) disagreement.satCampaigns.push_back(report.campaigns[c].label);
+                if (claim == Status::Unsat) disagreement.unsatCampaigns.push_back(report.campaigns[c].label);
+            }
+            report.disagreements.push_back(std::move(disagreement));
+        }
         report.instances.push_back(std::move(row));
     }
     std::sort(twice.begin(), twice.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
