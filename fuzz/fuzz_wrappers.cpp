@@ -1,0 +1,62 @@
+// Feeds arbitrary bytes to quorvex-report's wrapper readers: a log (runsolver's
+// timestamped lines, its report in the log, runexec's header and result lines)
+// and the files beside it. The input is
+//   SIDES, BLOCK, then log \x1e var file \x1e watcher report \x1e runexec.txt
+// where the bits of SIDES say which side files the run has (var, watcher,
+// runexec; an absent part is an empty file). The run is read in blocks whose
+// size BLOCK picks and in large blocks: any difference, or any crash, is a finding.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "campaign.hpp"
+#include "memory_log.hpp"
+#include "run_text.hpp"
+
+namespace {
+
+const MemoryFile& sideFile(std::size_t index) {
+    static const MemoryFile files[] = {MemoryFile("fuzz-var"), MemoryFile("fuzz-watcher"), MemoryFile("fuzz-runexec")};
+    return files[index];
+}
+
+Run readOnce(std::size_t blockSize, const std::vector<SidePath>& sides) {
+    LogReader reader(blockSize);
+    LogFile file;
+    openMemoryLog(file);
+    Run run;
+    readRun(reader, file, sides, run);
+    return run;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const std::uint8_t present = data[0];
+    const std::size_t blockSize = 1 + data[1] % 97;
+    std::string_view parts[4];
+    std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t end = i == 3 ? std::string_view::npos : rest.find('\x1e');
+        parts[i] = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    setMemoryLog(reinterpret_cast<const std::uint8_t*>(parts[0].data()), parts[0].size());
+    static const SideFile kinds[] = {SideFile::RunsolverVar, SideFile::RunsolverWatcher, SideFile::Runexec};
+    std::vector<SidePath> sides;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if ((present & (1u << i)) == 0) continue;
+        sideFile(i).set(parts[i + 1].data(), parts[i + 1].size());
+        sides.push_back({kinds[i], sideFile(i).path()});
+    }
+    const std::string small = fuzz::shown(readOnce(blockSize, sides)), large = fuzz::shown(readOnce(1 << 17, sides));
+    if (small != large) {
+        std::fprintf(stderr, "block size changes the run\n  %s\n  %s\n", small.c_str(), large.c_str());
+        std::abort();
+    }
+    return 0;
+}
