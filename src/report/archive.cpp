@@ -40,9 +40,20 @@ bool Decompressor::open(int fd) {
     archive_ = archive_read_new();
     archive_read_support_filter_all(archive_);
     archive_read_support_format_raw(archive_);
+    // An empty log compressed holds no entry at all: an empty text, no fault.
+    archive_read_support_format_empty(archive_);
     struct archive_entry* entry = nullptr;
-    if (archive_read_open_fd(archive_, fd, readBlock) != ARCHIVE_OK ||
-        archive_read_next_header(archive_, &entry) != ARCHIVE_OK) {
+    if (archive_read_open_fd(archive_, fd, readBlock) != ARCHIVE_OK) {
+        error_ = archiveError(archive_);
+        return false;
+    }
+    const int header = archive_read_next_header(archive_, &entry);
+    if (header == ARCHIVE_EOF) {
+        archive_read_free(archive_);
+        archive_ = nullptr;  // read() then gives the end at once
+        return true;
+    }
+    if (header != ARCHIVE_OK) {
         error_ = archiveError(archive_);
         return false;
     }
@@ -51,6 +62,7 @@ bool Decompressor::open(int fd) {
 
 ssize_t Decompressor::read(void* context, char* buffer, std::size_t size) {
     auto& self = *static_cast<Decompressor*>(context);
+    if (self.archive_ == nullptr) return 0;
     const la_ssize_t got = archive_read_data(self.archive_, buffer, size);
     if (got >= 0) return got;
     self.error_ = archiveError(self.archive_);
