@@ -216,7 +216,8 @@ inline bool space(unsigned char c) { return blank(c) || c == '\n'; }
 // writes the canonical clause text into blocks for the hasher.
 class Cnf {
 public:
-    Cnf(const std::vector<const Model*>& models, Loop& output) : models_(models), output_(output) {
+    Cnf(const std::vector<const Model*>& models, Loop& output, std::size_t outBlock)
+        : models_(models), output_(output), outBlock_(outBlock) {
         wrongAt_.assign(models.size(), 0);
         for (std::size_t i = 0; i < models.size(); ++i)
             if (models[i] && models[i]->seen() && models[i]->problem.empty()) alive_.push_back(static_cast<int>(i));
@@ -243,9 +244,9 @@ private:
     void nextOut() {
         if (outputStopped_ || !output_.free.pop(out_)) {
             outputStopped_ = true;
-            out_.assign(kBlock, 0);  // keeps writing harmless
+            out_.assign(outBlock_, 0);  // keeps writing harmless
         }
-        out_.resize(kBlock);
+        out_.resize(outBlock_);
         outAt_ = 0;
     }
     void flushOut(bool last = false) {
@@ -293,6 +294,7 @@ private:
 
     const std::vector<const Model*>& models_;
     Loop& output_;
+    std::size_t outBlock_;
     std::vector<int> alive_, active_;  // models not yet wrong; those not yet satisfying the current clause
     std::vector<long long> wrongAt_;   // per model, the first clause it leaves unsatisfied
     Block out_;
@@ -600,7 +602,6 @@ void hashBlocks(Loop& output, std::string& hash) {
     Block block;
     while (output.full.pop(block)) {
         EVP_DigestUpdate(context.get(), block.data(), block.size());
-        block.resize(kBlock);
         if (!output.free.push(std::move(block))) return;
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -653,7 +654,8 @@ Formula readFormula(const std::string& path, const std::vector<const Model*>& mo
         input.full.finish();
     });
     std::thread hasher([&] { hashBlocks(output, hash); });
-    Cnf cnf(models, output);
+    // The hasher's blocks follow the text's, never below room for a few tokens.
+    Cnf cnf(models, output, std::max<std::size_t>(blockSize, 256));
     Block block;
     bool reading = true;
     while (reading && input.full.pop(block)) {
