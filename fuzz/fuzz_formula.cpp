@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "campaign.hpp"
+#include "compress.hpp"
 #include "formula.hpp"
 #include "memory_log.hpp"
 #include "run_text.hpp"
@@ -49,9 +50,6 @@ std::string shownFormula(const Formula& formula, const std::vector<ModelCheck>& 
 struct ArchiveFree {
     void operator()(archive* a) const { archive_read_free(a); }
 };
-struct ArchiveWriteFree {
-    void operator()(archive* a) const { archive_write_free(a); }
-};
 
 // The text the reader sees: decompressed as it does, told by the content. False when that fails.
 bool decompressed(const std::uint8_t* data, std::size_t size, std::string& text) {
@@ -72,41 +70,6 @@ bool decompressed(const std::uint8_t* data, std::size_t size, std::string& text)
         if (got == 0) return true;
         text.append(buffer, static_cast<std::size_t>(got));
     }
-}
-
-// The text compressed by one of libarchive's filters; empty when that filter is missing.
-std::string compressed(std::string_view text, int kind) {
-    std::unique_ptr<archive, ArchiveWriteFree> a(archive_write_new());
-    int added = ARCHIVE_FATAL;
-    switch (kind) {
-        case 0:
-            added = archive_write_add_filter_gzip(a.get());
-            break;
-        case 1:
-            added = archive_write_add_filter_bzip2(a.get());
-            break;
-        case 2:
-            added = archive_write_add_filter_xz(a.get());
-            if (added == ARCHIVE_OK) archive_write_set_filter_option(a.get(), "xz", "compression-level", "0");
-            break;
-        default:
-            added = archive_write_add_filter_zstd(a.get());
-            break;
-    }
-    if (added != ARCHIVE_OK || archive_write_set_format_raw(a.get()) != ARCHIVE_OK) return "";
-    archive_write_set_bytes_per_block(a.get(), 0);
-    std::vector<char> out(text.size() + (64 << 10));
-    std::size_t used = 0;
-    if (archive_write_open_memory(a.get(), out.data(), out.size(), &used) != ARCHIVE_OK) return "";
-    std::unique_ptr<archive_entry, void (*)(archive_entry*)> entry(archive_entry_new(), archive_entry_free);
-    archive_entry_set_pathname(entry.get(), "formula.cnf");
-    archive_entry_set_filetype(entry.get(), AE_IFREG);
-    archive_entry_set_size(entry.get(), static_cast<la_int64_t>(text.size()));
-    if (archive_write_header(a.get(), entry.get()) != ARCHIVE_OK) return "";
-    if (!text.empty() && archive_write_data(a.get(), text.data(), text.size()) != static_cast<la_ssize_t>(text.size()))
-        return "";
-    if (archive_write_close(a.get()) != ARCHIVE_OK) return "";
-    return std::string(out.data(), used);
 }
 
 std::string md5(const std::string& text) {
@@ -284,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t end = logs.find('\x01', at);
         if (end == std::string_view::npos) end = logs.size();
         logFile.set(logs.data() + at, end - at);
-        LogReader reader;
+        static LogReader reader;
         LogFile file;
         logFile.open(file);
         readRun(reader, file, runs.emplace_back());
@@ -298,7 +261,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t blockSize = (flags & 0x20) != 0 ? 1 + (flags & 0x1f) : 33 + (flags & 0x1f) * 67;
     std::vector<ModelCheck> smallChecks, largeChecks;
     const Formula small = readFormula(formulaFile.path(), models, smallChecks, blockSize);
-    const Formula large = readFormula(formulaFile.path(), models, largeChecks);
+    // Larger than any input, and quicker to allocate than the default 1 MB.
+    const Formula large = readFormula(formulaFile.path(), models, largeChecks, 1 << 16);
     const std::string smallText = shownFormula(small, smallChecks), largeText = shownFormula(large, largeChecks);
     if (smallText != largeText) finding("block size changes the formula", smallText, largeText);
 
@@ -308,7 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The same text compressed: read alike, but for what the compression cannot know.
     if ((flags & 0x40) != 0 && plainText) {
-        const std::string packed = compressed(text, flags >> 7 | ((data[size - 1] & 1) << 1));
+        const std::string packed = fuzz::compressed(text, flags >> 7 | ((data[size - 1] & 1) << 1));
         if (!packed.empty()) {
             formulaFile.set(packed.data(), packed.size());
             std::vector<ModelCheck> packedChecks;

@@ -3,8 +3,10 @@
 // and the files beside it. The input is
 //   SIDES, BLOCK, then log \x1e var file \x1e watcher report \x1e runexec.txt
 // where the bits of SIDES say which side files the run has (var, watcher,
-// runexec; an absent part is an empty file). The run is read in blocks whose
-// size BLOCK picks and in large blocks: any difference, or any crash, is a finding.
+// runexec: bits 0 to 2; an absent part is an empty file) and whether it is
+// read again with every file compressed (bit 3; bits 4 and 5 pick gzip,
+// bzip2, xz or zstd). The run is read in blocks whose size BLOCK picks, in
+// large blocks and compressed: any difference, or any crash, is a finding.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "campaign.hpp"
+#include "compress.hpp"
 #include "memory_log.hpp"
 #include "run_text.hpp"
 
@@ -56,6 +59,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string small = fuzz::shown(readOnce(blockSize, sides)), large = fuzz::shown(readOnce(1 << 17, sides));
     if (small != large) {
         std::fprintf(stderr, "block size changes the run\n  %s\n  %s\n", small.c_str(), large.c_str());
+        std::abort();
+    }
+    if ((present & 8) == 0) return 0;
+    // Compressed logs and side files read as the plain ones (a file the filter cannot write stays plain).
+    const int kind = (present >> 4) & 3;
+    const auto pack = [&](const MemoryFile& file, std::string_view text) {
+        const std::string packed = fuzz::compressed(text, kind);
+        if (packed.empty())
+            file.set(text.data(), text.size());
+        else
+            file.set(packed.data(), packed.size());
+    };
+    pack(memoryLog(), parts[0]);
+    for (std::size_t i = 0; i < 3; ++i)
+        if ((present & (1u << i)) != 0) pack(sideFile(i), parts[i + 1]);
+    const std::string packed = fuzz::shown(readOnce(blockSize, sides));
+    if (packed != large) {
+        std::fprintf(stderr, "compression changes the run\n  %s\n  %s\n", packed.c_str(), large.c_str());
         std::abort();
     }
     return 0;
