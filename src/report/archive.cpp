@@ -105,12 +105,18 @@ std::string ArchiveReader::forEachMember(
     archive_read_support_format_zip_streamable(archive_);
     if (archive_read_open_filename(archive_, path.c_str(), readBlock) != ARCHIVE_OK) return archiveError(archive_);
     const BlockSource source{read, this};
+    // A damaged header is skipped to the next one that reads (libarchive's
+    // retry), but never silently: the first such damage is the outcome.
+    std::string damaged;
     for (;;) {
         struct archive_entry* entry = nullptr;
         const int status = archive_read_next_header(archive_, &entry);
-        if (status == ARCHIVE_EOF) return "";
+        if (status == ARCHIVE_EOF) return damaged;
         if (status == ARCHIVE_FATAL) return archiveError(archive_);
-        if (status == ARCHIVE_RETRY) continue;
+        if (status == ARCHIVE_RETRY) {
+            if (damaged.empty()) damaged = archiveError(archive_);
+            continue;
+        }
         if (archive_entry_filetype(entry) != AE_IFREG) continue;
         const char* name = archive_entry_pathname(entry);
         if (name == nullptr) continue;
