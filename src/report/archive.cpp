@@ -1,5 +1,5 @@
-// libarchive's filters detect the compression from the bytes, so a log's name
-// need not say it; its raw format hands on a compressed log's text.
+// A log's compression is told by its first bytes, so its name need not say
+// it; libarchive's raw format hands on a compressed log's text.
 #include "archive.hpp"
 
 #include <archive.h>
@@ -20,17 +20,29 @@ std::string archiveError(struct archive* archive) {
 
 }  // namespace
 
-bool compressedFile(int fd) {
+namespace {
+
+// The compression the file's first bytes name (libarchive's filter code), or
+// ARCHIVE_FILTER_NONE.
+int compressionOf(int fd) {
     unsigned char head[6] = {};
     const ssize_t got = pread(fd, head, sizeof head, 0);
-    if (got < 3) return false;
+    if (got < 3) return ARCHIVE_FILTER_NONE;
     const auto starts = [&](std::initializer_list<unsigned char> magic) {
         if (static_cast<std::size_t>(got) < magic.size()) return false;
         return std::memcmp(head, magic.begin(), magic.size()) == 0;
     };
-    return starts({0x1f, 0x8b}) || starts({0xfd, '7', 'z', 'X', 'Z', 0x00}) || starts({'B', 'Z', 'h'}) ||
-           starts({0x28, 0xb5, 0x2f, 0xfd}) || starts({0x5d, 0x00, 0x00});
+    if (starts({0x1f, 0x8b})) return ARCHIVE_FILTER_GZIP;
+    if (starts({0xfd, '7', 'z', 'X', 'Z', 0x00})) return ARCHIVE_FILTER_XZ;
+    if (starts({'B', 'Z', 'h'})) return ARCHIVE_FILTER_BZIP2;
+    if (starts({0x28, 0xb5, 0x2f, 0xfd})) return ARCHIVE_FILTER_ZSTD;
+    if (starts({0x5d, 0x00, 0x00})) return ARCHIVE_FILTER_LZMA;
+    return ARCHIVE_FILTER_NONE;
 }
+
+}  // namespace
+
+bool compressedFile(int fd) { return compressionOf(fd) != ARCHIVE_FILTER_NONE; }
 
 Decompressor::~Decompressor() {
     if (archive_ != nullptr) archive_read_free(archive_);
@@ -38,12 +50,19 @@ Decompressor::~Decompressor() {
 
 bool Decompressor::open(int fd) {
     archive_ = archive_read_new();
-    archive_read_support_filter_all(archive_);
+    // Only the compression the first bytes name: the text inside is the log's
+    // as it stands, even where it looks to libarchive's guesses like another.
+    if (archive_read_append_filter(archive_, compressionOf(fd)) != ARCHIVE_OK) {
+        error_ = archiveError(archive_);
+        return false;
+    }
     archive_read_support_format_raw(archive_);
     // An empty log compressed holds no entry at all: an empty text, no fault.
     archive_read_support_format_empty(archive_);
     struct archive_entry* entry = nullptr;
-    if (archive_read_open_fd(archive_, fd, readBlock) != ARCHIVE_OK) {
+    // A stream that breaks off before its first text (a truncated one) leaves
+    // its message, even where the empty format then claims it.
+    if (archive_read_open_fd(archive_, fd, readBlock) != ARCHIVE_OK || archive_error_string(archive_) != nullptr) {
         error_ = archiveError(archive_);
         return false;
     }

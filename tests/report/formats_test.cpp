@@ -151,13 +151,16 @@ TEST(ReportFormats, PitfallsOfEachFormat) {
     for (const Case& c : cases) EXPECT_EQ(cells(readText(c.log)), c.cells) << c.what;
 }
 
-// A compressed log reads as the plain one, an empty log too (compressed, it
-// holds no entry at all).
+// A compressed log reads as the plain one: an empty log too (compressed, it
+// holds no entry at all), and one whose text looks to libarchive's guesses
+// like an lzma stream (only the compression its first bytes name is undone).
 TEST(ReportFormats, CompressedLogsReadAsPlainOnes) {
     ScratchDir dir;
     const std::pair<std::string, std::string> tools[] = {{"gzip", ".gz"}, {"xz", ".xz"}, {"bzip2", ".bz2"}, {"zstd", ".zst"}};
+    const std::string texts[] = {"", "s SATISFIABLE\n", "c Kissat SAT Solver\nc 12 conflicts\ns UNSATISFIABLE\n",
+                                 std::string("\0\0\0\x02\0@ng output\ns SATISFIABLE\n", 30)};
     int compressed = 0;
-    for (const std::string text : {"", "s SATISFIABLE\n", "c Kissat SAT Solver\nc 12 conflicts\ns UNSATISFIABLE\n"}) {
+    for (const std::string& text : texts) {
         putFile(dir / "log", text);
         const std::string plain = cells(readPath(dir / "log"));
         for (const auto& [tool, suffix] : tools) {
@@ -168,7 +171,7 @@ TEST(ReportFormats, CompressedLogsReadAsPlainOnes) {
             const std::string packed = dir / "log" + suffix;
             const std::string command = tool + " -c " + (dir / "log") + " > " + packed;
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
-            EXPECT_EQ(cells(readPath(packed)), plain) << tool << " of '" << text << "'";
+            EXPECT_EQ(cells(readPath(packed)), plain) << tool << " of text " << &text - texts;
             ++compressed;
         }
     }
