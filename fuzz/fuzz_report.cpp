@@ -26,7 +26,7 @@ Run readOnce(std::size_t blockSize) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setMemoryLog(data, size);
     const std::size_t blockSize = size > 0 ? 1 + data[0] % 97 : 1;
-    const std::string small = fuzz::shown(readOnce(blockSize)), large = fuzz::shown(readOnce(1 << 17));
+    const std::string small = fuzz::comparable(readOnce(blockSize)), large = fuzz::comparable(readOnce(1 << 17));
     if (small != large) {
         std::fprintf(stderr, "block size changes the run\n  %s\n  %s\n", small.c_str(), large.c_str());
         std::abort();

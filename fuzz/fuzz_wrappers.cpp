@@ -7,6 +7,8 @@
 // read again with every file compressed (bit 3; bits 4 and 5 pick gzip,
 // bzip2, xz or zstd). The run is read in blocks whose size BLOCK picks, in
 // large blocks and compressed: any difference, or any crash, is a finding.
+// With bit 6 of SIDES, what follows BLOCK is a campaign archive instead (tar,
+// zip, compressed or not), its members read as logs the same two ways.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archive.hpp"
 #include "campaign.hpp"
 #include "compress.hpp"
 #include "memory_log.hpp"
@@ -35,6 +38,23 @@ Run readOnce(std::size_t blockSize, const std::vector<SidePath>& sides) {
     return run;
 }
 
+// Every member of the archive as a run, and how the archive's reading ended.
+std::string readArchive(std::size_t blockSize) {
+    ArchiveReader archive;
+    LogReader reader(blockSize);
+    static const LineFilter everyLine;
+    std::string text;
+    const std::string outcome = archive.forEachMember(memoryLog().path(), [&](const std::string& member, const BlockSource& source) {
+        Reading reading;
+        const int failure = reader.forEachLine(source, everyLine, [&](std::string_view line) { readLine(line, reading); });
+        if (failure != 0) reading.end.readError = archive.memberError().empty() ? "failed" : archive.memberError();
+        Run run;
+        finishReading(reading, run);
+        text += member + ": " + fuzz::comparable(run) + "\n";
+    });
+    return text + "outcome: " + outcome;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,6 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t blockSize = 1 + data[1] % 97;
     std::string_view parts[4];
     std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
+    if ((present & 0x40) != 0) {
+        setMemoryLog(data + 2, size - 2);
+        const std::string small = readArchive(blockSize), large = readArchive(1 << 17);
+        if (small != large) {
+            std::fprintf(stderr, "block size changes the archive's runs\n  %s\n  %s\n", small.c_str(), large.c_str());
+            std::abort();
+        }
+        return 0;
+    }
     for (std::size_t i = 0; i < 4; ++i) {
         const std::size_t end = i == 3 ? std::string_view::npos : rest.find('\x1e');
         parts[i] = rest.substr(0, end);
@@ -56,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sideFile(i).set(parts[i + 1].data(), parts[i + 1].size());
         sides.push_back({kinds[i], sideFile(i).path()});
     }
-    const std::string small = fuzz::shown(readOnce(blockSize, sides)), large = fuzz::shown(readOnce(1 << 17, sides));
+    const std::string small = fuzz::comparable(readOnce(blockSize, sides)), large = fuzz::comparable(readOnce(1 << 17, sides));
     if (small != large) {
         std::fprintf(stderr, "block size changes the run\n  %s\n  %s\n", small.c_str(), large.c_str());
         std::abort();
@@ -74,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pack(memoryLog(), parts[0]);
     for (std::size_t i = 0; i < 3; ++i)
         if ((present & (1u << i)) != 0) pack(sideFile(i), parts[i + 1]);
-    const std::string packed = fuzz::shown(readOnce(blockSize, sides));
+    const std::string packed = fuzz::comparable(readOnce(blockSize, sides));
     if (packed != large) {
         std::fprintf(stderr, "compression changes the run\n  %s\n  %s\n", packed.c_str(), large.c_str());
         std::abort();

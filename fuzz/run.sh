@@ -89,6 +89,27 @@ seed_wrapped() {
     done
 }
 
+# And campaign archives (SIDES bit 6): a few small wrapped files, tarred,
+# compressed and zipped.
+seed_archives() {
+    local files=(runsolver-cadical/result_bad-literal.txt runsolver-cadical/result_bad-literal.var.txt
+        runexec-cadical/result_empty.txt runexec-cadical/result_empty.runexec.txt)
+    local work
+    work="$(mktemp -d)"
+    tar -C "$fixtures/report/wrapped" -b 1 -cf "$work/camp.tar" "${files[@]}"
+    command -v gzip >/dev/null && gzip -c "$work/camp.tar" >"$work/camp.tar.gz"
+    command -v xz >/dev/null && xz -c "$work/camp.tar" >"$work/camp.tar.xz"
+    command -v zstd >/dev/null && zstd -q -c "$work/camp.tar" >"$work/camp.tar.zst"
+    (cd "$fixtures/report/wrapped" && python3 -c 'import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    [z.write(f) for f in sys.argv[2:]]' "$work/camp.zip" "${files[@]}") 2>/dev/null || true
+    local archive
+    for archive in "$work"/camp.*; do
+        { printf '\x40\x11'; cat "$archive"; } >"$1/archive-$(basename "$archive")"
+    done
+    rm -rf "$work"
+}
+
 for target in "${targets[@]}"; do
     corpus="$build/$target-corpus"
     mkdir -p "$corpus"
@@ -97,7 +118,7 @@ for target in "${targets[@]}"; do
         fuzz_modes) seed_logs "$corpus" ;;
         fuzz_report) seed_logs "$corpus"; seed_compressed_logs "$corpus" ;;
         fuzz_formula) seed_formulas "$corpus"; max_len=8192 ;;
-        fuzz_wrappers) seed_wrapped "$corpus"; max_len=8192 ;;
+        fuzz_wrappers) seed_wrapped "$corpus"; seed_archives "$corpus"; max_len=8192 ;;
     esac
     cp "$root"/fuzz/regressions/"$target"/* "$corpus/" 2>/dev/null || true
     "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \

@@ -50,4 +50,12 @@ inline std::string shown(const Run& run) {
     return text;
 }
 
+// What must not depend on the size of the reads: all of the run, but of a
+// run that broke off with a read error only the error, as libarchive drops
+// the text of the read that failed, so how much came before depends on them.
+inline std::string comparable(const Run& run) {
+    if (!run.end.readError.empty()) return std::string(statusName(run.status)) + "|" + run.reason;
+    return shown(run);
+}
+
 }  // namespace fuzz
