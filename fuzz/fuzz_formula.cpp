@@ -261,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t blockSize = (flags & 0x20) != 0 ? 1 + (flags & 0x1f) : 33 + (flags & 0x1f) * 67;
     std::vector<ModelCheck> smallChecks, largeChecks;
     const Formula small = readFormula(formulaFile.path(), models, smallChecks, blockSize);
-    // Larger than any input, and quicker to allocate than the default 1 MB.
+    // Larger than nearly every input, and quicker to allocate than the default 1 MB.
     const Formula large = readFormula(formulaFile.path(), models, largeChecks, 1 << 16);
     const std::string smallText = shownFormula(small, smallChecks), largeText = shownFormula(large, largeChecks);
     if (smallText != largeText) finding("block size changes the formula", smallText, largeText);
@@ -270,7 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool plainText = decompressed(reinterpret_cast<const std::uint8_t*>(formulaBytes.data()), formulaBytes.size(), text);
     if (plainText) compareWithRules(text, large, models, largeChecks);
 
-    // The same text compressed: read alike, but for what the compression cannot know.
+    // The same text compressed here reads alike.
     if ((flags & 0x40) != 0 && plainText) {
         const std::string packed = fuzz::compressed(text, flags >> 7 | ((data[size - 1] & 1) << 1));
         if (!packed.empty()) {

@@ -91,7 +91,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     if ((present & 8) == 0) return 0;
-    // Compressed logs and side files read as the plain ones (a file the filter cannot write stays plain).
+    // Compressed logs and side files read as the plain ones (a file the filter
+    // cannot write stays plain), unless a plain one starts as a compressed
+    // file does: it is then taken for one, by design.
+    const auto looksCompressed = [](const MemoryFile& file) {
+        LogFile opened;
+        file.open(opened);
+        return compressedFile(opened.fd());
+    };
+    if (looksCompressed(memoryLog())) return 0;
+    for (std::size_t i = 0; i < 3; ++i)
+        if ((present & (1u << i)) != 0 && looksCompressed(sideFile(i))) return 0;
     const int kind = (present >> 4) & 3;
     const auto pack = [&](const MemoryFile& file, std::string_view text) {
         const std::string packed = fuzz::compressed(text, kind);

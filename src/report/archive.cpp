@@ -6,7 +6,9 @@
 #include <archive_entry.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -36,7 +38,14 @@ int compressionOf(int fd) {
     if (starts({0xfd, '7', 'z', 'X', 'Z', 0x00})) return ARCHIVE_FILTER_XZ;
     if (starts({'B', 'Z', 'h'})) return ARCHIVE_FILTER_BZIP2;
     if (starts({0x28, 0xb5, 0x2f, 0xfd})) return ARCHIVE_FILTER_ZSTD;
-    if (starts({0x5d, 0x00, 0x00})) return ARCHIVE_FILTER_LZMA;
+    // lzma has no magic: its usual properties byte, then a dictionary size as
+    // lzma writes them (2^n or 3 * 2^n, 4 KiB to 128 MiB). Anything else is
+    // no lzma stream, and never makes the decoder allocate a huge dictionary.
+    if (got >= 5 && head[0] == 0x5d) {
+        const std::uint32_t dictionary = head[1] | head[2] << 8 | head[3] << 16 | static_cast<std::uint32_t>(head[4]) << 24;
+        const std::uint32_t odd = dictionary >> std::countr_zero(dictionary | 1u << 31);
+        if (dictionary >= 1u << 12 && dictionary <= 1u << 27 && (odd == 1 || odd == 3)) return ARCHIVE_FILTER_LZMA;
+    }
     return ARCHIVE_FILTER_NONE;
 }
 

@@ -156,7 +156,8 @@ TEST(ReportFormats, PitfallsOfEachFormat) {
 // like an lzma stream (only the compression its first bytes name is undone).
 TEST(ReportFormats, CompressedLogsReadAsPlainOnes) {
     ScratchDir dir;
-    const std::pair<std::string, std::string> tools[] = {{"gzip", ".gz"}, {"xz", ".xz"}, {"bzip2", ".bz2"}, {"zstd", ".zst"}};
+    const std::pair<std::string, std::string> tools[] = {
+        {"gzip", ".gz"}, {"xz", ".xz"}, {"bzip2", ".bz2"}, {"zstd", ".zst"}, {"lzma", ".lzma"}};
     const std::string texts[] = {"", "s SATISFIABLE\n", "c Kissat SAT Solver\nc 12 conflicts\ns UNSATISFIABLE\n",
                                  std::string("\0\0\0\x02\0@ng output\ns SATISFIABLE\n", 30)};
     int compressed = 0;
@@ -176,6 +177,10 @@ TEST(ReportFormats, CompressedLogsReadAsPlainOnes) {
         }
     }
     EXPECT_GT(compressed, 0);
+    // lzma has no magic: bytes that start as its streams do but name a
+    // dictionary lzma never writes (2 GiB here) are a plain log's.
+    putFile(dir / "log", std::string("\x5d\0\0\x1f\x8b junk\ns SATISFIABLE\n", 25));
+    EXPECT_EQ(cells(readPath(dir / "log")), ",SAT,,,,,,,,");
 }
 
 TEST(ReportFormats, QuorvexStyleSolverNames) {
