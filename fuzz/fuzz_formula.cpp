@@ -188,9 +188,13 @@ Plain readPlain(std::string_view text) {
 // What the rules say of one model against the formula.
 std::string plainVerdict(const Plain& plain, const Model* model) {
     const long long variables = std::max(plain.largest, plain.headerVariables.value_or(0));
-    if (model == nullptr || !model->seen() || !model->problem.empty() || model->largest() > variables ||
-        model->largest() > kKeptVariables)
-        return "MISSING";
+    if (model == nullptr || !model->seen()) return "MISSING no model (no v lines)";
+    if (!model->problem.empty()) return "MISSING " + model->problem;
+    if (model->largest() > variables)
+        return "MISSING model sets variable " + std::to_string(model->largest()) + ", the formula has " +
+               std::to_string(variables);
+    if (model->largest() > kKeptVariables)
+        return "MISSING model sets variable " + std::to_string(model->largest()) + ", more than can be kept";
     for (std::size_t index = 0; index < plain.clauses.size(); ++index) {
         bool satisfied = false;
         for (const long long literal : plain.clauses[index])
@@ -199,8 +203,8 @@ std::string plainVerdict(const Plain& plain, const Model* model) {
                 break;
             }
         if (!satisfied) {
-            if (!model->ended()) return "MISSING";
-            return "WRONG clause " + std::to_string(index + 1) + " unsatisfied";
+            const std::string clause = "clause " + std::to_string(index + 1) + " unsatisfied";
+            return model->ended() ? "WRONG " + clause : "MISSING model without its closing 0, " + clause;
         }
     }
     return "VERIFIED";
@@ -208,8 +212,7 @@ std::string plainVerdict(const Plain& plain, const Model* model) {
 
 std::string verdictText(const ModelCheck& check) {
     if (check.verdict == ModelVerdict::Verified) return "VERIFIED";
-    if (check.verdict == ModelVerdict::Missing) return "MISSING";
-    return "WRONG " + check.reason;
+    return (check.verdict == ModelVerdict::Missing ? "MISSING " : "WRONG ") + check.reason;
 }
 
 void compareWithRules(const std::string& text, const Formula& formula, const std::vector<const Model*>& models,
