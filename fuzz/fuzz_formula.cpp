@@ -37,11 +37,13 @@ constexpr long long kKeptVariables = 1LL << 30;
 }
 
 std::string shownFormula(const Formula& formula, const std::vector<ModelCheck>& checks) {
-    std::string text = formula.hash + "|" + fuzz::number(formula.variables) + "|" + fuzz::number(formula.clauses) + "|" +
-                       formula.note + "|" + formula.problem;
+    std::string text = formula.hash + "|" + fuzz::number(formula.variables) + "|" + fuzz::number(formula.clauses) +
+                       "|" + formula.note + "|" + formula.problem;
     for (const ModelCheck& check : checks) {
         text += "|";
-        text += check.verdict == ModelVerdict::Verified ? "VERIFIED" : check.verdict == ModelVerdict::Wrong ? "WRONG" : "MISSING";
+        text += check.verdict == ModelVerdict::Verified ? "VERIFIED"
+                : check.verdict == ModelVerdict::Wrong  ? "WRONG"
+                                                        : "MISSING";
         text += " " + check.reason;
     }
     return text;
@@ -219,13 +221,17 @@ void compareWithRules(const std::string& text, const Formula& formula, const std
                       const std::vector<ModelCheck>& checks) {
     const Plain plain = readPlain(text);
     if (plain.ok != formula.problem.empty())
-        finding("the reader and the rules disagree on whether this is CNF", formula.problem, plain.ok ? "CNF" : "not CNF");
+        finding("the reader and the rules disagree on whether this is CNF", formula.problem,
+                plain.ok ? "CNF" : "not CNF");
     if (!plain.ok) return;
-    const std::string expected = md5(plain.canonical) + " " + std::to_string(plain.largest) + " " +
-                                 std::to_string(plain.clauses.size());
+    const std::string expected =
+        md5(plain.canonical) + " " + std::to_string(plain.largest) + " " + std::to_string(plain.clauses.size());
     const std::string got = formula.hash + " " + fuzz::number(formula.variables) + " " + fuzz::number(formula.clauses);
-    if (expected != got) finding("hash, variables or clauses differ from the rules", got, expected + " of " + plain.canonical.substr(0, 200));
-    if (checks.size() != models.size()) finding("a verdict per model", std::to_string(checks.size()), std::to_string(models.size()));
+    if (expected != got)
+        finding("hash, variables or clauses differ from the rules", got,
+                expected + " of " + plain.canonical.substr(0, 200));
+    if (checks.size() != models.size())
+        finding("a verdict per model", std::to_string(checks.size()), std::to_string(models.size()));
     for (std::size_t i = 0; i < models.size(); ++i) {
         const std::string want = plainVerdict(plain, models[i]);
         const std::string have = verdictText(checks[i]);
@@ -270,7 +276,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (smallText != largeText) finding("block size changes the formula", smallText, largeText);
 
     std::string text;
-    const bool plainText = decompressed(reinterpret_cast<const std::uint8_t*>(formulaBytes.data()), formulaBytes.size(), text);
+    const bool plainText =
+        decompressed(reinterpret_cast<const std::uint8_t*>(formulaBytes.data()), formulaBytes.size(), text);
     if (plainText) compareWithRules(text, large, models, largeChecks);
 
     // The same text compressed here reads alike.

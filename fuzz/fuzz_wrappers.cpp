@@ -44,14 +44,16 @@ std::string readArchive(std::size_t blockSize) {
     LogReader reader(blockSize);
     static const LineFilter everyLine;
     std::string text;
-    const std::string outcome = archive.forEachMember(memoryLog().path(), [&](const std::string& member, const BlockSource& source) {
-        Reading reading;
-        const int failure = reader.forEachLine(source, everyLine, [&](std::string_view line) { readLine(line, reading); });
-        if (failure != 0) reading.end.readError = archive.memberError().empty() ? "failed" : archive.memberError();
-        Run run;
-        finishReading(reading, run);
-        text += member + ": " + fuzz::comparable(run) + "\n";
-    });
+    const std::string outcome =
+        archive.forEachMember(memoryLog().path(), [&](const std::string& member, const BlockSource& source) {
+            Reading reading;
+            const int failure =
+                reader.forEachLine(source, everyLine, [&](std::string_view line) { readLine(line, reading); });
+            if (failure != 0) reading.end.readError = archive.memberError().empty() ? "failed" : archive.memberError();
+            Run run;
+            finishReading(reading, run);
+            text += member + ": " + fuzz::comparable(run) + "\n";
+        });
     return text + "outcome: " + outcome;
 }
 
@@ -85,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sideFile(i).set(parts[i + 1].data(), parts[i + 1].size());
         sides.push_back({kinds[i], sideFile(i).path()});
     }
-    const std::string small = fuzz::comparable(readOnce(blockSize, sides)), large = fuzz::comparable(readOnce(1 << 17, sides));
+    const std::string small = fuzz::comparable(readOnce(blockSize, sides)),
+                      large = fuzz::comparable(readOnce(1 << 17, sides));
     if (small != large) {
         std::fprintf(stderr, "block size changes the run\n  %s\n  %s\n", small.c_str(), large.c_str());
         std::abort();
