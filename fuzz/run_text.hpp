@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "formula.hpp"
 #include "report.hpp"
@@ -15,6 +16,7 @@ namespace fuzz {
 template <class T>
 std::string number(const std::optional<T>& value) {
     if (!value) return "-";
+    if constexpr (std::is_integral_v<T>) return std::to_string(*value);
     char text[64];
     std::snprintf(text, sizeof text, "%.17g", static_cast<double>(*value));
     return text;
