@@ -65,6 +65,32 @@ bool validFile(const std::string& fullPath, std::string& name, LogFile& input, c
     stopAtUnreadable(fullPath);
 }
 
+bool benchmarkName(std::string_view entry, std::string& name) {
+    std::size_t at = entry.find("result_");
+    std::size_t length = 7;
+    if (at == std::string_view::npos) {
+        at = entry.find("simp_");
+        length = 5;
+        if (at == std::string_view::npos) return false;
+    }
+    // The ".txt" looked for is the first of the name with the marker gone, which may join one.
+    name.append(entry.substr(0, at));
+    name.append(entry.substr(at + length));
+    if (entry.find(".csv") != std::string_view::npos) return false;
+    const std::size_t txt = name.find(".txt");
+    if (txt != std::string::npos) name.erase(txt, 4);
+    return true;
+}
+
+std::size_t batchSize(std::uint64_t foldedBytes, std::uint64_t foldedLogs) {
+    constexpr std::uint64_t bytesPerBatch = 256 << 10, most = 64;
+    if (foldedLogs == 0) return 1;
+    const std::uint64_t perLog = std::max<std::uint64_t>(foldedBytes / foldedLogs, 1);
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(bytesPerBatch / perLog, 1, most));
+}
+
+void stopAtUnlistable(const RunContext& run) { stopRun("Cannot read the directory: " + run.directory); }
+
 void stopAtUnreadable(const std::string& fullPath) { stopRun("Cannot read the input path: " + fullPath); }
 
 void write2file(std::ostream& output, std::vector<std::string>& rows) {
