@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "scan.hpp"
 #include "walk.hpp"
@@ -96,6 +97,51 @@ void stopAtUnreadable(const std::string& fullPath) { stopRun("Cannot read the in
 void write2file(std::ostream& output, std::vector<std::string>& rows) {
     std::sort(rows.begin(), rows.end());
     for (const std::string& row : rows) output << row << '\n';
+}
+
+void write2file(std::ostream& output, RowList& rows) { rows.sortAndWrite(output); }
+
+void RowList::clear() {
+    blocks_.clear();
+    rows_.clear();
+    rows_.shrink_to_fit();
+    used_ = room_ = 0;
+}
+
+void RowList::push_back(std::string_view row) {
+    constexpr std::size_t blockSize = 1 << 20;
+    const std::size_t need = sizeof(std::size_t) + row.size();
+    if (need > room_ - used_) {
+        // A row larger than a block gets one of its own.
+        room_ = std::max(blockSize, need);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(room_));
+        used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    const std::size_t length = row.size();
+    std::memcpy(at, &length, sizeof length);
+    std::memcpy(at + sizeof length, row.data(), length);
+    used_ += need;
+    rows_.push_back(at);
+}
+
+namespace {
+
+std::string_view storedRow(const char* at) {
+    std::size_t length;
+    std::memcpy(&length, at, sizeof length);
+    return {at + sizeof length, length};
+}
+
+}  // namespace
+
+void RowList::sortAndWrite(std::ostream& output) {
+    std::sort(rows_.begin(), rows_.end(), [](const char* a, const char* b) { return storedRow(a) < storedRow(b); });
+    for (const char* at : rows_) {
+        const std::string_view row = storedRow(at);
+        output.write(row.data(), static_cast<std::streamsize>(row.size()));
+        output.put('\n');
+    }
 }
 
 void openTable(RunContext& run, const char* message, const std::string& prefix, const std::string& outputName,

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +20,29 @@
 #include "tablefile.hpp"
 #include "walk.hpp"
 
+// One table's rows, held until the walk ends, for sorting. Each row's bytes
+// are stored once, behind their length, in large blocks, and the sort moves
+// pointers only: 100,000 rows cost little more than their text.
+class RowList {
+public:
+    void clear();
+    void push_back(std::string_view row);
+    std::size_t size() const { return rows_.size(); }
+    // Sorts the rows in the order of std::string's comparison (bytes as
+    // unsigned values, a prefix first) and writes each, then a newline.
+    void sortAndWrite(std::ostream& output);
+
+private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = 0, room_ = 0;  // of the last block
+    std::vector<const char*> rows_;    // each: its length (std::size_t, unaligned), then its bytes
+};
+
 // What lives for the whole run and serves every table job in turn.
 struct RunContext {
     std::string directory;  // the first argument, unchanged
     TableFile output;
-    std::vector<std::string> rows;
+    RowList rows;
 };
 
 // Cell appenders: a comma, then the value.
@@ -44,6 +63,7 @@ void createFile(TableFile& output, const std::string& directory, const std::stri
 // again once the logs in flight have closed theirs.
 bool validFile(const std::string& fullPath, std::string& name, LogFile& input, const Settle& settle = {});
 void write2file(std::ostream& output, std::vector<std::string>& rows);
+void write2file(std::ostream& output, RowList& rows);
 
 // Ends the run at a log that cannot be read, opened or not: the table being
 // written keeps what it holds (its header), the message goes to standard error.
@@ -128,7 +148,7 @@ struct LogBatch {
     std::string_view entryName(const Log& log) const { return std::string_view(names.data() + log.entryAt); }
     std::string_view benchName(const Log& log) const { return std::string_view(names).substr(log.benchAt, log.benchLength); }
 
-    void add(std::string_view entry, unsigned char type, std::string& bench) {
+    void add(std::string_view entry, unsigned char type, std::string_view bench) {
         Log& log = logs.emplace_back();
         log.entryAt = static_cast<std::uint32_t>(names.size());
         names += entry;
@@ -188,7 +208,7 @@ void runTableJob(RunContext& run, const std::string& outputName) {
             }
             if (log.kept) {
                 Mode::fold(log.record, totals);
-                run.rows.push_back(std::move(log.row));
+                run.rows.push_back(log.row);
             }
             if (verbose) std::cout << " done" << '\n';
         }
@@ -205,15 +225,16 @@ void runTableJob(RunContext& run, const std::string& outputName) {
     std::vector<DirectoryEntry> entries;
     std::string bench;
     LogBatch<Mode> batch;
+    batch.source = &source;
     while (listing.next(entries)) {
         for (const DirectoryEntry& entry : entries) {
             bench.clear();
             if (everyEntryPassed || !benchmarkName(entry.name, bench)) continue;
-            if (batch.logs.empty()) batch.source = &source;
             batch.add(entry.name, entry.type, bench);
             if (batch.logs.size() >= batchSize(foldedBytes, foldedLogs)) {
                 pipeline.submit(std::move(batch));
                 batch = LogBatch<Mode>{};
+                batch.source = &source;
                 stopAtFailed();
             }
         }
