@@ -215,18 +215,27 @@ int main(int argc, char** argv) {
         generate(dir, megabytes * 1000000, logs);
         std::ofstream(marker) << "v2\n";
     }
-    std::vector<std::string> files;
-    std::uintmax_t bytes = 0;
+    // The run's peak RSS counts the benchmark's own memory, which the child
+    // holds until its exec: the list of files for cat is made only when cat
+    // runs, so that 100,000 paths never stand in a quorvex row's figure.
+    std::size_t count = 0;
+    std::uintmax_t bytes = 0, argumentBytes = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("result_bench", 0) == 0) {
-            files.push_back(entry.path().string());
+            ++count;
             bytes += entry.file_size();
+            argumentBytes += entry.path().native().size() + 1 + sizeof(char*);
         }
     }
-    std::sort(files.begin(), files.end());
+    // Past about a megabyte of arguments exec fails (E2BIG): no cat column then.
+    const bool withCat = argumentBytes < (1u << 20);
     std::vector<std::string> cat = {"cat"};
-    cat.insert(cat.end(), files.begin(), files.end());
+    if (withCat) {
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().rfind("result_bench", 0) == 0) cat.push_back(entry.path().string());
+        std::sort(cat.begin() + 1, cat.end());
+    }
 
     // The keywords each mode's line filter looks for.
     const std::vector<std::string> solverKeys = {"Solver time", "Simplifi", "total", "simplify",
@@ -249,11 +258,6 @@ int main(int argc, char** argv) {
     if (!report.empty())
         rows.push_back({"quorvex-report", {report, "-q", "-o", (dir.parent_path() / "bench-report").string(), dir.string()}, {}});
 
-    // Past about a megabyte of arguments exec fails (E2BIG): no cat column then.
-    std::size_t argumentBytes = 0;
-    for (const std::string& f : files) argumentBytes += f.size() + 1 + sizeof(char*);
-    const bool withCat = argumentBytes < (1u << 20);
-
     auto ripgrep = [&](const Row& row) {
         std::vector<std::string> grep = {"rg", "-c", "-F", "--no-ignore", "--hidden"};
         for (const std::string& k : row.keywords) grep.insert(grep.end(), {"-e", k});
@@ -263,7 +267,7 @@ int main(int argc, char** argv) {
 
     if (withCat) timeCommand(cat);  // warm the cache
     timeCommand({"rg", "-c", "-F", "--no-ignore", "--hidden", "-e", "zzzz", dir.string()});
-    std::printf("%zu logs, %.1f MB, median of %d alternating runs, warm cache\n\n", files.size(), bytes / 1e6, runs);
+    std::printf("%zu logs, %.1f MB, median of %d alternating runs, warm cache\n\n", count, bytes / 1e6, runs);
     std::printf("| mode | cores | time (s) | MB/s | ratio to cat | ripgrep (s) | ratio to ripgrep | peak RSS (MB) |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
     std::vector<double> catTimes;
