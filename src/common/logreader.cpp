@@ -145,6 +145,7 @@ LogReader::~LogReader() {
 namespace {
 
 constexpr std::size_t carryRoom = 16 << 10;
+constexpr std::size_t firstFileRead = 16 << 10;
 constexpr std::size_t pageSize = 4096;
 
 }  // namespace
@@ -191,7 +192,12 @@ bool LogReader::nextBlock(const BlockSource& source, std::string_view& block) {
     end_ = consumed_ = begin_ + carried;
     while (!ended_) {
         if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
-        const std::size_t room = end_ == readAt_ ? blockSize_ : buffer_.size() - end_;
+        std::size_t room = end_ == readAt_ ? blockSize_ : buffer_.size() - end_;
+        // A file's first read is small: the kernel reads ahead synchronously in
+        // proportion to it, so from a cold cache a large one waits for far more
+        // than it needs before any of it is searched; 16 KB still takes most
+        // small logs whole.
+        if (fromFile_ && bytesRead_ == 0) room = std::min(room, firstFileRead);
         ssize_t got = source.read(source.context, buffer_.data() + end_, room);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {

@@ -119,22 +119,24 @@ public:
     template <typename OnLine>
     int forEachLine(const LogFile& file, const LineFilter& filter, OnLine&& onLine) {
         if (!file.isOpen()) return EBADF;
-        return forEachLine(fileSource(file), filter, onLine, file.isRegular());
+        return forEachLine(fileSource(file), filter, onLine, true, file.isRegular());
     }
     // The same over a block source.
     template <typename OnLine>
     int forEachLine(const BlockSource& source, const LineFilter& filter, OnLine&& onLine) {
-        return forEachLine(source, filter, onLine, false);
+        return forEachLine(source, filter, onLine, false, false);
     }
     // Bytes the last forEachLine read.
     std::uint64_t bytesRead() const { return bytesRead_; }
 
 private:
-    // shortReadEnds: a read shorter than asked for is the end (a regular file),
-    // which spares a small log its second read.
+    // fromFile: the source reads a file. shortReadEnds: a read shorter than
+    // asked for is the end (a regular file), which spares a small log its second read.
     template <typename OnLine>
-    int forEachLine(const BlockSource& source, const LineFilter& filter, OnLine&& onLine, bool shortReadEnds) {
+    int forEachLine(const BlockSource& source, const LineFilter& filter, OnLine&& onLine, bool fromFile,
+                    bool shortReadEnds) {
         start(filter);
+        fromFile_ = fromFile;
         shortReadEnds_ = shortReadEnds;
         std::string_view block;
         while (nextBlock(source, block)) {
@@ -168,7 +170,7 @@ private:
     std::size_t begin_ = 0, end_ = 0;  // the bytes held
     std::size_t consumed_ = 0;         // held bytes before this were handed on
     bool ended_ = false;
-    bool shortReadEnds_ = false;
+    bool fromFile_ = false, shortReadEnds_ = false;
     std::uint64_t bytesRead_ = 0;
     int readError_ = 0;  // the errno that ended reading; 0 at end of file
     std::vector<Span> lines_, keywordLines_, triggerLines_;
