@@ -122,7 +122,14 @@ void RowList::push_back(std::string_view row) {
     std::memcpy(at, &length, sizeof length);
     std::memcpy(at + sizeof length, row.data(), length);
     used_ += need;
-    rows_.push_back(at);
+    unsigned char head[16] = {};
+    std::memcpy(head, row.data(), std::min(row.size(), sizeof head));
+    std::uint64_t first = 0, second = 0;
+    for (int i = 0; i < 8; ++i) {
+        first = first << 8 | head[i];
+        second = second << 8 | head[8 + i];
+    }
+    rows_.push_back({first, second, at});
 }
 
 namespace {
@@ -136,9 +143,16 @@ std::string_view storedRow(const char* at) {
 }  // namespace
 
 void RowList::sortAndWrite(std::ostream& output) {
-    std::sort(rows_.begin(), rows_.end(), [](const char* a, const char* b) { return storedRow(a) < storedRow(b); });
-    for (const char* at : rows_) {
-        const std::string_view row = storedRow(at);
+    // Keys compare as the rows' first sixteen bytes do, unsigned; a row that
+    // ends sooner has zeros there and sorts no later than the longer one, and
+    // equal keys leave the order to the whole rows.
+    std::sort(rows_.begin(), rows_.end(), [](const Key& a, const Key& b) {
+        if (a.first != b.first) return a.first < b.first;
+        if (a.second != b.second) return a.second < b.second;
+        return storedRow(a.row) < storedRow(b.row);
+    });
+    for (const Key& key : rows_) {
+        const std::string_view row = storedRow(key.row);
         output.write(row.data(), static_cast<std::streamsize>(row.size()));
         output.put('\n');
     }

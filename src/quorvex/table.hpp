@@ -21,8 +21,9 @@
 #include "walk.hpp"
 
 // One table's rows, held until the walk ends, for sorting. Each row's bytes
-// are stored once, behind their length, in large blocks, and the sort moves
-// pointers only: 100,000 rows cost little more than their text.
+// are stored once, behind their length, in large blocks: 100,000 rows cost
+// little more than their text. The sort moves keys that hold a row's first
+// sixteen bytes, so most comparisons never follow the pointer.
 class RowList {
 public:
     void clear();
@@ -35,7 +36,11 @@ public:
 private:
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t used_ = 0, room_ = 0;  // of the last block
-    std::vector<const char*> rows_;    // each: its length (std::size_t, unaligned), then its bytes
+    struct Key {
+        std::uint64_t first, second;  // bytes 0-7 and 8-15, big-endian, zeros past the end
+        const char* row;              // its length (std::size_t, unaligned), then its bytes
+    };
+    std::vector<Key> rows_;
 };
 
 // What lives for the whole run and serves every table job in turn.
