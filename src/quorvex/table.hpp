@@ -84,6 +84,9 @@ void walkDirectory(const RunContext& run,
 // far, so that small logs go many to a hand-over and large ones alone; alone
 // too until any is folded.
 std::size_t batchSize(std::uint64_t foldedBytes, std::uint64_t foldedLogs);
+// Batches in flight per reading thread: a batch holds only its logs' records
+// and rows, so many can wait for the folding thread, which shares the processors.
+inline constexpr unsigned tasksInFlightPerThread = 16;
 // Ends the run at a directory that cannot be listed, or whose listing failed part-way.
 [[noreturn]] void stopAtUnlistable(const RunContext& run);
 
@@ -217,7 +220,7 @@ void runTableJob(RunContext& run, const std::string& outputName) {
             }
             if (verbose) std::cout << " done" << '\n';
         }
-    });
+    }, tasksInFlightPerThread);
     // After every call that may fold: the logs read after the failed one are
     // let finish unfolded and the readers end before the run does.
     const auto stopAtFailed = [&] {
