@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -33,7 +34,24 @@ bool DirectoryListing::open(const std::string& directory) {
     error_ = 0;
     ended_ = false;
     fd_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return fd_ >= 0;
+    if (fd_ < 0) return false;
+    // Disk and memory filesystems end a regular file's read short only at its
+    // end; network and user-space ones (NFS, FUSE with direct I/O) may not.
+    constexpr long localKinds[] = {
+        0xEF53,      // ext2, ext3, ext4
+        0x58465342,  // xfs
+        0x9123683E,  // btrfs
+        0x01021994,  // tmpfs
+        0x794C7630,  // overlayfs
+        0xF2F52010,  // f2fs
+        0x2FC12FC1,  // zfs
+    };
+    struct statfs kind {};
+    localFilesystem_ = false;
+    if (fstatfs(fd_, &kind) == 0)
+        for (const long local : localKinds)
+            if (static_cast<long>(kind.f_type) == local) localFilesystem_ = true;
+    return true;
 }
 
 bool DirectoryListing::next(std::vector<DirectoryEntry>& entries) {

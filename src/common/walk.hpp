@@ -33,9 +33,13 @@ public:
     bool next(std::vector<DirectoryEntry>& entries);
     bool failed() const { return error_ != 0; }
     int fd() const { return fd_; }
+    // The directory is on a local disk or in memory, where a short read of a
+    // regular file is its end.
+    bool localFilesystem() const { return localFilesystem_; }
 
 private:
     int fd_ = -1;
+    bool localFilesystem_ = false;
     int error_ = 0;
     bool ended_ = false;
     std::vector<char> buffer_;

@@ -131,6 +131,7 @@ bool benchmarkName(std::string_view entry, std::string& name);
 struct BatchSource {
     int directoryFd;
     DescriptorGate* gate;
+    bool localFilesystem;  // a regular file's short read is its end only there
 };
 
 // Logs of one directory, listed one after another, opened and read together on
@@ -171,7 +172,8 @@ struct LogBatch {
         LogFile file;
         for (Log& log : logs) {
             ++done;
-            if (!source->gate->openAt(file, source->directoryFd, names.data() + log.entryAt, log.regular)) {
+            if (!source->gate->openAt(file, source->directoryFd, names.data() + log.entryAt,
+                                      log.regular && source->localFilesystem)) {
                 log.openError = errno;
                 return;
             }
@@ -191,7 +193,7 @@ void runTableJob(RunContext& run, const std::string& outputName) {
     DirectoryListing listing;
     if (!listing.open(run.directory)) stopAtUnlistable(run);
     DescriptorGate gate;
-    const BatchSource source{listing.fd(), &gate};
+    const BatchSource source{listing.fd(), &gate, listing.localFilesystem()};
     // The first log, in walk order, that could not be opened or read: the run
     // stops there, as it does reading one log at a time, and nothing after it is folded.
     bool failed = false;
