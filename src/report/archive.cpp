@@ -4,45 +4,112 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-constexpr std::size_t readBlock = 128 << 10;
+// What one read of the file asks for: whole pages into a page-aligned buffer,
+// which the kernel copies markedly faster than into malloc's offset ones.
+constexpr std::size_t archiveBlock = 1 << 20;
+constexpr std::size_t logBlock = 128 << 10;
+constexpr std::size_t pageSize = 4096;
+// The most bytes the compressors' signatures take.
+constexpr std::size_t magicSize = 6;
 
 std::string archiveError(struct archive* archive) {
     const char* text = archive_error_string(archive);
     return text != nullptr ? text : "archive error";
 }
 
-}  // namespace
-
-bool compressedFile(int fd) {
-    unsigned char head[6] = {};
-    const ssize_t got = pread(fd, head, sizeof head, 0);
-    if (got < 3) return false;
+bool compressedBytes(const unsigned char* head, std::size_t size) {
     const auto starts = [&](std::initializer_list<unsigned char> magic) {
-        if (static_cast<std::size_t>(got) < magic.size()) return false;
-        return std::memcmp(head, magic.begin(), magic.size()) == 0;
+        return size >= magic.size() && std::memcmp(head, magic.begin(), magic.size()) == 0;
     };
     return starts({0x1f, 0x8b}) || starts({0xfd, '7', 'z', 'X', 'Z', 0x00}) || starts({'B', 'Z', 'h'}) ||
            starts({0x28, 0xb5, 0x2f, 0xfd}) || starts({0x5d, 0x00, 0x00});
 }
 
+}  // namespace
+
+// A file as libarchive's input: its own reads, into its own aligned buffer.
+struct FileInput {
+    int fd = -1;
+    bool ownsFd = false;
+    char* buffer = nullptr;
+    std::size_t size = 0;
+
+    FileInput(int descriptor, bool owns, std::size_t bytes) : fd(descriptor), ownsFd(owns), size(bytes) {
+        buffer = static_cast<char*>(std::aligned_alloc(pageSize, bytes));
+    }
+    ~FileInput() {
+        std::free(buffer);
+        if (ownsFd && fd >= 0) close(fd);
+    }
+    FileInput(const FileInput&) = delete;
+    FileInput& operator=(const FileInput&) = delete;
+
+    static la_ssize_t read(struct archive* archive, void* context, const void** block) {
+        auto& self = *static_cast<FileInput*>(context);
+        for (;;) {
+            const ssize_t got = ::read(self.fd, self.buffer, self.size);
+            if (got >= 0) {
+                *block = self.buffer;
+                return got;
+            }
+            if (errno == EINTR) continue;
+            archive_set_error(archive, errno, "%s", std::strerror(errno));
+            return -1;
+        }
+    }
+    // Members that are not logs are passed over, in whole blocks so that reads stay aligned.
+    static la_int64_t skip(struct archive*, void* context, la_int64_t request) {
+        auto& self = *static_cast<FileInput*>(context);
+        const la_int64_t whole = request / static_cast<la_int64_t>(self.size) * static_cast<la_int64_t>(self.size);
+        if (whole <= 0 || lseek(self.fd, static_cast<off_t>(whole), SEEK_CUR) < 0) return 0;
+        return whole;
+    }
+};
+
+namespace {
+
+// Opens the archive on the file; false, with the archive's error set, when it cannot.
+bool openInput(struct archive* archive, FileInput& input, bool seekable) {
+    if (input.buffer == nullptr) {
+        archive_set_error(archive, ENOMEM, "%s", std::strerror(ENOMEM));
+        return false;
+    }
+    archive_read_set_callback_data(archive, &input);
+    archive_read_set_read_callback(archive, FileInput::read);
+    if (seekable) archive_read_set_skip_callback(archive, FileInput::skip);
+    return archive_read_open1(archive) == ARCHIVE_OK;
+}
+
+}  // namespace
+
+bool compressedFile(int fd) {
+    unsigned char head[magicSize] = {};
+    const ssize_t got = pread(fd, head, sizeof head, 0);
+    return got >= 3 && compressedBytes(head, static_cast<std::size_t>(got));
+}
+
 Decompressor::~Decompressor() {
     if (archive_ != nullptr) archive_read_free(archive_);
+    delete input_;
 }
 
 bool Decompressor::open(int fd) {
     archive_ = archive_read_new();
     archive_read_support_filter_all(archive_);
     archive_read_support_format_raw(archive_);
+    input_ = new FileInput(fd, false, logBlock);
     struct archive_entry* entry = nullptr;
-    if (archive_read_open_fd(archive_, fd, readBlock) != ARCHIVE_OK ||
-        archive_read_next_header(archive_, &entry) != ARCHIVE_OK) {
+    if (!openInput(archive_, *input_, false) || archive_read_next_header(archive_, &entry) != ARCHIVE_OK) {
         error_ = archiveError(archive_);
         return false;
     }
@@ -71,27 +138,122 @@ std::string archiveLabel(std::string_view name) {
 }
 
 ArchiveReader::~ArchiveReader() {
+    endMember();
     if (archive_ != nullptr) archive_read_free(archive_);
+    delete input_;
+}
+
+void ArchiveReader::endMember() {
+    if (inner_ != nullptr) archive_read_free(inner_);
+    inner_ = nullptr;
+}
+
+// The member's next block of the archive's own data, as libarchive holds it: no copy.
+// False at the member's end or when the archive breaks there (memberError_, broken_).
+bool ArchiveReader::nextBlock() {
+    while (left_ == 0 && !memberEnded_) {
+        const void* data = nullptr;
+        std::size_t size = 0;
+        la_int64_t offset = 0;
+        const int status = archive_read_data_block(archive_, &data, &size, &offset);
+        if (status == ARCHIVE_EOF) {
+            memberEnded_ = true;
+        } else if (status < ARCHIVE_WARN || status == ARCHIVE_RETRY) {
+            memberError_ = archiveError(archive_);
+            broken_ = true;
+            memberEnded_ = true;
+        } else {
+            // A sparse member's holes are left out: a log has none.
+            block_ = static_cast<const char*>(data);
+            left_ = size;
+        }
+    }
+    return left_ > 0;
+}
+
+// The first bytes of a member, to tell a compressed one: a block of libarchive's
+// when it holds them all, else gathered into head_.
+void ArchiveReader::startMember() {
+    endMember();
+    memberError_.clear();
+    memberEnded_ = false;
+    left_ = 0;
+    head_.clear();
+    while (nextBlock()) {
+        if (head_.empty() && left_ >= magicSize) break;
+        head_.append(block_, left_);
+        left_ = 0;
+        if (head_.size() >= magicSize) break;
+    }
+    if (!head_.empty()) {
+        block_ = head_.data();
+        left_ = head_.size();
+    }
+    if (!memberError_.empty() || !compressedBytes(reinterpret_cast<const unsigned char*>(block_), left_)) return;
+    // A compressed log inside the archive: decompressed from the member's blocks as they come.
+    inner_ = archive_read_new();
+    archive_read_support_filter_all(inner_);
+    archive_read_support_format_raw(inner_);
+    archive_read_set_callback_data(inner_, this);
+    archive_read_set_read_callback(inner_, innerRead);
+    struct archive_entry* entry = nullptr;
+    if (archive_read_open1(inner_) != ARCHIVE_OK || archive_read_next_header(inner_, &entry) != ARCHIVE_OK)
+        if (memberError_.empty()) memberError_ = archiveError(inner_);
+}
+
+ssize_t ArchiveReader::innerRead(struct archive* inner, void* context, const void** block) {
+    auto& self = *static_cast<ArchiveReader*>(context);
+    if (!self.nextBlock()) {
+        if (!self.broken_) return 0;
+        archive_set_error(inner, EIO, "%s", self.memberError_.c_str());
+        return -1;
+    }
+    *block = self.block_;
+    const std::size_t size = self.left_;
+    self.left_ = 0;
+    return static_cast<la_ssize_t>(size);
 }
 
 ssize_t ArchiveReader::read(void* context, char* buffer, std::size_t size) {
     auto& self = *static_cast<ArchiveReader*>(context);
-    const la_ssize_t got = archive_read_data(self.archive_, buffer, size);
-    if (got >= 0) return got;
-    self.memberError_ = archiveError(self.archive_);
-    errno = EIO;
-    return -1;
+    if (self.inner_ != nullptr && self.memberError_.empty()) {
+        const la_ssize_t got = archive_read_data(self.inner_, buffer, size);
+        if (got >= 0) return got;
+        // The archive's own break says more than the decompressor that it starved.
+        if (self.memberError_.empty()) self.memberError_ = archiveError(self.inner_);
+    }
+    if (!self.memberError_.empty()) {
+        errno = EIO;
+        return -1;
+    }
+    if (!self.nextBlock()) {
+        if (self.memberError_.empty()) return 0;
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t n = std::min(size, self.left_);
+    std::memcpy(buffer, self.block_, n);
+    self.block_ += n;
+    self.left_ -= n;
+    return static_cast<ssize_t>(n);
 }
 
 std::string ArchiveReader::forEachMember(
     const std::string& path, const std::function<void(const std::string& member, const BlockSource& source)>& onMember) {
+    endMember();
     if (archive_ != nullptr) archive_read_free(archive_);
+    delete input_;
+    input_ = nullptr;
+    broken_ = false;
     archive_ = archive_read_new();
     archive_read_support_filter_all(archive_);
     archive_read_support_format_tar(archive_);
     archive_read_support_format_gnutar(archive_);
     archive_read_support_format_zip_streamable(archive_);
-    if (archive_read_open_filename(archive_, path.c_str(), readBlock) != ARCHIVE_OK) return archiveError(archive_);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    input_ = new FileInput(fd, true, archiveBlock);
+    if (!openInput(archive_, *input_, true)) return archiveError(archive_);
     const BlockSource source{read, this};
     for (;;) {
         struct archive_entry* entry = nullptr;
@@ -102,8 +264,10 @@ std::string ArchiveReader::forEachMember(
         if (archive_entry_filetype(entry) != AE_IFREG) continue;
         const char* name = archive_entry_pathname(entry);
         if (name == nullptr) continue;
-        memberError_.clear();
+        startMember();
         onMember(name, source);
-        if (!memberError_.empty()) return memberError_;  // the archive cannot be read past a broken member
+        endMember();
+        // The archive cannot be read past a break in its own data; a compressed member's fault is the member's.
+        if (broken_) return memberError_;
     }
 }
