@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -112,7 +113,26 @@ private:
     bool closed_ = false, finished_ = false;
 };
 
-using Block = std::vector<char>;
+// Blocks start on a page: the kernel copies a read into an aligned buffer
+// markedly faster than into malloc's offset ones.
+template <class T>
+struct PageAllocator {
+    using value_type = T;
+    static constexpr std::size_t page = 4096;
+    PageAllocator() = default;
+    template <class U>
+    PageAllocator(const PageAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = (n * sizeof(T) + page - 1) / page * page;
+        void* memory = std::aligned_alloc(page, bytes);
+        if (memory == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, std::size_t) { std::free(memory); }
+    friend bool operator==(const PageAllocator&, const PageAllocator&) { return true; }
+};
+
+using Block = std::vector<char, PageAllocator<char>>;
 
 // The pieces of the pipeline: blocks go round between a "full" and a "free"
 // channel, so that no block is allocated after the first few.
@@ -131,8 +151,43 @@ struct ArchiveCloser {
     void operator()(archive* a) const { archive_read_free(a); }
 };
 
+// A plain formula's first byte is one that DIMACS text starts with, never a
+// compressor's signature: such a file is read as it is, without libarchive's copy.
+bool plainText(int fd) {
+    char first = 0;
+    if (pread(fd, &first, 1, 0) != 1) return false;
+    return (first >= '0' && first <= '9') || first == 'c' || first == 'p' || first == '-' || first == '%' ||
+           first == ' ' || first == '\t' || first == '\r' || first == '\n';
+}
+
+std::string readPlain(int fd, Loop& input) {
+    for (;;) {
+        Block block;
+        if (!input.free.pop(block)) return "";  // the reader stopped
+        block.resize(kBlock);
+        std::size_t got = 0;
+        // Whole blocks, so that every read starts on a page of the file.
+        while (got < kBlock) {
+            const ssize_t n = ::read(fd, block.data() + got, kBlock - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                std::string why = "cannot read: ";
+                why += std::strerror(errno);
+                return why;
+            }
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (got == 0) return "";
+        block.resize(got);
+        if (!input.full.push(std::move(block))) return "";
+        if (got < kBlock) return "";
+    }
+}
+
 // Decompresses the file into input.full; the outcome is "" (all read) or why not.
 std::string decompress(int fd, Loop& input) {
+    if (plainText(fd)) return readPlain(fd, input);
     std::unique_ptr<archive, ArchiveCloser> a(archive_read_new());
     archive_read_support_filter_all(a.get());
     archive_read_support_format_raw(a.get());
@@ -185,11 +240,11 @@ inline bool space(unsigned char c) { return blank(c) || c == '\n'; }
 // writes the canonical clause text into blocks for the hasher.
 class Cnf {
 public:
-    Cnf(const std::vector<const Model*>& models, Loop& output) : models_(models), output_(output) {
+    Cnf(const std::vector<const Model*>& models, Loop& output) : output_(output) {
         wrongAt_.assign(models.size(), 0);
         for (std::size_t i = 0; i < models.size(); ++i)
-            if (models[i] && models[i]->seen() && models[i]->problem.empty()) alive_.push_back(static_cast<int>(i));
-        active_ = alive_;
+            if (models[i] && models[i]->seen() && models[i]->problem.empty())
+                alive_.push_back({static_cast<int>(i), models[i]->bits().data(), models[i]->bits().size(), false});
         nextOut();
     }
 
@@ -253,10 +308,16 @@ private:
     void endClause();
     void header();
 
-    const std::vector<const Model*>& models_;
+    // A model not yet wrong, with its bits at hand, and whether it satisfies the current clause.
+    struct Alive {
+        int model;
+        const std::uint8_t* bits;
+        std::size_t size;
+        bool satisfied;
+    };
     Loop& output_;
-    std::vector<int> alive_, active_;  // models not yet wrong; those not yet satisfying the current clause
-    std::vector<long long> wrongAt_;   // per model, the first clause it leaves unsatisfied
+    std::vector<Alive> alive_;
+    std::vector<long long> wrongAt_;  // per model, the first clause it leaves unsatisfied
     Block out_;
     std::size_t outAt_ = 0;
     bool written_ = false, outputStopped_ = false;
@@ -475,14 +536,15 @@ bool Cnf::token(const char* text, std::size_t length) {
 void Cnf::literal(long long variable, bool negative) {
     clauseOpen_ = true;
     if (variable > largest_) largest_ = variable;
-    const int wanted = negative ? -1 : 1;
-    for (std::size_t i = 0; i < active_.size();) {
-        if (models_[static_cast<std::size_t>(active_[i])]->value(variable) == wanted) {
-            active_[i] = active_.back();
-            active_.pop_back();
-        } else {
-            ++i;
-        }
+    // The model's two bits of the variable, 1 given true, 2 given false (3, both, never checks).
+    const auto byte = static_cast<std::size_t>(variable >> 2);
+    const int shift = static_cast<int>(variable & 3) * 2;
+    const unsigned wanted = negative ? 2 : 1;
+    // Every literal looked up, without a branch on the outcome: whether a random
+    // literal satisfies is a coin toss that no branch predictor guesses.
+    for (Alive& alive : alive_) {
+        const unsigned bits = byte < alive.size ? alive.bits[byte] : 0;
+        alive.satisfied |= ((bits >> shift) & 3) == wanted;
     }
 }
 
@@ -492,12 +554,13 @@ void Cnf::endClause() {
     wrote(at);
     ++clauses_;
     clauseOpen_ = false;
-    if (!active_.empty()) {
-        for (int model : active_) wrongAt_[static_cast<std::size_t>(model)] = clauses_;
-        std::erase_if(alive_, [&](int model) { return wrongAt_[static_cast<std::size_t>(model)] != 0; });
+    bool all = true;
+    for (Alive& alive : alive_) {
+        all = all && alive.satisfied;
+        if (!alive.satisfied) wrongAt_[static_cast<std::size_t>(alive.model)] = clauses_;
+        alive.satisfied = false;
     }
-    if (!alive_.empty()) active_ = alive_;
-    else active_.clear();
+    if (!all) std::erase_if(alive_, [&](const Alive& alive) { return wrongAt_[static_cast<std::size_t>(alive.model)] != 0; });
 }
 
 void Cnf::header() {
