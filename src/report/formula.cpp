@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <condition_variable>
@@ -236,17 +237,135 @@ std::string shownToken(std::string text) {
 inline bool blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 inline bool space(unsigned char c) { return blank(c) || c == '\n'; }
 
+// The model checker, on a thread of its own beside the tokeniser and the
+// hasher: it is fed the literals in batches and checks each batch one model
+// after the other, so that the lookups of a batch are independent and
+// overlap rather than each waiting for its cache miss.
+class Checker {
+public:
+    explicit Checker(const std::vector<const Model*>& models) {
+        wrongAt_.assign(models.size(), 0);
+        for (std::size_t i = 0; i < models.size(); ++i)
+            if (models[i] && models[i]->seen() && models[i]->problem.empty())
+                alive_.push_back({static_cast<int>(i), models[i]->bits().data(), models[i]->bits().size()});
+        if (alive_.empty()) return;
+        for (int i = 1; i < kBlocksInFlight; ++i) free_.push(Batch());
+        current_.literals.reserve(kBatchLiterals);
+        current_.ends.reserve(kBatchClauses);
+        feeding_ = true;
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Checker() {
+        full_.close();
+        free_.close();
+        if (thread_.joinable()) thread_.join();
+    }
+    Checker(const Checker&) = delete;
+    Checker& operator=(const Checker&) = delete;
+
+    void literal(long long variable, bool negative) {
+        if (!feeding_) return;
+        current_.literals.push_back(static_cast<std::uint64_t>(variable) << 1 | (negative ? 1 : 0));
+        if (current_.literals.size() >= kBatchLiterals) hand();  // also a clause too long to hold
+    }
+    void endClause() {
+        if (!feeding_) return;
+        current_.ends.push_back(static_cast<std::uint32_t>(current_.literals.size()));
+        if (current_.ends.size() == kBatchClauses) hand();
+    }
+    // After the last clause: waits for the checks; wrongAt() holds from then on.
+    void finish() {
+        if (feeding_ && (!current_.ends.empty() || !current_.literals.empty())) full_.push(std::move(current_));
+        feeding_ = false;
+        full_.finish();
+        if (thread_.joinable()) thread_.join();
+    }
+    long long wrongAt(std::size_t model) const { return wrongAt_[model]; }
+
+private:
+    struct Batch {
+        std::vector<std::uint64_t> literals;  // variable << 1 | negative
+        std::vector<std::uint32_t> ends;      // per clause of the batch, where its literals end
+    };
+    // A model not yet wrong, with its bits at hand.
+    struct Alive {
+        int model;
+        const std::uint8_t* bits;
+        std::size_t size;
+        bool open = false;  // it satisfies the literals of the open clause checked so far
+    };
+    static constexpr std::size_t kBatchClauses = 1 << 15, kBatchLiterals = 1 << 17;
+
+    void hand() {
+        // Once every model is wrong, the rest of the formula needs no checking.
+        if (done_.load(std::memory_order_relaxed) || !full_.push(std::move(current_)) || !free_.pop(current_)) {
+            feeding_ = false;
+            return;
+        }
+        current_.literals.clear();
+        current_.ends.clear();
+    }
+    void run() {
+        Batch batch;
+        while (full_.pop(batch)) {
+            check(batch);
+            if (alive_.empty()) done_.store(true, std::memory_order_relaxed);
+            if (!free_.push(std::move(batch))) return;
+            batch = Batch();
+        }
+    }
+    // The batch's clauses, and the literals of the clause still open after them.
+    void check(const Batch& batch) {
+        for (Alive& alive : alive_) {
+            // Every literal looked up, without a branch on the outcome: whether a
+            // random literal satisfies is a coin toss no branch predictor guesses.
+            const auto satisfies = [&](std::size_t from, std::size_t to) {
+                bool any = false;
+                for (std::size_t i = from; i < to; ++i) {
+                    const std::uint64_t literal = batch.literals[i];
+                    const std::uint64_t variable = literal >> 1;
+                    const auto byte = static_cast<std::size_t>(variable >> 2);
+                    const unsigned bits = byte < alive.size ? alive.bits[byte] : 0;
+                    any |= ((bits >> ((variable & 3) * 2)) & 3) == ((literal & 1) ? 2u : 1u);
+                }
+                return any;
+            };
+            std::size_t start = 0;
+            bool wrong = false;
+            for (std::size_t clause = 0; clause < batch.ends.size(); ++clause) {
+                const std::size_t end = batch.ends[clause];
+                const bool satisfied = satisfies(start, end) || alive.open;
+                alive.open = false;
+                if (!satisfied) {
+                    wrongAt_[static_cast<std::size_t>(alive.model)] = first_ + static_cast<long long>(clause);
+                    wrong = true;
+                    break;
+                }
+                start = end;
+            }
+            if (!wrong) alive.open = satisfies(start, batch.literals.size()) || alive.open;
+        }
+        std::erase_if(alive_, [&](const Alive& alive) { return wrongAt_[static_cast<std::size_t>(alive.model)] != 0; });
+        first_ += static_cast<long long>(batch.ends.size());
+    }
+
+    // The checker thread's, until finish() joins it.
+    std::vector<Alive> alive_;
+    std::vector<long long> wrongAt_;  // per model, the first clause it leaves unsatisfied
+    long long first_ = 1;             // the number of the next batch's first clause
+    // The tokeniser's.
+    Batch current_;
+    bool feeding_ = false;
+    Channel<Batch> full_, free_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
 // The tokeniser and model checker: fed blocks of the decompressed text, it
 // writes the canonical clause text into blocks for the hasher.
 class Cnf {
 public:
-    Cnf(const std::vector<const Model*>& models, Loop& output) : output_(output) {
-        wrongAt_.assign(models.size(), 0);
-        for (std::size_t i = 0; i < models.size(); ++i)
-            if (models[i] && models[i]->seen() && models[i]->problem.empty())
-                alive_.push_back({static_cast<int>(i), models[i]->bits().data(), models[i]->bits().size(), false});
-        nextOut();
-    }
+    Cnf(const std::vector<const Model*>& models, Loop& output) : output_(output), checker_(models) { nextOut(); }
 
     // False once the text turned out not to be CNF (problem()) or ended ('%').
     bool feed(const char* p, const char* end);
@@ -258,7 +377,7 @@ public:
     const std::optional<long long>& headerVariables() const { return headerVariables_; }
     const std::optional<long long>& headerClauses() const { return headerClauses_; }
     bool headerSeen() const { return headerSeen_; }
-    long long wrongAt(std::size_t model) const { return wrongAt_[model]; }
+    long long wrongAt(std::size_t model) const { return checker_.wrongAt(model); }
     bool outputStopped() const { return outputStopped_; }
 
 private:
@@ -308,16 +427,8 @@ private:
     void endClause();
     void header();
 
-    // A model not yet wrong, with its bits at hand, and whether it satisfies the current clause.
-    struct Alive {
-        int model;
-        const std::uint8_t* bits;
-        std::size_t size;
-        bool satisfied;
-    };
     Loop& output_;
-    std::vector<Alive> alive_;
-    std::vector<long long> wrongAt_;  // per model, the first clause it leaves unsatisfied
+    Checker checker_;
     Block out_;
     std::size_t outAt_ = 0;
     bool written_ = false, outputStopped_ = false;
@@ -536,16 +647,7 @@ bool Cnf::token(const char* text, std::size_t length) {
 void Cnf::literal(long long variable, bool negative) {
     clauseOpen_ = true;
     if (variable > largest_) largest_ = variable;
-    // The model's two bits of the variable, 1 given true, 2 given false (3, both, never checks).
-    const auto byte = static_cast<std::size_t>(variable >> 2);
-    const int shift = static_cast<int>(variable & 3) * 2;
-    const unsigned wanted = negative ? 2 : 1;
-    // Every literal looked up, without a branch on the outcome: whether a random
-    // literal satisfies is a coin toss that no branch predictor guesses.
-    for (Alive& alive : alive_) {
-        const unsigned bits = byte < alive.size ? alive.bits[byte] : 0;
-        alive.satisfied |= ((bits >> shift) & 3) == wanted;
-    }
+    checker_.literal(variable, negative);
 }
 
 void Cnf::endClause() {
@@ -554,13 +656,7 @@ void Cnf::endClause() {
     wrote(at);
     ++clauses_;
     clauseOpen_ = false;
-    bool all = true;
-    for (Alive& alive : alive_) {
-        all = all && alive.satisfied;
-        if (!alive.satisfied) wrongAt_[static_cast<std::size_t>(alive.model)] = clauses_;
-        alive.satisfied = false;
-    }
-    if (!all) std::erase_if(alive_, [&](const Alive& alive) { return wrongAt_[static_cast<std::size_t>(alive.model)] != 0; });
+    checker_.endClause();
 }
 
 void Cnf::header() {
@@ -603,6 +699,7 @@ void Cnf::finish() {
         problem_ = "empty (no header, no clauses)";
         return;
     }
+    checker_.finish();
     flushOut(true);
 }
 
