@@ -1,7 +1,8 @@
 // quorvex-report on a campaign as it is kept, against the decompressor alone:
-// a .tar.zst against zstd -dc and a .tar.xz against xz -dc, both on one core
-// (taskset -c 0), and a folder of one .gz per log against pigz -dc of them
-// all, on all cores. The campaign (about SIZE MB of verbose logs grown from
+// a .tar.zst against zstd -dc and a .tar.xz against xz -dc on one core
+// (taskset -c 0; quorvex-report also once on all cores, where it reads the
+// archive ahead on a second thread), and a folder of one .gz per log against
+// pigz -dc of them all, on all cores. The campaign (about SIZE MB of verbose logs grown from
 // the real logs of the test fixtures, runsolver's timestamped ones among
 // them) and its three packings are made once in FOLDER.
 //   archive_bench QUORVEX_REPORT FIXTURES FOLDER [SIZE_MB] [RUNS]
@@ -225,7 +226,9 @@ int main(int argc, char** argv) {
     };
     const std::vector<Pair> pairs = {
         {".tar.zst", "1", oneCore(reportOn(zst, "out-zst")), oneCore({"zstd", "-dc", zst}), "zstd -dc", 1.3},
+        {".tar.zst", "all; zstd 1", reportOn(zst, "out-zst"), oneCore({"zstd", "-dc", zst}), "zstd -dc", 1.3},
         {".tar.xz", "1", oneCore(reportOn(xz, "out-xz")), oneCore({"xz", "-dc", xz}), "xz -dc", 1.1},
+        {".tar.xz", "all; xz 1", reportOn(xz, "out-xz"), oneCore({"xz", "-dc", xz}), "xz -dc", 1.1},
         {".gz per log", "all", reportOn(gz.string(), "out-gz"), pigz, "pigz -dc", 1.5},
         {"folder, plain logs", "all", reportOn(plain.string(), "out-plain"), cat, "cat", 0},
     };

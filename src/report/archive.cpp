@@ -9,8 +9,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -137,7 +142,120 @@ std::string archiveLabel(std::string_view name) {
     return std::string(name);
 }
 
+// The archive read ahead on a thread of its own: libarchive decompresses and
+// walks the archive there while the caller reads the members' lines, so that
+// on two cores an archive costs about as long as the slower of the two. The
+// caller sees the members, their bytes and the breaks in archive order.
+struct ReadAhead {
+    struct Piece {
+        enum Kind { Member, Data, End, Broken, Finished, Failed } kind;
+        std::string text;  // Member: its path; Broken, Failed: why
+        std::vector<char> data;
+    };
+    static constexpr std::size_t chunk = 256 << 10;
+    static constexpr std::size_t inFlight = 16;  // pieces queued: a few MB at most
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Piece> queue;
+    std::vector<std::vector<char>> spare;  // chunks handed back, for reuse
+    bool stop = false;
+    std::thread thread;
+
+    // The producer's side: false once the reader stopped.
+    bool push(Piece piece) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stop || queue.size() < inFlight; });
+        if (stop) return false;
+        queue.push_back(std::move(piece));
+        changed.notify_all();
+        return true;
+    }
+    std::vector<char> buffer() {
+        std::lock_guard lock(mutex);
+        if (spare.empty()) return {};
+        std::vector<char> data = std::move(spare.back());
+        spare.pop_back();
+        return data;
+    }
+    // The reader's side.
+    Piece pop() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return !queue.empty(); });
+        Piece piece = std::move(queue.front());
+        queue.pop_front();
+        changed.notify_all();
+        return piece;
+    }
+    void giveBack(std::vector<char>&& data) {
+        if (data.capacity() == 0) return;
+        std::lock_guard lock(mutex);
+        spare.push_back(std::move(data));
+    }
+    void halt() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+            changed.notify_all();
+        }
+        if (thread.joinable()) thread.join();
+    }
+
+    void run(struct archive* archive) {
+        for (;;) {
+            struct archive_entry* entry = nullptr;
+            const int status = archive_read_next_header(archive, &entry);
+            if (status == ARCHIVE_EOF) {
+                push({Piece::Finished, "", {}});
+                return;
+            }
+            if (status == ARCHIVE_FATAL) {
+                push({Piece::Failed, archiveError(archive), {}});
+                return;
+            }
+            if (status == ARCHIVE_RETRY) continue;
+            if (archive_entry_filetype(entry) != AE_IFREG) continue;
+            const char* name = archive_entry_pathname(entry);
+            if (name == nullptr) continue;
+            if (!push({Piece::Member, name, {}})) return;
+            std::vector<char> data;
+            for (;;) {
+                const void* block = nullptr;
+                std::size_t size = 0;
+                la_int64_t offset = 0;
+                const int read = archive_read_data_block(archive, &block, &size, &offset);
+                if (read == ARCHIVE_EOF) {
+                    if (!data.empty() && !push({Piece::Data, "", std::move(data)})) return;
+                    if (!push({Piece::End, "", {}})) return;
+                    break;
+                }
+                if (read < ARCHIVE_WARN || read == ARCHIVE_RETRY) {
+                    if (!data.empty() && !push({Piece::Data, "", std::move(data)})) return;
+                    push({Piece::Broken, archiveError(archive), {}});
+                    return;
+                }
+                // A sparse member's holes are left out: a log has none.
+                const char* bytes = static_cast<const char*>(block);
+                while (size > 0) {
+                    if (data.capacity() == 0) {
+                        data = buffer();
+                        data.clear();
+                        data.reserve(chunk);
+                    }
+                    const std::size_t n = std::min(size, chunk - data.size());
+                    data.insert(data.end(), bytes, bytes + n);
+                    bytes += n;
+                    size -= n;
+                    if (data.size() == chunk && !push({Piece::Data, "", std::move(data)})) return;
+                }
+            }
+        }
+    }
+};
+
 ArchiveReader::~ArchiveReader() {
+    if (ahead_ != nullptr) ahead_->halt();
+    delete ahead_;
     endMember();
     if (archive_ != nullptr) archive_read_free(archive_);
     delete input_;
@@ -148,24 +266,22 @@ void ArchiveReader::endMember() {
     inner_ = nullptr;
 }
 
-// The member's next block of the archive's own data, as libarchive holds it: no copy.
+// The member's next block of the archive's own data, as the read-ahead hands it.
 // False at the member's end or when the archive breaks there (memberError_, broken_).
 bool ArchiveReader::nextBlock() {
     while (left_ == 0 && !memberEnded_) {
-        const void* data = nullptr;
-        std::size_t size = 0;
-        la_int64_t offset = 0;
-        const int status = archive_read_data_block(archive_, &data, &size, &offset);
-        if (status == ARCHIVE_EOF) {
-            memberEnded_ = true;
-        } else if (status < ARCHIVE_WARN || status == ARCHIVE_RETRY) {
-            memberError_ = archiveError(archive_);
-            broken_ = true;
-            memberEnded_ = true;
+        ReadAhead::Piece piece = ahead_->pop();
+        if (piece.kind == ReadAhead::Piece::Data) {
+            ahead_->giveBack(std::move(chunk_));
+            chunk_ = std::move(piece.data);
+            block_ = chunk_.data();
+            left_ = chunk_.size();
         } else {
-            // A sparse member's holes are left out: a log has none.
-            block_ = static_cast<const char*>(data);
-            left_ = size;
+            memberEnded_ = true;
+            if (piece.kind == ReadAhead::Piece::Broken) {
+                memberError_ = std::move(piece.text);
+                broken_ = true;
+            }
         }
     }
     return left_ > 0;
@@ -240,6 +356,9 @@ ssize_t ArchiveReader::read(void* context, char* buffer, std::size_t size) {
 
 std::string ArchiveReader::forEachMember(
     const std::string& path, const std::function<void(const std::string& member, const BlockSource& source)>& onMember) {
+    if (ahead_ != nullptr) ahead_->halt();
+    delete ahead_;
+    ahead_ = nullptr;
     endMember();
     if (archive_ != nullptr) archive_read_free(archive_);
     delete input_;
@@ -255,19 +374,23 @@ std::string ArchiveReader::forEachMember(
     input_ = new FileInput(fd, true, archiveBlock);
     if (!openInput(archive_, *input_, true)) return archiveError(archive_);
     const BlockSource source{read, this};
+    ahead_ = new ReadAhead;
+    ahead_->thread = std::thread([this] { ahead_->run(archive_); });
+    const auto outcome = [this](std::string why) {
+        ahead_->halt();  // before the archive is freed
+        return why;
+    };
     for (;;) {
-        struct archive_entry* entry = nullptr;
-        const int status = archive_read_next_header(archive_, &entry);
-        if (status == ARCHIVE_EOF) return "";
-        if (status == ARCHIVE_FATAL) return archiveError(archive_);
-        if (status == ARCHIVE_RETRY) continue;
-        if (archive_entry_filetype(entry) != AE_IFREG) continue;
-        const char* name = archive_entry_pathname(entry);
-        if (name == nullptr) continue;
+        ReadAhead::Piece piece = ahead_->pop();
+        if (piece.kind == ReadAhead::Piece::Finished) return outcome("");
+        if (piece.kind == ReadAhead::Piece::Failed) return outcome(piece.text);
+        if (piece.kind != ReadAhead::Piece::Member) continue;
         startMember();
-        onMember(name, source);
+        onMember(piece.text, source);
         endMember();
+        // What the caller left unread of the member.
+        while (nextBlock()) left_ = 0;
         // The archive cannot be read past a break in its own data; a compressed member's fault is the member's.
-        if (broken_) return memberError_;
+        if (broken_) return outcome(memberError_);
     }
 }

@@ -5,11 +5,13 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "logreader.hpp"
 
 struct archive;
 struct FileInput;
+struct ReadAhead;
 
 // True when the file's first bytes are those of gzip, xz, bzip2, zstd or lzma.
 bool compressedFile(int fd);
@@ -64,6 +66,8 @@ private:
     struct archive* archive_ = nullptr;
     struct archive* inner_ = nullptr;  // the decompressor of a compressed member
     FileInput* input_ = nullptr;
+    ReadAhead* ahead_ = nullptr;  // the thread that walks the archive
+    std::vector<char> chunk_;      // the member's bytes at hand
     const char* block_ = nullptr;  // the member's bytes not yet handed on
     std::size_t left_ = 0;
     std::string head_;  // a member's first bytes, when its first block was too short to tell its kind
