@@ -5,7 +5,9 @@
 // pigz -dc of them all, on all cores. The campaign (about SIZE MB of verbose logs grown from
 // the real logs of the test fixtures, runsolver's timestamped ones among
 // them) and its three packings are made once in FOLDER.
-//   archive_bench QUORVEX_REPORT FIXTURES FOLDER [SIZE_MB] [RUNS]
+//   archive_bench QUORVEX_REPORT FIXTURES FOLDER [SIZE_MB] [RUNS] [CORE]
+// CORE (default 0) is the one core of the one-core runs: on a shared machine,
+// pick one nothing else is pinned to.
 // Prints the median of RUNS alternating runs of each pair, their ratio and
 // the peak resident memory of each command.
 #include <fcntl.h>
@@ -162,8 +164,10 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[m] : (values[m - 1] + values[m]) / 2;
 }
 
+std::string pinnedCore = "0";
+
 std::vector<std::string> oneCore(std::vector<std::string> command) {
-    command.insert(command.begin(), {"taskset", "-c", "0"});
+    command.insert(command.begin(), {"taskset", "-c", pinnedCore});
     return command;
 }
 
@@ -178,7 +182,7 @@ std::uintmax_t folderBytes(const fs::path& dir) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: archive_bench QUORVEX_REPORT FIXTURES FOLDER [SIZE_MB] [RUNS]\n");
+        std::fprintf(stderr, "usage: archive_bench QUORVEX_REPORT FIXTURES FOLDER [SIZE_MB] [RUNS] [CORE]\n");
         return 2;
     }
     const std::string report = fs::absolute(argv[1]).string();
@@ -186,6 +190,7 @@ int main(int argc, char** argv) {
     const fs::path folder = fs::absolute(argv[3]);
     const long long megabytes = argc > 4 ? std::atoll(argv[4]) : 1000;
     const int runs = argc > 5 ? std::max(1, std::atoi(argv[5])) : 3;
+    if (argc > 6) pinnedCore = argv[6];
     const int logs = 1000;
     const fs::path plain = folder / "campaign", gz = folder / "gz";
     const std::string zst = (folder / "campaign.tar.zst").string(), xz = (folder / "campaign.tar.xz").string();
@@ -205,9 +210,10 @@ int main(int argc, char** argv) {
     for (const auto& entry : fs::directory_iterator(gz)) gzFiles.push_back(entry.path().string());
     std::sort(gzFiles.begin(), gzFiles.end());
     const std::uintmax_t bytes = folderBytes(plain);
-    std::printf("%zu logs, %.1f MB; .tar.zst %.1f MB, .tar.xz %.1f MB, .gz files %.1f MB; median of %d alternating runs\n\n",
+    std::printf("%zu logs, %.1f MB; .tar.zst %.1f MB, .tar.xz %.1f MB, .gz files %.1f MB; median of %d alternating runs; "
+                "one core: %s\n\n",
                 gzFiles.size(), bytes / 1e6, fs::file_size(zst) / 1e6, fs::file_size(xz) / 1e6, folderBytes(gz) / 1e6,
-                runs);
+                runs, pinnedCore.c_str());
 
     const auto reportOn = [&](const std::string& campaign, const char* out) {
         return std::vector<std::string>{report, "-q", "-o", (folder / out).string(), campaign};
