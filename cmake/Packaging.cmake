@@ -76,16 +76,24 @@ if(QUORVEX_TESTS)
     COMMAND sh ${docs_tests}/man_format.sh ${CMAKE_SOURCE_DIR}/man/quorvex.1 ${CMAKE_SOURCE_DIR}/man/quorvex-report.1)
   set_tests_properties(docs.man_pages_format PROPERTIES SKIP_RETURN_CODE 77)
 
-  # The man pages and docs/columns.md name every option the programs take and
+  # The man pages and docs/quorvex-tables.md name every option the programs take and
   # every column the tables have, as the programs really print and write them.
   add_test(NAME docs.match_programs
     COMMAND /usr/bin/python3 ${docs_tests}/match_programs.py ${CMAKE_SOURCE_DIR}
             $<TARGET_FILE:quorvex> "${report_bin}" ${PROJECT_VERSION})
 
-  # The pandas loader of docs/pandas.md, run as it stands on the sample campaign's tables.
+  # The pandas loader of docs/pandas.md and the read_csv examples of the README
+  # and the man page, run as they stand on the sample campaign's tables.
   add_test(NAME docs.pandas_loader
     COMMAND /usr/bin/python3 ${docs_tests}/pandas_loader.py ${CMAKE_SOURCE_DIR} $<TARGET_FILE:quorvex>)
   set_tests_properties(docs.pandas_loader PROPERTIES SKIP_RETURN_CODE 77)
+
+  # The README's commands, run as written, and the demo script the demo target runs.
+  if(TARGET quorvex-report)
+    add_test(NAME docs.readme_commands
+      COMMAND /usr/bin/python3 ${docs_tests}/readme_commands.py ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
+              $<TARGET_FILE:quorvex> $<TARGET_FILE:quorvex-report>)
+  endif()
 
   # cmake --install under a fresh prefix puts exactly the expected files there.
   add_test(NAME packaging.install_prefix

@@ -1,7 +1,7 @@
 # Loading quorvex's tables into pandas: one function per table option.
-# Every cell is read as text first, so that a benchmark named "NA" or "null"
-# stays a name and an empty cell stays "", then the number columns are
-# converted ("" and text that is no number become NaN).
+# Every cell is read as text first, so that a benchmark named "NA", "null" or
+# "nan" stays a name while an empty cell is still missing (NaN), then the
+# number columns are converted (text that is no number becomes NaN too).
 import csv
 
 import pandas as pd
@@ -13,7 +13,8 @@ def _read(path, numbers, names=None, totals_line=False):
         header=0,  # the first line is the header; names, when given, replace it
         names=names,
         dtype=str,
-        keep_default_na=False,
+        keep_default_na=False,  # "NA", "null", "nan", "None" are names, not missing values
+        na_values=[""],  # only an empty cell is missing
         skipfooter=1 if totals_line else 0,  # the totals line is no row
         engine="python",  # skipfooter needs the python parser
     )

@@ -1,5 +1,5 @@
-// libarchive's filters detect the compression from the bytes, so a log's name
-// need not say it; its raw format hands on a compressed log's text.
+// A log's compression is told by its first bytes, so its name need not say
+// it; libarchive's raw format hands on a compressed log's text.
 #include "archive.hpp"
 
 #include <archive.h>
@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -32,12 +34,34 @@ std::string archiveError(struct archive* archive) {
     return text != nullptr ? text : "archive error";
 }
 
-bool compressedBytes(const unsigned char* head, std::size_t size) {
+// The compression the first bytes name (libarchive's filter code), or
+// ARCHIVE_FILTER_NONE.
+int compressionOf(std::string_view head) {
+    if (head.size() < 3) return ARCHIVE_FILTER_NONE;
     const auto starts = [&](std::initializer_list<unsigned char> magic) {
-        return size >= magic.size() && std::memcmp(head, magic.begin(), magic.size()) == 0;
+        if (head.size() < magic.size()) return false;
+        return std::memcmp(head.data(), magic.begin(), magic.size()) == 0;
     };
-    return starts({0x1f, 0x8b}) || starts({0xfd, '7', 'z', 'X', 'Z', 0x00}) || starts({'B', 'Z', 'h'}) ||
-           starts({0x28, 0xb5, 0x2f, 0xfd}) || starts({0x5d, 0x00, 0x00});
+    if (starts({0x1f, 0x8b})) return ARCHIVE_FILTER_GZIP;
+    if (starts({0xfd, '7', 'z', 'X', 'Z', 0x00})) return ARCHIVE_FILTER_XZ;
+    if (starts({'B', 'Z', 'h'})) return ARCHIVE_FILTER_BZIP2;
+    if (starts({0x28, 0xb5, 0x2f, 0xfd})) return ARCHIVE_FILTER_ZSTD;
+    // lzma has no magic: its usual properties byte, then a dictionary size as
+    // lzma writes them (2^n or 3 * 2^n, 4 KiB to 128 MiB). Anything else is
+    // no lzma stream, and never makes the decoder allocate a huge dictionary.
+    if (head.size() >= 5 && static_cast<unsigned char>(head[0]) == 0x5d) {
+        const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(head[i])); };
+        const std::uint32_t dictionary = byte(1) | byte(2) << 8 | byte(3) << 16 | byte(4) << 24;
+        const std::uint32_t odd = dictionary >> std::countr_zero(dictionary | 1u << 31);
+        if (dictionary >= 1u << 12 && dictionary <= 1u << 27 && (odd == 1 || odd == 3)) return ARCHIVE_FILTER_LZMA;
+    }
+    return ARCHIVE_FILTER_NONE;
+}
+
+int compressionOf(int fd) {
+    char head[magicSize] = {};
+    const ssize_t got = pread(fd, head, sizeof head, 0);
+    return got > 0 ? compressionOf(std::string_view(head, static_cast<std::size_t>(got))) : ARCHIVE_FILTER_NONE;
 }
 
 }  // namespace
@@ -97,32 +121,58 @@ bool openInput(struct archive* archive, FileInput& input, bool seekable) {
 
 }  // namespace
 
-bool compressedFile(int fd) {
-    unsigned char head[magicSize] = {};
-    const ssize_t got = pread(fd, head, sizeof head, 0);
-    return got >= 3 && compressedBytes(head, static_cast<std::size_t>(got));
-}
+bool compressedStart(std::string_view head) { return compressionOf(head) != ARCHIVE_FILTER_NONE; }
+
+bool compressedFile(int fd) { return compressionOf(fd) != ARCHIVE_FILTER_NONE; }
 
 Decompressor::~Decompressor() {
     if (archive_ != nullptr) archive_read_free(archive_);
     delete input_;
 }
 
+namespace {
+
+// Opens a compressed text: only the compression its first bytes name (the text
+// inside is the log's as it stands, even where it looks to libarchive's guesses
+// like another), raw. False, with the archive's error, when it cannot be read;
+// ended when it holds no text at all (an empty log compressed: no fault).
+bool openCompressed(struct archive* archive, int compression, const std::function<bool()>& open, bool& ended) {
+    ended = false;
+    if (archive_read_append_filter(archive, compression) != ARCHIVE_OK) return false;
+    archive_read_support_format_raw(archive);
+    archive_read_support_format_empty(archive);
+    // A stream that breaks off before its first text (a truncated one) leaves
+    // its message, even where the empty format then claims it.
+    if (!open() || archive_error_string(archive) != nullptr) return false;
+    struct archive_entry* entry = nullptr;
+    const int header = archive_read_next_header(archive, &entry);
+    if (header == ARCHIVE_EOF) {
+        ended = true;
+        return true;
+    }
+    return header == ARCHIVE_OK;
+}
+
+}  // namespace
+
 bool Decompressor::open(int fd) {
     archive_ = archive_read_new();
-    archive_read_support_filter_all(archive_);
-    archive_read_support_format_raw(archive_);
     input_ = new FileInput(fd, false, logBlock);
-    struct archive_entry* entry = nullptr;
-    if (!openInput(archive_, *input_, false) || archive_read_next_header(archive_, &entry) != ARCHIVE_OK) {
+    bool ended = false;
+    if (!openCompressed(archive_, compressionOf(fd), [&] { return openInput(archive_, *input_, false); }, ended)) {
         error_ = archiveError(archive_);
         return false;
+    }
+    if (ended) {
+        archive_read_free(archive_);
+        archive_ = nullptr;  // read() then gives the end at once
     }
     return true;
 }
 
 ssize_t Decompressor::read(void* context, char* buffer, std::size_t size) {
     auto& self = *static_cast<Decompressor*>(context);
+    if (self.archive_ == nullptr) return 0;
     const la_ssize_t got = archive_read_data(self.archive_, buffer, size);
     if (got >= 0) return got;
     self.error_ = archiveError(self.archive_);
@@ -146,7 +196,7 @@ std::string archiveLabel(std::string_view name) {
 // walks the archive there while the caller reads the members' lines, so that
 // on two cores an archive costs about as long as the slower of the two. The
 // caller sees the members, their bytes and the breaks in archive order.
-struct ReadAhead {
+struct ArchiveAhead {
     struct Piece {
         enum Kind { Member, Data, End, Broken, Finished, Failed } kind;
         std::string text;  // Member: its path; Broken, Failed: why
@@ -202,18 +252,24 @@ struct ReadAhead {
     }
 
     void run(struct archive* archive) {
+        // A damaged header is skipped to the next one that reads (libarchive's
+        // retry), but never silently: the first such damage is the outcome.
+        std::string damaged;
         for (;;) {
             struct archive_entry* entry = nullptr;
             const int status = archive_read_next_header(archive, &entry);
             if (status == ARCHIVE_EOF) {
-                push({Piece::Finished, "", {}});
+                push({damaged.empty() ? Piece::Finished : Piece::Failed, damaged, {}});
                 return;
             }
             if (status == ARCHIVE_FATAL) {
                 push({Piece::Failed, archiveError(archive), {}});
                 return;
             }
-            if (status == ARCHIVE_RETRY) continue;
+            if (status == ARCHIVE_RETRY) {
+                if (damaged.empty()) damaged = archiveError(archive);
+                continue;
+            }
             if (archive_entry_filetype(entry) != AE_IFREG) continue;
             const char* name = archive_entry_pathname(entry);
             if (name == nullptr) continue;
@@ -264,21 +320,22 @@ ArchiveReader::~ArchiveReader() {
 void ArchiveReader::endMember() {
     if (inner_ != nullptr) archive_read_free(inner_);
     inner_ = nullptr;
+    innerEnded_ = false;
 }
 
 // The member's next block of the archive's own data, as the read-ahead hands it.
 // False at the member's end or when the archive breaks there (memberError_, broken_).
 bool ArchiveReader::nextBlock() {
     while (left_ == 0 && !memberEnded_) {
-        ReadAhead::Piece piece = ahead_->pop();
-        if (piece.kind == ReadAhead::Piece::Data) {
+        ArchiveAhead::Piece piece = ahead_->pop();
+        if (piece.kind == ArchiveAhead::Piece::Data) {
             ahead_->giveBack(std::move(chunk_));
             chunk_ = std::move(piece.data);
             block_ = chunk_.data();
             left_ = chunk_.size();
         } else {
             memberEnded_ = true;
-            if (piece.kind == ReadAhead::Piece::Broken) {
+            if (piece.kind == ArchiveAhead::Piece::Broken) {
                 memberError_ = std::move(piece.text);
                 broken_ = true;
             }
@@ -305,16 +362,21 @@ void ArchiveReader::startMember() {
         block_ = head_.data();
         left_ = head_.size();
     }
-    if (!memberError_.empty() || !compressedBytes(reinterpret_cast<const unsigned char*>(block_), left_)) return;
+    const int compression = compressionOf(std::string_view(block_, std::min(left_, magicSize)));
+    if (!memberError_.empty() || compression == ARCHIVE_FILTER_NONE) return;
     // A compressed log inside the archive: decompressed from the member's blocks as they come.
     inner_ = archive_read_new();
-    archive_read_support_filter_all(inner_);
-    archive_read_support_format_raw(inner_);
-    archive_read_set_callback_data(inner_, this);
-    archive_read_set_read_callback(inner_, innerRead);
-    struct archive_entry* entry = nullptr;
-    if (archive_read_open1(inner_) != ARCHIVE_OK || archive_read_next_header(inner_, &entry) != ARCHIVE_OK)
+    bool ended = false;
+    const auto open = [this] {
+        archive_read_set_callback_data(inner_, this);
+        archive_read_set_read_callback(inner_, innerRead);
+        return archive_read_open1(inner_) == ARCHIVE_OK;
+    };
+    if (!openCompressed(inner_, compression, open, ended)) {
         if (memberError_.empty()) memberError_ = archiveError(inner_);
+    } else if (ended) {
+        innerEnded_ = true;
+    }
 }
 
 ssize_t ArchiveReader::innerRead(struct archive* inner, void* context, const void** block) {
@@ -332,6 +394,7 @@ ssize_t ArchiveReader::innerRead(struct archive* inner, void* context, const voi
 
 ssize_t ArchiveReader::read(void* context, char* buffer, std::size_t size) {
     auto& self = *static_cast<ArchiveReader*>(context);
+    if (self.innerEnded_) return 0;
     if (self.inner_ != nullptr && self.memberError_.empty()) {
         const la_ssize_t got = archive_read_data(self.inner_, buffer, size);
         if (got >= 0) return got;
@@ -374,17 +437,17 @@ std::string ArchiveReader::forEachMember(
     input_ = new FileInput(fd, true, archiveBlock);
     if (!openInput(archive_, *input_, true)) return archiveError(archive_);
     const BlockSource source{read, this};
-    ahead_ = new ReadAhead;
+    ahead_ = new ArchiveAhead;
     ahead_->thread = std::thread([this] { ahead_->run(archive_); });
     const auto outcome = [this](std::string why) {
         ahead_->halt();  // before the archive is freed
         return why;
     };
     for (;;) {
-        ReadAhead::Piece piece = ahead_->pop();
-        if (piece.kind == ReadAhead::Piece::Finished) return outcome("");
-        if (piece.kind == ReadAhead::Piece::Failed) return outcome(piece.text);
-        if (piece.kind != ReadAhead::Piece::Member) continue;
+        ArchiveAhead::Piece piece = ahead_->pop();
+        if (piece.kind == ArchiveAhead::Piece::Finished) return outcome("");
+        if (piece.kind == ArchiveAhead::Piece::Failed) return outcome(piece.text);
+        if (piece.kind != ArchiveAhead::Piece::Member) continue;
         startMember();
         onMember(piece.text, source);
         endMember();

@@ -11,10 +11,12 @@
 
 struct archive;
 struct FileInput;
-struct ReadAhead;
+struct ArchiveAhead;
 
 // True when the file's first bytes are those of gzip, xz, bzip2, zstd or lzma.
 bool compressedFile(int fd);
+// The same for a file's first bytes, already read (six tell every kind).
+bool compressedStart(std::string_view head);
 
 // A compressed log's text as blocks.
 class Decompressor {
@@ -66,12 +68,13 @@ private:
     struct archive* archive_ = nullptr;
     struct archive* inner_ = nullptr;  // the decompressor of a compressed member
     FileInput* input_ = nullptr;
-    ReadAhead* ahead_ = nullptr;  // the thread that walks the archive
+    ArchiveAhead* ahead_ = nullptr;  // the thread that walks the archive
     std::vector<char> chunk_;      // the member's bytes at hand
     const char* block_ = nullptr;  // the member's bytes not yet handed on
     std::size_t left_ = 0;
     std::string head_;  // a member's first bytes, when its first block was too short to tell its kind
     bool memberEnded_ = false;
+    bool innerEnded_ = false;  // a compressed member that holds no text
     bool broken_ = false;  // the archive's own data broke off
     std::string memberError_;
 };

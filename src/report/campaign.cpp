@@ -2,12 +2,15 @@
 // logs opened in that order and read on the pipeline's workers.
 #include "campaign.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <set>
@@ -62,14 +65,10 @@ std::string readText(LogReader& reader, const LogFile& file, OnLine&& onLine) {
     return failure == 0 ? "" : std::strerror(failure);
 }
 
-void readRun(LogReader& reader, const LogFile& file, Run& run) { readRun(reader, file, {}, run); }
+namespace {
 
-void readRun(LogReader& reader, const LogFile& file, const std::vector<SidePath>& sides, Run& run) {
-    Reading reading;
-    const auto onLine = [&reading](std::string_view line) { readLine(line, reading); };
-    const std::string failure = readText(reader, file, onLine);
-    // What was read before the failure is kept, but the run is not judged from half a log.
-    if (!failure.empty()) reading.end.readError = "read error: " + failure;
+// The side files are read after the log; then the run is judged from both.
+void finishRun(LogReader& reader, Reading& reading, const std::vector<SidePath>& sides, Run& run) {
     for (const SidePath& side : sides) {
         LogFile sideFile;
         std::string sideFailure;
@@ -88,22 +87,93 @@ void readRun(LogReader& reader, const LogFile& file, const std::vector<SidePath>
     finishReading(reading, run);
 }
 
-namespace {
+void readFailed(Reading& reading, const std::string& failure) {
+    // What was read before the failure is kept, but the run is not judged from half a log.
+    if (!failure.empty()) reading.end.readError = "read error: " + failure;
+}
 
-struct LogTask {
-    std::size_t campaign = 0;
-    std::string path;  // as named on standard error
-    LogFile file;
-    int openError = 0;
-    Run result;
-    std::vector<SidePath> sides;
-    void run(LogReader& reader) {
-        if (openError != 0) return;
-        readRun(reader, file, sides, result);
-        file.close();
-        result.solver = validUtf8(result.solver);
+// The bytes read ahead first, then the rest of the file.
+struct ReadAhead {
+    std::string_view held;
+    int fd;
+    static ssize_t read(void* context, char* buffer, std::size_t size) {
+        auto& ahead = *static_cast<ReadAhead*>(context);
+        if (ahead.held.empty()) return ::read(ahead.fd, buffer, size);
+        const std::size_t given = std::min(size, ahead.held.size());
+        std::memcpy(buffer, ahead.held.data(), given);
+        ahead.held.remove_prefix(given);
+        return static_cast<ssize_t>(given);
     }
 };
+
+}  // namespace
+
+void readRun(LogReader& reader, const LogFile& file, Run& run) { readRun(reader, file, {}, run); }
+
+void readRun(LogReader& reader, const LogFile& file, const std::vector<SidePath>& sides, Run& run) {
+    Reading reading;
+    readFailed(reading, readText(reader, file, [&reading](std::string_view line) { readLine(line, reading); }));
+    finishRun(reader, reading, sides, run);
+}
+
+LogOpener::LogOpener() : buffer_(readAhead) {}
+
+void LogOpener::read(const std::string& path, const std::vector<SidePath>& sides, Run& run) {
+    // Non-blocking: a pipe put in a log's place cannot stall the run; a regular file ignores it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        run.end.readError = "cannot open: ";
+        run.end.readError += std::strerror(errno);
+        judgeRun(run, std::nullopt);
+        return;
+    }
+    // A small log comes whole in one read, and a second tells it ended.
+    std::size_t held = 0;
+    int failure = 0;
+    bool ended = false;
+    while (held < buffer_.size()) {
+        const ssize_t got = ::read(fd, buffer_.data() + held, buffer_.size() - held);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (got < 0 && errno != EISDIR) failure = errno;  // a directory reads as an empty log
+            ended = true;
+            break;
+        }
+        held += static_cast<std::size_t>(got);
+    }
+    const std::string_view text(buffer_.data(), held);
+    Reading reading;
+    const auto onLine = [&reading](std::string_view line) { readLine(line, reading); };
+    if (compressedStart(text.substr(0, 6))) {
+        // The decompressor reads the file from its start.
+        if (lseek(fd, 0, SEEK_SET) != 0)
+            readFailed(reading, std::strerror(errno));
+        else {
+            Decompressor decompressor;
+            if (!decompressor.open(fd))
+                readFailed(reading, decompressor.error());
+            else if (const int cause = reader_.forEachLine(decompressor.source(), everyLine, onLine); cause != 0)
+                readFailed(reading, decompressor.error().empty() ? std::strerror(cause) : decompressor.error());
+        }
+    } else if (!ended) {
+        // Larger than the read ahead: streamed on from there.
+        ReadAhead ahead{text, fd};
+        if (const int cause = reader_.forEachLine(BlockSource{ReadAhead::read, &ahead}, everyLine, onLine); cause != 0)
+            readFailed(reading, std::strerror(cause));
+    } else {
+        for (std::size_t from = 0; from < text.size();) {
+            const void* newline = std::memchr(text.data() + from, '\n', text.size() - from);
+            const std::size_t end = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) : text.size();
+            readLine(text.substr(from, end - from), reading);
+            from = end + 1;
+        }
+        if (failure != 0) readFailed(reading, std::strerror(failure));
+    }
+    ::close(fd);
+    finishRun(reader_, reading, sides, run);
+}
+
+namespace {
 
 // "reading logs [#####.....] 12/40" on a terminal, redrawn a few times a second.
 class Progress {
@@ -132,13 +202,127 @@ private:
     std::chrono::steady_clock::time_point drawn_{};
 };
 
+// A listing's read: some thousands of entries a call.
+constexpr std::size_t listBatch = 512 << 10;
+
+// A directory's entries with the type the listing gives (DT_UNKNOWN where the
+// file system tells none), read in large batches; as walkEntries otherwise.
+template <typename Visit>
+bool listTyped(const std::string& directory, std::vector<char>& batch, const Visit& visit) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string path = !directory.empty() && directory.back() == '/' ? directory : directory + "/";
+    const std::size_t base = path.size();
+    for (;;) {
+        const ssize_t got = getdents64(fd, batch.data(), batch.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            const int cause = got < 0 ? errno : 0;
+            ::close(fd);
+            errno = cause;
+            return got == 0;
+        }
+        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(batch.data() + at);
+            at += entry->d_reclen;
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            path.resize(base);
+            path += name;
+            visit(path, name, entry->d_type);
+        }
+    }
+}
+
+std::string_view directoryOf(std::string_view relative) {
+    const std::size_t slash = relative.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash);
+}
+
+std::string_view fileNameOf(std::string_view relative) {
+    const std::size_t slash = relative.rfind('/');
+    return slash == std::string_view::npos ? relative : relative.substr(slash + 1);
+}
+
+// Each side file joins every log of its directory and stem, var and watcher first
+// (name order) so that a report's lines never depend on the listing.
+template <typename RelativeOf, typename Join>
+void joinSidesBy(std::vector<std::pair<std::string, SidePath>>& sides, std::size_t count, const RelativeOf& relativeOf,
+                 const Join& join) {
+    if (sides.empty()) return;
+    std::sort(sides.begin(), sides.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.path < b.second.path;
+    });
+    std::string key;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view relative = relativeOf(i);
+        key = directoryOf(relative);
+        key += '/';
+        key += logStem(fileNameOf(relative));
+        auto at = std::lower_bound(sides.begin(), sides.end(), key, [](const auto& side, const std::string& k) { return side.first < k; });
+        for (; at != sides.end() && at->first == key; ++at) join(i, at->second);
+    }
+}
+
+template <typename Entry>
+void joinSides(std::vector<std::pair<std::string, SidePath>>& sides, std::vector<Entry>& entries) {
+    joinSidesBy(sides, entries.size(), [&](std::size_t i) -> std::string_view { return entries[i].relative; },
+                [&](std::size_t i, const SidePath& side) { entries[i].sides.push_back(side); });
+}
+
+// A campaign's logs as listed, held compactly until each is read: the paths
+// and relative paths back to back, the side files of the few logs that have any.
+class Listing {
+public:
+    void add(std::string_view path, std::string_view relative) {
+        text_ += path;
+        ends_.push_back(text_.size());
+        text_ += relative;
+        ends_.push_back(text_.size());
+    }
+    std::size_t size() const { return ends_.size() / 2; }
+    std::string_view path(std::size_t i) const { return piece(2 * i); }
+    std::string_view relative(std::size_t i) const { return piece(2 * i + 1); }
+    const std::vector<SidePath>& sides(std::size_t i) const {
+        static const std::vector<SidePath> none;
+        const auto at = std::lower_bound(sides_.begin(), sides_.end(), i,
+                                         [](const auto& entry, std::size_t index) { return entry.first < index; });
+        return at != sides_.end() && at->first == i ? at->second : none;
+    }
+
+    // Puts the logs in the order of their relative paths (byte order) and joins the side files to them.
+    void finish(std::vector<std::pair<std::string, SidePath>>& sides) {
+        std::vector<std::uint32_t> order(size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+        std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) { return relative(a) < relative(b); });
+        Listing sorted;
+        sorted.text_.reserve(text_.size());
+        sorted.ends_.reserve(ends_.size());
+        for (const std::uint32_t i : order) sorted.add(path(i), relative(i));
+        text_ = std::move(sorted.text_);
+        ends_ = std::move(sorted.ends_);
+        joinSidesBy(sides, size(), [this](std::size_t i) { return relative(i); }, [this](std::size_t i, const SidePath& side) {
+            if (sides_.empty() || sides_.back().first != i) sides_.emplace_back(i, std::vector<SidePath>());
+            sides_.back().second.push_back(side);
+        });
+    }
+
+private:
+    std::string_view piece(std::size_t k) const {
+        const std::size_t start = k == 0 ? 0 : ends_[k - 1];
+        return std::string_view(text_).substr(start, ends_[k] - start);
+    }
+    std::string text_;
+    std::vector<std::size_t> ends_;
+    std::vector<std::pair<std::size_t, std::vector<SidePath>>> sides_;  // by log, in its order
+};
+
 // One campaign's walk: every subdirectory is read, each directory once (a
 // link back up the tree is no cycle), and the listings stay open one at a time.
 class LogWalk {
 public:
-    LogWalk(const NotLogs& notLogs, const Lister& list, std::vector<LogEntry>& entries,
-            std::vector<std::string>& unlisted)
-        : notLogs_(notLogs), list_(list), entries_(entries), unlisted_(unlisted) {}
+    LogWalk(const NotLogs& notLogs, const Lister& list, Listing& logs, std::vector<std::string>& unlisted)
+        : notLogs_(notLogs), list_(list), logs_(logs), unlisted_(unlisted) {}
 
     // The side files found, by the directory and the stem of the log they belong to.
     std::vector<std::pair<std::string, SidePath>> sides;
@@ -148,9 +332,17 @@ public:
         struct stat info;
         if (stat(directory.c_str(), &info) == 0 && !visited_.insert({info.st_dev, info.st_ino}).second) return 0;
         std::vector<std::pair<std::string, std::string>> folders;  // path, relative path
-        const bool listed = list_(directory, [&](const std::string& path, const std::string& name) {
+        std::string below = relative.empty() ? relative : relative + "/";
+        const std::size_t base = below.size();
+        const auto visit = [&](const std::string& path, std::string_view name, unsigned char type) {
             if (name.empty() || name.front() == '.') return;
-            const std::string below = relative.empty() ? name : relative + "/" + name;
+            below.resize(base);
+            below += name;
+            // A regular file needs no stat: the output and report folders are folders.
+            if (type == DT_REG) {
+                file(path, name, relative, below);
+                return;
+            }
             struct stat entry;
             const bool known = stat(path.c_str(), &entry) == 0;
             if (known && notLogs_.entry(path, entry)) return;
@@ -160,15 +352,13 @@ public:
             }
             // A path that stat cannot follow (a dangling link) is a log that cannot be read;
             // pipes and devices are not logs (a pipe would block the open).
-            if (!logName(name) || (known && !S_ISREG(entry.st_mode))) return;
-            // A wrapper's file is part of its log's run, never a log of its own.
-            std::string stem;
-            if (const auto kind = sideFileOf(name, stem)) {
-                sides.push_back({relative + "/" + stem, {*kind, path}});
-                return;
-            }
-            entries_.push_back({name, path, below, {}});
-        });
+            if (known && !S_ISREG(entry.st_mode)) return;
+            file(path, name, relative, below);
+        };
+        const bool listed = list_ ? list_(directory, [&](const std::string& path, const std::string& name) {
+            visit(path, name, DT_UNKNOWN);
+        })
+                                  : listTyped(directory, batch_, visit);
         const int failure = listed ? 0 : (errno != 0 ? errno : EIO);
         // In name order, so that which of two links to one directory is read does not depend on the listing.
         std::sort(folders.begin(), folders.end());
@@ -180,35 +370,33 @@ public:
     }
 
 private:
+    // A file of the listing that is no folder: a log, a wrapper's file, or neither.
+    void file(const std::string& path, std::string_view name, const std::string& relative, std::string_view below) {
+        if (!logName(name)) return;
+        // A wrapper's file is part of its log's run, never a log of its own.
+        std::string stem;
+        if (const auto kind = sideFileOf(name, stem)) {
+            sides.push_back({relative + "/" + stem, {*kind, path}});
+            return;
+        }
+        logs_.add(path, below);
+    }
+
     const NotLogs& notLogs_;
     const Lister& list_;
-    std::vector<LogEntry>& entries_;
+    Listing& logs_;
     std::vector<std::string>& unlisted_;
     std::set<std::pair<dev_t, ino_t>> visited_;
+    std::vector<char> batch_ = std::vector<char>(listBatch);
 };
 
-}  // namespace
-
-namespace {
-
-std::string directoryOf(const std::string& relative) {
-    const std::size_t slash = relative.rfind('/');
-    return slash == std::string::npos ? "" : relative.substr(0, slash);
-}
-
-// Each side file joins every log of its directory and stem, var and watcher first
-// (name order) so that a report's lines never depend on the listing.
-template <typename Entry>
-void joinSides(std::vector<std::pair<std::string, SidePath>>& sides, std::vector<Entry>& entries) {
-    if (sides.empty()) return;
-    std::sort(sides.begin(), sides.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : a.second.path < b.second.path;
-    });
-    for (Entry& entry : entries) {
-        const std::string key = directoryOf(entry.relative) + "/" + logStem(entry.name);
-        auto at = std::lower_bound(sides.begin(), sides.end(), key, [](const auto& side, const std::string& k) { return side.first < k; });
-        for (; at != sides.end() && at->first == key; ++at) entry.sides.push_back(at->second);
-    }
+// The logs under a campaign directory, as listLogs finds them.
+int walkCampaign(const std::string& directory, const NotLogs& notLogs, Listing& logs, std::vector<std::string>& unlisted,
+                 const Lister& list) {
+    LogWalk walk(notLogs, list, logs, unlisted);
+    if (const int failure = walk.walk(directory, ""); failure != 0) return failure;
+    logs.finish(walk.sides);
+    return 0;
 }
 
 }  // namespace
@@ -216,11 +404,11 @@ void joinSides(std::vector<std::pair<std::string, SidePath>>& sides, std::vector
 int listLogs(const std::string& directory, const NotLogs& notLogs, std::vector<LogEntry>& entries,
              std::vector<std::string>& unlisted, const Lister& list) {
     entries.clear();
-    LogWalk walk(notLogs, list, entries, unlisted);
-    if (const int failure = walk.walk(directory, ""); failure != 0) return failure;
-    std::sort(entries.begin(), entries.end(),
-              [](const LogEntry& a, const LogEntry& b) { return a.relative < b.relative; });
-    joinSides(walk.sides, entries);
+    Listing logs;
+    if (const int failure = walkCampaign(directory, notLogs, logs, unlisted, list); failure != 0) return failure;
+    for (std::size_t i = 0; i < logs.size(); ++i)
+        entries.push_back({std::string(fileNameOf(logs.relative(i))), std::string(logs.path(i)),
+                           std::string(logs.relative(i)), logs.sides(i)});
     return 0;
 }
 
@@ -367,13 +555,48 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
 
 }  // namespace
 
+namespace {
+
+// What a worker reads with, kept from batch to batch.
+struct Worker {
+    LogOpener opener;
+    std::string path;
+};
+
+// Consecutive logs of one campaign, opened and read on a worker, folded in order.
+struct LogBatch {
+    const Listing* listing = nullptr;
+    const std::string* label = nullptr;
+    std::size_t campaign = 0, first = 0, count = 0;
+    std::vector<Run> runs;
+
+    void run(Worker& worker) {
+        runs.resize(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = first + k;
+            Run& run = runs[k];
+            const std::string_view relative = listing->relative(i);
+            const std::size_t slash = relative.rfind('/');
+            run.campaign = *label;
+            run.instance = validUtf8(instanceName(slash == std::string_view::npos ? relative : relative.substr(slash + 1)));
+            run.log = validUtf8(relative);
+            if (const std::size_t top = relative.find('/'); top != std::string_view::npos)
+                run.family = validUtf8(relative.substr(0, top));
+            worker.path = listing->path(i);
+            worker.opener.read(worker.path, listing->sides(i), run);
+            run.solver = validUtf8(run.solver);
+        }
+    }
+};
+
+}  // namespace
+
 bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads, bool progress, Report& report,
                    std::ostream& err, std::string& error, const std::string& output) {
-    std::vector<std::vector<LogEntry>> listings;
+    std::vector<Listing> listings;
     std::size_t total = 0;
     const NotLogs notLogs(output);
     for (const CampaignSource& source : sources) {
-        std::vector<LogEntry> entries;
         if (archiveCampaign(source)) {
             listings.push_back({});
             continue;
@@ -386,15 +609,16 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
             continue;
         }
         std::vector<std::string> unlisted;
-        if (const int failure = listLogs(source.directory, notLogs, entries, unlisted); failure != 0) {
+        Listing logs;
+        if (const int failure = walkCampaign(source.directory, notLogs, logs, unlisted, {}); failure != 0) {
             error = "cannot read the campaign directory " + source.directory + ": " + std::strerror(failure);
             return false;
         }
         // Like an unreadable log: named, and the run still reports what it could list.
         for (const std::string& message : unlisted) err << "quorvex-report: " << validUtf8(message) << '\n';
         report.unlisted += static_cast<int>(unlisted.size());
-        total += entries.size();
-        listings.push_back(std::move(entries));
+        total += logs.size();
+        listings.push_back(std::move(logs));
     }
 
     report.campaigns.clear();
@@ -406,37 +630,37 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
             !readArchive(sources[campaign], report.campaigns[campaign], report, err, error))
             return false;
     Progress bar(progress, total);
-    OrderedPipeline<LogTask, LogReader> pipeline(threads, [&](LogTask& task) {
-        const std::string& readError = task.result.end.readError;
-        if (task.openError != 0 || !readError.empty()) {
-            ++report.unreadable;
-            bar.clear();
-            err << "quorvex-report: cannot read " << validUtf8(task.path) << ": "
-                << (task.openError != 0 ? std::strerror(task.openError) : readError.substr(readError.find(": ") + 2))
-                << '\n';
-        }
-        // A model is two bits a variable: kept only where a formula may check it.
-        if (!report.keepModels || task.result.status != Status::Sat) task.result.model.reset();
-        report.campaigns[task.campaign].runs.push_back(std::move(task.result));
-        bar.advance();
-    });
-    for (std::size_t campaign = 0; campaign < sources.size(); ++campaign) {
-        for (const LogEntry& entry : listings[campaign]) {
-            LogTask task;
-            task.campaign = campaign;
-            task.path = entry.path;
-            task.sides = entry.sides;
-            task.result.campaign = report.campaigns[campaign].label;
-            task.result.instance = validUtf8(instanceName(entry.name));
-            task.result.log = validUtf8(entry.relative);
-            if (const std::size_t slash = entry.relative.find('/'); slash != std::string::npos)
-                task.result.family = validUtf8(entry.relative.substr(0, slash));
-            if (!task.file.open(entry.path, [&pipeline] { pipeline.drain(); })) {
-                task.openError = errno;
-                task.result.end.readError = std::string("cannot open: ") + std::strerror(task.openError);
-                judgeRun(task.result, std::nullopt);
+    OrderedPipeline<LogBatch, Worker> pipeline(threads, [&](LogBatch& batch) {
+        std::vector<Run>& runs = report.campaigns[batch.campaign].runs;
+        for (std::size_t k = 0; k < batch.runs.size(); ++k) {
+            Run& run = batch.runs[k];
+            const std::string& readError = run.end.readError;
+            if (!readError.empty()) {
+                ++report.unreadable;
+                bar.clear();
+                err << "quorvex-report: cannot read " << validUtf8(batch.listing->path(batch.first + k)) << ": "
+                    << readError.substr(readError.find(": ") + 2) << '\n';
             }
-            pipeline.submit(std::move(task));
+            // A model is two bits a variable: kept only where a formula may check it.
+            if (!report.keepModels || run.status != Status::Sat) run.model.reset();
+            runs.push_back(std::move(run));
+            bar.advance();
+        }
+    });
+    // Batches of a few dozen logs: few hand-overs between threads, and still
+    // some for every worker on a campaign of a few large logs.
+    const std::size_t batchSize = std::clamp<std::size_t>(total / (std::max(threads, 1u) * 8u), 1, 64);
+    for (std::size_t campaign = 0; campaign < sources.size(); ++campaign) {
+        const Listing& listing = listings[campaign];
+        report.campaigns[campaign].runs.reserve(report.campaigns[campaign].runs.size() + listing.size());
+        for (std::size_t first = 0; first < listing.size(); first += batchSize) {
+            LogBatch batch;
+            batch.listing = &listing;
+            batch.label = &report.campaigns[campaign].label;
+            batch.campaign = campaign;
+            batch.first = first;
+            batch.count = std::min(batchSize, listing.size() - first);
+            pipeline.submit(std::move(batch));
         }
     }
     pipeline.finish();

@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "formats.hpp"
+#include "logreader.hpp"
 #include "report.hpp"
 #include "walk.hpp"
 
-class LogFile;
-class LogReader;
 class NotLogs;
 
 struct CampaignSource {
@@ -37,6 +36,21 @@ struct SidePath {
 // The same, with the run's side files read after the log (compressed or not, as the log).
 void readRun(LogReader& reader, const LogFile& file, const std::vector<SidePath>& sides, Run& run);
 
+// Opens and reads logs one at a time on the thread that owns it: a small log
+// comes whole in one read, a larger or compressed one is streamed.
+class LogOpener {
+public:
+    LogOpener();
+    // The log's run as readRun reads it (the campaign, instance and log fields
+    // stay as they are); a log that cannot be opened is a judged ERROR run.
+    void read(const std::string& path, const std::vector<SidePath>& sides, Run& run);
+
+private:
+    static constexpr std::size_t readAhead = 128 << 10;
+    LogReader reader_;
+    std::vector<char> buffer_;
+};
+
 // A log found under a campaign directory.
 struct LogEntry {
     std::string name;      // the file name, which the instance is named after
@@ -45,7 +59,8 @@ struct LogEntry {
     std::vector<SidePath> sides;  // in the same directory, of the same stem (sideFileOf)
 };
 
-// Lists a directory as walkEntries does (walk.hpp); the tests give a failing one.
+// Lists a directory as walkEntries does (walk.hpp); the tests give a failing
+// one. None: the listing's own, which tells regular files without a stat.
 using Lister = std::function<bool(const std::string& directory,
                                   const std::function<void(const std::string& fullPath, const std::string& name)>&)>;
 
@@ -55,7 +70,7 @@ using Lister = std::function<bool(const std::string& directory,
 // directory read once. A subdirectory that cannot be listed adds a message
 // to unlisted. 0, or the errno when the directory itself cannot be listed.
 int listLogs(const std::string& directory, const NotLogs& notLogs, std::vector<LogEntry>& entries,
-             std::vector<std::string>& unlisted, const Lister& list = walkEntries);
+             std::vector<std::string>& unlisted, const Lister& list = {});
 
 // Reads every campaign's logs (listLogs), in that order, with the given number
 // of threads; unreadable logs become ERROR runs, are counted and named on err,

@@ -140,7 +140,8 @@ using Block = std::vector<char, PageAllocator<char>>;
 struct Loop {
     Channel<Block> full, free;
     Loop() {
-        for (int i = 0; i < kBlocksInFlight; ++i) free.push(Block(kBlock));
+        // Sized at first use: a small formula touches one block, not all of them.
+        for (int i = 0; i < kBlocksInFlight; ++i) free.push(Block());
     }
     void close() {
         full.close();
@@ -161,34 +162,40 @@ bool plainText(int fd) {
            first == ' ' || first == '\t' || first == '\r' || first == '\n';
 }
 
-std::string readPlain(int fd, Loop& input) {
+// The plain file in blocks of blockSize bytes, as decompress() hands them on:
+// the text before a read error first, then the error.
+std::string readPlain(int fd, Loop& input, std::size_t blockSize) {
     for (;;) {
         Block block;
         if (!input.free.pop(block)) return "";  // the reader stopped
-        block.resize(kBlock);
+        block.resize(blockSize);
         std::size_t got = 0;
+        std::string why;
         // Whole blocks, so that every read starts on a page of the file.
-        while (got < kBlock) {
-            const ssize_t n = ::read(fd, block.data() + got, kBlock - got);
+        while (got < blockSize) {
+            const ssize_t n = ::read(fd, block.data() + got, blockSize - got);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
-                std::string why = "cannot read: ";
+                why = "cannot read: ";
                 why += std::strerror(errno);
-                return why;
+                break;
             }
             if (n == 0) break;
             got += static_cast<std::size_t>(n);
         }
-        if (got == 0) return "";
         block.resize(got);
-        if (!input.full.push(std::move(block))) return "";
-        if (got < kBlock) return "";
+        if (got > 0 && !input.full.push(std::move(block))) return "";
+        if (!why.empty() || got < blockSize) return why;
     }
 }
 
-// Decompresses the file into input.full; the outcome is "" (all read) or why not.
-std::string decompress(int fd, Loop& input) {
-    if (plainText(fd)) return readPlain(fd, input);
+// Decompresses the file into input.full, in blocks of blockSize bytes; the
+// outcome is "" (all read, or the reader stopped) or why not. All the text
+// before a fault is handed on first (libarchive's blocks as it decodes
+// them), so that the tokeniser sees the same text whatever the block size,
+// and the fault counts only if it gets that far (readFormula).
+std::string decompress(int fd, Loop& input, std::size_t blockSize) {
+    if (plainText(fd)) return readPlain(fd, input, blockSize);
     std::unique_ptr<archive, ArchiveCloser> a(archive_read_new());
     archive_read_support_filter_all(a.get());
     archive_read_support_format_raw(a.get());
@@ -204,16 +211,42 @@ std::string decompress(int fd, Loop& input) {
     const int header = archive_read_next_header(a.get(), &entry);
     if (header == ARCHIVE_EOF) return "";  // an empty file
     if (header != ARCHIVE_OK && header != ARCHIVE_WARN) return failed();
+    Block block;
+    std::size_t filled = 0;
+    bool held = false;
+    const auto handOn = [&] {
+        block.resize(filled);
+        held = false;
+        return input.full.push(std::move(block));
+    };
     for (;;) {
-        Block block;
-        if (!input.free.pop(block)) return "";  // the reader stopped
-        block.resize(kBlock);
-        const la_ssize_t got = archive_read_data(a.get(), block.data(), block.size());
-        if (got < 0) return failed();
-        if (got == 0) return "";
-        block.resize(static_cast<std::size_t>(got));
-        if (!input.full.push(std::move(block))) return "";
+        const void* data = nullptr;
+        std::size_t size = 0;
+        la_int64_t offset = 0;
+        const int status = archive_read_data_block(a.get(), &data, &size, &offset);
+        if (status == ARCHIVE_EOF) break;
+        if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
+            if (held && filled > 0 && !handOn()) return "";
+            return failed();
+        }
+        const char* from = static_cast<const char*>(data);
+        while (size > 0) {
+            if (!held) {
+                if (!input.free.pop(block)) return "";  // the reader stopped
+                block.resize(blockSize);
+                filled = 0;
+                held = true;
+            }
+            const std::size_t taken = std::min(size, blockSize - filled);
+            std::memcpy(block.data() + filled, from, taken);
+            filled += taken;
+            from += taken;
+            size -= taken;
+            if (filled == blockSize && !handOn()) return "";
+        }
     }
+    if (held && filled > 0 && !handOn()) return "";
+    return "";
 }
 
 std::string hexDigest(const unsigned char* digest, unsigned length) {
@@ -365,7 +398,10 @@ private:
 // writes the canonical clause text into blocks for the hasher.
 class Cnf {
 public:
-    Cnf(const std::vector<const Model*>& models, Loop& output) : output_(output), checker_(models) { nextOut(); }
+    Cnf(const std::vector<const Model*>& models, Loop& output, std::size_t outBlock)
+        : output_(output), outBlock_(outBlock), checker_(models) {
+        nextOut();
+    }
 
     // False once the text turned out not to be CNF (problem()) or ended ('%').
     bool feed(const char* p, const char* end);
@@ -381,14 +417,14 @@ public:
     bool outputStopped() const { return outputStopped_; }
 
 private:
-    enum class State { LineStart, Between, Number, Comment, Header, Done };
+    enum class State { LineStart, Between, Number, Junk, Comment, Header, Done };
 
     void nextOut() {
         if (outputStopped_ || !output_.free.pop(out_)) {
             outputStopped_ = true;
-            out_.assign(kBlock, 0);  // keeps writing harmless
+            out_.assign(outBlock_, 0);  // keeps writing harmless
         }
-        out_.resize(kBlock);
+        out_.resize(outBlock_);
         outAt_ = 0;
     }
     void flushOut(bool last = false) {
@@ -405,14 +441,21 @@ private:
     }
     void wrote(char* at) { outAt_ = static_cast<std::size_t>(at - out_.data()); }
 
+    // A token that is no number: its text, taken on into the next block when
+    // it runs on there, so that the message never depends on where blocks end.
     bool junk(const char* from, const char* end) {
-        std::string text = carry_;
+        if (state_ != State::Junk) {
+            junkText_ = carry_;
+            state_ = State::Junk;
+        }
         const char* to = from;
-        while (to < end && !space(static_cast<unsigned char>(*to)) && to - from < 24) ++to;
-        text.append(from, to);
-        fail("found '" + shownToken(text) + "'");
+        while (to < end && !space(static_cast<unsigned char>(*to)) && junkText_.size() + (to - from) < kShownJunk) ++to;
+        junkText_.append(from, to);
+        if (to == end && junkText_.size() < kShownJunk) return true;
+        fail("found '" + shownToken(junkText_) + "'");
         return false;
     }
+    static constexpr std::size_t kShownJunk = 24;  // more than a message shows
     void fail(const std::string& what) {
         problem_ = "not CNF: line ";
         problem_ += std::to_string(line_);
@@ -428,6 +471,7 @@ private:
     void header();
 
     Loop& output_;
+    std::size_t outBlock_;
     Checker checker_;
     Block out_;
     std::size_t outAt_ = 0;
@@ -439,11 +483,13 @@ private:
     std::optional<long long> headerVariables_, headerClauses_;
     long long limit_ = std::numeric_limits<long long>::max();  // the header's variables
     std::string problem_, headerText_;
+    bool headerLong_ = false;  // the header line has words past what is kept of it
+    static constexpr std::size_t kHeaderKept = 200;
     // The number being read: across blocks it lives here, with its text so far.
     bool negative_ = false;
     long long value_ = 0;
     int digits_ = 0;
-    std::string carry_;
+    std::string carry_, junkText_;
 };
 
 bool Cnf::feed(const char* p, const char* end) {
@@ -462,7 +508,10 @@ bool Cnf::feed(const char* p, const char* end) {
         case State::Header: {
             const void* newline = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
             const char* stop = newline ? static_cast<const char*>(newline) : end;
-            if (headerText_.size() < 200) headerText_.append(p, std::min<std::size_t>(stop - p, 200));
+            // The first 200 characters are kept; a word past them spoils the header, wherever blocks end.
+            const std::size_t kept = std::min<std::size_t>(stop - p, kHeaderKept - std::min(headerText_.size(), kHeaderKept));
+            headerText_.append(p, kept);
+            if (std::any_of(p + kept, stop, [](char c) { return !space(static_cast<unsigned char>(c)); })) headerLong_ = true;
             if (!newline) return true;
             p = stop + 1;
             header();
@@ -482,6 +531,7 @@ bool Cnf::feed(const char* p, const char* end) {
                 state_ = State::Comment;
             } else if (c == 'p') {
                 headerText_.clear();
+                headerLong_ = false;
                 state_ = State::Header;
             } else if (c == '%') {  // SATLIB's end of the clauses: what follows is not read
                 state_ = State::Done;
@@ -529,6 +579,8 @@ bool Cnf::feed(const char* p, const char* end) {
             state_ = State::Between;
             break;
         }
+        case State::Junk:  // a token found no number in an earlier block
+            return junk(p, end);
         case State::Number: {  // a token begun in an earlier block
             const char* start = p;
             while (p < end && static_cast<unsigned>(*p - '0') < 10) {
@@ -680,7 +732,7 @@ void Cnf::header() {
     if (clauses_ > 0 || clauseOpen_) return fail("the header after clauses");
     std::optional<long long> variables, clauses;
     if (words.size() == 4 && words[0] == "p" && words[1] == "cnf") variables = number(words[2]), clauses = number(words[3]);
-    if (!variables || !clauses) return fail("a header other than 'p cnf VARIABLES CLAUSES': '" + shownToken(headerText_) + "'");
+    if (!variables || !clauses || headerLong_) return fail("a header other than 'p cnf VARIABLES CLAUSES': '" + shownToken(headerText_) + "'");
     headerSeen_ = true;
     limit_ = *variables;
     headerVariables_ = variables;
@@ -688,6 +740,10 @@ void Cnf::header() {
 }
 
 void Cnf::finish() {
+    if (state_ == State::Junk) {
+        fail("found '" + shownToken(junkText_) + "'");
+        return;
+    }
     if (state_ == State::Number) {
         if (!token(nullptr, 0)) return;
     } else if (state_ == State::Header) {
@@ -710,7 +766,6 @@ void hashBlocks(Loop& output, std::string& hash) {
     Block block;
     while (output.full.pop(block)) {
         EVP_DigestUpdate(context.get(), block.data(), block.size());
-        block.resize(kBlock);
         if (!output.free.push(std::move(block))) return;
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -729,6 +784,12 @@ std::string beyond(long long variable, long long variables) {
 }  // namespace
 
 Formula readFormula(const std::string& path, const std::vector<const Model*>& models, std::vector<ModelCheck>& checks) {
+    return readFormula(path, models, checks, kBlock);
+}
+
+Formula readFormula(const std::string& path, const std::vector<const Model*>& models, std::vector<ModelCheck>& checks,
+                    std::size_t blockSize) {
+    blockSize = std::clamp<std::size_t>(blockSize, 1, kBlock);
     Formula formula;
     formula.path = path;
     checks.clear();
@@ -753,21 +814,25 @@ Formula readFormula(const std::string& path, const std::vector<const Model*>& mo
     Loop input, output;
     std::string decompressed, hash;
     std::thread reader([&] {
-        decompressed = decompress(fd, input);
+        decompressed = decompress(fd, input, blockSize);
         input.full.finish();
     });
     std::thread hasher([&] { hashBlocks(output, hash); });
-    Cnf cnf(models, output);
+    // The hasher's blocks follow the text's, never below room for a few tokens.
+    Cnf cnf(models, output, std::max<std::size_t>(blockSize, 256));
     Block block;
     bool reading = true;
     while (reading && input.full.pop(block)) {
         reading = cnf.feed(block.data(), block.data() + block.size());
-        block.resize(kBlock);
+        // Sized again by the decompressor: growing it here would clear it needlessly.
         if (!input.free.push(std::move(block))) break;
     }
     input.close();  // stops the decompressor when the text ended early ('%', not CNF)
     reader.join();
     ::close(fd);
+    // A fault past the text's end ('%') or past a fault of the text itself is
+    // not read: whether the decompressor got there first never shows.
+    if (!reading) decompressed.clear();
     if (decompressed.empty() && cnf.problem().empty()) cnf.finish();
     if (!decompressed.empty() || !cnf.problem().empty()) output.close();
     output.full.finish();

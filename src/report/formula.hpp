@@ -54,6 +54,10 @@ struct Formula {
 // content), hashing it and checking every model in the same pass; checks
 // gets one verdict per model, in order (all left empty when problem is set).
 Formula readFormula(const std::string& path, const std::vector<const Model*>& models, std::vector<ModelCheck>& checks);
+// The same with the text handed on in blocks of at most blockSize bytes, so
+// that tests and fuzzing cut tokens and lines at block ends.
+Formula readFormula(const std::string& path, const std::vector<const Model*>& models, std::vector<ModelCheck>& checks,
+                    std::size_t blockSize);
 
 // Instance name -> formula path, over the folders searched recursively: X.cnf,
 // or X.cnf.xz/.lzma/.gz/.bz2/.zst. Two candidates for one instance: a

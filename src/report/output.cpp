@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <system_error>
+#include <thread>
 
 #include "csv.hpp"
 #include "folder.hpp"
@@ -14,6 +17,9 @@
 #include "plots.hpp"
 
 std::string validUtf8(std::string_view text) {
+    // Names are nearly always ASCII, which is valid as it is.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -79,30 +85,75 @@ void number(std::string& row, long long value) { row += ',' + std::to_string(val
 
 }  // namespace
 
-std::string runsCsv(const Report& report) {
-    std::string out =
-        "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,"
-        "check\n";
+namespace {
+
+const char* const runsHeader =
+    "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,"
+    "check\n";
+
+// A text cell as text() writes it, straight into the table: most cells are
+// plain ASCII, which neither validUtf8 nor csvText changes.
+void appendText(std::string& out, std::string_view value) {
+    for (const char c : value)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == ',' || c == '"' || c == '\r' || c == '\n') {
+            out += csvText(validUtf8(value));
+            return;
+        }
+    out += value;
+}
+
+void appendRun(std::string& out, const Run& run) {
+    appendText(out, run.campaign);
+    out += ',';
+    appendText(out, run.instance);
+    out += ',';
+    appendText(out, run.solver);
+    out += ',';
+    out += statusName(run.status);
+    number(out, run.time);
+    number(out, run.wall);
+    number(out, run.memoryMb);
+    number(out, run.conflicts);
+    number(out, run.decisions);
+    number(out, run.propagations);
+    out += ',';
+    appendText(out, run.log);
+    out += ',';
+    appendText(out, run.reason);
+    out += ',';
+    appendText(out, run.modelCheck);
+    out += ',';
+    out += run.check == Run::Check::Ok ? "ok" : run.check == Run::Check::Wrong ? "wrong" : "";
+    out += '\n';
+}
+
+// runs.csv in pieces of about a megabyte, so that a hundred thousand runs are
+// never held twice, as rows and as the table.
+template <typename Write>
+bool writeRunsCsv(const Report& report, const Write& write) {
+    constexpr std::size_t piece = 1 << 20;
+    std::string out = runsHeader;
+    out.reserve(piece + 4096);
     for (const Campaign& campaign : report.campaigns)
         for (const Run& run : campaign.runs) {
-            std::string row;
-            text(row, run.campaign);
-            text(row, run.instance);
-            text(row, run.solver);
-            text(row, statusName(run.status));
-            number(row, run.time);
-            number(row, run.wall);
-            number(row, run.memoryMb);
-            number(row, run.conflicts);
-            number(row, run.decisions);
-            number(row, run.propagations);
-            text(row, run.log);
-            text(row, run.reason);
-            text(row, run.modelCheck);
-            text(row, run.check == Run::Check::Ok ? "ok" : run.check == Run::Check::Wrong ? "wrong" : "");
-            out += row + '\n';
+            appendRun(out, run);
+            if (out.size() >= piece) {
+                if (!write(out)) return false;
+                out.clear();
+            }
         }
-    return out;
+    return write(out);
+}
+
+}  // namespace
+
+std::string runsCsv(const Report& report) {
+    std::string table;
+    writeRunsCsv(report, [&table](const std::string& piece) {
+        table += piece;
+        return true;
+    });
+    return table;
 }
 
 std::string summaryCsv(const Report& report) {
@@ -179,11 +230,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool writeText(const fs::path& path, const std::string& content, std::string& error) {
+// A file written whole, or piece by piece as fill hands the pieces to its argument.
+template <typename Fill>
+bool writeFile(const fs::path& path, std::string& error, const Fill& fill) {
     // A stop removing the folder waits for the file, and after it none is begun.
     const auto hold = holdFolder();
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << content;
+    fill([&file](const std::string& piece) {
+        file << piece;
+        return static_cast<bool>(file);
+    });
     file.close();
     if (file.fail()) {
         error = "cannot write " + path.string();
@@ -192,19 +248,53 @@ bool writeText(const fs::path& path, const std::string& content, std::string& er
     return true;
 }
 
+bool writeText(const fs::path& path, const std::string& content, std::string& error) {
+    return writeFile(path, error, [&content](const auto& write) { write(content); });
+}
+
 }  // namespace
 
 bool writeReport(const Report& report, const std::string& dir, std::vector<std::string>& warnings, std::string& error,
                  const std::vector<std::pair<std::size_t, std::size_t>>& scatters) {
     const fs::path folder(dir);
-    if (!writeText(folder / "runs.csv", runsCsv(report), error) ||
-        !writeText(folder / "summary.csv", summaryCsv(report), error) ||
-        !writeText(folder / "disagreements.csv", disagreementsCsv(report), error))
-        return false;
-    if (!report.families.empty() && !writeText(folder / "families.csv", familiesCsv(report), error)) return false;
-    if (report.checked && !writeText(folder / "instances.csv", instancesCsv(report), error)) return false;
+    // gnuplot draws while the tables are written and the page's data is made;
+    // the page waits for the plots where it shows them.
     std::vector<std::string> svgFiles;
     std::string plotError;
-    if (!writePlots(report, dir, svgFiles, plotError, scatters)) warnings.push_back("no plots: " + plotError);
-    return writeText(folder / "index.html", renderPage(report, svgFiles, dir, plotError), error);
+    bool plotted = false;
+    const auto plot = [&] { plotted = writePlots(report, dir, svgFiles, plotError, scatters); };
+    // Detached, and awaited through the future: a stop signal may end the
+    // process while it runs, with no thread left unjoined.
+    std::promise<void> drawn;
+    std::future<void> drawing = drawn.get_future();
+    try {
+        std::thread([plot, drawn = std::move(drawn)]() mutable {
+            plot();
+            drawn.set_value();
+        }).detach();
+    } catch (const std::system_error&) {
+        plot();
+        drawing = std::future<void>();
+    }
+    struct Awaited {
+        std::future<void>& drawing;
+        void wait() {
+            if (drawing.valid()) drawing.get();
+        }
+        ~Awaited() { wait(); }
+    } awaited{drawing};
+    const bool tables =
+        writeFile(folder / "runs.csv", error, [&report](const auto& write) { writeRunsCsv(report, write); }) &&
+        writeText(folder / "summary.csv", summaryCsv(report), error) &&
+        writeText(folder / "disagreements.csv", disagreementsCsv(report), error) &&
+        (report.families.empty() || writeText(folder / "families.csv", familiesCsv(report), error)) &&
+        (!report.checked || writeText(folder / "instances.csv", instancesCsv(report), error));
+    if (!tables) return false;
+    std::string page = renderPageAwaiting(report, [&](std::vector<std::string>& files, std::string& failure) {
+        awaited.wait();
+        if (!plotted) warnings.push_back("no plots: " + plotError);
+        files = svgFiles;
+        failure = plotError;
+    }, dir);
+    return writeText(folder / "index.html", page, error);
 }

@@ -560,6 +560,17 @@ void instances(std::ostringstream& html) {
 
 std::string renderPage(const Report& report, const std::vector<std::string>& svgFiles, const std::string& dir,
                        const std::string& plotFailure) {
+    return renderPageAwaiting(report, [&](std::vector<std::string>& files, std::string& failure) {
+        files = svgFiles;
+        failure = plotFailure;
+    }, dir);
+}
+
+std::string renderPageAwaiting(const Report& report, const AwaitPlots& awaitPlots, const std::string& dir) {
+    // The table's data first, the bulk of the work: the plots may still be drawn meanwhile.
+    const std::string data = pageData(report);
+    std::vector<std::string> svgFiles;
+    std::string plotFailure;
     std::ostringstream html;
     html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -575,12 +586,13 @@ std::string renderPage(const Report& report, const std::vector<std::string>& svg
          << "<a href=\"#instances\">Instances</a></nav>\n";
     summary(html, report);
     families(html, report);
+    awaitPlots(svgFiles, plotFailure);
     plots(html, report, svgFiles, dir, plotFailure);
     disagreements(html, report);
     wrongAnswersSection(html, report);
     instances(html);
     // The footer stays last: an earlier report is recognised by the end of its page.
-    html << "<script type=\"application/json\" id=\"quorvex-data\">" << pageData(report) << "</script>\n"
+    html << "<script type=\"application/json\" id=\"quorvex-data\">" << data << "</script>\n"
          << "<script>\n" << kChartJs << "\n</script>\n<script>\n" << kPageJs << "</script>\n"
          << "<footer>Made by quorvex-report " << QUORVEX_VERSION << ". Charts drawn with Chart.js (MIT License).</footer>\n"
          << "</main>\n</body>\n</html>\n";

@@ -2,6 +2,7 @@
 // per-instance table in one page that needs nothing but itself.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,3 +12,8 @@
 // the plots could not be drawn, says why on the page.
 std::string renderPage(const Report& report, const std::vector<std::string>& svgFiles, const std::string& dir,
                        const std::string& plotFailure = "");
+
+// The same, with the plots awaited only where the page comes to them:
+// awaitPlots gives the SVG files drawn and, when not all were, why.
+using AwaitPlots = std::function<void(std::vector<std::string>& svgFiles, std::string& plotFailure)>;
+std::string renderPageAwaiting(const Report& report, const AwaitPlots& awaitPlots, const std::string& dir);

@@ -370,7 +370,9 @@ std::vector<std::pair<std::size_t, std::size_t>> scatterPairs(
     if (campaigns <= everyPairUpTo)
         for (std::size_t a = 0; a < campaigns; ++a)
             for (std::size_t b = a + 1; b < campaigns; ++b) pairs.emplace_back(a, b);
-    for (const auto& [a, b] : asked) {
+    for (const auto& [first, second] : asked) {
+        // Named copies: clang 14 cannot capture structured bindings.
+        const std::size_t a = first, b = second;
         // A pair drawn already, in either order, is not drawn again.
         const bool drawn = std::any_of(pairs.begin(), pairs.end(), [&](const auto& pair) {
             return (pair.first == a && pair.second == b) || (pair.first == b && pair.second == a);

@@ -1,9 +1,15 @@
 // One log's lines: runlim's, the answer and error lines every solver shares,
 // recognising the solver by its banner, then its own format's lines.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "formats.hpp"
 #include "formula.hpp"
@@ -16,17 +22,20 @@ struct FormatEntry {
     const char* name;
     bool (*recognise)(std::string_view, Reading&);
     void (*parse)(std::string_view, Reading&);
+    // What every banner of it opens with (a prefix of what recognise asks), so
+    // that the lines of a log not yet recognised skip most recognisers unasked.
+    std::string_view opening;
 };
 
 // glucose first: its banner names MiniSAT. quorvex-style last: any colour-coded value.
 constexpr FormatEntry formats[] = {
-    {Format::Glucose, "glucose", recogniseGlucose, parseGlucose},
-    {Format::Cadical, "cadical", recogniseCadical, parseCadical},
-    {Format::Kissat, "kissat", recogniseKissat, parseKissat},
-    {Format::Picosat, "picosat", recognisePicosat, parsePicosat},
-    {Format::Cryptominisat, "cryptominisat", recogniseCryptominisat, parseCryptominisat},
-    {Format::Minisat, "minisat", recogniseMinisat, parseMinisat},
-    {Format::Quorvex, "", recogniseQuorvex, parseQuorvex},
+    {Format::Glucose, "glucose", recogniseGlucose, parseGlucose, "c T"},
+    {Format::Cadical, "cadical", recogniseCadical, parseCadical, "c C"},
+    {Format::Kissat, "kissat", recogniseKissat, parseKissat, "c K"},
+    {Format::Picosat, "picosat", recognisePicosat, parsePicosat, "c P"},
+    {Format::Cryptominisat, "cryptominisat", recogniseCryptominisat, parseCryptominisat, "c C"},
+    {Format::Minisat, "minisat", recogniseMinisat, parseMinisat, ""},
+    {Format::Quorvex, "", recogniseQuorvex, parseQuorvex, ""},
 };
 
 const FormatEntry* entryOf(Format format) {
@@ -71,6 +80,86 @@ void answerLine(std::string_view word, Reading& reading) {
 
 bool contains(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
 
+// Where "caught signal " stands in a line, or npos. Asked of every comment
+// line, so sixteen places are tried at once on its two g's, six bytes apart,
+// which other text seldom has; find would stop at each 'c' of the line.
+std::size_t caughtSignal(std::string_view line) {
+    constexpr std::string_view needle = "caught signal ";
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i g = _mm_set1_epi8('g');
+    for (; i + 9 + 16 <= line.size(); i += 16) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i + 3));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i + 9));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, g), _mm_cmpeq_epi8(second, g))));
+        for (; mask != 0; mask &= mask - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (line.substr(at, needle.size()) == needle) return at;
+        }
+    }
+#endif
+    return line.find(needle, i);
+}
+
+// Pairs of bytes of which every message outsideLine looks for holds one (": error:"
+// "rr"), save picosat's FILE:LINE: form: a line with none of them and not of
+// that form holds no message, and most lines hold none.
+constexpr std::array<std::string_view, 8> messagePairs = {
+    "rr",  // "error while loading shared libraries", "Bus error"
+    "mm",  // "command not found"
+    "ry",  // "out of memory"
+    "gm",  // "Segmentation fault"
+    "Ab",  // "Aborted"
+    "RR",  // "PARSE ERROR", "ERROR!"
+    "UT",  // "TIMEOUT", "MEMOUT"
+    "::",  // "std::bad_alloc"
+};
+
+bool pairAt(std::string_view line, std::size_t i) {
+    for (const std::string_view pair : messagePairs)
+        if (line[i] == pair[0] && line[i + 1] == pair[1]) return true;
+    return false;
+}
+
+// False only for a line that holds none of outsideLine's messages.
+bool mayHoldMessage(std::string_view line) {
+    // FILE:LINE: has no blank before its first colon, and a digit after it.
+    for (std::size_t i = 0; i + 1 < line.size() && line[i] != ' ' && line[i] != '\t'; ++i)
+        if (line[i] == ':') {
+            if (digit(line[i + 1])) return true;
+            break;
+        }
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen places at a time: each pair's first byte here, its second one further.
+    for (; i + 17 <= line.size(); i += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i + 1));
+        __m128i hit = _mm_setzero_si128();
+        for (const std::string_view pair : messagePairs)
+            hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(pair[0])),
+                                                  _mm_cmpeq_epi8(next, _mm_set1_epi8(pair[1]))));
+        if (_mm_movemask_epi8(hit) != 0) return true;
+    }
+#endif
+    for (; i + 1 < line.size(); ++i)
+        if (pairAt(line, i)) return true;
+    return false;
+}
+
+// Whether parseRunexec may take a line that opens with a small letter: only
+// with an '=' in it, and its keys hold no blank, so a blank before any '=' rules
+// the line out (save its dated log lines, which it checks first).
+bool runexecCandidate(std::string_view line) {
+    if (line.size() > 24 && line[4] == '-' && line[7] == '-' && line[10] == ' ')
+        return line.find('=') != std::string_view::npos;
+    for (const char c : line) {
+        if (c == '=') return true;
+        if (c == ' ') return false;
+    }
+    return false;
+}
+
 // Signals that mean the program broke, not that something stopped it.
 bool crashSignal(int signal) { return signal == 4 || signal == 5 || signal == 6 || signal == 7 || signal == 8 || signal == 11 || signal == 31; }
 
@@ -84,6 +173,7 @@ void signalEnded(int signal, RunEnd& end) {
 // A line the solver did not print as a comment: messages of the loader, the
 // C++ runtime and the shell about how the run ended, and the solver's own.
 void outsideLine(std::string_view line, Reading& reading) {
+    if (!mayHoldMessage(line)) return;
     RunEnd& end = reading.end;
     if (contains(line, "error while loading shared libraries") || contains(line, "command not found"))
         end.notStarted = true;
@@ -111,7 +201,7 @@ void outsideLine(std::string_view line, Reading& reading) {
 
 void recognise(std::string_view line, Reading& reading) {
     for (const FormatEntry& entry : formats)
-        if (entry.recognise(line, reading)) {
+        if (line.starts_with(entry.opening) && entry.recognise(line, reading)) {
             reading.format = entry.format;
             reading.parse = entry.parse;
             return;
@@ -203,8 +293,7 @@ void readLogLine(std::string_view line, Reading& reading) {
         reading.wrapper.inLog = true;
         parseRunsolverReport(line, reading.wrapper);
         return;
-    } else if (line.front() >= 'a' && line.front() <= 'z' && line.find('=') != std::string_view::npos &&
-               parseRunexec(line, reading.wrapper))
+    } else if (line.front() >= 'a' && line.front() <= 'z' && runexecCandidate(line) && parseRunexec(line, reading.wrapper))
         return;
     const char first = line.front();
     if (first == 'v' && (line.size() == 1 || line[1] == ' ' || line[1] == '\t')) {  // the model: most of a SAT log
@@ -229,7 +318,7 @@ void readLogLine(std::string_view line, Reading& reading) {
         outsideLine(line, reading);
     } else if (comment) {
         // cadical and kissat: "c caught signal 11 (SIGSEGV)".
-        const std::size_t at = line.find("caught signal ");
+        const std::size_t at = caughtSignal(line);
         if (at != std::string_view::npos) {
             if (const auto signal = scan::count(line.substr(at + 14))) signalEnded(static_cast<int>(*signal), reading.end);
         }

@@ -1,4 +1,4 @@
-"""The man pages and docs/columns.md describe the programs as they are: every
+"""The man pages and docs/quorvex-tables.md describe the programs as they are: every
 option the help text lists and no other, every column the tables really have
 and no other, and the version the build carries.
 
@@ -125,7 +125,7 @@ def main():
     source, quorvex, report, version = sys.argv[1:5]
     man_q = os.path.join(source, "man", "quorvex.1")
     man_r = os.path.join(source, "man", "quorvex-report.1")
-    columns_md = os.path.join(source, "docs", "columns.md")
+    columns_md = os.path.join(source, "docs", "quorvex-tables.md")
 
     for page in (man_q, man_r):
         title = open(page, encoding="utf-8").readline()

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,24 @@ TEST(ReportRunEnds, EachRealEndGetsItsStatusAndReason) {
         {"late-minisat/result_unsat245.txt", "UNSAT,"},  // 2.52 s: late only against a smaller limit
     };
     for (const auto& [path, expected] : cases) EXPECT_EQ(statusAndReason(ends + "/" + path), expected) << path;
+}
+
+// runlim without -t prints its default of 3600 days, which is no limit: such a
+// campaign has no printed limit, so its PAR-2 is not scored against 20 years.
+TEST(ReportRunEnds, RunlimsDefaultLimitIsNoLimit) {
+    const std::vector<std::pair<const char*, std::optional<double>>> cases = {
+        {"crash-runlim-cadical/result_php12.txt", std::nullopt},   // runlim cadical
+        {"runlim-memout-cadical/result_php12.txt", std::nullopt},  // runlim -s 5 cadical
+        {"runlim-badalloc-cadical/result_php12.txt", 10.0},        // runlim -t 10 -s 10 cadical
+    };
+    for (const auto& [path, limit] : cases) {
+        LogReader reader;
+        LogFile file;
+        ASSERT_TRUE(file.open(ends + "/" + path)) << path;
+        ::Run run;
+        readRun(reader, file, run);
+        EXPECT_EQ(run.printedLimit, limit) << path;
+    }
 }
 
 // One campaign set with -t 1, before these rules scored wrong: late answers

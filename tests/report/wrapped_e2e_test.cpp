@@ -533,3 +533,28 @@ TEST(ReportArchives, CompressedMembersOfAnArchive) {
     EXPECT_EQ(rows[2].at("time_s"), "0.006014");  // runexec's, from the zstd side file
     EXPECT_EQ(rows[2].at("log"), "g.tar:g/result_uf150-01.txt.xz");
 }
+
+// A member header damaged in a tar: libarchive skips to the next header that
+// reads, and the skip is named, with exit status 1; the other members are read.
+TEST(ReportArchives, ADamagedMemberHeaderIsNamed) {
+    ScratchDir dir;
+    fs::create_directories(dir / "camp");
+    for (const char* name : {"a", "b", "c"})
+        putFile(dir / "camp/result_" + name + ".txt", "[runlim] time:\t\t\t0.25 seconds\ns UNSATISFIABLE\n");
+    const std::string in = "cd " + quoted(dir.path()) + " && ";
+    shell(in + "tar -cf camp.tar camp/result_a.txt camp/result_b.txt camp/result_c.txt");
+    std::string bytes = fileText(dir / "camp.tar");
+    ASSERT_GT(bytes.size(), 1124u);
+    bytes[1024 + 100] = '9';  // the second member's mode: its checksum no longer holds
+    putFile(dir / "bad.tar", bytes);
+    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", dir / "bad.tar"});
+    std::string err = "quorvex-report: cannot read ";
+    err += dir / "bad.tar";
+    err += ": Damaged tar archive\nquorvex-report: 1 log could not be read\n";
+    EXPECT_EQ(outcome.err, err);
+    EXPECT_EQ(outcome.status, 1);
+    const auto rows = runsRows(dir / "out/runs.csv");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("log"), "bad.tar:camp/result_a.txt");
+    EXPECT_EQ(rows[1].at("log"), "bad.tar:camp/result_c.txt");
+}

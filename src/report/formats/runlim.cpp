@@ -1,6 +1,10 @@
 // runlim's "[runlim] label:<TABs>value" lines: limits, status and measurements.
 #include "formats.hpp"
 
+namespace {
+constexpr double runlimDefaultLimit = 311040000;  // 3600 days, in seconds
+}
+
 void parseRunlim(std::string_view line, RunlimState& runlim) {
     using namespace scan;
     const std::size_t colon = line.find(':');
@@ -16,8 +20,12 @@ void parseRunlim(std::string_view line, RunlimState& runlim) {
         runlim.space = number(value);
     else if (label == "samples")
         runlim.samples = count(value);
-    else if (label == "time limit")
+    else if (label == "time limit") {
+        // runlim without -t prints its default of 3600 days: no limit was set,
+        // and scoring against it would make each unsolved run cost 20 years.
         runlim.limit = number(value);
+        if (runlim.limit && *runlim.limit >= runlimDefaultLimit) runlim.limit.reset();
+    }
     else if (label == "status") {
         if (value == "out of time")
             runlim.status = Status::Timeout;
