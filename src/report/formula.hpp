@@ -24,6 +24,8 @@ public:
     long long largest() const { return largest_; }  // the largest variable given
     bool seen() const { return seen_; }             // a "v" line was read
     bool ended() const { return ended_; }           // its closing 0 was read
+    // Per variable v, bits 2*(v%4) and up of byte v/4: 1 given true, 2 given false, 3 both.
+    const std::vector<std::uint8_t>& bits() const { return bits_; }
     std::string problem;  // the first fault of its lines (junk, contradiction, literals after the 0), empty if none
     void markSeen() { seen_ = true; }
 

@@ -366,6 +366,45 @@ TEST(FormulaModels, ManyModelsOverALargeFormula) {
     EXPECT_GT(wrong, 20);  // most flips break some clause
 }
 
+// A clause longer than the checker holds at once: the literal that
+// satisfies it may come in any part of it.
+TEST(FormulaModels, AClauseLongerThanABatch) {
+    ScratchDir dir;
+    const long long length = 300000;
+    std::string text = "p cnf 300001 2\n";
+    for (long long v = 1; v <= length; ++v) text += std::to_string(v) + (v % 20 == 0 ? "\n" : " ");
+    text += "0\n-300001 0\n";
+    putFile(dir / "f.cnf", text);
+    struct Case {
+        long long trueVariable;  // 0: none
+        ModelVerdict verdict;
+        const char* reason;
+    } cases[] = {
+        {1, ModelVerdict::Verified, ""},
+        {70000, ModelVerdict::Verified, ""},
+        {length, ModelVerdict::Verified, ""},
+        {0, ModelVerdict::Wrong, "clause 1 unsatisfied"},
+        {length + 1, ModelVerdict::Wrong, "clause 1 unsatisfied"},
+    };
+    std::vector<Model> models(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        for (long long v = 1; v <= length + 1; ++v) models[i].add(v == cases[i].trueVariable ? v : -v);
+    std::vector<const Model*> pointers;
+    for (Model& model : models) {
+        model.add(0);
+        pointers.push_back(&model);
+    }
+    std::vector<ModelCheck> checks;
+    const Formula formula = readFormula(dir / "f.cnf", pointers, checks);
+    ASSERT_EQ(formula.problem, "");
+    ASSERT_EQ(checks.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].trueVariable);
+        EXPECT_EQ(checks[i].verdict, cases[i].verdict);
+        EXPECT_EQ(checks[i].reason, cases[i].reason);
+    }
+}
+
 TEST(ModelBits, ValuesAndProblems) {
     Model model;
     EXPECT_FALSE(model.seen());
