@@ -2,7 +2,9 @@
 // print them (minisat-style progress tables, cadical-style statistics,
 // simplifier tables, model-checker output), then times each table mode next
 // to cat of the same files and to ripgrep counting the lines that hold that
-// mode's keywords, on one core (taskset -c 0) and on all, warm cache.
+// mode's keywords, on one core (taskset -c 0) and on all, warm cache; then,
+// when run as root, cold cache (the page cache dropped before every run).
+// cat is left out where its argument list would not fit (100,000 small logs).
 //
 //   quorvex_bench <quorvex> <campaign dir> [megabytes] [logs] [runs] [quorvex-report]
 #include <fcntl.h>
@@ -170,6 +172,18 @@ std::vector<std::string> pinned(bool oneCore, std::vector<std::string> command) 
     return command;
 }
 
+// Empties the page cache (root only): dirty pages are written first so that all can go.
+void dropCaches() {
+    sync();
+    std::ofstream control("/proc/sys/vm/drop_caches");
+    control << "3\n";
+    control.flush();
+    if (!control) {
+        std::fprintf(stderr, "cannot drop the page cache\n");
+        std::exit(1);
+    }
+}
+
 // What one benchmark row runs: the program and the ripgrep search it is compared with.
 struct Row {
     std::string label;
@@ -201,18 +215,27 @@ int main(int argc, char** argv) {
         generate(dir, megabytes * 1000000, logs);
         std::ofstream(marker) << "v2\n";
     }
-    std::vector<std::string> files;
-    std::uintmax_t bytes = 0;
+    // The run's peak RSS counts the benchmark's own memory, which the child
+    // holds until its exec: the list of files for cat is made only when cat
+    // runs, so that 100,000 paths never stand in a quorvex row's figure.
+    std::size_t count = 0;
+    std::uintmax_t bytes = 0, argumentBytes = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("result_bench", 0) == 0) {
-            files.push_back(entry.path().string());
+            ++count;
             bytes += entry.file_size();
+            argumentBytes += entry.path().native().size() + 1 + sizeof(char*);
         }
     }
-    std::sort(files.begin(), files.end());
+    // Past about a megabyte of arguments exec fails (E2BIG): no cat column then.
+    const bool withCat = argumentBytes < (1u << 20);
     std::vector<std::string> cat = {"cat"};
-    cat.insert(cat.end(), files.begin(), files.end());
+    if (withCat) {
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().rfind("result_bench", 0) == 0) cat.push_back(entry.path().string());
+        std::sort(cat.begin() + 1, cat.end());
+    }
 
     // The keywords each mode's line filter looks for.
     const std::vector<std::string> solverKeys = {"Solver time", "Simplifi", "total", "simplify",
@@ -235,28 +258,33 @@ int main(int argc, char** argv) {
     if (!report.empty())
         rows.push_back({"quorvex-report", {report, "-q", "-o", (dir.parent_path() / "bench-report").string(), dir.string()}, {}});
 
-    timeCommand(cat);  // warm the cache
-    std::printf("%zu logs, %.1f MB, median of %d alternating runs\n\n", files.size(), bytes / 1e6, runs);
+    auto ripgrep = [&](const Row& row) {
+        std::vector<std::string> grep = {"rg", "-c", "-F", "--no-ignore", "--hidden"};
+        for (const std::string& k : row.keywords) grep.insert(grep.end(), {"-e", k});
+        grep.push_back(dir.string());
+        return grep;
+    };
+
+    if (withCat) timeCommand(cat);  // warm the cache
+    timeCommand({"rg", "-c", "-F", "--no-ignore", "--hidden", "-e", "zzzz", dir.string()});
+    std::printf("%zu logs, %.1f MB, median of %d alternating runs, warm cache\n\n", count, bytes / 1e6, runs);
     std::printf("| mode | cores | time (s) | MB/s | ratio to cat | ripgrep (s) | ratio to ripgrep | peak RSS (MB) |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
     std::vector<double> catTimes;
     for (bool oneCore : {true, false}) {
         for (const Row& row : rows) {
-            std::vector<std::string> grep = {"rg", "-c", "-F"};
-            for (const std::string& k : row.keywords) grep.insert(grep.end(), {"-e", k});
-            grep.push_back(dir.string());
             const std::vector<std::string> command = pinned(oneCore, row.command);
-            const std::vector<std::string> search = pinned(oneCore, grep);
+            const std::vector<std::string> search = pinned(oneCore, ripgrep(row));
             const std::vector<std::string> reading = pinned(oneCore, cat);
             timeCommand(command);
             std::vector<double> times, catRatios, grepTimes, grepRatios;
             long peak = 0;
             for (int run = 0; run < runs; ++run) {
-                Sample c = timeCommand(reading);
+                double catSeconds = 0;
+                if (withCat) catTimes.push_back(catSeconds = timeCommand(reading).seconds);
                 Sample q = timeCommand(command);
-                catTimes.push_back(c.seconds);
                 times.push_back(q.seconds);
-                catRatios.push_back(q.seconds / c.seconds);
+                if (withCat) catRatios.push_back(q.seconds / catSeconds);
                 peak = std::max(peak, q.peakKilobytes);
                 if (!row.keywords.empty()) {
                     Sample g = timeCommand(search);
@@ -265,15 +293,54 @@ int main(int argc, char** argv) {
                 }
             }
             const double t = median(times);
+            char catCell[32] = "";
+            if (withCat) std::snprintf(catCell, sizeof catCell, "%.2f", median(catRatios));
             char grepCells[64] = " | ";
             if (!grepTimes.empty())
                 std::snprintf(grepCells, sizeof grepCells, "%.3f | %.2f", median(grepTimes), median(grepRatios));
-            std::printf("| %s | %s | %.3f | %.0f | %.2f | %s | %.1f |\n", row.label.c_str(), oneCore ? "1" : "all", t,
-                        bytes / 1e6 / t, median(catRatios), grepCells, peak / 1024.0);
+            std::printf("| %s | %s | %.3f | %.0f | %s | %s | %.1f |\n", row.label.c_str(), oneCore ? "1" : "all", t,
+                        bytes / 1e6 / t, catCell, grepCells, peak / 1024.0);
             std::fflush(stdout);
         }
     }
-    const double c = median(catTimes);
-    std::printf("| cat | 1 | %.3f | %.0f | 1.00 | | | |\n", c, bytes / 1e6 / c);
+    if (withCat) {
+        const double c = median(catTimes);
+        std::printf("| cat | 1 | %.3f | %.0f | 1.00 | | | |\n", c, bytes / 1e6 / c);
+    }
+
+    // Cold cache: every run, ripgrep's too, starts from an empty page cache.
+    if (geteuid() != 0) {
+        std::printf("\ncold cache skipped: dropping the page cache needs root\n");
+        return 0;
+    }
+    const int coldRuns = std::max(1, std::min(runs, 3));
+    std::printf("\nthe same, cold cache (page cache dropped before each run), median of %d\n\n", coldRuns);
+    std::printf("| mode | cores | time (s) | MB/s | ripgrep (s) | ratio to ripgrep | peak RSS (MB) |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    for (bool oneCore : {true, false}) {
+        for (const Row& row : rows) {
+            std::vector<double> times, grepTimes, grepRatios;
+            long peak = 0;
+            for (int run = 0; run < coldRuns; ++run) {
+                dropCaches();
+                Sample q = timeCommand(pinned(oneCore, row.command));
+                times.push_back(q.seconds);
+                peak = std::max(peak, q.peakKilobytes);
+                if (!row.keywords.empty()) {
+                    dropCaches();
+                    Sample g = timeCommand(pinned(oneCore, ripgrep(row)));
+                    grepTimes.push_back(g.seconds);
+                    grepRatios.push_back(q.seconds / g.seconds);
+                }
+            }
+            const double t = median(times);
+            char grepCells[64] = " | ";
+            if (!grepTimes.empty())
+                std::snprintf(grepCells, sizeof grepCells, "%.3f | %.2f", median(grepTimes), median(grepRatios));
+            std::printf("| %s | %s | %.3f | %.0f | %s | %.1f |\n", row.label.c_str(), oneCore ? "1" : "all", t,
+                        bytes / 1e6 / t, grepCells, peak / 1024.0);
+            std::fflush(stdout);
+        }
+    }
     return 0;
 }

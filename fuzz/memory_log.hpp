@@ -1,4 +1,4 @@
-// The fuzz input as a log file in memory, which the real reader opens by path.
+// The fuzz input as files in memory, which the real readers open by path.
 #pragma once
 
 #include <sys/mman.h>
@@ -11,18 +11,34 @@
 
 #include "logreader.hpp"
 
-inline int memoryLogDescriptor() {
-    static int fd = memfd_create("fuzz-log", 0);
-    return fd;
+// A file whose whole content is set from the input, reused for every input.
+class MemoryFile {
+public:
+    explicit MemoryFile(const char* name) : fd_(memfd_create(name, 0)) {
+        if (fd_ < 0) std::abort();
+    }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    void set(const void* data, std::size_t size) const {
+        if (ftruncate(fd_, 0) != 0) std::abort();
+        if (size > 0 && pwrite(fd_, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
+    }
+    std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+    void open(LogFile& file) const {
+        if (!file.open(path())) std::abort();
+    }
+
+private:
+    int fd_;
+};
+
+inline const MemoryFile& memoryLog() {
+    static const MemoryFile log("fuzz-log");
+    return log;
 }
 
 // Makes the input the log's whole content.
-inline void setMemoryLog(const std::uint8_t* data, std::size_t size) {
-    int fd = memoryLogDescriptor();
-    if (fd < 0 || ftruncate(fd, 0) != 0) std::abort();
-    if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
-}
+inline void setMemoryLog(const std::uint8_t* data, std::size_t size) { memoryLog().set(data, size); }
 
-inline void openMemoryLog(LogFile& file) {
-    if (!file.open("/proc/self/fd/" + std::to_string(memoryLogDescriptor()))) std::abort();
-}
+inline void openMemoryLog(LogFile& file) { memoryLog().open(file); }

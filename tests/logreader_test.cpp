@@ -2,6 +2,7 @@
 // filters, which must never hide a line that changes a table.
 #include "logreader.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,9 +15,17 @@
 
 namespace {
 
-std::vector<std::string> linesOf(const std::string& content, std::size_t blockSize, const LineFilter& filter = {}) {
+// regular: opened as a listed regular file is, whose short read is its end.
+std::vector<std::string> linesOf(const std::string& content, std::size_t blockSize, const LineFilter& filter = {},
+                                 bool regular = false) {
     LogInput input(blockSize);
     openContent(input, content);
+    if (regular) {
+        const std::string path = "/proc/self/fd/" + std::to_string(input.file().fd());
+        LogFile file;
+        if (!file.openAt(AT_FDCWD, path.c_str(), true)) throw std::runtime_error("openAt failed");
+        input.file() = std::move(file);
+    }
     std::vector<std::string> lines;
     input.forEachLine(filter, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
@@ -40,8 +49,11 @@ TEST(LogInput, SplitsLinesLikeGetlineWhateverTheBlockSize) {
         {"a\n" + std::string(40000, 'y') + "\nb\n" + std::string(70000, 'z'),
          {"a", std::string(40000, 'y'), "b", std::string(70000, 'z')}},
     };
-    for (std::size_t blockSize : {1, 2, 3, 7, 64, 1 << 20})
-        for (const Case& c : cases) EXPECT_EQ(linesOf(c.content, blockSize), c.lines) << "block " << blockSize;
+    for (bool regular : {false, true})
+        for (std::size_t blockSize : {1, 2, 3, 7, 64, 1 << 20})
+            for (const Case& c : cases)
+                EXPECT_EQ(linesOf(c.content, blockSize, {}, regular), c.lines)
+                    << "block " << blockSize << (regular ? ", regular" : "");
 }
 
 TEST(LogInput, ReportsAFailedReadAndCountsEntriesWithoutTextAsEnded) {

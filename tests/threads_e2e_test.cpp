@@ -199,4 +199,55 @@ TEST(ParallelReading, FewDescriptorsStillReadEveryLog) {
     EXPECT_EQ(runWithThreads(dir, arguments, "8", 7), sequential);
 }
 
+// Logs go to the readers many at a time once the first are folded: a log that
+// cannot be opened or read deep inside such a batch, or at its edges, still
+// stops the run where one thread stops it, with the earlier logs' messages only.
+TEST(ParallelReading, UnreadableLogInsideABatchStopsWhereOneThreadStops) {
+    struct Case {
+        const char* target;  // of the link that stands for the unreadable log
+        int at;              // its place among the logs in walk order
+    };
+    const std::vector<Case> cases = {
+        {"/nonexistent/log", 0}, {"/nonexistent/log", 1}, {"/nonexistent/log", 299}, {"/nonexistent/log", 599},
+        {failingRead, 2},        {failingRead, 300},      {failingRead, 599},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (int i = 0; i < 600; ++i)
+            writeFile(dir / ("result_" + std::to_string(i) + ".txt"), i % 3 ? "s SATISFIABLE\n" : "c Conflicts: 3\n");
+        // The link replaces the log that stands at the place wanted.
+        std::vector<std::string> logs;
+        for (const std::string& name : walkOrder(dir.path()))
+            if (name.starts_with("result_")) logs.push_back(name);
+        const std::string unreadable = logs[static_cast<std::size_t>(c.at)];
+        fs::remove(dir / unreadable);
+        ASSERT_EQ(symlink(c.target, (dir / unreadable).c_str()), 0);
+        const std::vector<std::string> arguments = {dir.path(), "-v", "-s", "all", "-stats", "never"};
+        const std::string sequential = runWithThreads(dir, arguments, "1");
+        EXPECT_NE(sequential.find("--- err\nCannot read the input path: " + (dir / unreadable) + "\n"), std::string::npos)
+            << c.target << " at " << c.at << ": " << sequential;
+        EXPECT_EQ(sequential.find("stats_never"), std::string::npos) << c.target << " at " << c.at;
+        EXPECT_EQ(runWithThreads(dir, arguments, "8"), sequential) << c.target << " at " << c.at;
+    }
+}
+
+// With descriptors for the listing but none for a log, the first log in walk
+// order is the one that cannot be opened, however many readers try at once.
+TEST(ParallelReading, NoDescriptorForALogStopsAtTheFirstLog) {
+#ifdef QUORVEX_SANITIZED
+    GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own";
+#endif
+    TempDir dir;
+    for (int i = 0; i < 40; ++i) writeFile(dir / ("result_" + std::to_string(i) + ".txt"), "s SATISFIABLE\n");
+    std::string first;
+    for (const std::string& name : walkOrder(dir.path()))
+        if (first.empty() && name.starts_with("result_")) first = name;
+    // Standard three, the table and the listing.
+    const std::vector<std::string> arguments = {dir.path(), "-v", "-cnf", "c", "-s", "all"};
+    const std::string sequential = runWithThreads(dir, arguments, "1", 5);
+    EXPECT_NE(sequential.find("--- err\nCannot read the input path: " + (dir / first) + "\n"), std::string::npos)
+        << sequential;
+    EXPECT_EQ(runWithThreads(dir, arguments, "8", 5), sequential);
+}
+
 }  // namespace

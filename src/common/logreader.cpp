@@ -68,9 +68,72 @@ bool LogFile::open(const std::string& path, const std::function<void()>& freeDes
     return open(path);
 }
 
+bool LogFile::openAt(int directoryFd, const char* name, bool regular) {
+    close();
+    fd_ = ::openat(directoryFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    regular_ = regular;
+    // O_NONBLOCK changes nothing for a regular file, so only others need it off.
+    if (!regular) {
+        int flags = fcntl(fd_, F_GETFL);
+        if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return true;
+}
+
 void LogFile::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    regular_ = false;
+}
+
+bool DescriptorGate::openAt(LogFile& file, int directoryFd, const char* name, bool regular) {
+    // Counted before the open, so that an open waiting to be alone never
+    // misses one that is under way (both sides read what the other wrote first).
+    for (;;) {
+        holders_.fetch_add(1);
+        if (!alone_.load()) break;
+        leave();
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !alone_.load(); });
+    }
+    if (file.openAt(directoryFd, name, regular)) return true;
+    const int error = errno;
+    leave();
+    if (error != EMFILE && error != ENFILE) {
+        errno = error;
+        return false;
+    }
+    std::lock_guard one(aloneMutex_);
+    alone_.store(true);
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return holders_.load() == 0; });
+    }
+    const bool opened = file.openAt(directoryFd, name, regular);
+    const int again = errno;
+    if (opened) holders_.fetch_add(1);
+    {
+        std::lock_guard lock(mutex_);
+        alone_.store(false);
+    }
+    changed_.notify_all();
+    errno = again;
+    return opened;
+}
+
+void DescriptorGate::close(LogFile& file) {
+    if (!file.isOpen()) return;
+    file.close();
+    leave();
+}
+
+void DescriptorGate::leave() {
+    holders_.fetch_sub(1);
+    if (!alone_.load()) return;
+    // Taken after the count fell, so the waiting open cannot miss the wakeup.
+    { std::lock_guard lock(mutex_); }
+    changed_.notify_all();
 }
 
 LogReader::LogReader(std::size_t blockSize) : blockSize_(std::max<std::size_t>(blockSize, 1)) {}
@@ -82,6 +145,7 @@ LogReader::~LogReader() {
 namespace {
 
 constexpr std::size_t carryRoom = 16 << 10;
+constexpr std::size_t firstFileRead = 16 << 10;
 constexpr std::size_t pageSize = 4096;
 
 }  // namespace
@@ -98,6 +162,7 @@ void LogReader::start(const LineFilter& filter) {
     begin_ = end_ = consumed_ = readAt_;
     ended_ = false;
     readError_ = 0;
+    bytesRead_ = 0;
     // Grows the scratch when this filter needs more than an earlier one; the
     // check costs enough to be skipped for the filter it was last made for.
     if (filter.database_ && filter.database_.get() != scratchFor_) {
@@ -127,7 +192,12 @@ bool LogReader::nextBlock(const BlockSource& source, std::string_view& block) {
     end_ = consumed_ = begin_ + carried;
     while (!ended_) {
         if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
-        const std::size_t room = end_ == readAt_ ? blockSize_ : buffer_.size() - end_;
+        std::size_t room = end_ == readAt_ ? blockSize_ : buffer_.size() - end_;
+        // A file's first read is small: the kernel reads ahead synchronously in
+        // proportion to it, so from a cold cache a large one waits for far more
+        // than it needs before any of it is searched; 16 KB still takes most
+        // small logs whole.
+        if (fromFile_ && bytesRead_ == 0) room = std::min(room, firstFileRead);
         ssize_t got = source.read(source.context, buffer_.data() + end_, room);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
@@ -135,6 +205,8 @@ bool LogReader::nextBlock(const BlockSource& source, std::string_view& block) {
             ended_ = true;
             break;
         }
+        bytesRead_ += static_cast<std::uint64_t>(got);
+        if (shortReadEnds_ && static_cast<std::size_t>(got) < room) ended_ = true;
         // Bytes held from before hold no newline, so only the new ones are searched.
         const std::size_t fresh = end_;
         end_ += static_cast<std::size_t>(got);

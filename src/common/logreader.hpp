@@ -3,11 +3,14 @@
 // log's size never costs memory and lines no rule can take cost almost nothing.
 #pragma once
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -38,12 +41,12 @@ private:
     std::string triggers_;
 };
 
-// An open log: opened in walk order on one thread, read on any.
+// An open log: opened on any thread, read on any.
 class LogFile {
 public:
     LogFile() = default;
     ~LogFile() { close(); }
-    LogFile(LogFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    LogFile(LogFile&& other) noexcept : fd_(other.fd_), regular_(other.regular_) { other.fd_ = -1; }
     LogFile& operator=(LogFile&& other) noexcept;
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
@@ -54,12 +57,37 @@ public:
     // after freeDescriptors (logs read in parallel hold descriptors that
     // one-at-a-time reading would not).
     bool open(const std::string& path, const std::function<void()>& freeDescriptors);
+    // The entry name of the directory open as directoryFd; regular: the listing
+    // said it is a regular file. False with errno set, as open.
+    bool openAt(int directoryFd, const char* name, bool regular);
     void close();
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }
+    // Known to be a regular file: a read shorter than asked for is its end.
+    bool isRegular() const { return regular_; }
 
 private:
     int fd_ = -1;
+    bool regular_ = false;
+};
+
+// Logs opened by several threads at once hold descriptors that one-at-a-time
+// reading would not. Through the gate, an open that fails for want of
+// descriptors is tried again once no other log through it is open, so a run
+// runs out exactly where reading one log at a time would.
+class DescriptorGate {
+public:
+    // LogFile::openAt through the gate; a file opened so is closed with close.
+    bool openAt(LogFile& file, int directoryFd, const char* name, bool regular);
+    void close(LogFile& file);
+
+private:
+    void leave();
+    std::atomic<long> holders_{0};  // opened through the gate and not yet closed, or about to be
+    std::atomic<bool> alone_{false};  // an open waits for the others to close theirs
+    std::mutex aloneMutex_;           // one such open at a time
+    std::mutex mutex_;
+    std::condition_variable changed_;
 };
 
 // Where a reader's blocks come from besides a file: read(context, buffer,
@@ -91,12 +119,25 @@ public:
     template <typename OnLine>
     int forEachLine(const LogFile& file, const LineFilter& filter, OnLine&& onLine) {
         if (!file.isOpen()) return EBADF;
-        return forEachLine(fileSource(file), filter, onLine);
+        return forEachLine(fileSource(file), filter, onLine, true, file.isRegular());
     }
     // The same over a block source.
     template <typename OnLine>
     int forEachLine(const BlockSource& source, const LineFilter& filter, OnLine&& onLine) {
+        return forEachLine(source, filter, onLine, false, false);
+    }
+    // Bytes the last forEachLine read.
+    std::uint64_t bytesRead() const { return bytesRead_; }
+
+private:
+    // fromFile: the source reads a file. shortReadEnds: a read shorter than
+    // asked for is the end (a regular file), which spares a small log its second read.
+    template <typename OnLine>
+    int forEachLine(const BlockSource& source, const LineFilter& filter, OnLine&& onLine, bool fromFile,
+                    bool shortReadEnds) {
         start(filter);
+        fromFile_ = fromFile;
+        shortReadEnds_ = shortReadEnds;
         std::string_view block;
         while (nextBlock(source, block)) {
             select(filter, block);
@@ -106,7 +147,6 @@ public:
         return readError_;
     }
 
-private:
     struct Span {
         std::size_t start, length;
     };
@@ -130,6 +170,8 @@ private:
     std::size_t begin_ = 0, end_ = 0;  // the bytes held
     std::size_t consumed_ = 0;         // held bytes before this were handed on
     bool ended_ = false;
+    bool fromFile_ = false, shortReadEnds_ = false;
+    std::uint64_t bytesRead_ = 0;
     int readError_ = 0;  // the errno that ended reading; 0 at end of file
     std::vector<Span> lines_, keywordLines_, triggerLines_;
     hs_scratch* scratch_ = nullptr;

@@ -3,6 +3,7 @@
 // thread in submission order, so what a job writes never depends on scheduling.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -22,11 +23,13 @@ public:
     using Fold = std::function<void(Task&)>;
 
     // One thread or fewer: every task runs and is folded at once, in the calling thread.
-    OrderedPipeline(unsigned threads, Fold fold) : fold_(std::move(fold)) {
+    // A few tasks per worker keep every worker busy while the oldest is
+    // awaited; no more, so open logs and held records stay bounded. Where tasks
+    // are many and cheap to hold, more of them ride out the folding thread's
+    // waits for the processor.
+    OrderedPipeline(unsigned threads, Fold fold, unsigned tasksPerThread = 4) : fold_(std::move(fold)) {
         if (threads <= 1) return;
-        // A few tasks per worker keep every worker busy while the oldest is
-        // awaited; no more, so open logs and held records stay bounded.
-        slots_.resize(static_cast<std::size_t>(threads) * 4);
+        slots_.resize(static_cast<std::size_t>(threads) * std::max(tasksPerThread, 1u));
         for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
     }
     ~OrderedPipeline() { finish(); }
@@ -105,7 +108,8 @@ private:
             slot.task->run(context);
             lock.lock();
             slot.done = true;
-            headDone_.notify_one();
+            // Only the head is ever waited for.
+            if (&slot == &slots_[folded_ % slots_.size()]) headDone_.notify_one();
         }
     }
 

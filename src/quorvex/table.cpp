@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "scan.hpp"
 #include "walk.hpp"
@@ -65,11 +66,96 @@ bool validFile(const std::string& fullPath, std::string& name, LogFile& input, c
     stopAtUnreadable(fullPath);
 }
 
+bool benchmarkName(std::string_view entry, std::string& name) {
+    std::size_t at = entry.find("result_");
+    std::size_t length = 7;
+    if (at == std::string_view::npos) {
+        at = entry.find("simp_");
+        length = 5;
+        if (at == std::string_view::npos) return false;
+    }
+    // The ".txt" looked for is the first of the name with the marker gone, which may join one.
+    name.append(entry.substr(0, at));
+    name.append(entry.substr(at + length));
+    if (entry.find(".csv") != std::string_view::npos) return false;
+    const std::size_t txt = name.find(".txt");
+    if (txt != std::string::npos) name.erase(txt, 4);
+    return true;
+}
+
+std::size_t batchSize(std::uint64_t foldedBytes, std::uint64_t foldedLogs) {
+    constexpr std::uint64_t bytesPerBatch = 256 << 10, most = 64;
+    if (foldedLogs == 0) return 1;
+    const std::uint64_t perLog = std::max<std::uint64_t>(foldedBytes / foldedLogs, 1);
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(bytesPerBatch / perLog, 1, most));
+}
+
+void stopAtUnlistable(const RunContext& run) { stopRun("Cannot read the directory: " + run.directory); }
+
 void stopAtUnreadable(const std::string& fullPath) { stopRun("Cannot read the input path: " + fullPath); }
 
 void write2file(std::ostream& output, std::vector<std::string>& rows) {
     std::sort(rows.begin(), rows.end());
     for (const std::string& row : rows) output << row << '\n';
+}
+
+void write2file(std::ostream& output, RowList& rows) { rows.sortAndWrite(output); }
+
+void RowList::clear() {
+    blocks_.clear();
+    rows_.clear();
+    rows_.shrink_to_fit();
+    used_ = room_ = 0;
+}
+
+void RowList::push_back(std::string_view row) {
+    constexpr std::size_t blockSize = 1 << 20;
+    const std::size_t need = sizeof(std::size_t) + row.size();
+    if (need > room_ - used_) {
+        // A row larger than a block gets one of its own.
+        room_ = std::max(blockSize, need);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(room_));
+        used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    const std::size_t length = row.size();
+    std::memcpy(at, &length, sizeof length);
+    std::memcpy(at + sizeof length, row.data(), length);
+    used_ += need;
+    unsigned char head[16] = {};
+    std::memcpy(head, row.data(), std::min(row.size(), sizeof head));
+    std::uint64_t first = 0, second = 0;
+    for (int i = 0; i < 8; ++i) {
+        first = first << 8 | head[i];
+        second = second << 8 | head[8 + i];
+    }
+    rows_.push_back({first, second, at});
+}
+
+namespace {
+
+std::string_view storedRow(const char* at) {
+    std::size_t length;
+    std::memcpy(&length, at, sizeof length);
+    return {at + sizeof length, length};
+}
+
+}  // namespace
+
+void RowList::sortAndWrite(std::ostream& output) {
+    // Keys compare as the rows' first sixteen bytes do, unsigned; a row that
+    // ends sooner has zeros there and sorts no later than the longer one, and
+    // equal keys leave the order to the whole rows.
+    std::sort(rows_.begin(), rows_.end(), [](const Key& a, const Key& b) {
+        if (a.first != b.first) return a.first < b.first;
+        if (a.second != b.second) return a.second < b.second;
+        return storedRow(a.row) < storedRow(b.row);
+    });
+    for (const Key& key : rows_) {
+        const std::string_view row = storedRow(key.row);
+        output.write(row.data(), static_cast<std::streamsize>(row.size()));
+        output.put('\n');
+    }
 }
 
 void openTable(RunContext& run, const char* message, const std::string& prefix, const std::string& outputName,

@@ -1,9 +1,14 @@
 // Table files and the table-job skeleton every log-reading table mode runs in.
 #pragma once
 
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,12 +18,36 @@
 #include "logreader.hpp"
 #include "pipeline.hpp"
 #include "tablefile.hpp"
+#include "walk.hpp"
+
+// One table's rows, held until the walk ends, for sorting. Each row's bytes
+// are stored once, behind their length, in large blocks: 100,000 rows cost
+// little more than their text. The sort moves keys that hold a row's first
+// sixteen bytes, so most comparisons never follow the pointer.
+class RowList {
+public:
+    void clear();
+    void push_back(std::string_view row);
+    std::size_t size() const { return rows_.size(); }
+    // Sorts the rows in the order of std::string's comparison (bytes as
+    // unsigned values, a prefix first) and writes each, then a newline.
+    void sortAndWrite(std::ostream& output);
+
+private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = 0, room_ = 0;  // of the last block
+    struct Key {
+        std::uint64_t first, second;  // bytes 0-7 and 8-15, big-endian, zeros past the end
+        const char* row;              // its length (std::size_t, unaligned), then its bytes
+    };
+    std::vector<Key> rows_;
+};
 
 // What lives for the whole run and serves every table job in turn.
 struct RunContext {
     std::string directory;  // the first argument, unchanged
     TableFile output;
-    std::vector<std::string> rows;
+    RowList rows;
 };
 
 // Cell appenders: a comma, then the value.
@@ -39,6 +68,7 @@ void createFile(TableFile& output, const std::string& directory, const std::stri
 // again once the logs in flight have closed theirs.
 bool validFile(const std::string& fullPath, std::string& name, LogFile& input, const Settle& settle = {});
 void write2file(std::ostream& output, std::vector<std::string>& rows);
+void write2file(std::ostream& output, RowList& rows);
 
 // Ends the run at a log that cannot be read, opened or not: the table being
 // written keeps what it holds (its header), the message goes to standard error.
@@ -50,6 +80,16 @@ void openTable(RunContext& run, const char* message, const std::string& prefix, 
 void walkDirectory(const RunContext& run,
                    const std::function<void(const std::string& fullPath, const std::string& name)>& visit,
                    const Settle& settle = {});
+// Logs per batch: about a quarter megabyte of reading by the sizes folded so
+// far, so that small logs go many to a hand-over and large ones alone; alone
+// too until any is folded.
+std::size_t batchSize(std::uint64_t foldedBytes, std::uint64_t foldedLogs);
+// Batches in flight per reading thread: a batch holds only its logs' records
+// and rows, so many can wait for the folding thread, which shares the processors.
+inline constexpr unsigned tasksInFlightPerThread = 16;
+// Ends the run at a directory that cannot be listed, or whose listing failed part-way.
+[[noreturn]] void stopAtUnlistable(const RunContext& run);
+
 // Writes the sorted rows and the trailer (when not empty), closes the table file,
 // and ends the run when any write to it failed.
 void closeTable(RunContext& run, const std::string& trailer);
@@ -67,80 +107,151 @@ void closeTable(RunContext& run, const std::string& trailer);
 // Feeds one open log to the mode through the given filter and closes it; row
 // starts as the benchmark cell and gets the mode's cells. False: the mode drops the log.
 // readError, when given, gets forEachLine's result: 0, or the errno of the read that failed.
+// gate, when given, is the one the file was opened through.
 template <class Mode>
 bool readLog(LogReader& reader, LogFile& file, const LineFilter& lines, typename Mode::Record& record, std::string& row,
-             int* readError = nullptr) {
+             int* readError = nullptr, DescriptorGate* gate = nullptr) {
     record = typename Mode::Record{};
     const int error =
         reader.forEachLine(file, lines, [&record](std::string_view line) { Mode::parseLine(line, record); });
-    file.close();
+    if (gate != nullptr)
+        gate->close(file);
+    else
+        file.close();
     if (readError != nullptr) *readError = error;
     return Mode::finishLog(record, row);
 }
 
-// One log of a job: opened by the walk, read on any thread, folded in walk order.
+// The benchmark name of a listed entry, appended to name; false when the entry
+// is no input log (validFile's choice, the path's ".csv" test left out).
+bool benchmarkName(std::string_view entry, std::string& name);
+
+// What every batch of a job reads with: the listing's descriptor, which the
+// logs are opened relative to, and the gate their opens pass.
+struct BatchSource {
+    int directoryFd;
+    DescriptorGate* gate;
+    bool localFilesystem;  // a regular file's short read is its end only there
+};
+
+// Logs of one directory, listed one after another, opened and read together on
+// a worker (a batch costs one hand-over however many logs it holds) and
+// folded in walk order. A batch stops at its first log that cannot be opened
+// or read: no later log is folded.
 template <class Mode>
-struct LogTask {
-    std::string name;  // the benchmark name
-    std::string path;  // the full path, for the message should the read fail
-    LogFile file;
-    typename Mode::Record record;
-    std::string row;
-    bool kept = false;
-    int readError = 0;
-    void run(LogReader& reader) { kept = readLog<Mode>(reader, file, Mode::lines(), record, row, &readError); }
+struct LogBatch {
+    struct Log {
+        std::uint32_t entryAt, benchAt, benchLength;  // into names; the entry name ends with a NUL
+        bool regular;
+        int openError = 0, readError = 0;
+        bool kept = false;
+        typename Mode::Record record;
+        std::string row;
+    };
+    const BatchSource* source = nullptr;
+    std::string names;
+    std::vector<Log> logs;
+    std::size_t done = 0;  // logs read, the failed one included
+    std::uint64_t bytes = 0;
+
+    std::string_view entryName(const Log& log) const { return std::string_view(names.data() + log.entryAt); }
+    std::string_view benchName(const Log& log) const { return std::string_view(names).substr(log.benchAt, log.benchLength); }
+
+    void add(std::string_view entry, unsigned char type, std::string_view bench) {
+        Log& log = logs.emplace_back();
+        log.entryAt = static_cast<std::uint32_t>(names.size());
+        names += entry;
+        names += '\0';
+        log.benchAt = static_cast<std::uint32_t>(names.size());
+        log.benchLength = static_cast<std::uint32_t>(bench.size());
+        names += bench;
+        log.regular = type == DT_REG;
+    }
+
+    void run(LogReader& reader) {
+        LogFile file;
+        for (Log& log : logs) {
+            ++done;
+            if (!source->gate->openAt(file, source->directoryFd, names.data() + log.entryAt,
+                                      log.regular && source->localFilesystem)) {
+                log.openError = errno;
+                return;
+            }
+            log.row = csvText(benchName(log));
+            log.kept = readLog<Mode>(reader, file, Mode::lines(), log.record, log.row, &log.readError, source->gate);
+            bytes += reader.bytesRead();
+            if (log.readError != 0) return;
+        }
+    }
 };
 
 template <class Mode>
 void runTableJob(RunContext& run, const std::string& outputName) {
     openTable(run, Mode::message, Mode::prefix, outputName, Mode::header);
     typename Mode::Totals totals{};
-    // The first log, in walk order, whose read failed: the run stops there, as
-    // it does reading one log at a time, and nothing after it is folded.
+    if (verbose) std::cout << "reading directory \"" << run.directory << "\" contents:" << '\n';
+    DirectoryListing listing;
+    if (!listing.open(run.directory)) stopAtUnlistable(run);
+    DescriptorGate gate;
+    const BatchSource source{listing.fd(), &gate, listing.localFilesystem()};
+    // The first log, in walk order, that could not be opened or read: the run
+    // stops there, as it does reading one log at a time, and nothing after it is folded.
     bool failed = false;
     std::string failedPath;
-    OrderedPipeline<LogTask<Mode>, LogReader> pipeline(threadCount(), [&](LogTask<Mode>& task) {
-        if (failed) return;
-        if (task.readError != 0) {
-            // Its parsing had begun: the line stays open where the read failed.
-            if (verbose) std::cout << " parsing file " << task.name << "..";
-            failed = true;
-            failedPath = task.path;
-            return;
+    std::uint64_t foldedBytes = 0, foldedLogs = 0;
+    OrderedPipeline<LogBatch<Mode>, LogReader> pipeline(threadCount(), [&](LogBatch<Mode>& batch) {
+        foldedBytes += batch.bytes;
+        foldedLogs += batch.done;
+        for (std::size_t i = 0; i < batch.done && !failed; ++i) {
+            auto& log = batch.logs[i];
+            if (log.openError != 0) {
+                failed = true;
+                failedPath = entryPath(run.directory, batch.entryName(log));
+                break;
+            }
+            if (verbose) std::cout << " parsing file " << batch.benchName(log) << "..";
+            if (log.readError != 0) {
+                // Its parsing had begun: the line stays open where the read failed.
+                failed = true;
+                failedPath = entryPath(run.directory, batch.entryName(log));
+                break;
+            }
+            if (log.kept) {
+                Mode::fold(log.record, totals);
+                run.rows.push_back(log.row);
+            }
+            if (verbose) std::cout << " done" << '\n';
         }
-        if (task.kept) {
-            Mode::fold(task.record, totals);
-            run.rows.push_back(std::move(task.row));
-        }
-        if (verbose) std::cout << " parsing file " << task.name << ".. done" << '\n';
-    });
+    }, tasksInFlightPerThread);
     // After every call that may fold: the logs read after the failed one are
     // let finish unfolded and the readers end before the run does.
-    const auto stopAtFailedRead = [&] {
+    const auto stopAtFailed = [&] {
         if (!failed) return;
         pipeline.finish();
         stopAtUnreadable(failedPath);
     };
-    const Settle settle = [&](bool ending) {
-        if (ending)
-            pipeline.finish();
-        else
-            pipeline.drain();
-        stopAtFailedRead();
-    };
-    walkDirectory(
-        run,
-        [&](const std::string& fullPath, const std::string& entryName) {
-            LogTask<Mode> task;
-            task.name = entryName;
-            if (validFile(fullPath, task.name, task.file, settle)) return;
-            task.path = fullPath;
-            task.row = csvText(task.name);
-            pipeline.submit(std::move(task));
-            stopAtFailedRead();
-        },
-        settle);
+    // A whole path holding ".csv" passes every entry over; the directory's share is known at once.
+    const bool everyEntryPassed = run.directory.find(".csv") != std::string::npos;
+    std::vector<DirectoryEntry> entries;
+    std::string bench;
+    LogBatch<Mode> batch;
+    batch.source = &source;
+    while (listing.next(entries)) {
+        for (const DirectoryEntry& entry : entries) {
+            bench.clear();
+            if (everyEntryPassed || !benchmarkName(entry.name, bench)) continue;
+            batch.add(entry.name, entry.type, bench);
+            if (batch.logs.size() >= batchSize(foldedBytes, foldedLogs)) {
+                pipeline.submit(std::move(batch));
+                batch = LogBatch<Mode>{};
+                batch.source = &source;
+                stopAtFailed();
+            }
+        }
+    }
+    if (!batch.logs.empty()) pipeline.submit(std::move(batch));
     pipeline.finish();
-    stopAtFailedRead();
+    stopAtFailed();
+    if (listing.failed()) stopAtUnlistable(run);
     closeTable(run, Mode::trailer(totals));
 }

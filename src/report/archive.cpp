@@ -1,60 +1,178 @@
-// libarchive's filters detect the compression from the bytes, so a log's name
-// need not say it; its raw format hands on a compressed log's text.
+// A log's compression is told by its first bytes, so its name need not say
+// it; libarchive's raw format hands on a compressed log's text.
 #include "archive.hpp"
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
-constexpr std::size_t readBlock = 128 << 10;
+// What one read of the file asks for: whole pages into a page-aligned buffer,
+// which the kernel copies markedly faster than into malloc's offset ones.
+constexpr std::size_t archiveBlock = 1 << 20;
+constexpr std::size_t logBlock = 128 << 10;
+constexpr std::size_t pageSize = 4096;
+// The most bytes the compressors' signatures take.
+constexpr std::size_t magicSize = 6;
 
 std::string archiveError(struct archive* archive) {
     const char* text = archive_error_string(archive);
     return text != nullptr ? text : "archive error";
 }
 
-}  // namespace
-
-bool compressedStart(std::string_view head) {
-    if (head.size() < 3) return false;
+// The compression the first bytes name (libarchive's filter code), or
+// ARCHIVE_FILTER_NONE.
+int compressionOf(std::string_view head) {
+    if (head.size() < 3) return ARCHIVE_FILTER_NONE;
     const auto starts = [&](std::initializer_list<unsigned char> magic) {
         if (head.size() < magic.size()) return false;
         return std::memcmp(head.data(), magic.begin(), magic.size()) == 0;
     };
-    return starts({0x1f, 0x8b}) || starts({0xfd, '7', 'z', 'X', 'Z', 0x00}) || starts({'B', 'Z', 'h'}) ||
-           starts({0x28, 0xb5, 0x2f, 0xfd}) || starts({0x5d, 0x00, 0x00});
+    if (starts({0x1f, 0x8b})) return ARCHIVE_FILTER_GZIP;
+    if (starts({0xfd, '7', 'z', 'X', 'Z', 0x00})) return ARCHIVE_FILTER_XZ;
+    if (starts({'B', 'Z', 'h'})) return ARCHIVE_FILTER_BZIP2;
+    if (starts({0x28, 0xb5, 0x2f, 0xfd})) return ARCHIVE_FILTER_ZSTD;
+    // lzma has no magic: its usual properties byte, then a dictionary size as
+    // lzma writes them (2^n or 3 * 2^n, 4 KiB to 128 MiB). Anything else is
+    // no lzma stream, and never makes the decoder allocate a huge dictionary.
+    if (head.size() >= 5 && static_cast<unsigned char>(head[0]) == 0x5d) {
+        const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(head[i])); };
+        const std::uint32_t dictionary = byte(1) | byte(2) << 8 | byte(3) << 16 | byte(4) << 24;
+        const std::uint32_t odd = dictionary >> std::countr_zero(dictionary | 1u << 31);
+        if (dictionary >= 1u << 12 && dictionary <= 1u << 27 && (odd == 1 || odd == 3)) return ARCHIVE_FILTER_LZMA;
+    }
+    return ARCHIVE_FILTER_NONE;
 }
 
-bool compressedFile(int fd) {
-    char head[6] = {};
+int compressionOf(int fd) {
+    char head[magicSize] = {};
     const ssize_t got = pread(fd, head, sizeof head, 0);
-    return got > 0 && compressedStart(std::string_view(head, static_cast<std::size_t>(got)));
+    return got > 0 ? compressionOf(std::string_view(head, static_cast<std::size_t>(got))) : ARCHIVE_FILTER_NONE;
 }
+
+}  // namespace
+
+// A file as libarchive's input: its own reads, into its own aligned buffer.
+struct FileInput {
+    int fd = -1;
+    bool ownsFd = false;
+    char* buffer = nullptr;
+    std::size_t size = 0;
+
+    FileInput(int descriptor, bool owns, std::size_t bytes) : fd(descriptor), ownsFd(owns), size(bytes) {
+        buffer = static_cast<char*>(std::aligned_alloc(pageSize, bytes));
+    }
+    ~FileInput() {
+        std::free(buffer);
+        if (ownsFd && fd >= 0) close(fd);
+    }
+    FileInput(const FileInput&) = delete;
+    FileInput& operator=(const FileInput&) = delete;
+
+    static la_ssize_t read(struct archive* archive, void* context, const void** block) {
+        auto& self = *static_cast<FileInput*>(context);
+        for (;;) {
+            const ssize_t got = ::read(self.fd, self.buffer, self.size);
+            if (got >= 0) {
+                *block = self.buffer;
+                return got;
+            }
+            if (errno == EINTR) continue;
+            archive_set_error(archive, errno, "%s", std::strerror(errno));
+            return -1;
+        }
+    }
+    // Members that are not logs are passed over, in whole blocks so that reads stay aligned.
+    static la_int64_t skip(struct archive*, void* context, la_int64_t request) {
+        auto& self = *static_cast<FileInput*>(context);
+        const la_int64_t whole = request / static_cast<la_int64_t>(self.size) * static_cast<la_int64_t>(self.size);
+        if (whole <= 0 || lseek(self.fd, static_cast<off_t>(whole), SEEK_CUR) < 0) return 0;
+        return whole;
+    }
+};
+
+namespace {
+
+// Opens the archive on the file; false, with the archive's error set, when it cannot.
+bool openInput(struct archive* archive, FileInput& input, bool seekable) {
+    if (input.buffer == nullptr) {
+        archive_set_error(archive, ENOMEM, "%s", std::strerror(ENOMEM));
+        return false;
+    }
+    archive_read_set_callback_data(archive, &input);
+    archive_read_set_read_callback(archive, FileInput::read);
+    if (seekable) archive_read_set_skip_callback(archive, FileInput::skip);
+    return archive_read_open1(archive) == ARCHIVE_OK;
+}
+
+}  // namespace
+
+bool compressedStart(std::string_view head) { return compressionOf(head) != ARCHIVE_FILTER_NONE; }
+
+bool compressedFile(int fd) { return compressionOf(fd) != ARCHIVE_FILTER_NONE; }
 
 Decompressor::~Decompressor() {
     if (archive_ != nullptr) archive_read_free(archive_);
+    delete input_;
 }
+
+namespace {
+
+// Opens a compressed text: only the compression its first bytes name (the text
+// inside is the log's as it stands, even where it looks to libarchive's guesses
+// like another), raw. False, with the archive's error, when it cannot be read;
+// ended when it holds no text at all (an empty log compressed: no fault).
+bool openCompressed(struct archive* archive, int compression, const std::function<bool()>& open, bool& ended) {
+    ended = false;
+    if (archive_read_append_filter(archive, compression) != ARCHIVE_OK) return false;
+    archive_read_support_format_raw(archive);
+    archive_read_support_format_empty(archive);
+    // A stream that breaks off before its first text (a truncated one) leaves
+    // its message, even where the empty format then claims it.
+    if (!open() || archive_error_string(archive) != nullptr) return false;
+    struct archive_entry* entry = nullptr;
+    const int header = archive_read_next_header(archive, &entry);
+    if (header == ARCHIVE_EOF) {
+        ended = true;
+        return true;
+    }
+    return header == ARCHIVE_OK;
+}
+
+}  // namespace
 
 bool Decompressor::open(int fd) {
     archive_ = archive_read_new();
-    archive_read_support_filter_all(archive_);
-    archive_read_support_format_raw(archive_);
-    struct archive_entry* entry = nullptr;
-    if (archive_read_open_fd(archive_, fd, readBlock) != ARCHIVE_OK ||
-        archive_read_next_header(archive_, &entry) != ARCHIVE_OK) {
+    input_ = new FileInput(fd, false, logBlock);
+    bool ended = false;
+    if (!openCompressed(archive_, compressionOf(fd), [&] { return openInput(archive_, *input_, false); }, ended)) {
         error_ = archiveError(archive_);
         return false;
+    }
+    if (ended) {
+        archive_read_free(archive_);
+        archive_ = nullptr;  // read() then gives the end at once
     }
     return true;
 }
 
 ssize_t Decompressor::read(void* context, char* buffer, std::size_t size) {
     auto& self = *static_cast<Decompressor*>(context);
+    if (self.archive_ == nullptr) return 0;
     const la_ssize_t got = archive_read_data(self.archive_, buffer, size);
     if (got >= 0) return got;
     self.error_ = archiveError(self.archive_);
@@ -74,40 +192,268 @@ std::string archiveLabel(std::string_view name) {
     return std::string(name);
 }
 
+// The archive read ahead on a thread of its own: libarchive decompresses and
+// walks the archive there while the caller reads the members' lines, so that
+// on two cores an archive costs about as long as the slower of the two. The
+// caller sees the members, their bytes and the breaks in archive order.
+struct ArchiveAhead {
+    struct Piece {
+        enum Kind { Member, Data, End, Broken, Finished, Failed } kind;
+        std::string text;  // Member: its path; Broken, Failed: why
+        std::vector<char> data;
+    };
+    static constexpr std::size_t chunk = 256 << 10;
+    static constexpr std::size_t inFlight = 16;  // pieces queued: a few MB at most
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Piece> queue;
+    std::vector<std::vector<char>> spare;  // chunks handed back, for reuse
+    bool stop = false;
+    std::thread thread;
+
+    // The producer's side: false once the reader stopped.
+    bool push(Piece piece) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stop || queue.size() < inFlight; });
+        if (stop) return false;
+        queue.push_back(std::move(piece));
+        changed.notify_all();
+        return true;
+    }
+    std::vector<char> buffer() {
+        std::lock_guard lock(mutex);
+        if (spare.empty()) return {};
+        std::vector<char> data = std::move(spare.back());
+        spare.pop_back();
+        return data;
+    }
+    // The reader's side.
+    Piece pop() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return !queue.empty(); });
+        Piece piece = std::move(queue.front());
+        queue.pop_front();
+        changed.notify_all();
+        return piece;
+    }
+    void giveBack(std::vector<char>&& data) {
+        if (data.capacity() == 0) return;
+        std::lock_guard lock(mutex);
+        spare.push_back(std::move(data));
+    }
+    void halt() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+            changed.notify_all();
+        }
+        if (thread.joinable()) thread.join();
+    }
+
+    void run(struct archive* archive) {
+        // A damaged header is skipped to the next one that reads (libarchive's
+        // retry), but never silently: the first such damage is the outcome.
+        std::string damaged;
+        for (;;) {
+            struct archive_entry* entry = nullptr;
+            const int status = archive_read_next_header(archive, &entry);
+            if (status == ARCHIVE_EOF) {
+                push({damaged.empty() ? Piece::Finished : Piece::Failed, damaged, {}});
+                return;
+            }
+            if (status == ARCHIVE_FATAL) {
+                push({Piece::Failed, archiveError(archive), {}});
+                return;
+            }
+            if (status == ARCHIVE_RETRY) {
+                if (damaged.empty()) damaged = archiveError(archive);
+                continue;
+            }
+            if (archive_entry_filetype(entry) != AE_IFREG) continue;
+            const char* name = archive_entry_pathname(entry);
+            if (name == nullptr) continue;
+            if (!push({Piece::Member, name, {}})) return;
+            std::vector<char> data;
+            for (;;) {
+                const void* block = nullptr;
+                std::size_t size = 0;
+                la_int64_t offset = 0;
+                const int read = archive_read_data_block(archive, &block, &size, &offset);
+                if (read == ARCHIVE_EOF) {
+                    if (!data.empty() && !push({Piece::Data, "", std::move(data)})) return;
+                    if (!push({Piece::End, "", {}})) return;
+                    break;
+                }
+                if (read < ARCHIVE_WARN || read == ARCHIVE_RETRY) {
+                    if (!data.empty() && !push({Piece::Data, "", std::move(data)})) return;
+                    push({Piece::Broken, archiveError(archive), {}});
+                    return;
+                }
+                // A sparse member's holes are left out: a log has none.
+                const char* bytes = static_cast<const char*>(block);
+                while (size > 0) {
+                    if (data.capacity() == 0) {
+                        data = buffer();
+                        data.clear();
+                        data.reserve(chunk);
+                    }
+                    const std::size_t n = std::min(size, chunk - data.size());
+                    data.insert(data.end(), bytes, bytes + n);
+                    bytes += n;
+                    size -= n;
+                    if (data.size() == chunk && !push({Piece::Data, "", std::move(data)})) return;
+                }
+            }
+        }
+    }
+};
+
 ArchiveReader::~ArchiveReader() {
+    if (ahead_ != nullptr) ahead_->halt();
+    delete ahead_;
+    endMember();
     if (archive_ != nullptr) archive_read_free(archive_);
+    delete input_;
+}
+
+void ArchiveReader::endMember() {
+    if (inner_ != nullptr) archive_read_free(inner_);
+    inner_ = nullptr;
+    innerEnded_ = false;
+}
+
+// The member's next block of the archive's own data, as the read-ahead hands it.
+// False at the member's end or when the archive breaks there (memberError_, broken_).
+bool ArchiveReader::nextBlock() {
+    while (left_ == 0 && !memberEnded_) {
+        ArchiveAhead::Piece piece = ahead_->pop();
+        if (piece.kind == ArchiveAhead::Piece::Data) {
+            ahead_->giveBack(std::move(chunk_));
+            chunk_ = std::move(piece.data);
+            block_ = chunk_.data();
+            left_ = chunk_.size();
+        } else {
+            memberEnded_ = true;
+            if (piece.kind == ArchiveAhead::Piece::Broken) {
+                memberError_ = std::move(piece.text);
+                broken_ = true;
+            }
+        }
+    }
+    return left_ > 0;
+}
+
+// The first bytes of a member, to tell a compressed one: a block of libarchive's
+// when it holds them all, else gathered into head_.
+void ArchiveReader::startMember() {
+    endMember();
+    memberError_.clear();
+    memberEnded_ = false;
+    left_ = 0;
+    head_.clear();
+    while (nextBlock()) {
+        if (head_.empty() && left_ >= magicSize) break;
+        head_.append(block_, left_);
+        left_ = 0;
+        if (head_.size() >= magicSize) break;
+    }
+    if (!head_.empty()) {
+        block_ = head_.data();
+        left_ = head_.size();
+    }
+    const int compression = compressionOf(std::string_view(block_, std::min(left_, magicSize)));
+    if (!memberError_.empty() || compression == ARCHIVE_FILTER_NONE) return;
+    // A compressed log inside the archive: decompressed from the member's blocks as they come.
+    inner_ = archive_read_new();
+    bool ended = false;
+    const auto open = [this] {
+        archive_read_set_callback_data(inner_, this);
+        archive_read_set_read_callback(inner_, innerRead);
+        return archive_read_open1(inner_) == ARCHIVE_OK;
+    };
+    if (!openCompressed(inner_, compression, open, ended)) {
+        if (memberError_.empty()) memberError_ = archiveError(inner_);
+    } else if (ended) {
+        innerEnded_ = true;
+    }
+}
+
+ssize_t ArchiveReader::innerRead(struct archive* inner, void* context, const void** block) {
+    auto& self = *static_cast<ArchiveReader*>(context);
+    if (!self.nextBlock()) {
+        if (!self.broken_) return 0;
+        archive_set_error(inner, EIO, "%s", self.memberError_.c_str());
+        return -1;
+    }
+    *block = self.block_;
+    const std::size_t size = self.left_;
+    self.left_ = 0;
+    return static_cast<la_ssize_t>(size);
 }
 
 ssize_t ArchiveReader::read(void* context, char* buffer, std::size_t size) {
     auto& self = *static_cast<ArchiveReader*>(context);
-    const la_ssize_t got = archive_read_data(self.archive_, buffer, size);
-    if (got >= 0) return got;
-    self.memberError_ = archiveError(self.archive_);
-    errno = EIO;
-    return -1;
+    if (self.innerEnded_) return 0;
+    if (self.inner_ != nullptr && self.memberError_.empty()) {
+        const la_ssize_t got = archive_read_data(self.inner_, buffer, size);
+        if (got >= 0) return got;
+        // The archive's own break says more than the decompressor that it starved.
+        if (self.memberError_.empty()) self.memberError_ = archiveError(self.inner_);
+    }
+    if (!self.memberError_.empty()) {
+        errno = EIO;
+        return -1;
+    }
+    if (!self.nextBlock()) {
+        if (self.memberError_.empty()) return 0;
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t n = std::min(size, self.left_);
+    std::memcpy(buffer, self.block_, n);
+    self.block_ += n;
+    self.left_ -= n;
+    return static_cast<ssize_t>(n);
 }
 
 std::string ArchiveReader::forEachMember(
     const std::string& path, const std::function<void(const std::string& member, const BlockSource& source)>& onMember) {
+    if (ahead_ != nullptr) ahead_->halt();
+    delete ahead_;
+    ahead_ = nullptr;
+    endMember();
     if (archive_ != nullptr) archive_read_free(archive_);
+    delete input_;
+    input_ = nullptr;
+    broken_ = false;
     archive_ = archive_read_new();
     archive_read_support_filter_all(archive_);
     archive_read_support_format_tar(archive_);
     archive_read_support_format_gnutar(archive_);
     archive_read_support_format_zip_streamable(archive_);
-    if (archive_read_open_filename(archive_, path.c_str(), readBlock) != ARCHIVE_OK) return archiveError(archive_);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    input_ = new FileInput(fd, true, archiveBlock);
+    if (!openInput(archive_, *input_, true)) return archiveError(archive_);
     const BlockSource source{read, this};
+    ahead_ = new ArchiveAhead;
+    ahead_->thread = std::thread([this] { ahead_->run(archive_); });
+    const auto outcome = [this](std::string why) {
+        ahead_->halt();  // before the archive is freed
+        return why;
+    };
     for (;;) {
-        struct archive_entry* entry = nullptr;
-        const int status = archive_read_next_header(archive_, &entry);
-        if (status == ARCHIVE_EOF) return "";
-        if (status == ARCHIVE_FATAL) return archiveError(archive_);
-        if (status == ARCHIVE_RETRY) continue;
-        if (archive_entry_filetype(entry) != AE_IFREG) continue;
-        const char* name = archive_entry_pathname(entry);
-        if (name == nullptr) continue;
-        memberError_.clear();
-        onMember(name, source);
-        if (!memberError_.empty()) return memberError_;  // the archive cannot be read past a broken member
+        ArchiveAhead::Piece piece = ahead_->pop();
+        if (piece.kind == ArchiveAhead::Piece::Finished) return outcome("");
+        if (piece.kind == ArchiveAhead::Piece::Failed) return outcome(piece.text);
+        if (piece.kind != ArchiveAhead::Piece::Member) continue;
+        startMember();
+        onMember(piece.text, source);
+        endMember();
+        // What the caller left unread of the member.
+        while (nextBlock()) left_ = 0;
+        // The archive cannot be read past a break in its own data; a compressed member's fault is the member's.
+        if (broken_) return outcome(memberError_);
     }
 }

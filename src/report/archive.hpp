@@ -5,10 +5,13 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "logreader.hpp"
 
 struct archive;
+struct FileInput;
+struct ArchiveAhead;
 
 // True when the file's first bytes are those of gzip, xz, bzip2, zstd or lzma.
 bool compressedFile(int fd);
@@ -30,6 +33,7 @@ public:
 private:
     static ssize_t read(void* context, char* buffer, std::size_t size);
     struct archive* archive_ = nullptr;
+    FileInput* input_ = nullptr;
     std::string error_;
 };
 
@@ -39,18 +43,38 @@ bool archiveName(std::string_view path);
 std::string archiveLabel(std::string_view fileName);
 
 // Reads an archive's regular members in archive order: onMember(path, source)
-// with the member's text as blocks; its reads fail (-1, EIO) when the archive
-// is corrupt there, and memberError() then tells why. Returns "" when the
-// archive was read to its end, else why not.
+// with the member's text as blocks, decompressed when the member is a
+// compressed log (told by its first bytes); its reads fail (-1, EIO) when the
+// archive or the member is corrupt there, and memberError() then tells why.
+// Returns "" when the archive was read to its end, else why not: a member
+// that is corrupt in itself does not stop the archive, a break in the
+// archive's own data does.
 class ArchiveReader {
 public:
+    ArchiveReader() = default;
     ~ArchiveReader();
+    ArchiveReader(const ArchiveReader&) = delete;
+    ArchiveReader& operator=(const ArchiveReader&) = delete;
     std::string forEachMember(const std::string& path,
                               const std::function<void(const std::string& member, const BlockSource& source)>& onMember);
     const std::string& memberError() const { return memberError_; }
 
 private:
     static ssize_t read(void* context, char* buffer, std::size_t size);
+    static ssize_t innerRead(struct archive* inner, void* context, const void** block);
+    void startMember();
+    void endMember();
+    bool nextBlock();
     struct archive* archive_ = nullptr;
+    struct archive* inner_ = nullptr;  // the decompressor of a compressed member
+    FileInput* input_ = nullptr;
+    ArchiveAhead* ahead_ = nullptr;  // the thread that walks the archive
+    std::vector<char> chunk_;      // the member's bytes at hand
+    const char* block_ = nullptr;  // the member's bytes not yet handed on
+    std::size_t left_ = 0;
+    std::string head_;  // a member's first bytes, when its first block was too short to tell its kind
+    bool memberEnded_ = false;
+    bool innerEnded_ = false;  // a compressed member that holds no text
+    bool broken_ = false;  // the archive's own data broke off
     std::string memberError_;
 };

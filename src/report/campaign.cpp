@@ -444,6 +444,7 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
     std::vector<ArchivedLog> logs;
     std::vector<std::pair<std::string, SidePath>> sideKeys;  // by the member's directory and stem
     std::vector<std::string> sideTexts;
+    std::vector<std::string> sideErrors;  // why a side file could not be read to its end, by its index
     std::vector<std::string> members;
     std::string brokenMember;
     const std::string failure = archive.forEachMember(source.directory, [&](const std::string& member, const BlockSource& block) {
@@ -457,10 +458,17 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
         std::string stem;
         if (const auto kind = sideFileOf(name, stem)) {
             std::string text;
-            reader.forEachLine(block, everyLine, [&text](std::string_view line) {
+            const int sideFailure = reader.forEachLine(block, everyLine, [&text](std::string_view line) {
                 text += line;
                 text += '\n';
             });
+            std::string sideError;
+            if (sideFailure != 0) {
+                sideError = source.directory + ":" + path + ": ";
+                sideError += archive.memberError().empty() ? std::strerror(sideFailure) : archive.memberError();
+                brokenMember = path;
+            }
+            sideErrors.push_back(std::move(sideError));
             sideKeys.push_back({(slash == std::string::npos ? "" : path.substr(0, slash)) + "/" + stem,
                                 {*kind, std::to_string(sideTexts.size())}});
             sideTexts.push_back(std::move(text));
@@ -503,9 +511,15 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
     std::sort(logs.begin(), logs.end(), [](const ArchivedLog& a, const ArchivedLog& b) { return a.relative < b.relative; });
     std::string archiveFile = source.directory;
     if (const std::size_t slash = archiveFile.rfind('/'); slash != std::string::npos) archiveFile.erase(0, slash + 1);
+    std::vector<bool> sideJoined(sideTexts.size());
     for (ArchivedLog& log : logs) {
         for (const SidePath& side : log.sides) {
-            const std::string& text = sideTexts[std::stoul(side.path)];
+            const std::size_t index = std::stoul(side.path);
+            sideJoined[index] = true;
+            // A wrapper's verdict that cannot be read leaves the run unjudged, as in a folder.
+            if (!sideErrors[index].empty() && log.reading.end.readError.empty())
+                log.reading.end.readError = "read error: " + sideErrors[index];
+            const std::string& text = sideTexts[index];
             for (std::size_t start = 0; start < text.size();) {
                 const std::size_t end = text.find('\n', start);
                 readSideLine(std::string_view(text).substr(start, end - start), side.kind, log.reading);
@@ -527,6 +541,11 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
         if (!report.keepModels || run.status != Status::Sat) run.model.reset();
         campaign.runs.push_back(std::move(run));
     }
+    for (std::size_t index = 0; index < sideErrors.size(); ++index)
+        if (!sideErrors[index].empty() && !sideJoined[index]) {
+            ++report.unreadable;
+            err << "quorvex-report: cannot read " << validUtf8(sideErrors[index]) << '\n';
+        }
     return true;
 }
 

@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -112,14 +114,34 @@ private:
     bool closed_ = false, finished_ = false;
 };
 
-using Block = std::vector<char>;
+// Blocks start on a page: the kernel copies a read into an aligned buffer
+// markedly faster than into malloc's offset ones.
+template <class T>
+struct PageAllocator {
+    using value_type = T;
+    static constexpr std::size_t page = 4096;
+    PageAllocator() = default;
+    template <class U>
+    PageAllocator(const PageAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = (n * sizeof(T) + page - 1) / page * page;
+        void* memory = std::aligned_alloc(page, bytes);
+        if (memory == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, std::size_t) { std::free(memory); }
+    friend bool operator==(const PageAllocator&, const PageAllocator&) { return true; }
+};
+
+using Block = std::vector<char, PageAllocator<char>>;
 
 // The pieces of the pipeline: blocks go round between a "full" and a "free"
 // channel, so that no block is allocated after the first few.
 struct Loop {
     Channel<Block> full, free;
     Loop() {
-        for (int i = 0; i < kBlocksInFlight; ++i) free.push(Block(kBlock));
+        // Sized at first use: a small formula touches one block, not all of them.
+        for (int i = 0; i < kBlocksInFlight; ++i) free.push(Block());
     }
     void close() {
         full.close();
@@ -131,8 +153,49 @@ struct ArchiveCloser {
     void operator()(archive* a) const { archive_read_free(a); }
 };
 
-// Decompresses the file into input.full; the outcome is "" (all read) or why not.
-std::string decompress(int fd, Loop& input) {
+// A plain formula's first byte is one that DIMACS text starts with, never a
+// compressor's signature: such a file is read as it is, without libarchive's copy.
+bool plainText(int fd) {
+    char first = 0;
+    if (pread(fd, &first, 1, 0) != 1) return false;
+    return (first >= '0' && first <= '9') || first == 'c' || first == 'p' || first == '-' || first == '%' ||
+           first == ' ' || first == '\t' || first == '\r' || first == '\n';
+}
+
+// The plain file in blocks of blockSize bytes, as decompress() hands them on:
+// the text before a read error first, then the error.
+std::string readPlain(int fd, Loop& input, std::size_t blockSize) {
+    for (;;) {
+        Block block;
+        if (!input.free.pop(block)) return "";  // the reader stopped
+        block.resize(blockSize);
+        std::size_t got = 0;
+        std::string why;
+        // Whole blocks, so that every read starts on a page of the file.
+        while (got < blockSize) {
+            const ssize_t n = ::read(fd, block.data() + got, blockSize - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                why = "cannot read: ";
+                why += std::strerror(errno);
+                break;
+            }
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        block.resize(got);
+        if (got > 0 && !input.full.push(std::move(block))) return "";
+        if (!why.empty() || got < blockSize) return why;
+    }
+}
+
+// Decompresses the file into input.full, in blocks of blockSize bytes; the
+// outcome is "" (all read, or the reader stopped) or why not. All the text
+// before a fault is handed on first (libarchive's blocks as it decodes
+// them), so that the tokeniser sees the same text whatever the block size,
+// and the fault counts only if it gets that far (readFormula).
+std::string decompress(int fd, Loop& input, std::size_t blockSize) {
+    if (plainText(fd)) return readPlain(fd, input, blockSize);
     std::unique_ptr<archive, ArchiveCloser> a(archive_read_new());
     archive_read_support_filter_all(a.get());
     archive_read_support_format_raw(a.get());
@@ -148,16 +211,42 @@ std::string decompress(int fd, Loop& input) {
     const int header = archive_read_next_header(a.get(), &entry);
     if (header == ARCHIVE_EOF) return "";  // an empty file
     if (header != ARCHIVE_OK && header != ARCHIVE_WARN) return failed();
+    Block block;
+    std::size_t filled = 0;
+    bool held = false;
+    const auto handOn = [&] {
+        block.resize(filled);
+        held = false;
+        return input.full.push(std::move(block));
+    };
     for (;;) {
-        Block block;
-        if (!input.free.pop(block)) return "";  // the reader stopped
-        block.resize(kBlock);
-        const la_ssize_t got = archive_read_data(a.get(), block.data(), block.size());
-        if (got < 0) return failed();
-        if (got == 0) return "";
-        block.resize(static_cast<std::size_t>(got));
-        if (!input.full.push(std::move(block))) return "";
+        const void* data = nullptr;
+        std::size_t size = 0;
+        la_int64_t offset = 0;
+        const int status = archive_read_data_block(a.get(), &data, &size, &offset);
+        if (status == ARCHIVE_EOF) break;
+        if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
+            if (held && filled > 0 && !handOn()) return "";
+            return failed();
+        }
+        const char* from = static_cast<const char*>(data);
+        while (size > 0) {
+            if (!held) {
+                if (!input.free.pop(block)) return "";  // the reader stopped
+                block.resize(blockSize);
+                filled = 0;
+                held = true;
+            }
+            const std::size_t taken = std::min(size, blockSize - filled);
+            std::memcpy(block.data() + filled, from, taken);
+            filled += taken;
+            from += taken;
+            size -= taken;
+            if (filled == blockSize && !handOn()) return "";
+        }
     }
+    if (held && filled > 0 && !handOn()) return "";
+    return "";
 }
 
 std::string hexDigest(const unsigned char* digest, unsigned length) {
@@ -181,15 +270,136 @@ std::string shownToken(std::string text) {
 inline bool blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 inline bool space(unsigned char c) { return blank(c) || c == '\n'; }
 
+// The model checker, on a thread of its own beside the tokeniser and the
+// hasher: it is fed the literals in batches and checks each batch one model
+// after the other, so that the lookups of a batch are independent and
+// overlap rather than each waiting for its cache miss.
+class Checker {
+public:
+    explicit Checker(const std::vector<const Model*>& models) {
+        wrongAt_.assign(models.size(), 0);
+        for (std::size_t i = 0; i < models.size(); ++i)
+            if (models[i] && models[i]->seen() && models[i]->problem.empty())
+                alive_.push_back({static_cast<int>(i), models[i]->bits().data(), models[i]->bits().size()});
+        if (alive_.empty()) return;
+        for (int i = 1; i < kBlocksInFlight; ++i) free_.push(Batch());
+        current_.literals.reserve(kBatchLiterals);
+        current_.ends.reserve(kBatchClauses);
+        feeding_ = true;
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Checker() {
+        full_.close();
+        free_.close();
+        if (thread_.joinable()) thread_.join();
+    }
+    Checker(const Checker&) = delete;
+    Checker& operator=(const Checker&) = delete;
+
+    void literal(long long variable, bool negative) {
+        if (!feeding_) return;
+        current_.literals.push_back(static_cast<std::uint64_t>(variable) << 1 | (negative ? 1 : 0));
+        if (current_.literals.size() >= kBatchLiterals) hand();  // also a clause too long to hold
+    }
+    void endClause() {
+        if (!feeding_) return;
+        current_.ends.push_back(static_cast<std::uint32_t>(current_.literals.size()));
+        if (current_.ends.size() == kBatchClauses) hand();
+    }
+    // After the last clause: waits for the checks; wrongAt() holds from then on.
+    void finish() {
+        if (feeding_ && (!current_.ends.empty() || !current_.literals.empty())) full_.push(std::move(current_));
+        feeding_ = false;
+        full_.finish();
+        if (thread_.joinable()) thread_.join();
+    }
+    long long wrongAt(std::size_t model) const { return wrongAt_[model]; }
+
+private:
+    struct Batch {
+        std::vector<std::uint64_t> literals;  // variable << 1 | negative
+        std::vector<std::uint32_t> ends;      // per clause of the batch, where its literals end
+    };
+    // A model not yet wrong, with its bits at hand.
+    struct Alive {
+        int model;
+        const std::uint8_t* bits;
+        std::size_t size;
+        bool open = false;  // it satisfies the literals of the open clause checked so far
+    };
+    static constexpr std::size_t kBatchClauses = 1 << 15, kBatchLiterals = 1 << 17;
+
+    void hand() {
+        // Once every model is wrong, the rest of the formula needs no checking.
+        if (done_.load(std::memory_order_relaxed) || !full_.push(std::move(current_)) || !free_.pop(current_)) {
+            feeding_ = false;
+            return;
+        }
+        current_.literals.clear();
+        current_.ends.clear();
+    }
+    void run() {
+        Batch batch;
+        while (full_.pop(batch)) {
+            check(batch);
+            if (alive_.empty()) done_.store(true, std::memory_order_relaxed);
+            if (!free_.push(std::move(batch))) return;
+            batch = Batch();
+        }
+    }
+    // The batch's clauses, and the literals of the clause still open after them.
+    void check(const Batch& batch) {
+        for (Alive& alive : alive_) {
+            // Every literal looked up, without a branch on the outcome: whether a
+            // random literal satisfies is a coin toss no branch predictor guesses.
+            const auto satisfies = [&](std::size_t from, std::size_t to) {
+                bool any = false;
+                for (std::size_t i = from; i < to; ++i) {
+                    const std::uint64_t literal = batch.literals[i];
+                    const std::uint64_t variable = literal >> 1;
+                    const auto byte = static_cast<std::size_t>(variable >> 2);
+                    const unsigned bits = byte < alive.size ? alive.bits[byte] : 0;
+                    any |= ((bits >> ((variable & 3) * 2)) & 3) == ((literal & 1) ? 2u : 1u);
+                }
+                return any;
+            };
+            std::size_t start = 0;
+            bool wrong = false;
+            for (std::size_t clause = 0; clause < batch.ends.size(); ++clause) {
+                const std::size_t end = batch.ends[clause];
+                const bool satisfied = satisfies(start, end) || alive.open;
+                alive.open = false;
+                if (!satisfied) {
+                    wrongAt_[static_cast<std::size_t>(alive.model)] = first_ + static_cast<long long>(clause);
+                    wrong = true;
+                    break;
+                }
+                start = end;
+            }
+            if (!wrong) alive.open = satisfies(start, batch.literals.size()) || alive.open;
+        }
+        std::erase_if(alive_, [&](const Alive& alive) { return wrongAt_[static_cast<std::size_t>(alive.model)] != 0; });
+        first_ += static_cast<long long>(batch.ends.size());
+    }
+
+    // The checker thread's, until finish() joins it.
+    std::vector<Alive> alive_;
+    std::vector<long long> wrongAt_;  // per model, the first clause it leaves unsatisfied
+    long long first_ = 1;             // the number of the next batch's first clause
+    // The tokeniser's.
+    Batch current_;
+    bool feeding_ = false;
+    Channel<Batch> full_, free_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
 // The tokeniser and model checker: fed blocks of the decompressed text, it
 // writes the canonical clause text into blocks for the hasher.
 class Cnf {
 public:
-    Cnf(const std::vector<const Model*>& models, Loop& output) : models_(models), output_(output) {
-        wrongAt_.assign(models.size(), 0);
-        for (std::size_t i = 0; i < models.size(); ++i)
-            if (models[i] && models[i]->seen() && models[i]->problem.empty()) alive_.push_back(static_cast<int>(i));
-        active_ = alive_;
+    Cnf(const std::vector<const Model*>& models, Loop& output, std::size_t outBlock)
+        : output_(output), outBlock_(outBlock), checker_(models) {
         nextOut();
     }
 
@@ -203,18 +413,18 @@ public:
     const std::optional<long long>& headerVariables() const { return headerVariables_; }
     const std::optional<long long>& headerClauses() const { return headerClauses_; }
     bool headerSeen() const { return headerSeen_; }
-    long long wrongAt(std::size_t model) const { return wrongAt_[model]; }
+    long long wrongAt(std::size_t model) const { return checker_.wrongAt(model); }
     bool outputStopped() const { return outputStopped_; }
 
 private:
-    enum class State { LineStart, Between, Number, Comment, Header, Done };
+    enum class State { LineStart, Between, Number, Junk, Comment, Header, Done };
 
     void nextOut() {
         if (outputStopped_ || !output_.free.pop(out_)) {
             outputStopped_ = true;
-            out_.assign(kBlock, 0);  // keeps writing harmless
+            out_.assign(outBlock_, 0);  // keeps writing harmless
         }
-        out_.resize(kBlock);
+        out_.resize(outBlock_);
         outAt_ = 0;
     }
     void flushOut(bool last = false) {
@@ -231,14 +441,21 @@ private:
     }
     void wrote(char* at) { outAt_ = static_cast<std::size_t>(at - out_.data()); }
 
+    // A token that is no number: its text, taken on into the next block when
+    // it runs on there, so that the message never depends on where blocks end.
     bool junk(const char* from, const char* end) {
-        std::string text = carry_;
+        if (state_ != State::Junk) {
+            junkText_ = carry_;
+            state_ = State::Junk;
+        }
         const char* to = from;
-        while (to < end && !space(static_cast<unsigned char>(*to)) && to - from < 24) ++to;
-        text.append(from, to);
-        fail("found '" + shownToken(text) + "'");
+        while (to < end && !space(static_cast<unsigned char>(*to)) && junkText_.size() + (to - from) < kShownJunk) ++to;
+        junkText_.append(from, to);
+        if (to == end && junkText_.size() < kShownJunk) return true;
+        fail("found '" + shownToken(junkText_) + "'");
         return false;
     }
+    static constexpr std::size_t kShownJunk = 24;  // more than a message shows
     void fail(const std::string& what) {
         problem_ = "not CNF: line ";
         problem_ += std::to_string(line_);
@@ -253,10 +470,9 @@ private:
     void endClause();
     void header();
 
-    const std::vector<const Model*>& models_;
     Loop& output_;
-    std::vector<int> alive_, active_;  // models not yet wrong; those not yet satisfying the current clause
-    std::vector<long long> wrongAt_;   // per model, the first clause it leaves unsatisfied
+    std::size_t outBlock_;
+    Checker checker_;
     Block out_;
     std::size_t outAt_ = 0;
     bool written_ = false, outputStopped_ = false;
@@ -267,11 +483,13 @@ private:
     std::optional<long long> headerVariables_, headerClauses_;
     long long limit_ = std::numeric_limits<long long>::max();  // the header's variables
     std::string problem_, headerText_;
+    bool headerLong_ = false;  // the header line has words past what is kept of it
+    static constexpr std::size_t kHeaderKept = 200;
     // The number being read: across blocks it lives here, with its text so far.
     bool negative_ = false;
     long long value_ = 0;
     int digits_ = 0;
-    std::string carry_;
+    std::string carry_, junkText_;
 };
 
 bool Cnf::feed(const char* p, const char* end) {
@@ -290,7 +508,10 @@ bool Cnf::feed(const char* p, const char* end) {
         case State::Header: {
             const void* newline = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
             const char* stop = newline ? static_cast<const char*>(newline) : end;
-            if (headerText_.size() < 200) headerText_.append(p, std::min<std::size_t>(stop - p, 200));
+            // The first 200 characters are kept; a word past them spoils the header, wherever blocks end.
+            const std::size_t kept = std::min<std::size_t>(stop - p, kHeaderKept - std::min(headerText_.size(), kHeaderKept));
+            headerText_.append(p, kept);
+            if (std::any_of(p + kept, stop, [](char c) { return !space(static_cast<unsigned char>(c)); })) headerLong_ = true;
             if (!newline) return true;
             p = stop + 1;
             header();
@@ -310,6 +531,7 @@ bool Cnf::feed(const char* p, const char* end) {
                 state_ = State::Comment;
             } else if (c == 'p') {
                 headerText_.clear();
+                headerLong_ = false;
                 state_ = State::Header;
             } else if (c == '%') {  // SATLIB's end of the clauses: what follows is not read
                 state_ = State::Done;
@@ -357,6 +579,8 @@ bool Cnf::feed(const char* p, const char* end) {
             state_ = State::Between;
             break;
         }
+        case State::Junk:  // a token found no number in an earlier block
+            return junk(p, end);
         case State::Number: {  // a token begun in an earlier block
             const char* start = p;
             while (p < end && static_cast<unsigned>(*p - '0') < 10) {
@@ -475,15 +699,7 @@ bool Cnf::token(const char* text, std::size_t length) {
 void Cnf::literal(long long variable, bool negative) {
     clauseOpen_ = true;
     if (variable > largest_) largest_ = variable;
-    const int wanted = negative ? -1 : 1;
-    for (std::size_t i = 0; i < active_.size();) {
-        if (models_[static_cast<std::size_t>(active_[i])]->value(variable) == wanted) {
-            active_[i] = active_.back();
-            active_.pop_back();
-        } else {
-            ++i;
-        }
-    }
+    checker_.literal(variable, negative);
 }
 
 void Cnf::endClause() {
@@ -492,12 +708,7 @@ void Cnf::endClause() {
     wrote(at);
     ++clauses_;
     clauseOpen_ = false;
-    if (!active_.empty()) {
-        for (int model : active_) wrongAt_[static_cast<std::size_t>(model)] = clauses_;
-        std::erase_if(alive_, [&](int model) { return wrongAt_[static_cast<std::size_t>(model)] != 0; });
-    }
-    if (!alive_.empty()) active_ = alive_;
-    else active_.clear();
+    checker_.endClause();
 }
 
 void Cnf::header() {
@@ -521,7 +732,7 @@ void Cnf::header() {
     if (clauses_ > 0 || clauseOpen_) return fail("the header after clauses");
     std::optional<long long> variables, clauses;
     if (words.size() == 4 && words[0] == "p" && words[1] == "cnf") variables = number(words[2]), clauses = number(words[3]);
-    if (!variables || !clauses) return fail("a header other than 'p cnf VARIABLES CLAUSES': '" + shownToken(headerText_) + "'");
+    if (!variables || !clauses || headerLong_) return fail("a header other than 'p cnf VARIABLES CLAUSES': '" + shownToken(headerText_) + "'");
     headerSeen_ = true;
     limit_ = *variables;
     headerVariables_ = variables;
@@ -529,6 +740,10 @@ void Cnf::header() {
 }
 
 void Cnf::finish() {
+    if (state_ == State::Junk) {
+        fail("found '" + shownToken(junkText_) + "'");
+        return;
+    }
     if (state_ == State::Number) {
         if (!token(nullptr, 0)) return;
     } else if (state_ == State::Header) {
@@ -540,6 +755,7 @@ void Cnf::finish() {
         problem_ = "empty (no header, no clauses)";
         return;
     }
+    checker_.finish();
     flushOut(true);
 }
 
@@ -550,7 +766,6 @@ void hashBlocks(Loop& output, std::string& hash) {
     Block block;
     while (output.full.pop(block)) {
         EVP_DigestUpdate(context.get(), block.data(), block.size());
-        block.resize(kBlock);
         if (!output.free.push(std::move(block))) return;
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -569,6 +784,12 @@ std::string beyond(long long variable, long long variables) {
 }  // namespace
 
 Formula readFormula(const std::string& path, const std::vector<const Model*>& models, std::vector<ModelCheck>& checks) {
+    return readFormula(path, models, checks, kBlock);
+}
+
+Formula readFormula(const std::string& path, const std::vector<const Model*>& models, std::vector<ModelCheck>& checks,
+                    std::size_t blockSize) {
+    blockSize = std::clamp<std::size_t>(blockSize, 1, kBlock);
     Formula formula;
     formula.path = path;
     checks.clear();
@@ -593,21 +814,25 @@ Formula readFormula(const std::string& path, const std::vector<const Model*>& mo
     Loop input, output;
     std::string decompressed, hash;
     std::thread reader([&] {
-        decompressed = decompress(fd, input);
+        decompressed = decompress(fd, input, blockSize);
         input.full.finish();
     });
     std::thread hasher([&] { hashBlocks(output, hash); });
-    Cnf cnf(models, output);
+    // The hasher's blocks follow the text's, never below room for a few tokens.
+    Cnf cnf(models, output, std::max<std::size_t>(blockSize, 256));
     Block block;
     bool reading = true;
     while (reading && input.full.pop(block)) {
         reading = cnf.feed(block.data(), block.data() + block.size());
-        block.resize(kBlock);
+        // Sized again by the decompressor: growing it here would clear it needlessly.
         if (!input.free.push(std::move(block))) break;
     }
     input.close();  // stops the decompressor when the text ended early ('%', not CNF)
     reader.join();
     ::close(fd);
+    // A fault past the text's end ('%') or past a fault of the text itself is
+    // not read: whether the decompressor got there first never shows.
+    if (!reading) decompressed.clear();
     if (decompressed.empty() && cnf.problem().empty()) cnf.finish();
     if (!decompressed.empty() || !cnf.problem().empty()) output.close();
     output.full.finish();

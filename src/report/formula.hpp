@@ -24,6 +24,8 @@ public:
     long long largest() const { return largest_; }  // the largest variable given
     bool seen() const { return seen_; }             // a "v" line was read
     bool ended() const { return ended_; }           // its closing 0 was read
+    // Per variable v, bits 2*(v%4) and up of byte v/4: 1 given true, 2 given false, 3 both.
+    const std::vector<std::uint8_t>& bits() const { return bits_; }
     std::string problem;  // the first fault of its lines (junk, contradiction, literals after the 0), empty if none
     void markSeen() { seen_ = true; }
 
@@ -52,6 +54,10 @@ struct Formula {
 // content), hashing it and checking every model in the same pass; checks
 // gets one verdict per model, in order (all left empty when problem is set).
 Formula readFormula(const std::string& path, const std::vector<const Model*>& models, std::vector<ModelCheck>& checks);
+// The same with the text handed on in blocks of at most blockSize bytes, so
+// that tests and fuzzing cut tokens and lines at block ends.
+Formula readFormula(const std::string& path, const std::vector<const Model*>& models, std::vector<ModelCheck>& checks,
+                    std::size_t blockSize);
 
 // Instance name -> formula path, over the folders searched recursively: X.cnf,
 // or X.cnf.xz/.lzma/.gz/.bz2/.zst. Two candidates for one instance: a

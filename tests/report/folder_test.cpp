@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 
 #include "report_support.hpp"
 
@@ -23,9 +22,30 @@ const std::string refusal = ": not a quorvex-report folder (it is not empty; giv
 
 // The page links each campaign's logs relative to its own folder: reports of
 // the same campaigns written into different folders differ only there.
-std::string withoutLinkBases(std::string page) {
-    static const std::regex base(R"re("base":(?:null|"(?:[^"\\]|\\.)*"))re");
-    return std::regex_replace(page, base, "\"base\":\"(link base)\"");
+// (A scan, not std::regex: GCC 12 warns falsely inside <regex> at -O2.)
+std::string withoutLinkBases(const std::string& page) {
+    const std::string key = "\"base\":", replacement = "\"base\":\"(link base)\"";
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = page.find(key, from)) != std::string::npos;) {
+        std::size_t end = at + key.size();
+        if (page.compare(end, 4, "null") == 0)
+            end += 4;
+        else if (end < page.size() && page[end] == '"') {
+            for (++end; end < page.size() && page[end] != '"'; ++end)
+                if (page[end] == '\\') ++end;
+            ++end;
+        } else {
+            out.append(page, from, end - from);
+            from = end;
+            continue;
+        }
+        out.append(page, from, at - from);
+        out += replacement;
+        from = end;
+    }
+    out.append(page, from, std::string::npos);
+    return out;
 }
 
 // Every entry under dir, hidden ones included: a file's content, or "<dir>" / "<link>".

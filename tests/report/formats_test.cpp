@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "campaign.hpp"
@@ -147,6 +149,38 @@ TEST(ReportFormats, PitfallsOfEachFormat) {
         {"an empty log", "", ",ERROR,,,,,,,,empty log"},
     };
     for (const Case& c : cases) EXPECT_EQ(cells(readText(c.log)), c.cells) << c.what;
+}
+
+// A compressed log reads as the plain one: an empty log too (compressed, it
+// holds no entry at all), and one whose text looks to libarchive's guesses
+// like an lzma stream (only the compression its first bytes name is undone).
+TEST(ReportFormats, CompressedLogsReadAsPlainOnes) {
+    ScratchDir dir;
+    const std::pair<std::string, std::string> tools[] = {
+        {"gzip", ".gz"}, {"xz", ".xz"}, {"bzip2", ".bz2"}, {"zstd", ".zst"}, {"lzma", ".lzma"}};
+    const std::string texts[] = {"", "s SATISFIABLE\n", "c Kissat SAT Solver\nc 12 conflicts\ns UNSATISFIABLE\n",
+                                 std::string("\0\0\0\x02\0@ng output\ns SATISFIABLE\n", 30)};
+    int compressed = 0;
+    for (const std::string& text : texts) {
+        putFile(dir / "log", text);
+        const std::string plain = cells(readPath(dir / "log"));
+        for (const auto& [tool, suffix] : tools) {
+            std::string probe = "command -v ";
+            probe += tool;
+            probe += " >/dev/null 2>&1";
+            if (std::system(probe.c_str()) != 0) continue;
+            const std::string packed = dir / "log" + suffix;
+            const std::string command = tool + " -c " + (dir / "log") + " > " + packed;
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            EXPECT_EQ(cells(readPath(packed)), plain) << tool << " of text " << &text - texts;
+            ++compressed;
+        }
+    }
+    EXPECT_GT(compressed, 0);
+    // lzma has no magic: bytes that start as its streams do but name a
+    // dictionary lzma never writes (2 GiB here) are a plain log's.
+    putFile(dir / "log", std::string("\x5d\0\0\x1f\x8b junk\ns SATISFIABLE\n", 25));
+    EXPECT_EQ(cells(readPath(dir / "log")), ",SAT,,,,,,,,");
 }
 
 TEST(ReportFormats, QuorvexStyleSolverNames) {

@@ -180,6 +180,10 @@ TEST(FormulaProblems, EachWithItsReasonAndNoHash) {
         {"binary.cnf", std::string("1 2 \x01\x02 0\n", 9), "not CNF: line 1: found '?" "?'"},
         {"empty.cnf", "", "empty (no header, no clauses)"},
         {"comments.cnf", "c only\nc comments\n", "empty (no header, no clauses)"},
+        {"long-junk.cnf", "p cnf 3 1\n1 23456789abcdefghijklmnopqrstuvwxyz 0\n",
+         "not CNF: line 2: found '23456789abcdefghijkl...'"},
+        {"long-header.cnf", "p cnf 3 1" + std::string(195, ' ') + "junk\n1 0\n",
+         "not CNF: line 1: a header other than 'p cnf VARIABLES CLAUSES': 'p cnf 3 1           ...'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +194,9 @@ TEST(FormulaProblems, EachWithItsReasonAndNoHash) {
         EXPECT_EQ(formula.problem, c.problem);
         EXPECT_EQ(formula.hash, "");
         EXPECT_TRUE(checks.empty());
+        // The message never depends on where the reader's blocks end.
+        for (std::size_t block : {1, 2, 3, 5, 8, 13})
+            EXPECT_EQ(readFormula(dir / c.name, {&model}, checks, block).problem, c.problem) << "blocks of " << block;
     }
 
     fs::create_symlink(dir / "nowhere", dir / "dangling.cnf");
@@ -220,6 +227,36 @@ TEST(FormulaProblems, DamagedCompressedFiles) {
         EXPECT_GT(formula.problem.size(), std::string("cannot decompress: ").size());
         EXPECT_EQ(formula.hash, "");
         EXPECT_TRUE(checks.empty());
+    }
+}
+
+TEST(FormulaProblems, DamageAfterTheTextsOwnFaultOrEnd) {
+    // The text before the damage is read first: its own fault, or its end at
+    // '%', stands, whatever the block size and however far the decompressor got.
+    if (!haveTool("gzip")) GTEST_SKIP() << "gzip missing";
+    ScratchDir dir;
+    const std::string tail = messyFormula(7, 30000);
+    putFile(dir / "junk.cnf", "p cnf 3 1\n1 x 0\n" + tail);
+    putFile(dir / "ended.cnf", "p cnf 3 1\n1 -2 0\n%\n" + tail);
+    const struct {
+        const char* name;
+        const char* problem;
+    } cases[] = {{"junk", "not CNF: line 2: found 'x'"}, {"ended", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string packed = dir / (std::string(c.name) + ".cnf.gz");
+        shell("gzip -c " + (dir / (std::string(c.name) + ".cnf")) + " > " + packed);
+        std::string bytes = fileText(packed);
+        // Far enough in that the decompressor hands on text before it (it decodes 64 KiB at a time).
+        ASSERT_GT(bytes.size(), 100000u);
+        for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 400; ++i) bytes[i] = static_cast<char>(0xff);
+        putFile(packed, bytes);
+        for (int round = 0; round < 20; ++round)
+            for (std::size_t block : {std::size_t{1} << 20, std::size_t{4096}, std::size_t{7}}) {
+                std::vector<ModelCheck> checks;
+                const Formula formula = readFormula(packed, {}, checks, block);
+                ASSERT_EQ(formula.problem, c.problem) << "blocks of " << block;
+            }
     }
 }
 
@@ -327,6 +364,45 @@ TEST(FormulaModels, ManyModelsOverALargeFormula) {
         }
     }
     EXPECT_GT(wrong, 20);  // most flips break some clause
+}
+
+// A clause longer than the checker holds at once: the literal that
+// satisfies it may come in any part of it.
+TEST(FormulaModels, AClauseLongerThanABatch) {
+    ScratchDir dir;
+    const long long length = 300000;
+    std::string text = "p cnf 300001 2\n";
+    for (long long v = 1; v <= length; ++v) text += std::to_string(v) + (v % 20 == 0 ? "\n" : " ");
+    text += "0\n-300001 0\n";
+    putFile(dir / "f.cnf", text);
+    struct Case {
+        long long trueVariable;  // 0: none
+        ModelVerdict verdict;
+        const char* reason;
+    } cases[] = {
+        {1, ModelVerdict::Verified, ""},
+        {70000, ModelVerdict::Verified, ""},
+        {length, ModelVerdict::Verified, ""},
+        {0, ModelVerdict::Wrong, "clause 1 unsatisfied"},
+        {length + 1, ModelVerdict::Wrong, "clause 1 unsatisfied"},
+    };
+    std::vector<Model> models(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        for (long long v = 1; v <= length + 1; ++v) models[i].add(v == cases[i].trueVariable ? v : -v);
+    std::vector<const Model*> pointers;
+    for (Model& model : models) {
+        model.add(0);
+        pointers.push_back(&model);
+    }
+    std::vector<ModelCheck> checks;
+    const Formula formula = readFormula(dir / "f.cnf", pointers, checks);
+    ASSERT_EQ(formula.problem, "");
+    ASSERT_EQ(checks.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].trueVariable);
+        EXPECT_EQ(checks[i].verdict, cases[i].verdict);
+        EXPECT_EQ(checks[i].reason, cases[i].reason);
+    }
 }
 
 TEST(ModelBits, ValuesAndProblems) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -24,6 +24,34 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The values of every name="..." or name='...' in text; afterBlank: only where
+// a blank stands before the name. (A scan, not std::regex: GCC 12 warns
+// falsely inside <regex> at -O2.)
+std::vector<std::string> attributeValues(const std::string& text, const std::string& name, bool afterBlank) {
+    std::vector<std::string> values;
+    const std::string key = name + "=";
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        if (afterBlank && (at == 0 || !std::isspace(static_cast<unsigned char>(text[at - 1])))) continue;
+        const std::size_t open = at + key.size();
+        if (open >= text.size() || (text[open] != '"' && text[open] != '\'')) continue;
+        const std::size_t close = text.find_first_of("\"'", open + 1);
+        if (close == std::string::npos) continue;
+        values.push_back(text.substr(open + 1, close - open - 1));
+    }
+    return values;
+}
+
+// A file written beside the page: letters, digits, '.', '_' or '-', and a plot's or table's suffix.
+bool besideFile(const std::string& target) {
+    const std::size_t dot = target.rfind('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    for (std::size_t i = 0; i < dot; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(target[i])) && std::string("._-").find(target[i]) == std::string::npos)
+            return false;
+    const std::string suffix = target.substr(dot + 1);
+    return suffix == "svg" || suffix == "gp" || suffix == "dat" || suffix == "csv";
+}
 
 bool validUtf8(const std::string& s) {
     for (std::size_t i = 0; i < s.size();) {
@@ -106,24 +134,19 @@ TEST(PageTest, NeedsNothingButItself) {
     for (const char* outside : {"<script", "<link", "<img", "<iframe", "src=", "@import", "://\"", "url(http"})
         EXPECT_EQ(rest.find(outside), std::string::npos) << outside;
     // Links only to the page's own parts and to the files beside it.
-    static const std::regex href(R"(href=["']([^"']*)["'])");
-    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), href); it != std::sregex_iterator(); ++it) {
-        const std::string target = (*it)[1];
-        EXPECT_TRUE(target[0] == '#' || std::regex_match(target, std::regex(R"([A-Za-z0-9._-]+\.(svg|gp|dat|csv))")))
-            << target;
-    }
+    for (const std::string& target : attributeValues(rest, "href", false))
+        EXPECT_TRUE((!target.empty() && target[0] == '#') || besideFile(target)) << target;
     // Every plot inlined, and ids unique over the page although gnuplot names its shapes alike in each.
     EXPECT_EQ(std::count(svgs.begin(), svgs.end(), "cactus.svg"), 1);
     std::size_t inlined = 0;
     for (std::size_t at = html.find("<svg"); at != std::string::npos; at = html.find("<svg", at + 1)) ++inlined;
     EXPECT_EQ(inlined, svgs.size());
     std::set<std::string> ids;
-    static const std::regex id(R"(\sid=["']([^"']*)["'])");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), id); it != std::sregex_iterator(); ++it)
-        EXPECT_TRUE(ids.insert((*it)[1]).second) << "duplicate id " << (*it)[1];
-    static const std::regex ref(R"(href=["']#([^"']*)["'])");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), ref); it != std::sregex_iterator(); ++it) {
-        const std::string target = (*it)[1];
+    for (const std::string& id : attributeValues(html, "id", true))
+        EXPECT_TRUE(ids.insert(id).second) << "duplicate id " << id;
+    for (const std::string& href : attributeValues(html, "href", false)) {
+        if (href.empty() || href[0] != '#') continue;
+        const std::string target = href.substr(1);
         if (target != "summary" && target != "families" && target != "plots" && target != "disagreements" &&
             target != "instances") {
             EXPECT_TRUE(ids.count(target)) << "dangling #" << target;

@@ -374,8 +374,8 @@ void makeCampaign(const std::string& root) {
 
 }  // namespace
 
-// A folder, a .tar.xz, a .tar.zst, a .zip and gzipped logs give the same
-// runs apart from the log column, and the same summary.
+// A folder, a .tar.xz, a .tar.zst, a .zip, gzipped logs and a .tar of them
+// give the same runs apart from the log column, and the same summary.
 TEST(ReportArchives, OneCampaignInEveryPacking) {
     ScratchDir dir;
     makeCampaign(dir / "camp");
@@ -384,7 +384,7 @@ TEST(ReportArchives, OneCampaignInEveryPacking) {
     shell(in + "tar -C camp -cf - . | zstd -q -o camp.tar.zst");  // members ./rs/...
     shell(in + "cd camp && python3 -c \"import zipfile,os\nz=zipfile.ZipFile('../camp.zip','w',zipfile.ZIP_DEFLATED)\n"
                "for d,_,fs in sorted(os.walk('.')):\n    for f in sorted(fs): z.write(os.path.join(d,f),os.path.join(d,f)[2:])\"");
-    shell(in + "cp -r camp gz && gzip -r gz");
+    shell(in + "cp -r camp gz && gzip -r gz && tar -cf gz.tar gz");
     struct Packing {
         const char* argument;
         const char* firstLog;  // runs.csv's log of the first run
@@ -394,6 +394,7 @@ TEST(ReportArchives, OneCampaignInEveryPacking) {
         {"camp.tar.zst", "camp.tar.zst:re/result_uf150-01.txt"},
         {"camp.zip", "camp.zip:re/result_uf150-01.txt"},
         {"gz", "re/result_uf150-01.txt.gz"},
+        {"gz.tar", "gz.tar:gz/re/result_uf150-01.txt.gz"},
     };
     std::string runs, summary;
     for (const Packing& packing : packings) {
@@ -493,4 +494,67 @@ TEST(ReportArchives, BrokenArchivesAndLogsAreErrorRuns) {
     EXPECT_EQ(rows[2].at("status"), "UNSAT");
     EXPECT_EQ(rows[3].at("status"), "ERROR");
     EXPECT_EQ(rows[3].at("reason"), "read error: truncated gzip input");
+}
+
+// Compressed logs and side files inside an archive are decompressed as they
+// are read; one that is corrupt is its run's fault, and the members after it
+// are still read.
+TEST(ReportArchives, CompressedMembersOfAnArchive) {
+    ScratchDir dir;
+    fs::create_directories(dir / "g");
+    const std::string source = wrapped + "/runexec-cadical/";
+    const std::string in = "cd " + quoted(dir.path()) + " && ";
+    const std::string from = quoted(source);
+    shell(in + "gzip -c " + from + "result_php-9.txt | head -c 1000 > g/result_php-9.txt.gz && "
+               "gzip -c " + from + "result_php-8.txt > g/result_php-8.txt.gz && "
+               "gzip -c " + from + "result_php-8.runexec.txt | head -c 300 > g/result_php-8.runexec.txt.gz && "
+               "xz -c " + from + "result_uf150-01.txt > g/result_uf150-01.txt.xz && "
+               "zstd -q -c " + from + "result_uf150-01.runexec.txt > g/result_uf150-01.runexec.txt.zst && "
+               "tar -cf g.tar g/result_php-9.txt.gz g/result_php-8.runexec.txt.gz g/result_php-8.txt.gz "
+               "g/result_uf150-01.txt.xz g/result_uf150-01.runexec.txt.zst");
+    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", dir / "g.tar"});
+    const std::string archive = dir / "g.tar";
+    EXPECT_EQ(outcome.err, "quorvex-report: cannot read " + archive + ":g/result_php-8.txt.gz: " + archive +
+                               ":g/result_php-8.runexec.txt.gz: truncated gzip input\n"
+                               "quorvex-report: cannot read " + archive +
+                               ":g/result_php-9.txt.gz: truncated gzip input\n"
+                               "quorvex-report: 2 logs could not be read\n");
+    EXPECT_EQ(outcome.status, 1);
+    const auto rows = runsRows(dir / "out/runs.csv");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("instance"), "php-8");
+    EXPECT_EQ(rows[0].at("status"), "ERROR");
+    EXPECT_EQ(rows[0].at("reason"), "read error: " + archive + ":g/result_php-8.runexec.txt.gz: truncated gzip input");
+    EXPECT_EQ(rows[1].at("instance"), "php-9");
+    EXPECT_EQ(rows[1].at("status"), "ERROR");
+    EXPECT_EQ(rows[1].at("reason"), "read error: truncated gzip input");
+    EXPECT_EQ(rows[2].at("instance"), "uf150-01");
+    EXPECT_EQ(rows[2].at("status"), "SAT");
+    EXPECT_EQ(rows[2].at("time_s"), "0.006014");  // runexec's, from the zstd side file
+    EXPECT_EQ(rows[2].at("log"), "g.tar:g/result_uf150-01.txt.xz");
+}
+
+// A member header damaged in a tar: libarchive skips to the next header that
+// reads, and the skip is named, with exit status 1; the other members are read.
+TEST(ReportArchives, ADamagedMemberHeaderIsNamed) {
+    ScratchDir dir;
+    fs::create_directories(dir / "camp");
+    for (const char* name : {"a", "b", "c"})
+        putFile(dir / "camp/result_" + name + ".txt", "[runlim] time:\t\t\t0.25 seconds\ns UNSATISFIABLE\n");
+    const std::string in = "cd " + quoted(dir.path()) + " && ";
+    shell(in + "tar -cf camp.tar camp/result_a.txt camp/result_b.txt camp/result_c.txt");
+    std::string bytes = fileText(dir / "camp.tar");
+    ASSERT_GT(bytes.size(), 1124u);
+    bytes[1024 + 100] = '9';  // the second member's mode: its checksum no longer holds
+    putFile(dir / "bad.tar", bytes);
+    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", dir / "bad.tar"});
+    std::string err = "quorvex-report: cannot read ";
+    err += dir / "bad.tar";
+    err += ": Damaged tar archive\nquorvex-report: 1 log could not be read\n";
+    EXPECT_EQ(outcome.err, err);
+    EXPECT_EQ(outcome.status, 1);
+    const auto rows = runsRows(dir / "out/runs.csv");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("log"), "bad.tar:camp/result_a.txt");
+    EXPECT_EQ(rows[1].at("log"), "bad.tar:camp/result_c.txt");
 }
