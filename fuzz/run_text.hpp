@@ -13,10 +13,11 @@
 
 namespace fuzz {
 
-template <class T>
-std::string number(const std::optional<T>& value) {
+// std::optional, or a run's compact optional numbers.
+template <class Optional>
+std::string number(const Optional& value) {
     if (!value) return "-";
-    if constexpr (std::is_integral_v<T>) return std::to_string(*value);
+    if constexpr (std::is_integral_v<std::decay_t<decltype(*value)>>) return std::to_string(*value);
     char text[64];
     std::snprintf(text, sizeof text, "%.17g", static_cast<double>(*value));
     return text;
