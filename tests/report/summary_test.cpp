@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <tuple>
 
 #include "output.hpp"
 
@@ -254,6 +255,32 @@ TEST(ReportScoring, TwoLogsOfOneInstanceCountOnceByTheBetterRun) {
               (std::vector<std::string>{"campaign A has two logs of instance p: p.log and result_p.txt",
                                         "campaign A has two logs of instance p: result_p.txt and result_p.txt.out"}));
     EXPECT_EQ(report.instances.at(0).byCampaign.at(0), &report.campaigns[0].runs[2]);
+}
+
+// Ten are named, the rest counted: a campaign copied twice into one folder would name each instance.
+TEST(ReportScoring, SecondLogsAreNamedUpToTenThenCounted) {
+    for (const auto& [instances, lines, last] :
+         std::vector<std::tuple<int, std::size_t, std::string>>{
+             {10, 10, "campaign A has two logs of instance p9: p9.log and result_p9.txt"},
+             {11, 11, "\u2026 and 1 more second log of an instance (runs.csv lists every log)"},
+             {25, 11, "\u2026 and 15 more second logs of an instance (runs.csv lists every log)"}}) {
+        std::vector<::Run> runs;
+        for (int i = 0; i < instances; ++i) {
+            std::string name = "p";
+            name += std::to_string(i);
+            runs.push_back(run(name, End::Sat, 1.0, name + ".log"));
+            std::string second = "result_";
+            second += name;
+            second += ".txt";
+            runs.push_back(run(name, End::Sat, 2.0, second));
+        }
+        Report report;
+        report.campaigns = {campaign("A", runs)};
+        std::vector<std::string> warnings;
+        summaryOf(report, std::nullopt, &warnings);
+        ASSERT_EQ(warnings.size(), lines) << instances;
+        EXPECT_EQ(warnings.back(), last) << instances;
+    }
 }
 
 TEST(ReportScoring, DisagreementsNameBothSides) {
