@@ -264,6 +264,9 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
         put(scale.low);
         text += " 0\n";
         for (std::size_t i = 0; i < times.size(); ++i) {
+            // Runs of one time are one step: only its last count is drawn,
+            // and gnuplot's time goes with the points it is given.
+            if (i + 1 < times.size() && clampLow(times[i + 1], scale) == clampLow(times[i], scale)) continue;
             put(clampLow(times[i], scale));
             text += ' ';
             put(i + 1);

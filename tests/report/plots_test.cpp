@@ -171,6 +171,22 @@ TEST_F(PlotsTest, ScatterPlacesUnsolvedRunsOnTheBorderAndLeavesOutUnplaceableOne
     }
 }
 
+// Runs of one time are one step of the cactus: its data gives the count
+// after them, once.
+TEST_F(PlotsTest, CactusGivesOnePointPerTime) {
+    Report report;
+    buildReport(report, {"A"},
+                {{"a", {sat(0.2)}}, {"b", {sat(0.5)}}, {"c", {sat(2)}}, {"d", {sat(2)}}, {"e", {unsat(2)}},
+                 {"f", {sat(3)}}, {"g", {timeout()}}},
+                10.0);
+    std::vector<std::string> svgs;
+    std::string error;
+    ASSERT_TRUE(writePlots(report, dir.string(), svgs, error)) << error;
+    const std::string cactus = readFile(dir / "cactus.dat");
+    const std::string a = cactus.substr(cactus.find("# A\n"));
+    EXPECT_EQ(a.substr(0, a.find("\n\n")), "# A\n0.1 0\n0.2 1\n0.5 2\n2 5\n3 6\n10 6") << cactus;
+}
+
 // Labels and instance names from outside reach gnuplot only as quoted
 // text: none runs a command, and each shows in the key exactly as given.
 TEST_F(PlotsTest, HostileLabelsStayText) {
