@@ -17,30 +17,7 @@
 
 namespace {
 
-// solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,printed limit,reason
-void cell(std::string& row, const std::optional<double>& value) {
-    row += ',';
-    if (value) row += formatNumber(*value);
-}
-void cell(std::string& row, const std::optional<long long>& value) {
-    row += ',';
-    if (value) row += std::to_string(*value);
-}
-
-std::string cells(const ::Run& run) {
-    std::string row = run.solver;
-    row += ',';
-    row += statusName(run.status);
-    cell(row, run.time);
-    cell(row, run.wall);
-    cell(row, run.memoryMb);
-    cell(row, run.conflicts);
-    cell(row, run.decisions);
-    cell(row, run.propagations);
-    cell(row, run.printedLimit);
-    row += ',' + run.reason;
-    return row;
-}
+std::string cells(const ::Run& run) { return runCells(run); }
 
 Run readPath(const std::string& path, std::size_t blockSize = 128 << 10) {
     LogReader reader(blockSize);

@@ -18,29 +18,9 @@
 
 namespace {
 
-void cell(std::string& row, const std::optional<double>& value) {
-    row += ',';
-    if (value) row += formatNumber(*value);
-}
-void cell(std::string& row, const std::optional<long long>& value) {
-    row += ',';
-    if (value) row += std::to_string(*value);
-}
-
-// What a run's row and its judgement are made from.
+// What a run's row and its judgement are made from, its read error too.
 std::string cells(const ::Run& run) {
-    std::string row = run.solver;
-    row += ',';
-    row += statusName(run.status);
-    cell(row, run.time);
-    cell(row, run.wall);
-    cell(row, run.memoryMb);
-    cell(row, run.conflicts);
-    cell(row, run.decisions);
-    cell(row, run.propagations);
-    cell(row, run.printedLimit);
-    row += ',';
-    row += run.reason;
+    std::string row = runCells(run);
     row += ',';
     row += run.end.readError;
     return row;

@@ -12,8 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+
+#include "output.hpp"
+#include "report.hpp"
 
 namespace fs = std::filesystem;
 
@@ -153,4 +157,33 @@ Outcome runReportBinaryStopped(const std::vector<std::string>& arguments, const 
         }
     }
     return outcomeOf(status, outPath, errPath);
+}
+
+namespace {
+
+void cell(std::string& row, const std::optional<double>& value) {
+    row += ',';
+    if (value) row += formatNumber(*value);
+}
+void cell(std::string& row, const std::optional<long long>& value) {
+    row += ',';
+    if (value) row += std::to_string(*value);
+}
+
+}  // namespace
+
+std::string runCells(const Run& run) {
+    std::string row = run.solver;
+    row += ',';
+    row += statusName(run.status);
+    cell(row, run.time);
+    cell(row, run.wall);
+    cell(row, run.memoryMb);
+    cell(row, run.conflicts);
+    cell(row, run.decisions);
+    cell(row, run.propagations);
+    cell(row, run.printedLimit);
+    row += ',';
+    row += run.reason;
+    return row;
 }

@@ -40,5 +40,10 @@ void putFile(const std::string& path, const std::string& content);
 std::string fileText(const std::string& path);
 // The entries' names, sorted, hidden ones included.
 std::vector<std::string> entryNames(const std::string& directory);
+struct Run;
+// What a run's row and its judgement are made from: solver, status, time_s,
+// wall_s, memory_mb, conflicts, decisions, propagations, printed limit, reason.
+std::string runCells(const Run& run);
+
 // Copies the named files of a fixture folder into directory (created).
 void copyLogs(const std::string& fromDirectory, const std::vector<std::string>& names, const std::string& directory);
