@@ -245,7 +245,8 @@ std::string decompress(int fd, Loop& input, std::size_t blockSize) {
             if (filled == blockSize && !handOn()) return "";
         }
     }
-    if (held && filled > 0 && !handOn()) return "";
+    // The last block goes on; a reader that stopped takes nothing more either way.
+    if (held && filled > 0) handOn();
     return "";
 }
 
