@@ -105,7 +105,7 @@ TEST(BenchmarkName, MarkersAndTxtGoAsTheWalkRemovesThem) {
     };
     for (const Case& c : cases) {
         std::string name;
-        EXPECT_EQ(benchmarkName(c.entry, name), c.log) << c.entry;
+        EXPECT_EQ(validFile(c.entry, name), c.log) << c.entry;
         if (c.log) {
             EXPECT_EQ(name, c.name) << c.entry;
         }

@@ -54,19 +54,7 @@ void createFile(TableFile& output, const std::string& directory, const std::stri
     if (verbose) std::cout << " done." << '\n';
 }
 
-bool validFile(const std::string& fullPath, std::string& name, LogFile& input, const Settle& settle) {
-    if (fullPath.find(".csv") != std::string::npos) return true;
-    if (!eatString(name, "result_") && !eatString(name, "simp_")) return true;
-    eatString(name, ".txt");
-    const auto drain = [&settle] {
-        if (settle) settle(false);
-    };
-    if (input.open(fullPath, drain)) return false;
-    if (settle) settle(true);
-    stopAtUnreadable(fullPath);
-}
-
-bool benchmarkName(std::string_view entry, std::string& name) {
+bool validFile(std::string_view entry, std::string& name) {
     std::size_t at = entry.find("result_");
     std::size_t length = 7;
     if (at == std::string_view::npos) {

@@ -63,10 +63,6 @@ using Settle = std::function<void(bool ending)>;
 
 void createFile(TableFile& output, const std::string& directory, const std::string& outputName,
                 const std::string& prefix);
-// True: pass the entry over. False: an input log, name is now its benchmark name
-// and input is open on it. An open that fails for want of descriptors is tried
-// again once the logs in flight have closed theirs.
-bool validFile(const std::string& fullPath, std::string& name, LogFile& input, const Settle& settle = {});
 void write2file(std::ostream& output, std::vector<std::string>& rows);
 void write2file(std::ostream& output, RowList& rows);
 
@@ -122,9 +118,10 @@ bool readLog(LogReader& reader, LogFile& file, const LineFilter& lines, typename
     return Mode::finishLog(record, row);
 }
 
-// The benchmark name of a listed entry, appended to name; false when the entry
-// is no input log (validFile's choice, the path's ".csv" test left out).
-bool benchmarkName(std::string_view entry, std::string& name);
+// Whether a listed entry is an input log; if so its benchmark name is appended
+// to name. (A directory path holding ".csv" passes every entry over: the job
+// tests that once, not per entry.)
+bool validFile(std::string_view entry, std::string& name);
 
 // What every batch of a job reads with: the listing's descriptor, which the
 // logs are opened relative to, and the gate their opens pass.
@@ -239,7 +236,7 @@ void runTableJob(RunContext& run, const std::string& outputName) {
     while (listing.next(entries)) {
         for (const DirectoryEntry& entry : entries) {
             bench.clear();
-            if (everyEntryPassed || !benchmarkName(entry.name, bench)) continue;
+            if (everyEntryPassed || !validFile(entry.name, bench)) continue;
             batch.add(entry.name, entry.type, bench);
             if (batch.logs.size() >= batchSize(foldedBytes, foldedLogs)) {
                 pipeline.submit(std::move(batch));
