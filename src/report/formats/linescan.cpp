@@ -69,6 +69,9 @@ std::string_view firstWord(std::string_view text) {
 
 bool readSearchCounts(std::string_view body, Reading& reading) {
     using namespace scan;
+    // Asked of every line of a verbose log, so the first letter rules out most.
+    const char first = body.empty() ? '\0' : body.front();
+    if (first != 'c' && first != 'd' && first != 'p') return false;
     std::optional<std::string_view> value;
     // The padded label: "conflict literals" starts like "conflicts" but is another count.
     if ((value = paddedValue(body, "conflicts")))
