@@ -163,6 +163,10 @@ void LogReader::start(const LineFilter& filter) {
     ended_ = false;
     readError_ = 0;
     bytesRead_ = 0;
+    lent_ = nullptr;
+    lentLeft_ = 0;
+    carry_.clear();
+    carryGiven_ = false;
     // Grows the scratch when this filter needs more than an earlier one; the
     // check costs enough to be skipped for the filter it was last made for.
     if (filter.database_ && filter.database_.get() != scratchFor_) {
@@ -219,6 +223,57 @@ bool LogReader::nextBlock(const BlockSource& source, std::string_view& block) {
     if (end_ == begin_) return false;
     consumed_ = end_;  // the last line, without its newline
     block = std::string_view(buffer_.data() + begin_, end_ - begin_);
+    return true;
+}
+
+bool LogReader::nextLentBlock(const BlockSource& source, std::string_view& block) {
+    if (carryGiven_) {
+        carry_.clear();
+        carryGiven_ = false;
+    }
+    for (;;) {
+        if (lentLeft_ == 0) {
+            if (ended_) break;
+            const char* lent = nullptr;
+            const ssize_t got = source.lend(source.context, &lent);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                if (got < 0 && errno != EISDIR) readError_ = errno;
+                ended_ = true;
+                break;
+            }
+            bytesRead_ += static_cast<std::uint64_t>(got);
+            lent_ = lent;
+            lentLeft_ = static_cast<std::size_t>(got);
+        }
+        if (!carry_.empty()) {
+            // The line begun in an earlier block ends at this one's first newline.
+            const void* newline = std::memchr(lent_, '\n', lentLeft_);
+            const std::size_t take = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - lent_) + 1 : lentLeft_;
+            carry_.append(lent_, take);
+            lent_ += take;
+            lentLeft_ -= take;
+            if (newline == nullptr) continue;
+            block = carry_;
+            carryGiven_ = true;
+            return true;
+        }
+        const void* lastNewline = memrchr(lent_, '\n', lentLeft_);
+        if (lastNewline == nullptr) {
+            // The start of a line the next block ends: kept, as the block will not be.
+            carry_.assign(lent_, lentLeft_);
+            lentLeft_ = 0;
+            continue;
+        }
+        const std::size_t whole = static_cast<std::size_t>(static_cast<const char*>(lastNewline) - lent_) + 1;
+        block = std::string_view(lent_, whole);
+        lent_ += whole;
+        lentLeft_ -= whole;
+        return true;
+    }
+    if (carry_.empty()) return false;
+    block = carry_;  // the last line, without its newline
+    carryGiven_ = true;
     return true;
 }
 
@@ -336,4 +391,5 @@ void LogReader::finish() {
         fitBuffer(size);
     }
     begin_ = end_ = consumed_ = readAt_;
+    if (carry_.capacity() > blockSize_) std::string().swap(carry_);
 }

@@ -96,6 +96,11 @@ private:
 struct BlockSource {
     ssize_t (*read)(void* context, char* buffer, std::size_t size);
     void* context;
+    // Set by a source that holds its bytes itself (a decompressor's output):
+    // lend(context, &block) points block at its next bytes, valid until the
+    // next call, and returns as read does. The lines are then views into its
+    // blocks, and only a line that spans two of them is copied.
+    ssize_t (*lend)(void* context, const char** block) = nullptr;
 };
 
 // What one thread reads logs with: a block buffer and search scratch, reused
@@ -139,7 +144,7 @@ private:
         fromFile_ = fromFile;
         shortReadEnds_ = shortReadEnds;
         std::string_view block;
-        while (nextBlock(source, block)) {
+        while (source.lend != nullptr ? nextLentBlock(source, block) : nextBlock(source, block)) {
             select(filter, block);
             for (const Span& span : lines_) onLine(block.substr(span.start, span.length));
         }
@@ -154,6 +159,8 @@ private:
     void start(const LineFilter& filter);
     // The next run of whole lines (the last line of the log may lack its newline); false at the end.
     bool nextBlock(const BlockSource& source, std::string_view& block);
+    // The same over a lending source.
+    bool nextLentBlock(const BlockSource& source, std::string_view& block);
     // Fills lines_ with the lines of the block the filter passes.
     void select(const LineFilter& filter, std::string_view block);
     void finish();
@@ -173,6 +180,12 @@ private:
     bool fromFile_ = false, shortReadEnds_ = false;
     std::uint64_t bytesRead_ = 0;
     int readError_ = 0;  // the errno that ended reading; 0 at end of file
+    // A lending source's block not yet handed on, and the line begun in an
+    // earlier block (handed on already when carryGiven_).
+    const char* lent_ = nullptr;
+    std::size_t lentLeft_ = 0;
+    std::string carry_;
+    bool carryGiven_ = false;
     std::vector<Span> lines_, keywordLines_, triggerLines_;
     hs_scratch* scratch_ = nullptr;
     const hs_database* scratchFor_ = nullptr;

@@ -5,6 +5,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -170,10 +172,30 @@ bool Decompressor::open(int fd) {
     return true;
 }
 
-ssize_t Decompressor::read(void* context, char* buffer, std::size_t size) {
+namespace {
+
+// The next block of a raw-format archive's text, lent from libarchive: 0 at
+// its end, -1 on an error (the archive's error set).
+la_ssize_t lendData(struct archive* archive, const char** block) {
+    for (;;) {
+        const void* data = nullptr;
+        std::size_t size = 0;
+        la_int64_t offset = 0;
+        const int status = archive_read_data_block(archive, &data, &size, &offset);
+        if (status == ARCHIVE_EOF) return 0;
+        if (status < ARCHIVE_WARN || status == ARCHIVE_RETRY) return -1;
+        if (size == 0) continue;
+        *block = static_cast<const char*>(data);
+        return static_cast<la_ssize_t>(size);
+    }
+}
+
+}  // namespace
+
+ssize_t Decompressor::lend(void* context, const char** block) {
     auto& self = *static_cast<Decompressor*>(context);
     if (self.archive_ == nullptr) return 0;
-    const la_ssize_t got = archive_read_data(self.archive_, buffer, size);
+    const la_ssize_t got = lendData(self.archive_, block);
     if (got >= 0) return got;
     self.error_ = archiveError(self.archive_);
     errno = EIO;
@@ -192,14 +214,76 @@ std::string archiveLabel(std::string_view name) {
     return std::string(name);
 }
 
+// The archive's members and their bytes in archive order, one piece at a
+// time; a piece's bytes are libarchive's, valid until the next piece.
+struct ArchiveWalkPiece {
+    enum Kind { Member, Data, End, Broken, Finished, Failed } kind;
+    std::string text;  // Member: its path; Broken, Failed: why
+    const char* bytes = nullptr;
+    std::size_t size = 0;
+};
+
+struct ArchiveWalk {
+    using Piece = ArchiveWalkPiece;
+
+    struct archive* archive = nullptr;
+    bool inMember = false;
+    std::optional<Piece> last;  // the piece that ended the walk, given again if asked
+    // A damaged header is skipped to the next one that reads (libarchive's
+    // retry), but never silently: the first such damage is the outcome.
+    std::string damaged;
+
+    Piece next() {
+        if (last) return *last;
+        if (inMember) {
+            for (;;) {
+                const void* block = nullptr;
+                std::size_t size = 0;
+                la_int64_t offset = 0;
+                const int read = archive_read_data_block(archive, &block, &size, &offset);
+                if (read == ARCHIVE_EOF) {
+                    inMember = false;
+                    return {Piece::End, ""};
+                }
+                if (read < ARCHIVE_WARN || read == ARCHIVE_RETRY) return end({Piece::Broken, archiveError(archive)});
+                // A sparse member's holes are left out: a log has none.
+                if (size > 0) return {Piece::Data, "", static_cast<const char*>(block), size};
+            }
+        }
+        for (;;) {
+            struct archive_entry* entry = nullptr;
+            const int status = archive_read_next_header(archive, &entry);
+            if (status == ARCHIVE_EOF) return end({damaged.empty() ? Piece::Finished : Piece::Failed, damaged});
+            if (status == ARCHIVE_FATAL) return end({Piece::Failed, archiveError(archive)});
+            if (status == ARCHIVE_RETRY) {
+                if (damaged.empty()) damaged = archiveError(archive);
+                continue;
+            }
+            if (archive_entry_filetype(entry) != AE_IFREG) continue;
+            const char* name = archive_entry_pathname(entry);
+            if (name == nullptr) continue;
+            inMember = true;
+            return {Piece::Member, name};
+        }
+    }
+
+private:
+    Piece end(Piece piece) {
+        last = piece;
+        return piece;
+    }
+};
+
 // The archive read ahead on a thread of its own: libarchive decompresses and
 // walks the archive there while the caller reads the members' lines, so that
 // on two cores an archive costs about as long as the slower of the two. The
-// caller sees the members, their bytes and the breaks in archive order.
+// caller sees the same pieces as from the walk itself, their bytes copied
+// into chunks of their own. On one core the thread would only add copies and
+// switches, so there the walk is read directly.
 struct ArchiveAhead {
     struct Piece {
-        enum Kind { Member, Data, End, Broken, Finished, Failed } kind;
-        std::string text;  // Member: its path; Broken, Failed: why
+        ArchiveWalk::Piece::Kind kind;
+        std::string text;
         std::vector<char> data;
     };
     static constexpr std::size_t chunk = 256 << 10;
@@ -251,47 +335,14 @@ struct ArchiveAhead {
         if (thread.joinable()) thread.join();
     }
 
-    void run(struct archive* archive) {
-        // A damaged header is skipped to the next one that reads (libarchive's
-        // retry), but never silently: the first such damage is the outcome.
-        std::string damaged;
+    void run(ArchiveWalk& walk) {
+        using Kind = ArchiveWalk::Piece::Kind;
+        std::vector<char> data;
         for (;;) {
-            struct archive_entry* entry = nullptr;
-            const int status = archive_read_next_header(archive, &entry);
-            if (status == ARCHIVE_EOF) {
-                push({damaged.empty() ? Piece::Finished : Piece::Failed, damaged, {}});
-                return;
-            }
-            if (status == ARCHIVE_FATAL) {
-                push({Piece::Failed, archiveError(archive), {}});
-                return;
-            }
-            if (status == ARCHIVE_RETRY) {
-                if (damaged.empty()) damaged = archiveError(archive);
-                continue;
-            }
-            if (archive_entry_filetype(entry) != AE_IFREG) continue;
-            const char* name = archive_entry_pathname(entry);
-            if (name == nullptr) continue;
-            if (!push({Piece::Member, name, {}})) return;
-            std::vector<char> data;
-            for (;;) {
-                const void* block = nullptr;
-                std::size_t size = 0;
-                la_int64_t offset = 0;
-                const int read = archive_read_data_block(archive, &block, &size, &offset);
-                if (read == ARCHIVE_EOF) {
-                    if (!data.empty() && !push({Piece::Data, "", std::move(data)})) return;
-                    if (!push({Piece::End, "", {}})) return;
-                    break;
-                }
-                if (read < ARCHIVE_WARN || read == ARCHIVE_RETRY) {
-                    if (!data.empty() && !push({Piece::Data, "", std::move(data)})) return;
-                    push({Piece::Broken, archiveError(archive), {}});
-                    return;
-                }
-                // A sparse member's holes are left out: a log has none.
-                const char* bytes = static_cast<const char*>(block);
+            ArchiveWalk::Piece piece = walk.next();
+            if (piece.kind == Kind::Data) {
+                const char* bytes = piece.bytes;
+                std::size_t size = piece.size;
                 while (size > 0) {
                     if (data.capacity() == 0) {
                         data = buffer();
@@ -302,19 +353,41 @@ struct ArchiveAhead {
                     data.insert(data.end(), bytes, bytes + n);
                     bytes += n;
                     size -= n;
-                    if (data.size() == chunk && !push({Piece::Data, "", std::move(data)})) return;
+                    if (data.size() == chunk && !push({Kind::Data, "", std::move(data)})) return;
                 }
+                continue;
             }
+            if (!data.empty() && !push({Kind::Data, "", std::move(data)})) return;
+            data = {};
+            if (!push({piece.kind, std::move(piece.text), {}})) return;
+            if (piece.kind == Kind::Broken || piece.kind == Kind::Finished || piece.kind == Kind::Failed) return;
         }
     }
 };
 
-ArchiveReader::~ArchiveReader() {
-    if (ahead_ != nullptr) ahead_->halt();
+namespace {
+
+bool severalCores() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 1;
+}
+
+}  // namespace
+
+ArchiveReader::~ArchiveReader() { close(); }
+
+void ArchiveReader::close() {
+    if (ahead_ != nullptr) ahead_->halt();  // before the archive is freed
     delete ahead_;
+    ahead_ = nullptr;
+    delete walk_;
+    walk_ = nullptr;
     endMember();
     if (archive_ != nullptr) archive_read_free(archive_);
+    archive_ = nullptr;
     delete input_;
+    input_ = nullptr;
 }
 
 void ArchiveReader::endMember() {
@@ -323,19 +396,27 @@ void ArchiveReader::endMember() {
     innerEnded_ = false;
 }
 
-// The member's next block of the archive's own data, as the read-ahead hands it.
+// The next piece of the walk, read ahead or not.
+ArchiveWalk::Piece ArchiveReader::nextPiece() {
+    if (ahead_ == nullptr) return walk_->next();
+    ArchiveAhead::Piece piece = ahead_->pop();
+    if (piece.kind != ArchiveWalk::Piece::Data) return {piece.kind, std::move(piece.text)};
+    ahead_->giveBack(std::move(chunk_));
+    chunk_ = std::move(piece.data);
+    return {piece.kind, "", chunk_.data(), chunk_.size()};
+}
+
+// The member's next block of the archive's own data, as the walk hands it.
 // False at the member's end or when the archive breaks there (memberError_, broken_).
 bool ArchiveReader::nextBlock() {
     while (left_ == 0 && !memberEnded_) {
-        ArchiveAhead::Piece piece = ahead_->pop();
-        if (piece.kind == ArchiveAhead::Piece::Data) {
-            ahead_->giveBack(std::move(chunk_));
-            chunk_ = std::move(piece.data);
-            block_ = chunk_.data();
-            left_ = chunk_.size();
+        ArchiveWalk::Piece piece = nextPiece();
+        if (piece.kind == ArchiveWalk::Piece::Data) {
+            block_ = piece.bytes;
+            left_ = piece.size;
         } else {
             memberEnded_ = true;
-            if (piece.kind == ArchiveAhead::Piece::Broken) {
+            if (piece.kind == ArchiveWalk::Piece::Broken) {
                 memberError_ = std::move(piece.text);
                 broken_ = true;
             }
@@ -392,11 +473,11 @@ ssize_t ArchiveReader::innerRead(struct archive* inner, void* context, const voi
     return static_cast<la_ssize_t>(size);
 }
 
-ssize_t ArchiveReader::read(void* context, char* buffer, std::size_t size) {
+ssize_t ArchiveReader::lend(void* context, const char** block) {
     auto& self = *static_cast<ArchiveReader*>(context);
     if (self.innerEnded_) return 0;
     if (self.inner_ != nullptr && self.memberError_.empty()) {
-        const la_ssize_t got = archive_read_data(self.inner_, buffer, size);
+        const la_ssize_t got = lendData(self.inner_, block);
         if (got >= 0) return got;
         // The archive's own break says more than the decompressor that it starved.
         if (self.memberError_.empty()) self.memberError_ = archiveError(self.inner_);
@@ -410,22 +491,15 @@ ssize_t ArchiveReader::read(void* context, char* buffer, std::size_t size) {
         errno = EIO;
         return -1;
     }
-    const std::size_t n = std::min(size, self.left_);
-    std::memcpy(buffer, self.block_, n);
-    self.block_ += n;
-    self.left_ -= n;
-    return static_cast<ssize_t>(n);
+    *block = self.block_;
+    const std::size_t size = self.left_;
+    self.left_ = 0;
+    return static_cast<ssize_t>(size);
 }
 
 std::string ArchiveReader::forEachMember(
     const std::string& path, const std::function<void(const std::string& member, const BlockSource& source)>& onMember) {
-    if (ahead_ != nullptr) ahead_->halt();
-    delete ahead_;
-    ahead_ = nullptr;
-    endMember();
-    if (archive_ != nullptr) archive_read_free(archive_);
-    delete input_;
-    input_ = nullptr;
+    close();
     broken_ = false;
     archive_ = archive_read_new();
     archive_read_support_filter_all(archive_);
@@ -436,18 +510,22 @@ std::string ArchiveReader::forEachMember(
     if (fd < 0) return std::strerror(errno);
     input_ = new FileInput(fd, true, archiveBlock);
     if (!openInput(archive_, *input_, true)) return archiveError(archive_);
-    const BlockSource source{read, this};
-    ahead_ = new ArchiveAhead;
-    ahead_->thread = std::thread([this] { ahead_->run(archive_); });
+    BlockSource source{nullptr, this, lend};
+    walk_ = new ArchiveWalk;
+    walk_->archive = archive_;
+    if (readAhead_ == ReadAhead::Always || (readAhead_ == ReadAhead::OnSeveralCores && severalCores())) {
+        ahead_ = new ArchiveAhead;
+        ahead_->thread = std::thread([this] { ahead_->run(*walk_); });
+    }
     const auto outcome = [this](std::string why) {
-        ahead_->halt();  // before the archive is freed
+        close();
         return why;
     };
     for (;;) {
-        ArchiveAhead::Piece piece = ahead_->pop();
-        if (piece.kind == ArchiveAhead::Piece::Finished) return outcome("");
-        if (piece.kind == ArchiveAhead::Piece::Failed) return outcome(piece.text);
-        if (piece.kind != ArchiveAhead::Piece::Member) continue;
+        ArchiveWalk::Piece piece = nextPiece();
+        if (piece.kind == ArchiveWalk::Piece::Finished) return outcome("");
+        if (piece.kind == ArchiveWalk::Piece::Failed) return outcome(piece.text);
+        if (piece.kind != ArchiveWalk::Piece::Member) continue;
         startMember();
         onMember(piece.text, source);
         endMember();

@@ -12,6 +12,8 @@
 struct archive;
 struct FileInput;
 struct ArchiveAhead;
+struct ArchiveWalk;
+struct ArchiveWalkPiece;
 
 // True when the file's first bytes are those of gzip, xz, bzip2, zstd or lzma.
 bool compressedFile(int fd);
@@ -27,11 +29,11 @@ public:
     Decompressor& operator=(const Decompressor&) = delete;
     // False, with error(), when the file's compression cannot be read.
     bool open(int fd);
-    BlockSource source() { return {read, this}; }
+    BlockSource source() { return {nullptr, this, lend}; }
     const std::string& error() const { return error_; }
 
 private:
-    static ssize_t read(void* context, char* buffer, std::size_t size);
+    static ssize_t lend(void* context, const char** block);
     struct archive* archive_ = nullptr;
     FileInput* input_ = nullptr;
     std::string error_;
@@ -51,7 +53,10 @@ std::string archiveLabel(std::string_view fileName);
 // archive's own data does.
 class ArchiveReader {
 public:
-    ArchiveReader() = default;
+    // Whether a second thread walks and decompresses the archive ahead of the
+    // reader: by default only where the process may run on more than one core.
+    enum class ReadAhead { OnSeveralCores, Always, Never };
+    explicit ArchiveReader(ReadAhead readAhead = ReadAhead::OnSeveralCores) : readAhead_(readAhead) {}
     ~ArchiveReader();
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
@@ -60,15 +65,19 @@ public:
     const std::string& memberError() const { return memberError_; }
 
 private:
-    static ssize_t read(void* context, char* buffer, std::size_t size);
+    static ssize_t lend(void* context, const char** block);
     static ssize_t innerRead(struct archive* inner, void* context, const void** block);
+    void close();
     void startMember();
     void endMember();
     bool nextBlock();
+    ArchiveWalkPiece nextPiece();
     struct archive* archive_ = nullptr;
     struct archive* inner_ = nullptr;  // the decompressor of a compressed member
     FileInput* input_ = nullptr;
-    ArchiveAhead* ahead_ = nullptr;  // the thread that walks the archive
+    ReadAhead readAhead_;
+    ArchiveWalk* walk_ = nullptr;
+    ArchiveAhead* ahead_ = nullptr;  // the thread that walks the archive ahead, if one does
     std::vector<char> chunk_;      // the member's bytes at hand
     const char* block_ = nullptr;  // the member's bytes not yet handed on
     std::size_t left_ = 0;
