@@ -357,7 +357,21 @@ void LogReader::select(const LineFilter& filter, std::string_view block) {
     const std::size_t length = block.size();
     // A block past the matcher's 32-bit lengths (one giant line) passes every line.
     if (filter.everyLine_ || length > 0x7fffffffu) {
-        for (std::size_t from = 0; from < length;) {
+        std::size_t from = 0;
+#if defined(__SSE2__)
+        // Log lines are short: sixteen bytes tested at a time beat a call per line.
+        const __m128i newline = _mm_set1_epi8('\n');
+        for (std::size_t at = 0; at + 16 <= length; at += 16) {
+            auto mask = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), newline)));
+            for (; mask != 0; mask &= mask - 1) {
+                const std::size_t end = at + static_cast<std::size_t>(__builtin_ctz(mask));
+                lines_.push_back({from, end - from});
+                from = end + 1;
+            }
+        }
+#endif
+        while (from < length) {
             std::size_t end = lineEndFrom(data, length, from);
             lines_.push_back({from, end - from});
             from = end + 1;
