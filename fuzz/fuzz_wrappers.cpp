@@ -8,7 +8,8 @@
 // bzip2, xz or zstd). The run is read in blocks whose size BLOCK picks, in
 // large blocks and compressed: any difference, or any crash, is a finding.
 // With bit 6 of SIDES, what follows BLOCK is a campaign archive instead (tar,
-// zip, compressed or not), its members read as logs the same two ways.
+// zip, compressed or not), its members read as logs with the archive read
+// ahead on a second thread and without.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,9 +40,9 @@ Run readOnce(std::size_t blockSize, const std::vector<SidePath>& sides) {
 }
 
 // Every member of the archive as a run, and how the archive's reading ended.
-std::string readArchive(std::size_t blockSize) {
-    ArchiveReader archive;
-    LogReader reader(blockSize);
+std::string readArchive(ArchiveReader::ReadAhead readAhead) {
+    ArchiveReader archive(readAhead);
+    LogReader reader;
     static const LineFilter everyLine;
     std::string text;
     const std::string outcome =
@@ -67,9 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
     if ((present & 0x40) != 0) {
         setMemoryLog(data + 2, size - 2);
-        const std::string small = readArchive(blockSize), large = readArchive(1 << 17);
-        if (small != large) {
-            std::fprintf(stderr, "block size changes the archive's runs\n  %s\n  %s\n", small.c_str(), large.c_str());
+        const std::string ahead = readArchive(ArchiveReader::ReadAhead::Always),
+                          direct = readArchive(ArchiveReader::ReadAhead::Never);
+        if (ahead != direct) {
+            std::fprintf(stderr, "reading ahead changes the archive's runs\n  %s\n  %s\n", ahead.c_str(), direct.c_str());
             std::abort();
         }
         return 0;

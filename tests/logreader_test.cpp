@@ -56,6 +56,54 @@ TEST(LogInput, SplitsLinesLikeGetlineWhateverTheBlockSize) {
                     << "block " << blockSize << (regular ? ", regular" : "");
 }
 
+// A source that lends its text size bytes at a time from one buffer, which it
+// scribbles over before each lend: a line kept past its block shows up wrong.
+struct Lender {
+    std::string text;
+    std::size_t size = 1;
+    std::size_t at = 0;
+    std::size_t failAt = std::string::npos;  // the lend from here fails with EIO
+    std::vector<char> lent = {};
+
+    static ssize_t lend(void* context, const char** block) {
+        auto& self = *static_cast<Lender*>(context);
+        std::fill(self.lent.begin(), self.lent.end(), '#');
+        if (self.at >= self.failAt) {
+            errno = EIO;
+            return -1;
+        }
+        const std::size_t n = std::min(self.size, self.text.size() - self.at);
+        self.lent.assign(self.text.begin() + static_cast<std::ptrdiff_t>(self.at),
+                         self.text.begin() + static_cast<std::ptrdiff_t>(self.at + n));
+        self.at += n;
+        *block = self.lent.data();
+        return static_cast<ssize_t>(n);
+    }
+};
+
+TEST(LogInput, LentBlocksSplitAsReadOnes) {
+    const std::vector<std::string> texts = {
+        "", "\n", "a", "a\n\nb", "crlf\r\nlast\r", "one\ntwo\nthree\n",
+        "a\n" + std::string(40000, 'y') + "\nb\n" + std::string(70000, 'z'),
+    };
+    LogReader reader(64);  // one reader for all: nothing may carry from one text to the next
+    for (const std::string& text : texts)
+        for (std::size_t size : {1, 2, 3, 7, 4096, 1 << 20}) {
+            Lender lender{text, size};
+            std::vector<std::string> lines;
+            const BlockSource source{nullptr, &lender, Lender::lend};
+            EXPECT_EQ(reader.forEachLine(source, {}, [&](std::string_view line) { lines.emplace_back(line); }), 0);
+            EXPECT_EQ(lines, linesOf(text, 1 << 20)) << "block " << size;
+            EXPECT_EQ(reader.bytesRead(), text.size());
+        }
+    // A failing lend ends the lines where the text was cut; the line it cut is passed as it stands.
+    Lender lender{"first\nsecond\nthird", 4, 0, 8};
+    std::vector<std::string> lines;
+    const BlockSource source{nullptr, &lender, Lender::lend};
+    EXPECT_EQ(reader.forEachLine(source, {}, [&](std::string_view line) { lines.emplace_back(line); }), EIO);
+    EXPECT_EQ(lines, (std::vector<std::string>{"first", "se"}));
+}
+
 TEST(LogInput, ReportsAFailedReadAndCountsEntriesWithoutTextAsEnded) {
     char fifoDir[] = "/tmp/quorvex-fifo-XXXXXX";
     ASSERT_NE(mkdtemp(fifoDir), nullptr);

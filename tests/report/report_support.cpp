@@ -3,6 +3,7 @@
 #include "report_support.hpp"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,11 +105,21 @@ Outcome runReportOnTerminal(const std::vector<std::string>& arguments) {
 namespace {
 
 pid_t startReport(const std::vector<std::string>& arguments, const std::string& workingDirectory,
-                  const std::string& outPath, const std::string& errPath) {
+                  const std::string& outPath, const std::string& errPath, bool oneCore = false) {
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
         if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
+        if (oneCore) {
+            cpu_set_t allowed;
+            CPU_ZERO(&allowed);
+            if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) _exit(126);
+            int first = 0;
+            while (!CPU_ISSET(first, &allowed)) ++first;
+            CPU_ZERO(&allowed);
+            CPU_SET(first, &allowed);
+            if (sched_setaffinity(0, sizeof allowed, &allowed) != 0) _exit(126);
+        }
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
@@ -134,6 +145,15 @@ Outcome runReportBinary(const std::vector<std::string>& arguments, const std::st
     ScratchDir capture;
     const std::string outPath = capture / "out", errPath = capture / "err";
     const pid_t child = startReport(arguments, workingDirectory, outPath, errPath);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return outcomeOf(status, outPath, errPath);
+}
+
+Outcome runReportBinaryOnOneCore(const std::vector<std::string>& arguments) {
+    ScratchDir capture;
+    const std::string outPath = capture / "out", errPath = capture / "err";
+    const pid_t child = startReport(arguments, "", outPath, errPath, true);
     int status = 0;
     waitpid(child, &status, 0);
     return outcomeOf(status, outPath, errPath);

@@ -15,6 +15,10 @@ struct Outcome {
 // workingDirectory when it is not empty; standard error is not a terminal.
 Outcome runReportBinary(const std::vector<std::string>& arguments, const std::string& workingDirectory = "");
 
+// Runs it as runReportBinary does, allowed onto one processor only (as
+// `taskset -c N` runs it), which is how it reads on a single core.
+Outcome runReportBinaryOnOneCore(const std::vector<std::string>& arguments);
+
 // Runs it as runReportBinary does, and sends it signal once ready(pid) holds,
 // asked every millisecond while it runs; sent says whether it was.
 Outcome runReportBinaryStopped(const std::vector<std::string>& arguments, const std::function<bool(int pid)>& ready,

@@ -4,10 +4,12 @@
 // checked against the logs' own lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "campaign.hpp"
 #include "formats.hpp"
@@ -372,6 +374,25 @@ void makeCampaign(const std::string& root) {
     fs::rename(root + "/rs/result_php-8.watcher.txt", root + "/rs/php-8.watcher");
 }
 
+// quorvex-report on all cores, where a second thread reads an archive ahead,
+// and again on one, where it does not: the same messages, status and files.
+// The arguments' "-o" folder is the first run's; the second writes beside it.
+Outcome reportBothWays(std::vector<std::string> arguments) {
+    const Outcome outcome = runReportBinary(arguments);
+    const auto out = std::find(arguments.begin(), arguments.end(), "-o");
+    if (out == arguments.end() || out + 1 == arguments.end()) throw std::runtime_error("no -o folder");
+    const std::string folder = *(out + 1);
+    *(out + 1) = folder + "-one-core";
+    const Outcome oneCore = runReportBinaryOnOneCore(arguments);
+    EXPECT_EQ(oneCore.err, outcome.err);
+    EXPECT_EQ(oneCore.status, outcome.status);
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(fileText(folder + "-one-core/" + name), fileText(entry.path().string())) << name;
+    }
+    return outcome;
+}
+
 }  // namespace
 
 // A folder, a .tar.xz, a .tar.zst, a .zip, gzipped logs and a .tar of them
@@ -402,7 +423,7 @@ TEST(ReportArchives, OneCampaignInEveryPacking) {
         const std::string out = dir / (std::string("out-") + packing.argument);
         std::string labelled = "C=";
         labelled += dir / packing.argument;
-        const Outcome outcome = runReportBinary({"-q", "-o", out, labelled});
+        const Outcome outcome = reportBothWays({"-q", "-o", out, labelled});
         EXPECT_EQ(outcome.err, "");
         EXPECT_EQ(outcome.status, 0);
         const auto rows = runsRows(out + "/runs.csv");
@@ -423,7 +444,7 @@ TEST(ReportArchives, OneCampaignInEveryPacking) {
         }
     }
     // The label defaults to the file name less the archive's suffix.
-    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out-label", dir / "camp.tar.zst"});
+    const Outcome outcome = reportBothWays({"-q", "-o", dir / "out-label", dir / "camp.tar.zst"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(runsRows(dir / "out-label/runs.csv").front().at("campaign"), "camp");
 }
@@ -436,7 +457,7 @@ TEST(ReportArchives, TopFoldersAreFamiliesAndSideFilesJoinInAnyOrder) {
     const std::string in = "cd " + quoted(dir.path()) + "/camp && ";
     shell(in + "tar -cf ../sides-first.tar rs/result_php-9.var.txt rs/result_php-9.watcher.txt re/result_uf150-01.txt "
                "rs/result_php-9.txt re/result_uf150-01.runexec.txt");
-    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", dir / "sides-first.tar"});
+    const Outcome outcome = reportBothWays({"-q", "-o", dir / "out", dir / "sides-first.tar"});
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
     const auto rows = runsRows(dir / "out/runs.csv");
@@ -476,7 +497,7 @@ TEST(ReportArchives, BrokenArchivesAndLogsAreErrorRuns) {
     fs::create_directories(dir / "gz");
     shell(in + "gzip -c big/result_php-8.txt > gz/result_php-8.txt.gz && "
                "gzip -c big/result_php-9.txt | head -c 20000 > gz/result_php-9.txt.gz");
-    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", dir / "cut.tar.xz", dir / "gz"});
+    const Outcome outcome = reportBothWays({"-q", "-o", dir / "out", dir / "cut.tar.xz", dir / "gz"});
     std::string err = "quorvex-report: cannot read ";
     err += dir / "cut.tar.xz";
     err += ":big/result_php-9.txt: Lzma library error:  No progress is possible\nquorvex-report: cannot read ";
@@ -512,7 +533,7 @@ TEST(ReportArchives, CompressedMembersOfAnArchive) {
                "zstd -q -c " + from + "result_uf150-01.runexec.txt > g/result_uf150-01.runexec.txt.zst && "
                "tar -cf g.tar g/result_php-9.txt.gz g/result_php-8.runexec.txt.gz g/result_php-8.txt.gz "
                "g/result_uf150-01.txt.xz g/result_uf150-01.runexec.txt.zst");
-    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", dir / "g.tar"});
+    const Outcome outcome = reportBothWays({"-q", "-o", dir / "out", dir / "g.tar"});
     const std::string archive = dir / "g.tar";
     EXPECT_EQ(outcome.err, "quorvex-report: cannot read " + archive + ":g/result_php-8.txt.gz: " + archive +
                                ":g/result_php-8.runexec.txt.gz: truncated gzip input\n"
@@ -547,7 +568,7 @@ TEST(ReportArchives, ADamagedMemberHeaderIsNamed) {
     ASSERT_GT(bytes.size(), 1124u);
     bytes[1024 + 100] = '9';  // the second member's mode: its checksum no longer holds
     putFile(dir / "bad.tar", bytes);
-    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", dir / "bad.tar"});
+    const Outcome outcome = reportBothWays({"-q", "-o", dir / "out", dir / "bad.tar"});
     std::string err = "quorvex-report: cannot read ";
     err += dir / "bad.tar";
     err += ": Damaged tar archive\nquorvex-report: 1 log could not be read\n";
