@@ -85,20 +85,30 @@ bool contains(std::string_view line, std::string_view text) { return line.find(t
 // which other text seldom has; find would stop at each 'c' of the line.
 std::size_t caughtSignal(std::string_view line) {
     constexpr std::string_view needle = "caught signal ";
-    std::size_t i = 0;
+    if (line.size() < needle.size()) return std::string_view::npos;
+    const std::size_t last = line.size() - needle.size();  // the last place it may start
 #if defined(__SSE2__)
-    const __m128i g = _mm_set1_epi8('g');
-    for (; i + 9 + 16 <= line.size(); i += 16) {
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i + 3));
-        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i + 9));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, g), _mm_cmpeq_epi8(second, g))));
-        for (; mask != 0; mask &= mask - 1) {
-            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (line.substr(at, needle.size()) == needle) return at;
+    if (line.size() >= 9 + 16) {
+        const __m128i g = _mm_set1_epi8('g');
+        const auto placesAt = [&](std::size_t i) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i + 3));
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i + 9));
+            return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, g), _mm_cmpeq_epi8(second, g))));
+        };
+        // The last sixteen places overlap the ones before rather than be tried one by one.
+        const std::size_t end = line.size() - 9 - 16;
+        for (std::size_t i = 0;; i = std::min(i + 16, end)) {
+            for (unsigned mask = placesAt(i); mask != 0; mask &= mask - 1) {
+                const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+                if (at <= last && line.substr(at, needle.size()) == needle) return at;
+            }
+            if (i == end) return std::string_view::npos;
         }
     }
 #endif
-    return line.find(needle, i);
+    for (std::size_t at = 0; at <= last; ++at)
+        if (line[at + 3] == 'g' && line[at + 9] == 'g' && line.substr(at, needle.size()) == needle) return at;
+    return std::string_view::npos;
 }
 
 // Pairs of bytes of which every message outsideLine looks for holds one (": error:"
