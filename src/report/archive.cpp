@@ -12,14 +12,13 @@
 #include <bit>
 #include <cerrno>
 #include <cstdint>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include "channel.hpp"
 
 namespace {
 
@@ -278,60 +277,38 @@ private:
 // walks the archive there while the caller reads the members' lines, so that
 // on two cores an archive costs about as long as the slower of the two. The
 // caller sees the same pieces as from the walk itself, their bytes copied
-// into chunks of their own. On one core the thread would only add copies and
-// switches, so there the walk is read directly.
+// into chunks that go round between a full and a free channel. On one core
+// the thread would only add copies and switches, so there the walk is read
+// directly.
 struct ArchiveAhead {
     struct Piece {
-        ArchiveWalk::Piece::Kind kind;
+        ArchiveWalk::Piece::Kind kind = ArchiveWalk::Piece::Failed;
         std::string text;
         std::vector<char> data;
     };
     static constexpr std::size_t chunk = 256 << 10;
     static constexpr std::size_t inFlight = 16;  // pieces queued: a few MB at most
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<Piece> queue;
-    std::vector<std::vector<char>> spare;  // chunks handed back, for reuse
-    bool stop = false;
+    Channel<Piece> full{inFlight};
+    Channel<std::vector<char>> free{inFlight};
     std::thread thread;
 
-    // The producer's side: false once the reader stopped.
-    bool push(Piece piece) {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return stop || queue.size() < inFlight; });
-        if (stop) return false;
-        queue.push_back(std::move(piece));
-        changed.notify_all();
-        return true;
+    ArchiveAhead() {
+        // Sized at first use: a small archive touches one chunk, not all of them.
+        for (std::size_t i = 0; i < inFlight; ++i) free.push({});
     }
-    std::vector<char> buffer() {
-        std::lock_guard lock(mutex);
-        if (spare.empty()) return {};
-        std::vector<char> data = std::move(spare.back());
-        spare.pop_back();
-        return data;
-    }
-    // The reader's side.
+    // The reader's side: the next piece, and the chunk it no longer needs.
     Piece pop() {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return !queue.empty(); });
-        Piece piece = std::move(queue.front());
-        queue.pop_front();
-        changed.notify_all();
+        Piece piece;
+        full.pop(piece);  // the walk always ends in a piece that ends the thread
         return piece;
     }
     void giveBack(std::vector<char>&& data) {
-        if (data.capacity() == 0) return;
-        std::lock_guard lock(mutex);
-        spare.push_back(std::move(data));
+        if (data.capacity() > 0) free.push(std::move(data));
     }
     void halt() {
-        {
-            std::lock_guard lock(mutex);
-            stop = true;
-            changed.notify_all();
-        }
+        full.close();
+        free.close();
         if (thread.joinable()) thread.join();
     }
 
@@ -345,7 +322,7 @@ struct ArchiveAhead {
                 std::size_t size = piece.size;
                 while (size > 0) {
                     if (data.capacity() == 0) {
-                        data = buffer();
+                        if (!free.pop(data)) return;
                         data.clear();
                         data.reserve(chunk);
                     }
@@ -353,13 +330,12 @@ struct ArchiveAhead {
                     data.insert(data.end(), bytes, bytes + n);
                     bytes += n;
                     size -= n;
-                    if (data.size() == chunk && !push({Kind::Data, "", std::move(data)})) return;
+                    if (data.size() == chunk && !full.push({Kind::Data, "", std::move(data)})) return;
                 }
                 continue;
             }
-            if (!data.empty() && !push({Kind::Data, "", std::move(data)})) return;
-            data = {};
-            if (!push({piece.kind, std::move(piece.text), {}})) return;
+            if (!data.empty() && !full.push({Kind::Data, "", std::move(data)})) return;
+            if (!full.push({piece.kind, std::move(piece.text), {}})) return;
             if (piece.kind == Kind::Broken || piece.kind == Kind::Finished || piece.kind == Kind::Failed) return;
         }
     }

@@ -16,22 +16,20 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <thread>
 
+#include "channel.hpp"
 namespace {
 
 // Variables beyond this are not kept in a model (a quarter of a GB of bits);
 // a model naming one is left unchecked rather than judged on a guess.
 constexpr long long kKeptVariables = 1LL << 30;
 constexpr std::size_t kBlock = 1 << 20;
-constexpr int kBlocksInFlight = 4;
+constexpr std::size_t kBlocksInFlight = 4;
 
 }  // namespace
 
@@ -74,46 +72,6 @@ int Model::value(long long variable) const {
 
 namespace {
 
-// A bounded hand-over between two threads; close() wakes both sides for good.
-template <class T>
-class Channel {
-public:
-    bool push(T item) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return closed_ || items_.size() < kBlocksInFlight; });
-        if (closed_) return false;
-        items_.push_back(std::move(item));
-        changed_.notify_all();
-        return true;
-    }
-    // False once closed and drained (finish) or closed at once (cancel).
-    bool pop(T& item) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !items_.empty() || closed_ || finished_; });
-        if (closed_ || items_.empty()) return false;
-        item = std::move(items_.front());
-        items_.pop_front();
-        changed_.notify_all();
-        return true;
-    }
-    void finish() {  // no more items; the ones queued are still taken
-        std::lock_guard lock(mutex_);
-        finished_ = true;
-        changed_.notify_all();
-    }
-    void close() {  // everything stops
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<T> items_;
-    bool closed_ = false, finished_ = false;
-};
-
 // Blocks start on a page: the kernel copies a read into an aligned buffer
 // markedly faster than into malloc's offset ones.
 template <class T>
@@ -138,10 +96,10 @@ using Block = std::vector<char, PageAllocator<char>>;
 // The pieces of the pipeline: blocks go round between a "full" and a "free"
 // channel, so that no block is allocated after the first few.
 struct Loop {
-    Channel<Block> full, free;
+    Channel<Block> full{kBlocksInFlight}, free{kBlocksInFlight};
     Loop() {
         // Sized at first use: a small formula touches one block, not all of them.
-        for (int i = 0; i < kBlocksInFlight; ++i) free.push(Block());
+        for (std::size_t i = 0; i < kBlocksInFlight; ++i) free.push(Block());
     }
     void close() {
         full.close();
@@ -283,7 +241,7 @@ public:
             if (models[i] && models[i]->seen() && models[i]->problem.empty())
                 alive_.push_back({static_cast<int>(i), models[i]->bits().data(), models[i]->bits().size()});
         if (alive_.empty()) return;
-        for (int i = 1; i < kBlocksInFlight; ++i) free_.push(Batch());
+        for (std::size_t i = 1; i < kBlocksInFlight; ++i) free_.push(Batch());
         current_.literals.reserve(kBatchLiterals);
         current_.ends.reserve(kBatchClauses);
         feeding_ = true;
@@ -390,7 +348,7 @@ private:
     // The tokeniser's.
     Batch current_;
     bool feeding_ = false;
-    Channel<Batch> full_, free_;
+    Channel<Batch> full_{kBlocksInFlight}, free_{kBlocksInFlight};
     std::atomic<bool> done_{false};
     std::thread thread_;
 };
