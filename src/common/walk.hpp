@@ -32,6 +32,7 @@ public:
     // (failed() then says so; the entries before were all given).
     bool next(std::vector<DirectoryEntry>& entries);
     bool failed() const { return error_ != 0; }
+    int error() const { return error_; }  // the errno of the failed listing
     int fd() const { return fd_; }
     // The directory is on a local disk or in memory, where a short read of a
     // regular file is its end.

@@ -202,36 +202,23 @@ private:
     std::chrono::steady_clock::time_point drawn_{};
 };
 
-// A listing's read: some thousands of entries a call.
-constexpr std::size_t listBatch = 512 << 10;
-
 // A directory's entries with the type the listing gives (DT_UNKNOWN where the
-// file system tells none), read in large batches; as walkEntries otherwise.
+// file system tells none); as walkEntries otherwise. The listing is reused
+// from one directory to the next.
 template <typename Visit>
-bool listTyped(const std::string& directory, std::vector<char>& batch, const Visit& visit) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    std::string path = !directory.empty() && directory.back() == '/' ? directory : directory + "/";
+bool listTyped(const std::string& directory, DirectoryListing& listing, std::vector<DirectoryEntry>& entries,
+               const Visit& visit) {
+    if (!listing.open(directory)) return false;
+    std::string path = entryPath(directory, "");
     const std::size_t base = path.size();
-    for (;;) {
-        const ssize_t got = getdents64(fd, batch.data(), batch.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            const int cause = got < 0 ? errno : 0;
-            ::close(fd);
-            errno = cause;
-            return got == 0;
-        }
-        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
-            const auto* entry = reinterpret_cast<const struct dirent64*>(batch.data() + at);
-            at += entry->d_reclen;
-            const std::string_view name = entry->d_name;
-            if (name == "." || name == "..") continue;
+    while (listing.next(entries))
+        for (const DirectoryEntry& entry : entries) {
             path.resize(base);
-            path += name;
-            visit(path, name, entry->d_type);
+            path += entry.name;
+            visit(path, entry.name, entry.type);
         }
-    }
+    errno = listing.error();
+    return !listing.failed();
 }
 
 std::string_view directoryOf(std::string_view relative) {
@@ -355,7 +342,7 @@ public:
         const bool listed = list_ ? list_(directory, [&](const std::string& path, const std::string& name) {
             visit(path, name, DT_UNKNOWN);
         })
-                                  : listTyped(directory, batch_, visit);
+                                  : listTyped(directory, listing_, entries_, visit);
         const int failure = listed ? 0 : (errno != 0 ? errno : EIO);
         // In name order, so that which of two links to one directory is read does not depend on the listing.
         std::sort(folders.begin(), folders.end());
@@ -384,7 +371,8 @@ private:
     Listing& logs_;
     std::vector<std::string>& unlisted_;
     std::set<std::pair<dev_t, ino_t>> visited_;
-    std::vector<char> batch_ = std::vector<char>(listBatch);
+    DirectoryListing listing_;
+    std::vector<DirectoryEntry> entries_;
 };
 
 // The logs under a campaign directory, as listLogs finds them.
