@@ -187,6 +187,17 @@ BlockSource LogReader::fileSource(const LogFile& file) {
     return {readFd, reinterpret_cast<void*>(static_cast<std::intptr_t>(file.fd()))};
 }
 
+bool LogReader::gave(ssize_t got) {
+    if (got > 0) {
+        bytesRead_ += static_cast<std::uint64_t>(got);
+        return true;
+    }
+    // A directory reads as an empty log.
+    if (got < 0 && errno != EISDIR) readError_ = errno;
+    ended_ = true;
+    return false;
+}
+
 bool LogReader::nextBlock(const BlockSource& source, std::string_view& block) {
     // The unfinished line goes right before the read position, or to the front
     // when it is longer than the room there.
@@ -202,14 +213,9 @@ bool LogReader::nextBlock(const BlockSource& source, std::string_view& block) {
         // than it needs before any of it is searched; 16 KB still takes most
         // small logs whole.
         if (fromFile_ && bytesRead_ == 0) room = std::min(room, firstFileRead);
-        ssize_t got = source.read(source.context, buffer_.data() + end_, room);
+        const ssize_t got = source.read(source.context, buffer_.data() + end_, room);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            if (got < 0 && errno != EISDIR) readError_ = errno;
-            ended_ = true;
-            break;
-        }
-        bytesRead_ += static_cast<std::uint64_t>(got);
+        if (!gave(got)) break;
         if (shortReadEnds_ && static_cast<std::size_t>(got) < room) ended_ = true;
         // Bytes held from before hold no newline, so only the new ones are searched.
         const std::size_t fresh = end_;
@@ -237,12 +243,7 @@ bool LogReader::nextLentBlock(const BlockSource& source, std::string_view& block
             const char* lent = nullptr;
             const ssize_t got = source.lend(source.context, &lent);
             if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) {
-                if (got < 0 && errno != EISDIR) readError_ = errno;
-                ended_ = true;
-                break;
-            }
-            bytesRead_ += static_cast<std::uint64_t>(got);
+            if (!gave(got)) break;
             lent_ = lent;
             lentLeft_ = static_cast<std::size_t>(got);
         }

@@ -161,6 +161,9 @@ private:
     bool nextBlock(const BlockSource& source, std::string_view& block);
     // The same over a lending source.
     bool nextLentBlock(const BlockSource& source, std::string_view& block);
+    // Takes the outcome of a read or lend (EINTR retried before): true when
+    // it gave bytes, counted; else reading has ended, at the end or on an error.
+    bool gave(ssize_t got);
     // Fills lines_ with the lines of the block the filter passes.
     void select(const LineFilter& filter, std::string_view block);
     void finish();
