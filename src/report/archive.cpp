@@ -166,7 +166,7 @@ bool Decompressor::open(int fd) {
     }
     if (ended) {
         archive_read_free(archive_);
-        archive_ = nullptr;  // read() then gives the end at once
+        archive_ = nullptr;  // lend() then gives the end at once
     }
     return true;
 }
@@ -235,19 +235,15 @@ struct ArchiveWalk {
     Piece next() {
         if (last) return *last;
         if (inMember) {
-            for (;;) {
-                const void* block = nullptr;
-                std::size_t size = 0;
-                la_int64_t offset = 0;
-                const int read = archive_read_data_block(archive, &block, &size, &offset);
-                if (read == ARCHIVE_EOF) {
-                    inMember = false;
-                    return {Piece::End, ""};
-                }
-                if (read < ARCHIVE_WARN || read == ARCHIVE_RETRY) return end({Piece::Broken, archiveError(archive)});
-                // A sparse member's holes are left out: a log has none.
-                if (size > 0) return {Piece::Data, "", static_cast<const char*>(block), size};
+            // A sparse member's holes are left out: a log has none.
+            const char* bytes = nullptr;
+            const la_ssize_t got = lendData(archive, &bytes);
+            if (got < 0) return end({Piece::Broken, archiveError(archive)});
+            if (got == 0) {
+                inMember = false;
+                return {Piece::End, ""};
             }
+            return {Piece::Data, "", bytes, static_cast<std::size_t>(got)};
         }
         for (;;) {
             struct archive_entry* entry = nullptr;
@@ -438,15 +434,23 @@ void ArchiveReader::startMember() {
 
 ssize_t ArchiveReader::innerRead(struct archive* inner, void* context, const void** block) {
     auto& self = *static_cast<ArchiveReader*>(context);
-    if (!self.nextBlock()) {
-        if (!self.broken_) return 0;
+    const char* bytes = nullptr;
+    const std::size_t size = self.takeBlock(bytes);
+    if (size == 0 && self.broken_) {
         archive_set_error(inner, EIO, "%s", self.memberError_.c_str());
         return -1;
     }
-    *block = self.block_;
-    const std::size_t size = self.left_;
-    self.left_ = 0;
+    *block = bytes;
     return static_cast<la_ssize_t>(size);
+}
+
+// The member's next block whole: its size, 0 at the member's end or where the archive broke.
+std::size_t ArchiveReader::takeBlock(const char*& block) {
+    if (!nextBlock()) return 0;
+    block = block_;
+    const std::size_t size = left_;
+    left_ = 0;
+    return size;
 }
 
 ssize_t ArchiveReader::lend(void* context, const char** block) {
@@ -462,14 +466,11 @@ ssize_t ArchiveReader::lend(void* context, const char** block) {
         errno = EIO;
         return -1;
     }
-    if (!self.nextBlock()) {
-        if (self.memberError_.empty()) return 0;
+    const std::size_t size = self.takeBlock(*block);
+    if (size == 0 && !self.memberError_.empty()) {
         errno = EIO;
         return -1;
     }
-    *block = self.block_;
-    const std::size_t size = self.left_;
-    self.left_ = 0;
     return static_cast<ssize_t>(size);
 }
 

@@ -71,6 +71,7 @@ private:
     void startMember();
     void endMember();
     bool nextBlock();
+    std::size_t takeBlock(const char*& block);
     ArchiveWalkPiece nextPiece();
     struct archive* archive_ = nullptr;
     struct archive* inner_ = nullptr;  // the decompressor of a compressed member
