@@ -106,6 +106,18 @@ struct ReadAhead {
     }
 };
 
+// A whole small log already read, lent to the line reader in one block.
+struct HeldText {
+    std::string_view text;
+    static ssize_t lend(void* context, const char** block) {
+        auto& held = *static_cast<HeldText*>(context);
+        *block = held.text.data();
+        const auto size = static_cast<ssize_t>(held.text.size());
+        held.text = {};
+        return size;
+    }
+};
+
 }  // namespace
 
 void readRun(LogReader& reader, const LogFile& file, Run& run) { readRun(reader, file, {}, run); }
@@ -161,12 +173,8 @@ void LogOpener::read(const std::string& path, const std::vector<SidePath>& sides
         if (const int cause = reader_.forEachLine(BlockSource{ReadAhead::read, &ahead}, everyLine, onLine); cause != 0)
             readFailed(reading, std::strerror(cause));
     } else {
-        for (std::size_t from = 0; from < text.size();) {
-            const void* newline = std::memchr(text.data() + from, '\n', text.size() - from);
-            const std::size_t end = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) : text.size();
-            readLine(text.substr(from, end - from), reading);
-            from = end + 1;
-        }
+        HeldText whole{text};
+        reader_.forEachLine(BlockSource{nullptr, &whole, HeldText::lend}, everyLine, onLine);
         if (failure != 0) readFailed(reading, std::strerror(failure));
     }
     ::close(fd);
