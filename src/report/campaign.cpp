@@ -239,6 +239,14 @@ std::string_view fileNameOf(std::string_view relative) {
     return slash == std::string_view::npos ? relative : relative.substr(slash + 1);
 }
 
+// A run's instance, from its log's file name, and its family, the top folder
+// of the log's path in the campaign (none for a log at the top).
+void placeRun(std::string_view relative, Run& run) {
+    run.instance = validUtf8(instanceName(fileNameOf(relative)));
+    if (const std::size_t top = relative.find('/'); top != std::string_view::npos)
+        run.family = validUtf8(relative.substr(0, top));
+}
+
 // Each side file joins every log of its directory and stem, var and watcher first
 // (name order) so that a report's lines never depend on the listing.
 template <typename RelativeOf, typename Join>
@@ -410,7 +418,7 @@ namespace {
 // An archive's log as read, named once every member's path is known.
 struct ArchivedLog {
     std::string member;  // the path in the archive
-    std::string name, relative;
+    std::string relative;  // the path in the campaign
     Reading reading;
     std::vector<SidePath> sides;  // the path: an index into the side texts
 };
@@ -472,7 +480,6 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
         }
         ArchivedLog log;
         log.member = path;
-        log.name = name;
         log.relative = path;
         const int readFailure =
             reader.forEachLine(block, everyLine, [&log](std::string_view line) { readLine(line, log.reading); });
@@ -523,10 +530,8 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
             }
         }
         Run run;
-        run.instance = validUtf8(instanceName(log.name));
+        placeRun(log.relative, run);
         run.log = validUtf8(archiveFile + ":" + log.member);
-        if (const std::size_t slash = log.relative.find('/'); slash != std::string::npos)
-            run.family = validUtf8(log.relative.substr(0, slash));
         finishReading(log.reading, run);
         run.solver = validUtf8(run.solver);
         if (!run.end.readError.empty()) {
@@ -567,11 +572,8 @@ struct LogBatch {
             const std::size_t i = first + k;
             Run& run = runs[k];
             const std::string_view relative = listing->relative(i);
-            const std::size_t slash = relative.rfind('/');
-            run.instance = validUtf8(instanceName(slash == std::string_view::npos ? relative : relative.substr(slash + 1)));
+            placeRun(relative, run);
             run.log = validUtf8(relative);
-            if (const std::size_t top = relative.find('/'); top != std::string_view::npos)
-                run.family = validUtf8(relative.substr(0, top));
             worker.path = listing->path(i);
             worker.opener.read(worker.path, listing->sides(i), run);
             run.solver = validUtf8(run.solver);
