@@ -82,11 +82,6 @@ void stopAtUnlistable(const RunContext& run) { stopRun("Cannot read the director
 
 void stopAtUnreadable(const std::string& fullPath) { stopRun("Cannot read the input path: " + fullPath); }
 
-void write2file(std::ostream& output, std::vector<std::string>& rows) {
-    std::sort(rows.begin(), rows.end());
-    for (const std::string& row : rows) output << row << '\n';
-}
-
 void write2file(std::ostream& output, RowList& rows) { rows.sortAndWrite(output); }
 
 void RowList::clear() {
@@ -155,12 +150,9 @@ void openTable(RunContext& run, const char* message, const std::string& prefix, 
 }
 
 void walkDirectory(const RunContext& run,
-                   const std::function<void(const std::string& fullPath, const std::string& name)>& visit,
-                   const Settle& settle) {
+                   const std::function<void(const std::string& fullPath, const std::string& name)>& visit) {
     if (verbose) std::cout << "reading directory \"" << run.directory << "\" contents:" << '\n';
-    if (walkEntries(run.directory, visit)) return;
-    if (settle) settle(true);
-    stopRun("Cannot read the directory: " + run.directory);
+    if (!walkEntries(run.directory, visit)) stopAtUnlistable(run);
 }
 
 void closeTable(RunContext& run, const std::string& trailer) {

@@ -56,14 +56,8 @@ void ae(std::string& row, const int& value);
 void ae(std::string& row, const double& value);
 void ae(std::string& row, const std::string& value);
 
-// Brings the logs in flight home before the walk's thread ends the run or
-// retries an open: ending also stops the readers. Should one of those logs
-// have failed to read, the run ends there instead and the call never returns.
-using Settle = std::function<void(bool ending)>;
-
 void createFile(TableFile& output, const std::string& directory, const std::string& outputName,
                 const std::string& prefix);
-void write2file(std::ostream& output, std::vector<std::string>& rows);
 void write2file(std::ostream& output, RowList& rows);
 
 // Ends the run at a log that cannot be read, opened or not: the table being
@@ -74,8 +68,7 @@ void write2file(std::ostream& output, RowList& rows);
 void openTable(RunContext& run, const char* message, const std::string& prefix, const std::string& outputName,
                const char* header);
 void walkDirectory(const RunContext& run,
-                   const std::function<void(const std::string& fullPath, const std::string& name)>& visit,
-                   const Settle& settle = {});
+                   const std::function<void(const std::string& fullPath, const std::string& name)>& visit);
 // Logs per batch: about a quarter megabyte of reading by the sizes folded so
 // far, so that small logs go many to a hand-over and large ones alone; alone
 // too until any is folded.
