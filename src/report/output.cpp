@@ -70,9 +70,20 @@ std::string formatNumber(double value) {
 
 namespace {
 
+// A text cell, valid UTF-8 and quoted where it must be, straight into the
+// table: most cells are plain ASCII, which neither validUtf8 nor csvText changes.
+void appendText(std::string& out, std::string_view value) {
+    for (const char c : value)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == ',' || c == '"' || c == '\r' || c == '\n') {
+            out += csvText(validUtf8(value));
+            return;
+        }
+    out += value;
+}
+
 void text(std::string& row, std::string_view value) {
     if (!row.empty()) row += ',';
-    row += csvText(validUtf8(value));
+    appendText(row, value);
 }
 void number(std::string& row, const std::optional<double>& value) {
     row += ',';
@@ -84,24 +95,9 @@ void number(std::string& row, const std::optional<long long>& value) {
 }
 void number(std::string& row, long long value) { row += ',' + std::to_string(value); }
 
-}  // namespace
-
-namespace {
-
 const char* const runsHeader =
     "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,"
     "check\n";
-
-// A text cell as text() writes it, straight into the table: most cells are
-// plain ASCII, which neither validUtf8 nor csvText changes.
-void appendText(std::string& out, std::string_view value) {
-    for (const char c : value)
-        if (static_cast<unsigned char>(c) >= 0x80 || c == ',' || c == '"' || c == '\r' || c == '\n') {
-            out += csvText(validUtf8(value));
-            return;
-        }
-    out += value;
-}
 
 void appendRun(std::string& out, const std::string& campaign, const Run& run) {
     appendText(out, campaign);
