@@ -14,6 +14,9 @@
 std::string validUtf8(std::string_view text);
 // A number as the tables write it: at most six decimals, no trailing zeros ("2.09", "13", "0.000637").
 std::string formatNumber(double value);
+// A number to nine significant digits in its shortest form ("2.09", "1e+07"),
+// as the page's data and the plots' files give it: enough to order runs and tell ties.
+std::string nineDigits(double value);
 
 std::string runsCsv(const Report& report);
 std::string summaryCsv(const Report& report);

@@ -2,6 +2,7 @@
 // the plots inlined, every text from the logs escaped.
 #include "page.hpp"
 
+#include "output.hpp"
 #include "summary.hpp"
 
 #include <cctype>
@@ -78,15 +79,6 @@ std::string seconds(double value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string plain(double value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9);
-    return std::string(buffer, result.ptr);
-}
-
-
-
-
 // The SVG as gnuplot wrote it, made fit to sit inside the page: no XML
 // prologue, no tooltips naming gnuplot's internals, and ids prefixed so that
 // several plots do not share them.
@@ -129,13 +121,6 @@ std::string readFile(const std::string& path) {
     return out.str();
 }
 
-
-// A number for the page's data: enough digits to order runs and mark ties as the tables do.
-std::string jsonNumber(double value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9);
-    return std::string(buffer, result.ptr);
-}
 
 // A JSON string that is safe inside a script element: "<" never appears, so
 // neither "</script" nor "<!--" can end or change it.
@@ -211,7 +196,7 @@ std::string pageData(const Report& report) {
     std::string out;
     out.reserve(64 * report.instances.size() * (campaigns + 1) + 4096);
     out += "{\"limit\":";
-    out += report.limit ? jsonNumber(*report.limit) : "null";
+    out += report.limit ? nineDigits(*report.limit) : "null";
     out += ",\"statuses\":[\"SAT\",\"UNSAT\",\"UNKNOWN\",\"TIMEOUT\",\"MEMOUT\",\"ERROR\"],\"campaigns\":[";
     for (std::size_t c = 0; c < campaigns; ++c) {
         const std::string base = linkBase(report.campaigns[c], report.folder);
@@ -317,7 +302,7 @@ std::string pageData(const Report& report) {
         }
         out += "]";
     };
-    column("time", [&](const Run* run) { out += run && run->time ? jsonNumber(*run->time) : "null"; });
+    column("time", [&](const Run* run) { out += run && run->time ? nineDigits(*run->time) : "null"; });
     column("status", [&](const Run* run) { out += std::to_string(run ? statusCode(run->status) : -1); });
     column("log", [&](const Run* run) { out += run ? jsonString(run->log) : std::string("\"\""); });
     column("solver", [&](const Run* run) { out += std::to_string(run ? indexOf(solvers, solverNames, run->solver) : 0); });
@@ -415,7 +400,7 @@ void summary(std::ostringstream& html, const Report& report) {
     for (const Campaign& campaign : report.campaigns)
         html << "<tr><td class=\"text\">" << esc(campaign.label) << "</td><td class=\"text\">" << esc(campaign.directory)
              << "</td><td>" << campaign.runs.size() << "</td><td>"
-             << (campaign.limit ? plain(*campaign.limit) : "&mdash;") << "</td></tr>\n";
+             << (campaign.limit ? nineDigits(*campaign.limit) : "&mdash;") << "</td></tr>\n";
     html << "</tbody></table></div>\n</section>\n";
 }
 
@@ -609,7 +594,7 @@ bool writePage(const Report& report, const std::string& data, const AwaitPlots& 
          << "<h1>Solver report</h1>\n<p class=\"meta\">" << report.campaigns.size() << " campaign"
          << (report.campaigns.size() == 1 ? "" : "s") << " &middot; " << report.instances.size() << " instance"
          << (report.instances.size() == 1 ? "" : "s") << " &middot; "
-         << (report.limit ? "time limit " + plain(*report.limit) + " s" : std::string("no time limit"));
+         << (report.limit ? "time limit " + nineDigits(*report.limit) + " s" : std::string("no time limit"));
     if (report.unreadable) html << " &middot; " << report.unreadable << " unreadable log" << (report.unreadable == 1 ? "" : "s");
     html << "</p>\n<nav><a href=\"#summary\">Summary</a>" << (report.families.empty() ? "" : "<a href=\"#families\">Families</a>")
          << "<a href=\"#plots\">Plots</a><a href=\"#disagreements\">Disagreements (" << report.disagreements.size()

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "output.hpp"
 #include "summary.hpp"
 
 extern char** environ;
@@ -30,12 +31,6 @@ namespace {
 // Colour-blind safe (Okabe-Ito), then dash patterns once the colours run out.
 const char* const kColours[] = {"#0072B2", "#D55E00", "#009E73", "#CC79A7", "#E69F00", "#56B4E9", "#F0E442", "#999999"};
 constexpr int kColourCount = sizeof kColours / sizeof kColours[0];
-
-std::string number(double value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9);
-    return std::string(buffer, result.ptr);
-}
 
 // A gnuplot single-quoted string: no escapes are processed inside, '' stands
 // for a quote, and a line break would end the command, so controls go.
@@ -108,11 +103,11 @@ Scale scaleOf(const Report& report) {
     if (smallest > 0) scale.low = std::max(0.001, std::pow(10.0, std::floor(std::log10(smallest * 0.9))));
     if (report.limit && *report.limit > 0) {
         scale.border = std::max(*report.limit, largest);
-        scale.note = "unsolved at the time limit, " + number(scale.border) + " s";
-        scale.limited = "time limit " + number(*report.limit) + " s";
+        scale.note = "unsolved at the time limit, " + nineDigits(scale.border) + " s";
+        scale.limited = "time limit " + nineDigits(*report.limit) + " s";
     } else {
         scale.border = largest > 0 ? 2 * largest : 1.0;
-        scale.note = "no time limit: unsolved at 2\u00d7 the largest time, " + number(scale.border) + " s";
+        scale.note = "no time limit: unsolved at 2\u00d7 the largest time, " + nineDigits(scale.border) + " s";
         scale.limited = "no time limit";
     }
     if (scale.border <= scale.low) scale.border = scale.low * 10;
@@ -238,7 +233,7 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
     std::ostringstream gp;
     // A hundred thousand lines and more: written straight into the text, number by number.
     std::string text = "# Instances solved within a CPU time: time (s), solved; a block per line of cactus.gp.\n";
-    text += "# Times below " + number(scale.low) + " s are drawn at " + number(scale.low) + " s.\n";
+    text += "# Times below " + nineDigits(scale.low) + " s are drawn at " + nineDigits(scale.low) + " s.\n";
     const auto put = [&text](auto value) {
         char buffer[64];
         const auto result = [&] {
@@ -294,7 +289,7 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
        << "set title " << gpQuote(title) << "\n"
        << "set xlabel 'CPU time (s)'\nset ylabel 'instances solved'\n"
        << "set logscale x\nset mxtics 10\n"
-       << "set xrange [" << number(scale.low) << ":" << number(scale.border) << "]\n"
+       << "set xrange [" << nineDigits(scale.low) << ":" << nineDigits(scale.border) << "]\n"
        << "set yrange [0:" << std::max<std::size_t>(1, report.instances.size()) << "]\n"
        << "set key outside right top vertical Left reverse box lc rgb '#cccccc' samplen 3 spacing 1.2\n"
        << "plot";
@@ -347,13 +342,13 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
                     : ra->status != rb->status                  ? Disagree
                     : ra->status == Status::Sat                 ? BothSat
                                                                 : BothUnsat;
-        blocks[kind] += number(*x) + ' ' + number(*y) + ' ' + statusName(ra->status) + ' ' + statusName(rb->status) +
+        blocks[kind] += nineDigits(*x) + ' ' + nineDigits(*y) + ' ' + statusName(ra->status) + ' ' + statusName(rb->status) +
                         ' ' + datQuote(row.instance) + '\n';
     }
     std::ostringstream dat, gp;
     dat << "# " << commentText(labelA) << " (x) against " << commentText(labelB) << " (y): CPU time (s) of each, "
-        << "their statuses, the instance.\n# Unsolved runs sit at " << number(scale.border)
-        << " s; times below " << number(scale.low) << " s at " << number(scale.low) << " s.\n";
+        << "their statuses, the instance.\n# Unsolved runs sit at " << nineDigits(scale.border)
+        << " s; times below " << nineDigits(scale.low) << " s at " << nineDigits(scale.low) << " s.\n";
     gp << "# Scatter plot by quorvex-report: CPU time per instance of two campaigns.\n"
        << "# Edit and redraw with: gnuplot " << name << ".gp\n"
        << terminal(560, 620) << "set output " << gpQuote(name + ".svg") << "\n" << kStyle << "set border 15 lw 1.2\n"
@@ -366,8 +361,8 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
        << "set xlabel " << gpQuote(labelA + ": CPU time (s)") << "\n"
        << "set ylabel " << gpQuote(labelB + ": CPU time (s)") << "\n"
        << "set size ratio -1\nset logscale xy\nset mxtics 10\nset mytics 10\n"
-       << "set xrange [" << number(scale.low) << ":" << number(scale.border) << "]\n"
-       << "set yrange [" << number(scale.low) << ":" << number(scale.border) << "]\n"
+       << "set xrange [" << nineDigits(scale.low) << ":" << nineDigits(scale.border) << "]\n"
+       << "set yrange [" << nineDigits(scale.low) << ":" << nineDigits(scale.border) << "]\n"
        << "set key outside center bottom horizontal Left reverse box lc rgb '#cccccc' spacing 1.2 maxcols 2 width -3\n"
        << "plot x with lines lc rgb '#777777' lw 1.2 dt 2 title 'y = x'";
     const char* const styles[KindCount] = {"pt 7 ps 0.9 lc rgb '#0072B2'", "pt 5 ps 0.8 lc rgb '#D55E00'",
