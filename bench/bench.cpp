@@ -7,9 +7,7 @@
 // cat is left out where its argument list would not fit (100,000 small logs).
 //
 //   quorvex_bench <quorvex> <campaign dir> [megabytes] [logs] [runs] [quorvex-report]
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +19,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "timing.hpp"
 
 namespace fs = std::filesystem;
 
@@ -131,41 +131,8 @@ void generate(const fs::path& dir, std::size_t totalBytes, int logs) {
     }
 }
 
-struct Sample {
-    double seconds;
-    long peakKilobytes;
-};
-
-Sample timeCommand(const std::vector<std::string>& words) {
-    std::vector<std::string> copy = words;
-    std::vector<char*> argv;
-    for (std::string& w : copy) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    auto start = std::chrono::steady_clock::now();
-    pid_t child = fork();
-    if (child == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    wait4(child, &status, 0, &usage);
-    auto stop = std::chrono::steady_clock::now();
-    // ripgrep exits 1 when nothing matched, which is no failure here.
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
-        std::fprintf(stderr, "command failed: %s\n", words[0].c_str());
-        std::exit(1);
-    }
-    return {std::chrono::duration<double>(stop - start).count(), usage.ru_maxrss};
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    std::size_t m = values.size() / 2;
-    return values.size() % 2 ? values[m] : (values[m - 1] + values[m]) / 2;
-}
+// ripgrep exits 1 when nothing matched, which is no failure here.
+Sample timed(const std::vector<std::string>& words) { return timeCommand(words, 1); }
 
 std::vector<std::string> pinned(bool oneCore, std::vector<std::string> command) {
     if (oneCore) command.insert(command.begin(), {"taskset", "-c", "0"});
@@ -265,8 +232,8 @@ int main(int argc, char** argv) {
         return grep;
     };
 
-    if (withCat) timeCommand(cat);  // warm the cache
-    timeCommand({"rg", "-c", "-F", "--no-ignore", "--hidden", "-e", "zzzz", dir.string()});
+    if (withCat) timed(cat);  // warm the cache
+    timed({"rg", "-c", "-F", "--no-ignore", "--hidden", "-e", "zzzz", dir.string()});
     std::printf("%zu logs, %.1f MB, median of %d alternating runs, warm cache\n\n", count, bytes / 1e6, runs);
     std::printf("| mode | cores | time (s) | MB/s | ratio to cat | ripgrep (s) | ratio to ripgrep | peak RSS (MB) |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
@@ -276,18 +243,18 @@ int main(int argc, char** argv) {
             const std::vector<std::string> command = pinned(oneCore, row.command);
             const std::vector<std::string> search = pinned(oneCore, ripgrep(row));
             const std::vector<std::string> reading = pinned(oneCore, cat);
-            timeCommand(command);
+            timed(command);
             std::vector<double> times, catRatios, grepTimes, grepRatios;
             long peak = 0;
             for (int run = 0; run < runs; ++run) {
                 double catSeconds = 0;
-                if (withCat) catTimes.push_back(catSeconds = timeCommand(reading).seconds);
-                Sample q = timeCommand(command);
+                if (withCat) catTimes.push_back(catSeconds = timed(reading).seconds);
+                Sample q = timed(command);
                 times.push_back(q.seconds);
                 if (withCat) catRatios.push_back(q.seconds / catSeconds);
-                peak = std::max(peak, q.peakKilobytes);
+                peak = std::max(peak, q.peakKb);
                 if (!row.keywords.empty()) {
-                    Sample g = timeCommand(search);
+                    Sample g = timed(search);
                     grepTimes.push_back(g.seconds);
                     grepRatios.push_back(q.seconds / g.seconds);
                 }
@@ -323,12 +290,12 @@ int main(int argc, char** argv) {
             long peak = 0;
             for (int run = 0; run < coldRuns; ++run) {
                 dropCaches();
-                Sample q = timeCommand(pinned(oneCore, row.command));
+                Sample q = timed(pinned(oneCore, row.command));
                 times.push_back(q.seconds);
-                peak = std::max(peak, q.peakKilobytes);
+                peak = std::max(peak, q.peakKb);
                 if (!row.keywords.empty()) {
                     dropCaches();
-                    Sample g = timeCommand(pinned(oneCore, ripgrep(row)));
+                    Sample g = timed(pinned(oneCore, ripgrep(row)));
                     grepTimes.push_back(g.seconds);
                     grepRatios.push_back(q.seconds / g.seconds);
                 }
