@@ -136,7 +136,6 @@ void LogOpener::read(const std::string& path, const std::vector<SidePath>& sides
     if (fd < 0) {
         run.end.readError = "cannot open: ";
         run.end.readError += std::strerror(errno);
-        judgeRun(run, std::nullopt);
         return;
     }
     // A small log comes whole in one read, and a second tells it ended.
@@ -539,7 +538,7 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
             err << "quorvex-report: cannot read " << validUtf8(source.directory + ":" + log.member) << ": "
                 << validUtf8(run.end.readError.view().substr(run.end.readError.view().find(": ") + 2)) << '\n';
         }
-        if (!report.keepModels || run.status != Status::Sat) run.model.reset();
+        if (!report.keepModels || run.claim() != Status::Sat) run.model.reset();
         campaign.runs.push_back(std::move(run));
     }
     for (std::size_t index = 0; index < sideErrors.size(); ++index)
@@ -634,7 +633,7 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
                     << readError.substr(readError.find(": ") + 2) << '\n';
             }
             // A model is two bits a variable: kept only where a formula may check it.
-            if (!report.keepModels || run.status != Status::Sat) run.model.reset();
+            if (!report.keepModels || run.claim() != Status::Sat) run.model.reset();
             runs.push_back(std::move(run));
             bar.advance();
         }

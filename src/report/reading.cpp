@@ -13,7 +13,6 @@
 
 #include "formats.hpp"
 #include "formula.hpp"
-#include "summary.hpp"
 
 namespace {
 
@@ -170,16 +169,6 @@ bool runexecCandidate(std::string_view line) {
     return false;
 }
 
-// Signals that mean the program broke, not that something stopped it.
-bool crashSignal(int signal) { return signal == 4 || signal == 5 || signal == 6 || signal == 7 || signal == 8 || signal == 11 || signal == 31; }
-
-void signalEnded(int signal, RunEnd& end) {
-    if (crashSignal(signal))
-        end.crash = "signal " + std::to_string(signal);
-    else
-        end.signal = signal;
-}
-
 // A line the solver did not print as a comment: messages of the loader, the
 // C++ runtime and the shell about how the run ended, and the solver's own.
 void outsideLine(std::string_view line, Reading& reading) {
@@ -258,9 +247,9 @@ void wrapperEnd(const WrapperState& wrapper, Run& run) {
         end.wrapperFailure = wrapper.name;
         end.wrapperFailure += ": ";
         end.wrapperFailure += wrapper.failure;
-        end.crash = end.wrapperFailure;
     } else if (wrapper.signal)
-        signalEnded(*wrapper.signal, end);
+        end.signal = *wrapper.signal;
+    if (wrapper.started && !wrapper.ended) end.unfinished = true;
     if (wrapper.time) run.time = wrapper.time;
     if (wrapper.real) run.wall = wrapper.real;
     if (wrapper.memoryMb) run.memoryMb = wrapper.memoryMb;
@@ -330,7 +319,7 @@ void readLogLine(std::string_view line, Reading& reading) {
         // cadical and kissat: "c caught signal 11 (SIGSEGV)".
         const std::size_t at = caughtSignal(line);
         if (at != std::string_view::npos) {
-            if (const auto signal = scan::count(line.substr(at + 14))) signalEnded(static_cast<int>(*signal), reading.end);
+            if (const auto signal = scan::count(line.substr(at + 14))) reading.end.signal = static_cast<int>(*signal);
         }
     }
     if (!reading.parse) {
@@ -371,22 +360,27 @@ void finishReading(const Reading& whole, Run& run) {
     run.end = reading.end;
     run.end.noOutput = !reading.firstLineSeen && !reading.end.answer;
     run.end.empty = !reading.anyLine;
+    // The SAT solvers' formats: each ends its run with an answer line; quorvex-style logs need not.
+    run.end.recognised = reading.format != Format::Unknown && reading.format != Format::Quorvex;
     if (runlim.status) run.end.wrapperLimit = runlim.status;
+    if (runlim.started && !runlim.ended) run.end.unfinished = true;
     // runlim's other statuses: "signal(N)", "segmentation fault", "bus error", "execvp failed".
     if (!runlim.failure.empty()) {
-        run.end.wrapperFailure = "runlim: " + runlim.failure;
         if (runlim.signal)
-            signalEnded(*runlim.signal, run.end);
+            run.end.signal = runlim.signal;
         else if (runlim.failure.starts_with("exec"))
             run.end.notStarted = true;
+        else if (runlim.failure == "segmentation fault" || runlim.failure == "bus error")
+            run.end.crash = "runlim: " + runlim.failure;
         else
-            run.end.crash = run.end.wrapperFailure;
+            run.end.wrapperFailure = "runlim: " + runlim.failure;
     }
 
-    // runlim samples CPU time and memory; without a sample its "0.00 seconds"
-    // and "0.0 MB" measured nothing, and the solver's own lines are better.
+    // runlim samples CPU time and memory; a run shorter than its sampling step
+    // has no sample, and its "0.00 seconds" is then what it printed, not a
+    // measure: the solver's own time is better where it states one.
     const bool runlimSampled = !(runlim.samples && *runlim.samples == 0);
-    run.time = runlim.time && runlimSampled ? runlim.time : reading.time;
+    run.time = runlim.time && (runlimSampled || !reading.time) ? runlim.time : reading.time;
     run.wall = runlim.real ? runlim.real : reading.wall;
     run.memoryMb = runlim.space && runlimSampled ? runlim.space : reading.memoryMb;
     run.conflicts = reading.conflicts;
@@ -396,8 +390,6 @@ void finishReading(const Reading& whole, Run& run) {
     run.model = reading.model;
     if (runlim.limit && (!run.printedLimit || *runlim.limit > *run.printedLimit)) run.printedLimit = runlim.limit;
     if (!wrapper.name.empty()) wrapperEnd(wrapper, run);
-    // The status as far as the log alone tells; scoring judges again with the campaign's limit.
-    judgeRun(run, std::nullopt);
 }
 
 void readModels(bool wanted) { modelsWanted.store(wanted, std::memory_order_relaxed); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class Model;  // formula.hpp: a model as a log prints it
+enum class Rule : unsigned char;  // rules.hpp: the rule of the status table that judged a run
 
 enum class Status : unsigned char { Sat, Unsat, Unknown, Timeout, Memout, Error };
 
@@ -161,10 +162,10 @@ struct RunEnd {
     RareText wrapper;                 // the wrapper that states wrapperLimit: "runsolver", "runexec"; empty for runlim
     RareText wrapperFailure;          // another runlim status ("signal(11)", ...)
     RareText memoryError;             // "std::bad_alloc", "out of memory"
-    RareText crash;                   // "segmentation fault", "bus error", "aborted"
+    RareText crash;                   // a crash message: "segmentation fault", "bus error", "aborted"
     RareText solverError;             // the solver's own error message: "parse error", "solver error"
     RareText readError;               // the log could not be read to its end
-    std::optional<int> signal;        // the signal that ended the run, when a line names it
+    std::optional<int> signal;        // the signal that ended the run, when a line names it (any signal)
     std::optional<Status> answer;     // the last answer line: SAT, UNSAT, or UNKNOWN for UNKNOWN/INDETERMINATE
     std::optional<Status> wrapperLimit;  // the wrapper's "out of time" / "out of memory"
     bool twoAnswers : 1 = false;      // both SAT and UNSAT were answered
@@ -172,6 +173,9 @@ struct RunEnd {
     bool solverTimeout : 1 = false, solverMemout : 1 = false;  // TIMEOUT / MEMOUT lines
     bool limitStated : 1 = false;     // the solver says it runs under a time limit
     bool noOutput : 1 = false, empty : 1 = false;  // no line of the solver's; no line at all
+    bool recognised : 1 = false;      // a SAT solver's banner was recognised (one that ends with an answer line)
+    bool unfinished : 1 = false;      // a wrapper's opening lines without its end lines
+    bool lineCut : 1 = false;         // a line was longer than the reader keeps, and cut
 };
 
 // One log, as runs.csv writes it. A value the log does not state stays empty.
@@ -191,6 +195,7 @@ struct Run {
     std::shared_ptr<const Model> model;
     RareText modelCheck;  // VERIFIED, WRONG, MISSING; empty when no formula checked it or the answer is not SAT
     Status status = Status::Unknown;
+    Rule rule{};  // the rule that gave the status; none (0) until judged
     enum class Check : unsigned char { None, Ok, Wrong } check = Check::None;  // what the model or the metadata says of the answer
 
     // The answer the log claims, for disagreements: a late answer is still a claim.

@@ -8,18 +8,6 @@
 #include <functional>
 #include <map>
 
-namespace {
-
-std::string seconds(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return std::string(buffer, result.ptr);
-}
-
-// Solvers give up a little before the limit, and their clocks differ from the wrapper's.
-constexpr double atLimitShare = 0.95;
-
-}  // namespace
 
 std::vector<std::uint32_t> byteOrder(const std::vector<std::string_view>& texts) {
     std::size_t shared = texts.empty() ? 0 : texts.front().size();
@@ -62,53 +50,6 @@ const Campaign& campaignOf(const Report& report, const Run& run) {
             return campaign;
     static const Campaign none;
     return none;
-}
-
-void judgeRun(Run& run, std::optional<double> limit) {
-    const RunEnd& end = run.end;
-    auto set = [&run](Status status, std::string reason) {
-        run.status = status;
-        run.reason = std::move(reason);
-    };
-    const bool over = limit && run.time && *run.time > *limit;
-    const bool noAnswer = !end.answer || !solved(*end.answer);
-    if (!end.readError.empty())
-        set(Status::Error, end.readError.str());
-    else if (end.wrapperLimit)
-        set(*end.wrapperLimit, (end.wrapper.empty() ? std::string("runlim") : end.wrapper.str()) +
-                                   (*end.wrapperLimit == Status::Timeout ? ": out of time" : ": out of memory"));
-    else if (over)
-        // A late answer is not a solution (it still counts as a claim).
-        set(Status::Timeout, "over the " + seconds(*limit) + " s limit");
-    else if (!end.memoryError.empty())
-        set(Status::Memout, end.memoryError.str() + (end.crash.empty() ? "" : ", " + end.crash));
-    else if (end.solverTimeout)
-        set(Status::Timeout, "solver: out of time");
-    else if (end.solverMemout)
-        set(Status::Memout, "solver: out of memory");
-    else if (end.notStarted)
-        set(Status::Error, "solver did not start");
-    else if (!end.crash.empty())
-        set(Status::Error, end.crash.str());
-    else if (end.twoAnswers)
-        set(Status::Error, "two answers");
-    else if (!noAnswer)
-        set(*end.answer, "");
-    else if (!end.solverError.empty())
-        set(Status::Error, end.solverError.str());
-    else if (end.limitStated)
-        set(Status::Timeout, run.printedLimit ? "solver limit " + seconds(*run.printedLimit) + " s" : "solver limit");
-    else if (limit && run.time && *run.time >= atLimitShare * *limit)
-        set(Status::Timeout, "at the " + seconds(*limit) + " s limit");
-    else if (end.noOutput)
-        // The solver never finished a line: killed before it wrote its buffered output, or never ran.
-        set(Status::Error, end.empty ? "empty log" : "no solver output");
-    else if (end.signal)
-        set(Status::Error, "signal " + std::to_string(*end.signal));
-    else if (!end.wrapperFailure.empty())
-        set(Status::Error, end.wrapperFailure.str());
-    else
-        set(Status::Unknown, end.answer ? "" : "no answer");
 }
 
 bool betterRun(const Run& a, const Run& b) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "report.hpp"
+#include "rules.hpp"
 
 // The places of the texts in byte order, equal texts in place order. Texts that
 // share a long beginning ("result_bench0000.txt", ...) are told apart eight
@@ -17,10 +18,6 @@ std::vector<std::uint32_t> byteOrder(const std::vector<std::string_view>& texts)
 
 // The campaign a run of the report belongs to.
 const Campaign& campaignOf(const Report& report, const Run& run);
-
-// Sets the run's status and reason from how its log says it ended (run.end),
-// its time and the campaign's limit: -t, else the largest limit its logs print.
-void judgeRun(Run& run, std::optional<double> limit);
 
 // True when a is the better of two runs of one instance: solving beats not
 // solving, then a stated time beats none, then the smaller time; else the first stays.

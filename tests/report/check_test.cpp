@@ -10,6 +10,7 @@
 #include "formats.hpp"
 #include "output.hpp"
 #include "report_support.hpp"
+#include "rules.hpp"
 #include "summary.hpp"
 
 namespace {
@@ -23,6 +24,7 @@ Run logRun(const std::string& instance, const std::string& text) {
     run.instance = instance;
     run.log = "result_" + instance + ".txt";
     finishReading(reading, run);
+    judgeRun(run, std::nullopt);
     return run;
 }
 

@@ -14,6 +14,7 @@
 #include "output.hpp"
 #include "real_logs.hpp"
 #include "report_support.hpp"
+#include "rules.hpp"
 
 namespace {
 
@@ -25,6 +26,7 @@ Run readPath(const std::string& path, std::size_t blockSize = 128 << 10) {
     EXPECT_TRUE(file.open(path)) << path;
     Run run;
     readRun(reader, file, run);
+    judgeRun(run, std::nullopt);
     return run;
 }
 
@@ -56,7 +58,7 @@ TEST(ReportFormats, PitfallsOfEachFormat) {
          "WARNING: for repeatability, setting FPU to use double precision\n"
          "| Conflicts |          ORIGINAL         |\n|      7486 |      47      189      658 |\n"
          "conflict literals     : 170670         (9.90 % deleted)\nconflicts             : 12 (1 /sec)\n",
-         "minisat,UNKNOWN,,,,12,,,,no answer"},
+         "minisat,UNKNOWN,,,,12,,,,ended without an answer"},
         {"glucose's MiniSat-style lines are not minisat's; restarts and last restart are not conflicts",
          "c\nc This is glucose 4.2.1 --  based on MiniSAT (Many thanks to MiniSAT team)\n"
          "c restarts              : 1 (68 conflicts in avg)\nc last restart ## conflicts  :  68 7 \n"
@@ -71,22 +73,22 @@ TEST(ReportFormats, PitfallsOfEachFormat) {
          "c          level   conflicts       glue     remaining\nc conflicts:    7   1.0 per second\n"
          "c   backtracked:  9  110.87 %  of conflicts\nc parsed 200 clauses in 0.50 seconds process time\n"
          "c maximum resident set size of process:    2.50    MB\n",
-         "cadical 1.9.5,UNKNOWN,,,2.5,7,,,,no answer"},
+         "cadical 1.9.5,UNKNOWN,,,2.5,7,,,,ended without an answer"},
         {"kissat's lines look like cadical's; the banner decides, and its memory is in bytes",
          "c Kissat SAT Solver\nc Version 4.0.4 8af8e56f\nc conflicts:     7   1.0 per second\n"
          "c maximum-resident-set-size:  2097152 bytes  2 MB\nc process-time:       1m 5s      65.50 seconds\n",
-         "kissat 4.0.4,UNKNOWN,65.5,,2,7,,,,no answer"},
+         "kissat 4.0.4,UNKNOWN,65.5,,2,7,,,,ended without an answer at 65.5 s"},
         {"kissat's own parse error", "c Kissat SAT Solver\nkissat: error: x.cnf:1: parse error: expected digit\n",
          "kissat,ERROR,,,,,,,,parse error"},
         {"picosat: labels after the number, only whole labels count",
          "c PicoSAT SAT Solver Version 965\nc 1.5 seconds in library\nc probing 0.0 seconds 0%\n"
          "c 2.5 seconds total run time\nc 47381 learned literals\nc 12 conflicts\n",
-         "picosat 965,UNKNOWN,2.5,,,12,,,,no answer"},
+         "picosat 965,UNKNOWN,2.5,,,12,,,,ended without an answer at 2.5 s"},
         {"cryptominisat: rounded counts and ratios",
          "c CryptoMiniSat version 5.11.4\nc decisions/conflicts      : 1.21\nc propagations             : 2M "
          "(1215K     props/s)\nc Conflicts in UIP         : 3106 (98750.52 confl/time)\n"
          "c Max Memory (rss) used    : 2048 kB\n",
-         "cryptominisat 5.11.4,UNKNOWN,,,2,,,2000000,,no answer"},
+         "cryptominisat 5.11.4,UNKNOWN,,,2,,,2000000,,ended without an answer"},
         {"runlim's limits are not its measurements, and its status may hold spaces",
          "[runlim] time limit:\t\t60 seconds\n[runlim] real time limit:\t90 seconds\n"
          "[runlim] space limit:\t\t100 MB\n[runlim] status:\t\tout of memory\n[runlim] time:\t\t\t1.5 seconds\n",
@@ -108,22 +110,22 @@ TEST(ReportFormats, PitfallsOfEachFormat) {
          "c CryptoMiniSat version 5.11.4\nc Executed with command line: cryptominisat5 --maxtime=5 x.cnf\ns INDETERMINATE\n",
          "cryptominisat 5.11.4,TIMEOUT,,,,,,,5,solver limit 5 s"},
         {"--maxtimeout is another option", "c CryptoMiniSat version 5.11.4\nc Executed with command line: x --maxtimeout 5\n",
-         "cryptominisat 5.11.4,UNKNOWN,,,,,,,,no answer"},
+         "cryptominisat 5.11.4,UNKNOWN,,,,,,,,ended without an answer"},
         {"std::bad_alloc, then runlim names the abort's signal",
          "[runlim] status:\t\tsignal(6)\nterminate called after throwing an instance of 'std::bad_alloc'\n"
          "  what():  std::bad_alloc\n",
          ",MEMOUT,,,,,,,,std::bad_alloc, signal 6"},
         {"a crash cadical reports", "c CaDiCaL Simplified Satisfiability Solver\nc caught signal 11 (SIGSEGV)\n", "cadical,ERROR,,,,,,,,signal 11"},
         {"a crash the shell reports", "Segmentation fault (core dumped)\n", ",ERROR,,,,,,,,segmentation fault"},
-        {"a stop signal below any known limit", "c CaDiCaL Simplified Satisfiability Solver\nc caught signal 15 (SIGTERM)\n", "cadical,ERROR,,,,,,,,signal 15"},
+        {"a stop signal below any known limit", "c CaDiCaL Simplified Satisfiability Solver\nc caught signal 15 (SIGTERM)\n", "cadical,UNKNOWN,,,,,,,,stopped by signal 15"},
         {"a solver the loader cannot start",
          "cadical: error while loading shared libraries: libx.so.1: cannot open shared object file: No such file or "
          "directory\n",
          ",ERROR,,,,,,,,solver did not start"},
         {"two answers in one log", "s SATISFIABLE\nv 1 0\ns UNSATISFIABLE\n", ",ERROR,,,,,,,,two answers"},
         {"UNKNOWN after an answer keeps the answer", "s SATISFIABLE\ns UNKNOWN\n", ",SAT,,,,,,,,"},
-        {"runlim's lines and nothing of the solver", "[runlim] status:\t\tok\n", ",ERROR,,,,,,,,no solver output"},
-        {"an empty log", "", ",ERROR,,,,,,,,empty log"},
+        {"runlim's lines and nothing of the solver", "[runlim] status:\t\tok\n", ",UNKNOWN,,,,,,,,no solver output"},
+        {"an empty log", "", ",UNKNOWN,,,,,,,,empty log"},
     };
     for (const Case& c : cases) EXPECT_EQ(cells(readText(c.log)), c.cells) << c.what;
 }

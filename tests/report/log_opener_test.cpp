@@ -15,6 +15,7 @@
 #include "output.hpp"
 #include "real_logs.hpp"
 #include "report_support.hpp"
+#include "rules.hpp"
 
 namespace {
 
@@ -32,12 +33,14 @@ Run streamed(const std::string& path) {
     EXPECT_TRUE(file.open(path)) << path;
     Run run;
     readRun(reader, file, run);
+    judgeRun(run, std::nullopt);
     return run;
 }
 
 Run opened(LogOpener& opener, const std::string& path) {
     Run run;
     opener.read(path, {}, run);
+    judgeRun(run, std::nullopt);
     return run;
 }
 
@@ -98,7 +101,7 @@ TEST(ReportLogOpener, WhatCannotBeOpenedOrHoldsNoTextIsJudged) {
                                                        "cannot open: No such file or directory");
     // A folder named like a log reads as an empty one.
     EXPECT_EQ(cells(opened(opener, dir / "folder")), cells(opened(opener, dir / "empty")));
-    EXPECT_EQ(cells(opened(opener, dir / "empty")), ",ERROR,,,,,,,,empty log,");
+    EXPECT_EQ(cells(opened(opener, dir / "empty")), ",UNKNOWN,,,,,,,,empty log,");
 }
 
 // Each message a solver, the loader or the shell prints about how a run
@@ -134,10 +137,10 @@ TEST(ReportLogOpener, MessagesAreFoundWhereverTheyStandInALine) {
         putFile(dir / "log", "c PicoSAT SAT Solver Version 965\n" + line + "\n");
         return opened(opener, dir / "log").reason;
     };
-    EXPECT_EQ(reasonOf("xxxxxxxxxxxx xxxxxxxxxxxxxxxxxx"), "no answer");
+    EXPECT_EQ(reasonOf("xxxxxxxxxxxx xxxxxxxxxxxxxxxxxx"), "ended without an answer");
     for (const Case& c : cases) {
         const std::string alone = reasonOf(c.message);
-        EXPECT_NE(alone, "no answer") << c.message;
+        EXPECT_NE(alone, "ended without an answer") << c.message;
         for (std::size_t before = 0; before <= (c.anywhere ? 40u : 0u); ++before)
             for (const std::size_t after : {0u, 1u, 7u, 15u, 16u, 17u, 40u})
                 EXPECT_EQ(reasonOf(std::string(before, 'x') + c.message + std::string(after, 'x')), alone)
@@ -151,7 +154,7 @@ TEST(ReportLogOpener, MessagesAreFoundWhereverTheyStandInALine) {
     EXPECT_EQ(opened(opener, dir / "log").reason, "runexec: out of time");
     putFile(dir / "log", "c CaDiCaL Version 1.9.5\nc total process time since initialization: 4.5 seconds\n"
                          "cputime 9 =s\n");
-    EXPECT_EQ(cells(opened(opener, dir / "log")), "cadical,UNKNOWN,4.5,,,,,,,no answer,");
+    EXPECT_EQ(cells(opened(opener, dir / "log")), "cadical,UNKNOWN,4.5,,,,,,,ended without an answer at 4.5 s,");
 }
 
 // The listing's own entry types give what a stat of every entry gives.

@@ -73,17 +73,17 @@ TEST(ReportEndToEnd, ACampaignPerSolverInOneCall) {
                   "minisat,php7,minisat,UNSAT,0.039592,,13,10495,13010,121703,result_php7.txt,,,\n"
                   "minisat,sat50,minisat,SAT,0.002357,,13,45,67,708,result_sat50.txt,,,\n"
                   "cadical,bad-header,cadical sc2021,ERROR,,,,,,,result_bad-header.txt,parse error,,\n"
-                  "cadical,php12,cadical sc2021,ERROR,2,2,8.15,159456,183727,3322546,result_php12.txt,signal 15,,\n"
+                  "cadical,php12,cadical sc2021,UNKNOWN,2,2,8.15,159456,183727,3322546,result_php12.txt,stopped by signal 15 at 2 s,,\n"
                   "cadical,php7,cadical sc2021,UNSAT,0.06,0.06,3.99,6383,7803,88254,result_php7.txt,,,\n"
                   "picosat,bad-header,,ERROR,,,,,,,result_bad-header.txt,parse error,,\n"
                   "picosat,sat50,,SAT,,,,,,,result_sat50.txt,,,\n"
-                  "cryptominisat,php12,cryptominisat 5.11.4,UNKNOWN,,,,,,,result_php12.txt,no answer,,\n"
+                  "cryptominisat,php12,cryptominisat 5.11.4,UNKNOWN,,,,,,,result_php12.txt,ended without an answer,,\n"
                   "cryptominisat,php7,cryptominisat 5.11.4,UNSAT,0.03,,6.128906,3106,3745,34000,result_php7.txt,,,\n"
                   "glucose,bad-header,glucose 4.2.1,ERROR,,,,,,,result_bad-header.txt,parse error,,\n"
-                  "glucose,rnd500-9,,ERROR,,,,,,,result_rnd500-9.txt,empty log,,\n"
+                  "glucose,rnd500-9,,UNKNOWN,,,,,,,result_rnd500-9.txt,empty log,,\n"
                   "glucose,rnd60-7,glucose 4.2.1,SAT,0.001262,,,68,85,1208,result_rnd60-7.txt,,,\n"
                   "kissat,bad-header,kissat 4.0.4,ERROR,,,,,,,result_bad-header.txt,parse error,,\n"
-                  "kissat,php12,kissat 4.0.4,ERROR,3,,9.804688,169691,263779,4518176,result_php12.txt,signal 15,,\n"
+                  "kissat,php12,kissat 4.0.4,UNKNOWN,3,,9.804688,169691,263779,4518176,result_php12.txt,stopped by signal 15 at 3 s,,\n"
                   "kissat,rnd60-7,kissat 4.0.4,SAT,0.01,,2.488281,0,0,428,result_rnd60-7.txt,,,\n"
                   "runlim-cadical,php12,cadical sc2021,TIMEOUT,2.09,2.38,7.7,178557,205361,3638460,result_php12.txt,runlim: out of time,,\n"
                   "runlim-cadical,sat50,cadical sc2021,SAT,0,0.21,3.68,16,23,275,result_sat50.txt,,,\n");
@@ -91,13 +91,13 @@ TEST(ReportEndToEnd, ACampaignPerSolverInOneCall) {
     // VBS: php7 0.03 (cryptominisat), sat50 0 (runlim-cadical), rnd60-7 0.001262 (glucose), three unsolved.
     EXPECT_EQ(fileText(dir / "out/summary.csv"), summaryHeader +
                                                      "minisat,6,2,1,1,0,0,0,1,3,,0.041949,0,0,0\n"
-                                                     "cadical,6,1,0,1,0,0,0,2,3,,0.06,0,0,0\n"
+                                                     "cadical,6,1,0,1,1,0,0,1,3,,0.06,0,0,0\n"
                                                      "picosat,6,1,1,0,0,0,0,1,4,,,0,0,0\n"
                                                      "cryptominisat,6,1,0,1,1,0,0,0,4,,0.03,0,0,0\n"
-                                                     "glucose,6,1,1,0,0,0,0,2,3,,0.001262,0,0,0\n"
-                                                     "kissat,6,1,1,0,0,0,0,2,3,,0.01,0,0,0\n"
+                                                     "glucose,6,1,1,0,1,0,0,1,3,,0.001262,0,0,0\n"
+                                                     "kissat,6,1,1,0,1,0,0,1,3,,0.01,0,0,0\n"
                                                      "runlim-cadical,6,1,1,0,0,1,0,0,4,20,0,0,0,0\n"
-                                                     "VBS,6,3,2,1,0,0,0,3,0,12.031262,0.031262,0,0,0\n");
+                                                     "VBS,6,3,2,1,2,0,0,1,0,12.031262,0.031262,0,0,0\n");
     const std::vector<std::string> files = entryNames(dir / "out");
     for (const char* name : {"runs.csv", "summary.csv", "index.html"})
         EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;

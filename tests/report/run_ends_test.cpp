@@ -12,6 +12,7 @@
 #include "campaign.hpp"
 #include "logreader.hpp"
 #include "report_support.hpp"
+#include "rules.hpp"
 
 namespace {
 
@@ -23,6 +24,7 @@ std::string statusAndReason(const std::string& path) {
     EXPECT_TRUE(file.open(path)) << path;
     Run run;
     readRun(reader, file, run);
+    judgeRun(run, std::nullopt);
     return std::string(statusName(run.status)) + "," + run.reason;
 }
 
@@ -44,7 +46,7 @@ TEST(ReportRunEnds, EachRealEndGetsItsStatusAndReason) {
         {"ulimit-badalloc-cadical/result_php12.txt", "MEMOUT,std::bad_alloc, signal 6"},
         {"runlim-nomem-minisat/result_sat50.txt", "UNKNOWN,"},  // minisat's INDETERMINATE when memory fails
         {"crash-cadical/result_php12.txt", "ERROR,signal 11"},
-        {"crash-minisat/result_php12.txt", "ERROR,empty log"},
+        {"crash-minisat/result_php12.txt", "UNKNOWN,empty log"},
         {"crash-runlim-cadical/result_php12.txt", "ERROR,runlim: segmentation fault"},
         {"crash-runlim-minisat/result_php12.txt", "ERROR,runlim: segmentation fault"},
         {"nostart-cadical/result_sat50.txt", "ERROR,solver did not start"},

@@ -15,6 +15,7 @@
 #include "formats.hpp"
 #include "logreader.hpp"
 #include "report_support.hpp"
+#include "rules.hpp"
 
 namespace fs = std::filesystem;
 
@@ -94,6 +95,7 @@ Reading readText(const std::string& text) {
 ::Run runOf(const std::string& text) {
     ::Run run;
     finishReading(readText(text), run);
+    judgeRun(run, std::nullopt);
     return run;
 }
 
@@ -253,6 +255,7 @@ TEST(ReportWrapped, BothLimitFlagsTakeTheOneTheReportNames) {
             {{SideFile::RunsolverVar, wrapped + "/runsolver-cadical-pid-reuse/result_php-9.var.txt"},
              {SideFile::RunsolverWatcher, wrapped + "/runsolver-cadical-pid-reuse/result_php-9.watcher.txt"}},
             run);
+    judgeRun(run, std::nullopt);
     EXPECT_EQ(run.status, Status::Timeout);
     EXPECT_EQ(run.reason, "runsolver: out of time");
     EXPECT_EQ(run.memoryMb, 10128 / 1024.0);
@@ -276,6 +279,7 @@ TEST(ReportWrapped, MinisatKilledWithItsOutputLost) {
     LogFile file;
     ASSERT_TRUE(file.open(folder + "result_php-9.txt"));
     readRun(reader, file, {{SideFile::RunsolverVar, folder + "result_php-9.var.txt"}}, run);
+    judgeRun(run, std::nullopt);
     EXPECT_EQ(run.status, Status::Timeout);
     EXPECT_TRUE(run.end.noOutput);
     EXPECT_EQ(run.end.wrapper, "runsolver");

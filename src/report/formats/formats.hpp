@@ -19,6 +19,8 @@ struct RunlimState {
     std::optional<int> signal;     // N of "signal(N)"
     std::optional<double> limit, time, real, space;
     std::optional<long long> samples;  // 0: neither time nor space was measured
+    bool started = false;          // any of its lines
+    bool ended = false;            // its "status" or "end" line, which it writes when the run is over
 };
 
 // runsolver's and runexec's values: from its var file, watcher report or
@@ -32,6 +34,8 @@ struct WrapperState {
     std::optional<int> signal;     // the signal that ended the solver
     std::optional<double> limit, time, real, memoryMb;
     bool inLog = false;            // runsolver's report shares the log with the solver's lines
+    bool started = false;          // runsolver's opening lines, in the log or its watcher file
+    bool ended = false;            // runsolver's closing report, or its var file, written when the run is over
     std::string program;           // the solver's command, to name a solver with no banner
 };
 

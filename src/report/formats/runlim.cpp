@@ -12,6 +12,8 @@ void parseRunlim(std::string_view line, RunlimState& runlim) {
     // The whole label: "time limit" and "time" start alike.
     const std::string_view label = line.substr(0, colon);
     const std::string_view value = trimBlanks(line.substr(colon + 1));
+    runlim.started = true;
+    if (label == "status" || label == "end") runlim.ended = true;
     if (label == "time")
         runlim.time = number(value);
     else if (label == "real")

@@ -50,10 +50,18 @@ constexpr double bytesPerMb = 1024.0 * 1024.0;
 bool parseRunsolverReport(std::string_view line, WrapperState& wrapper) {
     if (line.starts_with("runsolver ")) {
         wrapper.name = "runsolver";
+        wrapper.started = true;
+        // "runsolver used ... (ignored in all statistics)" closes its report.
+        if (line.starts_with("runsolver used ")) wrapper.ended = true;
         return true;
     }
     if (const auto command = after(line, "command line: ")) {
         if (command->starts_with("runsolver")) wrapper.program = runsolverProgram(*command);
+        wrapper.started = true;
+        return true;
+    }
+    if (line == "The end") {
+        wrapper.ended = true;
         return true;
     }
     if (line.starts_with("Enforcing ")) {
@@ -77,6 +85,7 @@ bool parseRunsolverReport(std::string_view line, WrapperState& wrapper) {
     // The var file's values win over these, so these only fill what is missing.
     if (const auto value = after(line, "CPU time (s): ")) {
         if (!wrapper.time) wrapper.time = number(*value);
+        wrapper.ended = true;  // its summary, written once the solver has ended
         return true;
     }
     if (const auto value = after(line, "Wall clock time (s): ")) {
@@ -105,6 +114,7 @@ bool parseRunsolverReport(std::string_view line, WrapperState& wrapper) {
 
 void parseRunsolverVar(std::string_view line, WrapperState& wrapper) {
     wrapper.name = "runsolver";
+    wrapper.ended = true;  // written when the run is over
     if (line.empty() || line.front() == '#') return;
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return;

@@ -1,0 +1,63 @@
+// The rule table of run statuses: how a run's facts (what its log and its
+// wrapper say) and the campaign's limit make its status and reason. Readers
+// only record facts; this is the one place that turns them into a status.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "report.hpp"
+
+// Each rule of the table, in the order they are tried; the first that holds decides.
+enum class Rule : unsigned char {
+    Unjudged,        // not judged yet
+    ReadError,       // ERROR: the log (or a side file) cannot be opened or read to its end
+    SolverError,     // ERROR: the solver's own error message (parse error)
+    NotStarted,      // ERROR: the solver did not start
+    Crash,           // ERROR: a crash signal or message, without a memory message
+    TwoAnswers,      // ERROR: both SAT and UNSAT answered
+    WrapperFailure,  // ERROR: the wrapper failed
+    WrapperVerdict,  // TIMEOUT/MEMOUT: the wrapper's verdict
+    OverLimit,       // TIMEOUT: CPU time over the limit, whatever the run answered
+    MemoryMessage,   // MEMOUT: a memory message, or the solver's MEMOUT line
+    Stopped,         // TIMEOUT or UNKNOWN: stopped from outside by a signal
+    SolverLimit,     // TIMEOUT: no answer under the solver's own stated limit, or its TIMEOUT line
+    AtLimit,         // TIMEOUT: no answer, its largest stated time within 5 % of the limit
+    EmptyLog,        // UNKNOWN: not a line in the log
+    Unfinished,      // UNKNOWN: the wrapper's end lines are missing
+    OtherSignal,     // UNKNOWN: no answer, ended by a signal that is neither a crash nor a stop
+    EndedEarly,      // TIMEOUT or UNKNOWN: a recognised solver's log ends without an answer line
+    Answer,          // SAT/UNSAT: the answer line
+    NoOutput,        // UNKNOWN: the solver printed nothing (a wrapper's lines only)
+    NoAnswer,        // UNKNOWN: no answer, or an UNKNOWN/INDETERMINATE one
+};
+
+// The thresholds of the table. A stopped run counts as stopped at the limit
+// from this share of it on; a run without an answer from the larger share on
+// (solvers give up a little before the limit, and clocks differ).
+inline constexpr double kStoppedAtLimitShare = 0.90;
+inline constexpr double kAtLimitShare = 0.95;
+
+struct Verdict {
+    Status status = Status::Unknown;
+    Rule rule = Rule::NoAnswer;
+    std::string reason;  // empty for an answer the log states plainly
+};
+
+// The verdict of the table for a run's facts (its end, CPU and wall times,
+// printed limit) under the campaign's limit (-t, else the largest printed).
+// Pure: the run is not changed.
+Verdict judge(const Run& run, std::optional<double> limit);
+
+// Sets the run's status, rule and reason from judge().
+void judgeRun(Run& run, std::optional<double> limit);
+
+// Signals that mean the program broke (SIGILL, SIGTRAP, SIGABRT, SIGBUS,
+// SIGFPE, SIGSEGV, SIGSYS), and those by which something outside stopped it
+// (SIGHUP, SIGINT, SIGKILL, SIGALRM, SIGTERM, SIGXCPU).
+bool crashSignal(int signal);
+bool stopSignal(int signal);
+
+// "5", "0.5", "1e+06": seconds as the reasons give them.
+std::string seconds(double value);

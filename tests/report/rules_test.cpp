@@ -1,0 +1,333 @@
+// The rule table of run statuses: one case per rule, a case per threshold on
+// each side of it, and a case per pair of rules that both hold, so that a
+// changed threshold, a changed order or a changed set of signals fails here.
+#include "rules.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "summary.hpp"
+
+namespace {
+
+struct Case {
+    const char* what;
+    std::function<void(::Run&)> facts;
+    std::optional<double> cpu, wall, limit;
+    Status status;
+    Rule rule;
+    const char* reason;
+};
+
+const auto none = [](::Run&) {};
+const auto answer(Status s) {
+    return [s](::Run& r) { r.end.answer = s; };
+}
+// The facts of a solver's log that has begun: its banner recognised.
+const auto began = [](::Run& r) { r.end.recognised = true; };
+const auto stoppedBy(int signal) {
+    return [signal](::Run& r) {
+        r.end.recognised = true;
+        r.end.signal = signal;
+    };
+}
+const std::optional<double> no;
+
+void expectCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        ::Run r;
+        c.facts(r);
+        r.time = c.cpu;
+        r.wall = c.wall;
+        const ::Run before = r;
+        const Verdict given = judge(r, c.limit);
+        EXPECT_EQ(statusName(given.status), std::string(statusName(c.status))) << c.what;
+        EXPECT_EQ(static_cast<int>(given.rule), static_cast<int>(c.rule)) << c.what;
+        EXPECT_EQ(given.reason, c.reason) << c.what;
+        // judge is pure; judgeRun stores what it gives.
+        EXPECT_EQ(r.status, before.status) << c.what;
+        judgeRun(r, c.limit);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.reason, c.reason) << c.what;
+    }
+}
+
+}  // namespace
+
+// Each rule alone.
+TEST(ReportRules, EachRuleAlone) {
+    expectCases({
+        {"a read error", [](::Run& r) { r.end.readError = "read error: Input/output error"; }, no, no, 5.0,
+         Status::Error, Rule::ReadError, "read error: Input/output error"},
+        {"a parse error", [](::Run& r) { r.end.solverError = "parse error"; }, 0.0, no, 5.0, Status::Error,
+         Rule::SolverError, "parse error"},
+        {"a solver that did not start", [](::Run& r) { r.end.notStarted = true; }, no, no, 5.0, Status::Error,
+         Rule::NotStarted, "solver did not start"},
+        {"a crash message", [](::Run& r) { r.end.crash = "segmentation fault"; }, 0.1, no, 5.0, Status::Error,
+         Rule::Crash, "segmentation fault"},
+        {"two answers",
+         [](::Run& r) {
+             r.end.answer = Status::Unsat;
+             r.end.twoAnswers = true;
+         },
+         0.1, no, 5.0, Status::Error, Rule::TwoAnswers, "two answers"},
+        {"a wrapper's failure", [](::Run& r) { r.end.wrapperFailure = "runexec: failed"; }, 0.1, no, 5.0,
+         Status::Error, Rule::WrapperFailure, "runexec: failed"},
+        {"runlim out of time", [](::Run& r) { r.end.wrapperLimit = Status::Timeout; }, 5.01, no, 5.0,
+         Status::Timeout, Rule::WrapperVerdict, "runlim: out of time"},
+        {"runsolver out of memory",
+         [](::Run& r) {
+             r.end.wrapperLimit = Status::Memout;
+             r.end.wrapper = "runsolver";
+         },
+         0.5, no, 5.0, Status::Memout, Rule::WrapperVerdict, "runsolver: out of memory"},
+        {"a late answer", answer(Status::Sat), 5.5, no, 5.0, Status::Timeout, Rule::OverLimit, "over the 5 s limit"},
+        {"std::bad_alloc", [](::Run& r) { r.end.memoryError = "std::bad_alloc"; }, 0.1, no, 5.0, Status::Memout,
+         Rule::MemoryMessage, "std::bad_alloc"},
+        {"the solver's own MEMOUT line", [](::Run& r) { r.end.solverMemout = true; }, 0.1, no, 5.0, Status::Memout,
+         Rule::MemoryMessage, "solver: out of memory"},
+        {"stopped by SIGTERM at the limit", stoppedBy(15), 4.9, no, 5.0, Status::Timeout, Rule::Stopped,
+         "stopped by signal 15 at the 5 s limit"},
+        {"no answer under the solver's stated limit",
+         [](::Run& r) {
+             r.end.limitStated = true;
+             r.printedLimit = 5.0;
+         },
+         1.0, no, no, Status::Timeout, Rule::SolverLimit, "solver limit 5 s"},
+        {"the solver's own TIMEOUT line", [](::Run& r) { r.end.solverTimeout = true; }, 0.5, no, 5.0, Status::Timeout,
+         Rule::SolverLimit, "solver: out of time"},
+        {"no answer at the limit", none, 4.9, no, 5.0, Status::Timeout, Rule::AtLimit, "at the 5 s limit"},
+        {"an empty log",
+         [](::Run& r) {
+             r.end.noOutput = true;
+             r.end.empty = true;
+         },
+         no, no, 5.0, Status::Unknown, Rule::EmptyLog, "empty log"},
+        {"a run still going", [](::Run& r) { r.end.unfinished = true; }, no, no, 5.0, Status::Unknown,
+         Rule::Unfinished, "unfinished"},
+        {"a solver's log cut short at the limit", began, no, no, 5.0, Status::Timeout, Rule::EndedEarly,
+         "ended without an answer at the 5 s limit"},
+        {"SAT", answer(Status::Sat), 0.5, no, 5.0, Status::Sat, Rule::Answer, ""},
+        {"UNSAT without a time", answer(Status::Unsat), no, no, 5.0, Status::Unsat, Rule::Answer, ""},
+        {"ended by a signal that is no crash and no stop", [](::Run& r) { r.end.signal = 10; }, 0.5, no, 5.0,
+         Status::Unknown, Rule::OtherSignal, "ended by signal 10"},
+        {"a wrapper's lines and nothing of the solver", [](::Run& r) { r.end.noOutput = true; }, 0.5, no, 5.0,
+         Status::Unknown, Rule::NoOutput, "no solver output"},
+        {"no answer, far below the limit", none, 1.0, no, 5.0, Status::Unknown, Rule::NoAnswer, "no answer"},
+        {"UNKNOWN answered", answer(Status::Unknown), 1.0, no, 5.0, Status::Unknown, Rule::NoAnswer, ""},
+    });
+}
+
+// The thresholds, on both sides: the limit itself, 95 % for no answer, 90 % for a stop.
+TEST(ReportRules, Thresholds) {
+    expectCases({
+        {"an answer at the limit exactly", answer(Status::Unsat), 5.0, no, 5.0, Status::Unsat, Rule::Answer, ""},
+        {"an answer just over the limit", answer(Status::Unsat), 5.001, no, 5.0, Status::Timeout, Rule::OverLimit,
+         "over the 5 s limit"},
+        {"a late answer under another limit", answer(Status::Sat), 2.95, no, 1.0, Status::Timeout, Rule::OverLimit,
+         "over the 1 s limit"},
+        {"no answer, no limit", none, 4.75, no, no, Status::Unknown, Rule::NoAnswer, "no answer"},
+        {"no answer at 95 % exactly", none, 4.75, no, 5.0, Status::Timeout, Rule::AtLimit, "at the 5 s limit"},
+        {"no answer at 93 %", none, 4.65, no, 5.0, Status::Unknown, Rule::NoAnswer, "no answer"},
+        {"INDETERMINATE at the limit", answer(Status::Unknown), 4.99, no, 5.0, Status::Timeout, Rule::AtLimit,
+         "at the 5 s limit"},
+        {"no answer: the wall time counts too", none, 1.0, 4.9, 5.0, Status::Timeout, Rule::AtLimit,
+         "at the 5 s limit"},
+        {"stopped at 90 % exactly", stoppedBy(15), 4.5, no, 5.0, Status::Timeout, Rule::Stopped,
+         "stopped by signal 15 at the 5 s limit"},
+        {"stopped at 88 %", stoppedBy(15), 4.4, no, 5.0, Status::Unknown, Rule::Stopped,
+         "stopped by signal 15 at 4.4 s"},
+        {"stopped early, CPU and wall both small", stoppedBy(15), 0.5, 0.52, 5.0, Status::Unknown, Rule::Stopped,
+         "stopped by signal 15 at 0.52 s"},
+        // A loaded machine: little CPU time, but the wall clock reached the limit.
+        {"stopped by timeout: the wall time at the limit", stoppedBy(15), 2.69, 5.0, 5.0, Status::Timeout,
+         Rule::Stopped, "stopped by signal 15 at the 5 s limit"},
+        {"stopped, no time stated, a limit known", stoppedBy(15), no, no, 5.0, Status::Timeout, Rule::Stopped,
+         "stopped by signal 15 at the 5 s limit"},
+        {"stopped, no limit known", stoppedBy(15), 1.25, no, no, Status::Unknown, Rule::Stopped,
+         "stopped by signal 15 at 1.25 s"},
+        {"stopped, neither time nor limit", stoppedBy(15), no, no, no, Status::Unknown, Rule::Stopped,
+         "stopped by signal 15"},
+        {"a solver's log cut short early", began, 1.0, no, 5.0, Status::Unknown, Rule::EndedEarly,
+         "ended without an answer at 1 s"},
+        {"a solver's log cut short at 90 %", began, no, 4.5, 5.0, Status::Timeout, Rule::EndedEarly,
+         "ended without an answer at the 5 s limit"},
+        {"a solver's log cut short, no limit", began, no, no, no, Status::Unknown, Rule::EndedEarly,
+         "ended without an answer"},
+        {"a line cut in a solved run", [](::Run& r) {
+             r.end.answer = Status::Sat;
+             r.end.lineCut = true;
+         },
+         0.5, no, 5.0, Status::Sat, Rule::Answer, "a line was cut at 64 MiB"},
+        {"a line cut in a stopped run", [](::Run& r) {
+             stoppedBy(15)(r);
+             r.end.lineCut = true;
+         },
+         no, no, 5.0, Status::Timeout, Rule::Stopped, "stopped by signal 15 at the 5 s limit; a line was cut at 64 MiB"},
+    });
+}
+
+// Which signals are crashes, which are stops from outside, and which are neither.
+TEST(ReportRules, Signals) {
+    for (const int signal : {4, 5, 6, 7, 8, 11, 31}) {
+        EXPECT_TRUE(crashSignal(signal)) << signal;
+        EXPECT_FALSE(stopSignal(signal)) << signal;
+    }
+    for (const int signal : {1, 2, 9, 14, 15, 24}) {
+        EXPECT_TRUE(stopSignal(signal)) << signal;
+        EXPECT_FALSE(crashSignal(signal)) << signal;
+    }
+    for (const int signal : {3, 10, 12, 13, 17, 25, 26, 27})
+        EXPECT_FALSE(crashSignal(signal) || stopSignal(signal)) << signal;
+    expectCases({
+        {"SIGSEGV", stoppedBy(11), 0.1, no, 5.0, Status::Error, Rule::Crash, "signal 11"},
+        {"SIGABRT", stoppedBy(6), 0.1, no, 5.0, Status::Error, Rule::Crash, "signal 6"},
+        {"SIGINT", stoppedBy(2), 0.1, no, 5.0, Status::Unknown, Rule::Stopped, "stopped by signal 2 at 0.1 s"},
+        {"SIGKILL", stoppedBy(9), 5.0, no, 5.0, Status::Timeout, Rule::Stopped, "stopped by signal 9 at the 5 s limit"},
+        {"SIGXCPU", stoppedBy(24), 5.0, no, 5.0, Status::Timeout, Rule::Stopped,
+         "stopped by signal 24 at the 5 s limit"},
+        {"SIGPIPE", stoppedBy(13), 0.1, no, 5.0, Status::Unknown, Rule::OtherSignal, "ended by signal 13"},
+    });
+}
+
+// Two rules hold; the one earlier in the table decides.
+TEST(ReportRules, TheEarlierRuleWins) {
+    expectCases({
+        {"a read error over an answer",
+         [](::Run& r) {
+             r.end.answer = Status::Sat;
+             r.end.readError = "read error: Input/output error";
+         },
+         0.1, no, 5.0, Status::Error, Rule::ReadError, "read error: Input/output error"},
+        {"a read error over a parse error",
+         [](::Run& r) {
+             r.end.solverError = "parse error";
+             r.end.readError = "cannot open: Permission denied";
+         },
+         no, no, 5.0, Status::Error, Rule::ReadError, "cannot open: Permission denied"},
+        {"a parse error over a solver that did not start",
+         [](::Run& r) {
+             r.end.solverError = "parse error";
+             r.end.notStarted = true;
+         },
+         no, no, 5.0, Status::Error, Rule::SolverError, "parse error"},
+        {"a solver that did not start over a crash",
+         [](::Run& r) {
+             r.end.notStarted = true;
+             r.end.crash = "aborted";
+         },
+         no, no, 5.0, Status::Error, Rule::NotStarted, "solver did not start"},
+        {"a crash over two answers",
+         [](::Run& r) {
+             r.end.answer = Status::Sat;
+             r.end.twoAnswers = true;
+             r.end.signal = 11;
+         },
+         0.1, no, 5.0, Status::Error, Rule::Crash, "signal 11"},
+        {"a crash after an answer",
+         [](::Run& r) {
+             r.end.answer = Status::Sat;
+             r.end.crash = "segmentation fault";
+         },
+         0.1, no, 5.0, Status::Error, Rule::Crash, "segmentation fault"},
+        {"two answers over a wrapper's failure",
+         [](::Run& r) {
+             r.end.answer = Status::Sat;
+             r.end.twoAnswers = true;
+             r.end.wrapperFailure = "runexec: failed";
+         },
+         0.1, no, 5.0, Status::Error, Rule::TwoAnswers, "two answers"},
+        {"a wrapper's failure over its verdict",
+         [](::Run& r) {
+             r.end.wrapperFailure = "runlim: internal error";
+             r.end.wrapperLimit = Status::Timeout;
+         },
+         0.1, no, 5.0, Status::Error, Rule::WrapperFailure, "runlim: internal error"},
+        {"runlim out of time, with an answer", [](::Run& r) {
+             r.end.answer = Status::Sat;
+             r.end.wrapperLimit = Status::Timeout;
+         },
+         5.09, no, 5.0, Status::Timeout, Rule::WrapperVerdict, "runlim: out of time"},
+        {"the wrapper's memory verdict over a late time",
+         [](::Run& r) { r.end.wrapperLimit = Status::Memout; }, 6.0, no, 5.0, Status::Memout, Rule::WrapperVerdict,
+         "runlim: out of memory"},
+        {"late and out of memory: late wins",
+         [](::Run& r) { r.end.memoryError = "std::bad_alloc"; }, 6.0, no, 5.0, Status::Timeout, Rule::OverLimit,
+         "over the 5 s limit"},
+        {"std::bad_alloc, then the abort's signal",
+         [](::Run& r) {
+             r.end.memoryError = "std::bad_alloc";
+             r.end.signal = 6;
+         },
+         0.1, no, 5.0, Status::Memout, Rule::MemoryMessage, "std::bad_alloc, signal 6"},
+        {"out of memory, then a segmentation fault",
+         [](::Run& r) {
+             r.end.memoryError = "out of memory";
+             r.end.crash = "segmentation fault";
+         },
+         0.1, no, 5.0, Status::Memout, Rule::MemoryMessage, "out of memory, segmentation fault"},
+        {"a memory message over a stop",
+         [](::Run& r) {
+             stoppedBy(15)(r);
+             r.end.memoryError = "std::bad_alloc";
+         },
+         4.9, no, 5.0, Status::Memout, Rule::MemoryMessage, "std::bad_alloc, signal 15"},
+        {"a stop over the solver's stated limit",
+         [](::Run& r) {
+             stoppedBy(15)(r);
+             r.end.limitStated = true;
+             r.printedLimit = 5.0;
+         },
+         1.0, no, 5.0, Status::Unknown, Rule::Stopped, "stopped by signal 15 at 1 s"},
+        {"the solver's stated limit over the 95 % rule",
+         [](::Run& r) {
+             r.end.limitStated = true;
+             r.printedLimit = 3.0;
+         },
+         4.9, no, 5.0, Status::Timeout, Rule::SolverLimit, "solver limit 3 s"},
+        {"the 95 % rule over an empty log (a wrapper's side file states the time)",
+         [](::Run& r) {
+             r.end.empty = true;
+             r.end.noOutput = true;
+         },
+         4.9, no, 5.0, Status::Timeout, Rule::AtLimit, "at the 5 s limit"},
+        {"an empty log over an unfinished one",
+         [](::Run& r) {
+             r.end.empty = true;
+             r.end.unfinished = true;
+         },
+         no, no, 5.0, Status::Unknown, Rule::EmptyLog, "empty log"},
+        {"unfinished over a solver's log cut short",
+         [](::Run& r) {
+             r.end.recognised = true;
+             r.end.unfinished = true;
+         },
+         no, no, 5.0, Status::Unknown, Rule::Unfinished, "unfinished"},
+        {"unfinished over its answer",
+         [](::Run& r) {
+             r.end.answer = Status::Sat;
+             r.end.unfinished = true;
+         },
+         0.5, no, 5.0, Status::Unknown, Rule::Unfinished, "unfinished"},
+        {"an UNKNOWN line is an answer line: not cut short", [](::Run& r) {
+             r.end.recognised = true;
+             r.end.answer = Status::Unknown;
+         },
+         1.0, no, 5.0, Status::Unknown, Rule::NoAnswer, ""},
+        {"an answer over another signal",
+         [](::Run& r) {
+             r.end.answer = Status::Unsat;
+             r.end.signal = 13;
+         },
+         0.5, no, 5.0, Status::Unsat, Rule::Answer, ""},
+        {"another signal over no output",
+         [](::Run& r) {
+             r.end.noOutput = true;
+             r.end.signal = 10;
+         },
+         0.5, no, 5.0, Status::Unknown, Rule::OtherSignal, "ended by signal 10"},
+    });
+}
