@@ -318,6 +318,21 @@ void tally(Report& report, std::vector<std::string>& warnings) {
                                               : "VBS: " + plural(row.untimed, "instance is", "instances are") +
                                                     " solved only by runs that state") +
                                " no time; its PAR-2 and time solved are left empty");
+        if (c < campaigns) {
+            // Runs that tell nothing of their solver: said once per campaign, with what to do about them.
+            int empty = 0, unfinished = 0;
+            for (const Run& run : report.campaigns[c].runs) {
+                empty += run.rule == Rule::EmptyLog;
+                unfinished += run.rule == Rule::Unfinished;
+            }
+            if (empty > 0)
+                warnings.push_back("campaign " + row.campaign + ": " + plural(empty, "run has an empty log", "runs have empty logs") +
+                                   ", most likely output lost when the run was killed; to keep it, run the solver "
+                                   "under a wrapper such as runlim or runsolver, or with line-buffered output (stdbuf -oL)");
+            if (unfinished > 0)
+                warnings.push_back("campaign " + row.campaign + ": " + plural(unfinished, "run has", "runs have") +
+                                   " not finished: is the campaign still running?");
+        }
         closeRow(row);
     }
 }

@@ -62,6 +62,10 @@ TEST(ReportEndToEnd, ACampaignPerSolverInOneCall) {
         if (label == "picosat")
             missing += "quorvex-report: warning: campaign picosat: 1 solved run states no time; its PAR-2 and time "
                        "solved are left empty\n";
+        if (label == "glucose")
+            missing += "quorvex-report: warning: campaign glucose: 1 run has an empty log, most likely output lost when "
+                       "the run was killed; to keep it, run the solver under a wrapper such as runlim or runsolver, or "
+                       "with line-buffered output (stdbuf -oL)\n";
     }
     EXPECT_EQ(outcome.err, missing);
     EXPECT_EQ(outcome.out, "");
@@ -135,12 +139,13 @@ TEST(ReportEndToEnd, RunsTableHoldsTheRealLogsValues) {
         for (const auto& [name, row] : rows[label]) expected += row;
     }
     const Outcome outcome = runReportBinary(arguments);
-    // The folders hold different instances: only warnings of missing instances and untimed runs.
+    // The folders hold different instances: only warnings of missing instances, untimed runs and empty logs.
     std::size_t from = 0;
     for (std::size_t end; (end = outcome.err.find('\n', from)) != std::string::npos; from = end + 1) {
         const std::string line = outcome.err.substr(from, end - from);
         EXPECT_TRUE(line.starts_with("quorvex-report: warning: campaign ") &&
-                    (line.ends_with("they count as unsolved") || line.ends_with("are left empty")))
+                    (line.ends_with("they count as unsolved") || line.ends_with("are left empty") ||
+                     line.ends_with("with line-buffered output (stdbuf -oL)")))
             << line;
     }
     EXPECT_EQ(outcome.status, 0);

@@ -207,3 +207,30 @@ std::string runCells(const Run& run) {
     row += run.reason;
     return row;
 }
+
+std::vector<std::map<std::string, std::string>> runsRows(const std::string& path) {
+    std::istringstream text(fileText(path));
+    std::string line;
+    std::vector<std::string> names;
+    std::vector<std::map<std::string, std::string>> rows;
+    const auto cells = [](const std::string& row) {
+        std::vector<std::string> out(1);
+        for (char c : row)
+            if (c == ',')
+                out.emplace_back();
+            else
+                out.back() += c;
+        return out;
+    };
+    while (std::getline(text, line)) {
+        if (names.empty()) {
+            names = cells(line);
+            continue;
+        }
+        const std::vector<std::string> values = cells(line);
+        std::map<std::string, std::string> row;
+        for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) row[names[i]] = values[i];
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}

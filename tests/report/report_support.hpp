@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct Run;
 // What a run's row and its judgement are made from: solver, status, time_s,
 // wall_s, memory_mb, conflicts, decisions, propagations, printed limit, reason.
 std::string runCells(const Run& run);
+
+// runs.csv as rows of named cells (for tables whose cells hold no commas or quotes).
+std::vector<std::map<std::string, std::string>> runsRows(const std::string& path);
 
 // Copies the named files of a fixture folder into directory (created).
 void copyLogs(const std::string& fromDirectory, const std::vector<std::string>& names, const std::string& directory);

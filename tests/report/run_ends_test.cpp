@@ -122,6 +122,78 @@ TEST(ReportRunEnds, ACampaignSetScoredWithALimit) {
               std::string::npos);
 }
 
+// Real runs stopped from outside (tests/fixtures/report/stops, made by
+// make_stop_fixtures.sh): killed by timeout with their output lost or not, on
+// a loaded core, stopped early, runlim's unsampled quick runs and a runlim run
+// still going. The same ending gives the same status whatever the solver.
+TEST(ReportRunEnds, RunsStoppedFromOutside) {
+    ScratchDir dir;
+    const std::string stops = std::string(REPORT_FIXTURES_DIR) + "/stops";
+    std::vector<std::string> arguments = {"-q", "-t", "2", "-o", dir / "out"};
+    const std::vector<std::string> campaigns = {
+        "runlim-picosat",       "runlim-running",       "sigterm-early-cadical", "timeout-cadical-load",
+        "timeout-cadical",      "timeout-cryptominisat", "timeout-minisat-verb", "timeout-minisat",
+        "timeout-picosat-v",    "timeout-picosat"};
+    for (const std::string& campaign : campaigns) arguments.push_back(stops + "/" + campaign);
+    const Outcome outcome = runReportBinary(arguments);
+    EXPECT_EQ(outcome.status, 0);
+    // campaign, instance, status, time_s, reason of every run.
+    std::string runs;
+    for (const auto& row : runsRows(dir / "out/runs.csv"))
+        runs += row.at("campaign") + "," + row.at("instance") + "," + row.at("status") + "," + row.at("time_s") + "," +
+                row.at("reason") + "\n";
+    EXPECT_EQ(runs,
+                  "runlim-picosat,php12,TIMEOUT,2.09,runlim: out of time\n"
+                  "runlim-picosat,php7,UNSAT,0,\n"
+                  "runlim-picosat,sat50,SAT,0,\n"
+                  "runlim-picosat,unsat60,UNSAT,0,\n"
+                  "runlim-running,php12,UNKNOWN,,unfinished\n"
+                  "runlim-running,php7,UNSAT,0.04,\n"
+                  "runlim-running,sat50,SAT,0,\n"
+                  "sigterm-early-cadical,php12,UNKNOWN,0.5,stopped by signal 15 at 0.5 s\n"
+                  "sigterm-early-cadical,php7,UNSAT,0.04,\n"
+                  "sigterm-early-cadical,sat50,SAT,0,\n"
+                  "timeout-cadical-load,php12,TIMEOUT,1,stopped by signal 15 at the 2 s limit\n"
+                  "timeout-cadical-load,php7,UNSAT,0.04,\n"
+                  "timeout-cadical-load,sat50,SAT,0,\n"
+                  "timeout-cadical,php12,TIMEOUT,1.96,stopped by signal 15 at the 2 s limit\n"
+                  "timeout-cadical,php7,UNSAT,0.05,\n"
+                  "timeout-cadical,sat50,SAT,0,\n"
+                  "timeout-cryptominisat,php12,TIMEOUT,,ended without an answer at the 2 s limit\n"
+                  "timeout-cryptominisat,php7,UNSAT,0.05,\n"
+                  "timeout-cryptominisat,sat50,SAT,0,\n"
+                  "timeout-minisat-verb,php12,TIMEOUT,,ended without an answer at the 2 s limit\n"
+                  "timeout-minisat-verb,php7,UNSAT,0.044175,\n"
+                  "timeout-minisat-verb,sat50,SAT,0,\n"
+                  "timeout-minisat,php12,UNKNOWN,,empty log\n"
+                  "timeout-minisat,php7,UNSAT,0.036494,\n"
+                  "timeout-minisat,sat50,SAT,0.002882,\n"
+                  "timeout-picosat-v,php12,TIMEOUT,,ended without an answer at the 2 s limit\n"
+                  "timeout-picosat-v,php7,UNSAT,0,\n"
+                  "timeout-picosat-v,sat50,SAT,0,\n"
+                  "timeout-picosat,php12,UNKNOWN,,empty log\n"
+                  "timeout-picosat,php7,UNSAT,,\n"
+                  "timeout-picosat,sat50,SAT,,\n");
+    std::string err;
+    for (const std::string& campaign : campaigns)
+        if (campaign != "runlim-picosat")
+            err += "quorvex-report: warning: campaign " + campaign + " has no log of 1 instance of the 4; they count as unsolved\n";
+    const auto after = [&err](const std::string& line, const std::string& added) {
+        err.insert(err.find(line) + line.size(), added);
+    };
+    const std::string emptyWarning =
+        ": 1 run has an empty log, most likely output lost when the run was killed; to keep it, run the solver under a "
+        "wrapper such as runlim or runsolver, or with line-buffered output (stdbuf -oL)\n";
+    after("campaign runlim-running has no log of 1 instance of the 4; they count as unsolved\n",
+          "quorvex-report: warning: campaign runlim-running: 1 run has not finished: is the campaign still running?\n");
+    after("campaign timeout-minisat has no log of 1 instance of the 4; they count as unsolved\n",
+          "quorvex-report: warning: campaign timeout-minisat" + emptyWarning);
+    after("campaign timeout-picosat has no log of 1 instance of the 4; they count as unsolved\n",
+          "quorvex-report: warning: campaign timeout-picosat: 2 solved runs state no time; its PAR-2 and time solved are "
+          "left empty\nquorvex-report: warning: campaign timeout-picosat" + emptyWarning);
+    EXPECT_EQ(outcome.err, err);
+}
+
 // A read that fails part-way is no shorter log: the run is an ERROR, named on
 // standard error, and the exit status says a log could not be read.
 TEST(ReportRunEnds, ALogWhoseReadFailsIsAnError) {

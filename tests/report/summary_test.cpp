@@ -158,6 +158,21 @@ TEST(ReportScoring, APrintedLimitIsUsedAndMinusTWins) {
     EXPECT_EQ(report.campaigns[0].limit, 5.0);
 }
 
+// Without -t each campaign has its own printed limit, and the VBS the largest of them, wherever it stands.
+TEST(ReportScoring, TheVirtualBestSolverTakesTheLargestLimit) {
+    Report report;
+    ::Run small = run("p", End::NoAnswer, 0.1), large = run("p", End::NoAnswer, 0.1);
+    small.printedLimit = 2.0;
+    large.printedLimit = 3.0;
+    report.campaigns = {campaign("A", {small}), campaign("B", {large}), campaign("C", {run("p", End::NoAnswer, 0.1)})};
+    EXPECT_EQ(summaryOf(report, std::nullopt), header +
+                                                   "A,1,0,0,0,1,0,0,0,0,4,0,0,0,0\n"
+                                                   "B,1,0,0,0,1,0,0,0,0,6,0,0,0,0\n"
+                                                   "C,1,0,0,0,1,0,0,0,0,,0,0,0,0\n"
+                                                   "VBS,1,0,0,0,1,0,0,0,0,6,0,0,0,0\n");
+    EXPECT_EQ(report.limit, 3.0);
+}
+
 TEST(ReportScoring, TwoLogsOfOneInstanceCountOnceByTheBetterRun) {
     Report report;
     report.campaigns = {campaign("A", {run("p", End::Unknown, 9.0, "p.log"), run("p", End::Sat, 2.0, "result_p.txt"),

@@ -20,7 +20,7 @@ struct RunlimState {
     std::optional<double> limit, time, real, space;
     std::optional<long long> samples;  // 0: neither time nor space was measured
     bool started = false;          // any of its lines
-    bool ended = false;            // its "status" or "end" line, which it writes when the run is over
+    bool ended = false;            // any of its closing lines ("status", "end", "time", ...), written when the run is over
 };
 
 // runsolver's and runexec's values: from its var file, watcher report or

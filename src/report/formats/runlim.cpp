@@ -13,7 +13,9 @@ void parseRunlim(std::string_view line, RunlimState& runlim) {
     const std::string_view label = line.substr(0, colon);
     const std::string_view value = trimBlanks(line.substr(colon + 1));
     runlim.started = true;
-    if (label == "status" || label == "end") runlim.ended = true;
+    // Its closing lines, written when the run is over; the opening ones come before the solver's.
+    for (const std::string_view closing : {"status", "end", "result", "children", "real", "time", "space", "samples"})
+        if (label == closing) runlim.ended = true;
     if (label == "time")
         runlim.time = number(value);
     else if (label == "real")
