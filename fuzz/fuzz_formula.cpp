@@ -29,7 +29,6 @@ namespace {
 
 constexpr std::size_t kMaxModels = 4;
 constexpr std::size_t kMaxText = 1 << 20;  // larger texts (a small bomb) are read but not checked against the rules
-constexpr long long kKeptVariables = 1LL << 30;
 
 [[noreturn]] void finding(const char* what, const std::string& first, const std::string& second) {
     std::fprintf(stderr, "%s\n  %s\n  %s\n", what, first.c_str(), second.c_str());
@@ -195,8 +194,6 @@ std::string plainVerdict(const Plain& plain, const Model* model) {
     if (model->largest() > variables)
         return "MISSING model sets variable " + std::to_string(model->largest()) + ", the formula has " +
                std::to_string(variables);
-    if (model->largest() > kKeptVariables)
-        return "MISSING model sets variable " + std::to_string(model->largest()) + ", more than can be kept";
     for (std::size_t index = 0; index < plain.clauses.size(); ++index) {
         bool satisfied = false;
         for (const long long literal : plain.clauses[index])

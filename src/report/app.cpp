@@ -51,6 +51,8 @@ int runReport(const Options& options) {
         }
     Report report;
     report.keepModels = !options.formulaFolders.empty();
+    // The formulas are found first, so that only a model that has one is kept while the logs are read.
+    if (report.keepModels) report.formulas = findFormulas(options.formulaFolders, warnings);
     readModels(report.keepModels);
     const unsigned threads = options.jobs != 0 ? cappedJobs(options.jobs) : threadCount();
     if (!readCampaigns(options.campaigns, threads, !options.quiet, report, std::cerr, error, options.output)) {
@@ -58,7 +60,7 @@ int runReport(const Options& options) {
         return 1;
     }
     judgeCampaigns(report, options.timeout);
-    checkAnswers(report, options.formulaFolders, metadata, threads, warnings);
+    checkAnswers(report, !options.formulaFolders.empty(), metadata, threads, warnings);
     tally(report, warnings);
     for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << validUtf8(warning) << '\n';
     // Two answers to one instance mean a solver is wrong. A few are named; all are in disagreements.csv.

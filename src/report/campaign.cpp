@@ -228,6 +228,11 @@ bool listTyped(const std::string& directory, DirectoryListing& listing, std::vec
     return !listing.failed();
 }
 
+// A model costs memory until its formula is read: kept only for a SAT claim whose formula was found.
+bool wantsModel(const Report& report, const Run& run) {
+    return report.keepModels && run.claim() == Status::Sat && report.formulas.count(run.instance) > 0;
+}
+
 std::string_view directoryOf(std::string_view relative) {
     const std::size_t slash = relative.rfind('/');
     return slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash);
@@ -538,7 +543,7 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
             err << "quorvex-report: cannot read " << validUtf8(source.directory + ":" + log.member) << ": "
                 << validUtf8(run.end.readError.view().substr(run.end.readError.view().find(": ") + 2)) << '\n';
         }
-        if (!report.keepModels || run.claim() != Status::Sat) run.model.reset();
+        if (!wantsModel(report, run)) run.model.reset();
         campaign.runs.push_back(std::move(run));
     }
     for (std::size_t index = 0; index < sideErrors.size(); ++index)
@@ -633,7 +638,7 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
                     << readError.substr(readError.find(": ") + 2) << '\n';
             }
             // A model is two bits a variable: kept only where a formula may check it.
-            if (!report.keepModels || run.claim() != Status::Sat) run.model.reset();
+            if (!wantsModel(report, run)) run.model.reset();
             runs.push_back(std::move(run));
             bar.advance();
         }

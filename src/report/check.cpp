@@ -89,6 +89,11 @@ public:
         } else if (formulas_) {
             info.problem = "no formula found";
             unchecked = true;
+            for (Run* run : runs)
+                if (run->status == Status::Sat) {
+                    run->modelCheck = "MISSING";
+                    addReason(*run, "no formula found");
+                }
         }
         // The models are checked: their memory goes back before the next instances are read.
         for (Run* run : runs) run->model.reset();
@@ -182,13 +187,19 @@ private:
 
 void checkAnswers(Report& report, const std::vector<std::string>& formulaFolders, const Metadata& metadata,
                   unsigned threads, std::vector<std::string>& warnings) {
-    report.checks.clear();
-    report.checked = !formulaFolders.empty() || !metadata.byInstance.empty() || !metadata.byHash.empty();
-    if (!report.checked) return;
-    std::map<std::string, std::string> formulas;
-    if (!formulaFolders.empty()) formulas = findFormulas(formulaFolders, warnings);
+    report.formulas.clear();
+    if (!formulaFolders.empty()) report.formulas = findFormulas(formulaFolders, warnings);
+    checkAnswers(report, !formulaFolders.empty(), metadata, threads, warnings);
+}
 
-    Checker checker(report, metadata, !formulaFolders.empty(), warnings);
+void checkAnswers(Report& report, bool formulaFolders, const Metadata& metadata, unsigned threads,
+                  std::vector<std::string>& warnings) {
+    report.checks.clear();
+    report.checked = formulaFolders || !metadata.byInstance.empty() || !metadata.byHash.empty();
+    if (!report.checked) return;
+    const std::map<std::string, std::string>& formulas = report.formulas;
+
+    Checker checker(report, metadata, formulaFolders, warnings);
     for (Campaign& campaign : report.campaigns)
         for (Run& run : campaign.runs) checker.byInstance[run.instance].push_back(&run);
 

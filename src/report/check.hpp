@@ -15,6 +15,10 @@
 // folders nor metadata rows it leaves the report as it is.
 void checkAnswers(Report& report, const std::vector<std::string>& formulaFolders, const Metadata& metadata,
                   unsigned threads, std::vector<std::string>& warnings);
+// The same with the formulas found already (report.formulas, by findFormulas
+// before the logs were read); formulaFolders: --cnf was given.
+void checkAnswers(Report& report, bool formulaFolders, const Metadata& metadata, unsigned threads,
+                  std::vector<std::string>& warnings);
 
 // Each wrong run, in runs.csv's order: "CAMPAIGN on INSTANCE: ANSWER, why".
 std::vector<std::string> wrongAnswers(const Report& report);

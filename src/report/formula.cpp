@@ -25,9 +25,11 @@
 #include "channel.hpp"
 namespace {
 
-// Variables beyond this are not kept in a model (a quarter of a GB of bits);
-// a model naming one is left unchecked rather than judged on a guess.
-constexpr long long kKeptVariables = 1LL << 30;
+// The bits of a model cover this many variables at least, and at most this
+// many per literal given: a model naming a few huge variables keeps them in
+// its sorted list instead (a "v" line's 2^30 would cost a quarter of a GB).
+constexpr std::uint64_t kModelStartVariables = 1 << 16;
+constexpr std::uint64_t kModelVariablesPerLiteral = 32;
 constexpr std::size_t kBlock = 1 << 20;
 constexpr std::size_t kBlocksInFlight = 4;
 
@@ -47,26 +49,87 @@ void Model::add(long long literal) {
         ended_ = true;
         return;
     }
+    ++given_;
     const long long variable = literal < 0 ? -literal : literal;
     largest_ = std::max(largest_, variable);
-    if (variable > kKeptVariables) return;
+    const auto covered = static_cast<std::uint64_t>(bits_.size()) * 4;
+    if (static_cast<std::uint64_t>(variable) >= covered) grow(variable);
+    if (static_cast<std::uint64_t>(variable) >= static_cast<std::uint64_t>(bits_.size()) * 4) {
+        far_.push_back(static_cast<std::uint64_t>(variable) << 2 | (literal > 0 ? 1u : 2u));
+        return;
+    }
     const std::size_t byte = static_cast<std::size_t>(variable >> 2);
-    if (byte >= bits_.size())
-        bits_.resize(std::min(std::max(byte + 1, bits_.size() * 2), static_cast<std::size_t>(kKeptVariables / 4 + 1)), 0);
     const int shift = static_cast<int>(variable & 3) * 2;
     bits_[byte] = static_cast<std::uint8_t>(bits_[byte] | ((literal > 0 ? 1 : 2) << shift));
-    if (((bits_[byte] >> shift) & 3) == 3 && problem.empty()) {
-        problem = "variable ";
-        problem += std::to_string(variable);
-        problem += " given both values";
+    if (((bits_[byte] >> shift) & 3) == 3) contradiction(variable);
+}
+
+// The bits grow to cover the variable when the literals given so far pay for
+// it, doubling so that the list's literals are moved in a few times at most.
+void Model::grow(long long variable) {
+    const std::uint64_t affordable = std::max(kModelStartVariables, kModelVariablesPerLiteral * given_);
+    if (static_cast<std::uint64_t>(variable) >= affordable) return;
+    std::uint64_t covered = std::max<std::uint64_t>(static_cast<std::uint64_t>(bits_.size()) * 4, 64);
+    while (covered <= static_cast<std::uint64_t>(variable)) covered *= 2;
+    covered = std::min(covered, affordable);
+    bits_.resize(static_cast<std::size_t>(covered / 4), 0);
+    // The list's literals the bits now cover move into them.
+    std::vector<std::uint64_t> still;
+    for (const std::uint64_t entry : far_) {
+        const std::uint64_t v = entry >> 2;
+        if (v >= covered) {
+            still.push_back(entry);
+            continue;
+        }
+        const int shift = static_cast<int>(v & 3) * 2;
+        std::uint8_t& byte = bits_[static_cast<std::size_t>(v >> 2)];
+        byte = static_cast<std::uint8_t>(byte | ((entry & 3) << shift));
+        if (((byte >> shift) & 3) == 3) contradiction(static_cast<long long>(v));
     }
+    far_.swap(still);
+}
+
+void Model::contradiction(long long variable) {
+    if (!problem.empty()) return;
+    problem = "variable ";
+    problem += std::to_string(variable);
+    problem += " given both values";
+}
+
+void Model::seal() {
+    if (sealed_) return;
+    sealed_ = true;
+    std::sort(far_.begin(), far_.end());
+    // One entry per variable, its bits joined: both values given is a contradiction.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < far_.size(); ++i) {
+        if (kept > 0 && far_[kept - 1] >> 2 == far_[i] >> 2) {
+            far_[kept - 1] |= far_[i] & 3;
+            if ((far_[kept - 1] & 3) == 3) contradiction(static_cast<long long>(far_[i] >> 2));
+            continue;
+        }
+        far_[kept++] = far_[i];
+    }
+    far_.resize(kept);
+    far_.shrink_to_fit();
+}
+
+unsigned Model::farBits(std::uint64_t variable) const {
+    if (!sealed_) {
+        unsigned bits = 0;
+        for (const std::uint64_t entry : far_)
+            if (entry >> 2 == variable) bits |= static_cast<unsigned>(entry & 3);
+        return bits;
+    }
+    const auto at = std::lower_bound(far_.begin(), far_.end(), variable << 2);
+    return at != far_.end() && *at >> 2 == variable ? static_cast<unsigned>(*at & 3) : 0u;
 }
 
 int Model::value(long long variable) const {
     if (variable <= 0) return 0;
     const auto byte = static_cast<unsigned long long>(variable >> 2);
-    if (byte >= bits_.size()) return 0;
-    const int bits = (bits_[byte] >> (static_cast<int>(variable & 3) * 2)) & 3;
+    const unsigned bits = byte < bits_.size() ? (bits_[byte] >> (static_cast<int>(variable & 3) * 2)) & 3
+                                              : farBits(static_cast<std::uint64_t>(variable));
     return bits == 1 ? 1 : bits == 2 ? -1 : 0;  // 3: both given, a contradiction
 }
 
@@ -239,7 +302,7 @@ public:
         wrongAt_.assign(models.size(), 0);
         for (std::size_t i = 0; i < models.size(); ++i)
             if (models[i] && models[i]->seen() && models[i]->problem.empty())
-                alive_.push_back({static_cast<int>(i), models[i]->bits().data(), models[i]->bits().size()});
+                alive_.push_back({static_cast<int>(i), models[i], models[i]->bits().data(), models[i]->bits().size()});
         if (alive_.empty()) return;
         for (std::size_t i = 1; i < kBlocksInFlight; ++i) free_.push(Batch());
         current_.literals.reserve(kBatchLiterals);
@@ -281,7 +344,8 @@ private:
     };
     // A model not yet wrong, with its bits at hand.
     struct Alive {
-        int model;
+        int index;
+        const Model* model;
         const std::uint8_t* bits;
         std::size_t size;
         bool open = false;  // it satisfies the literals of the open clause checked so far
@@ -317,7 +381,8 @@ private:
                     const std::uint64_t literal = batch.literals[i];
                     const std::uint64_t variable = literal >> 1;
                     const auto byte = static_cast<std::size_t>(variable >> 2);
-                    const unsigned bits = byte < alive.size ? alive.bits[byte] : 0;
+                    // Beyond the bits only for the few literals a model keeps in its list.
+                    const unsigned bits = byte < alive.size ? alive.bits[byte] : alive.model->farBits(variable) << ((variable & 3) * 2);
                     any |= ((bits >> ((variable & 3) * 2)) & 3) == ((literal & 1) ? 2u : 1u);
                 }
                 return any;
@@ -329,7 +394,7 @@ private:
                 const bool satisfied = satisfies(start, end) || alive.open;
                 alive.open = false;
                 if (!satisfied) {
-                    wrongAt_[static_cast<std::size_t>(alive.model)] = first_ + static_cast<long long>(clause);
+                    wrongAt_[static_cast<std::size_t>(alive.index)] = first_ + static_cast<long long>(clause);
                     wrong = true;
                     break;
                 }
@@ -337,7 +402,7 @@ private:
             }
             if (!wrong) alive.open = satisfies(start, batch.literals.size()) || alive.open;
         }
-        std::erase_if(alive_, [&](const Alive& alive) { return wrongAt_[static_cast<std::size_t>(alive.model)] != 0; });
+        std::erase_if(alive_, [&](const Alive& alive) { return wrongAt_[static_cast<std::size_t>(alive.index)] != 0; });
         first_ += static_cast<long long>(batch.ends.size());
     }
 
@@ -836,10 +901,6 @@ Formula readFormula(const std::string& path, const std::vector<const Model*>& mo
             check.reason = model->problem;
         } else if (model->largest() > variables) {
             check.reason = beyond(model->largest(), variables);
-        } else if (model->largest() > kKeptVariables) {
-            check.reason = "model sets variable ";
-            check.reason += std::to_string(model->largest());
-            check.reason += ", more than can be kept";
         } else if (cnf.wrongAt(i) != 0) {
             std::string clause = "clause ";
             clause += std::to_string(cnf.wrongAt(i));

@@ -12,27 +12,38 @@
 
 #include "report.hpp"
 
-// A model as a log prints it ("v" lines), two bits per variable so that a
-// campaign's models fit in memory whatever the formulas' size.
+// A model as a log prints it ("v" lines): two bits per variable up to a
+// bound that grows with the literals given (eight bytes of bits per literal at
+// most), and a sorted list of the few literals beyond it, so that a model
+// costs memory by the literals it holds, never by the largest variable it names.
 class Model {
 public:
     // Sets |literal| to the literal's sign; 0 ends the model. A second,
     // contradicting literal of one variable is remembered as a problem.
     void add(long long literal);
+    // After the last literal: sorts the literals beyond the bits and finds
+    // contradictions among them. add() may not be called afterwards.
+    void seal();
     // +1 true, -1 false, 0 not given, for variables from 1.
     int value(long long variable) const;
     long long largest() const { return largest_; }  // the largest variable given
     bool seen() const { return seen_; }             // a "v" line was read
     bool ended() const { return ended_; }           // its closing 0 was read
-    // Per variable v, bits 2*(v%4) and up of byte v/4: 1 given true, 2 given false, 3 both.
+    // Per variable v below bits().size() * 4, bits 2*(v%4) and up of byte v/4: 1 given true, 2 given false, 3 both.
     const std::vector<std::uint8_t>& bits() const { return bits_; }
+    // The two bits of a variable beyond bits(), from the sorted list (seal() first).
+    unsigned farBits(std::uint64_t variable) const;
     std::string problem;  // the first fault of its lines (junk, contradiction, literals after the 0), empty if none
     void markSeen() { seen_ = true; }
 
 private:
+    void grow(long long variable);
+    void contradiction(long long variable);
     std::vector<std::uint8_t> bits_;  // per variable: bit 0 given true, bit 1 given false
+    std::vector<std::uint64_t> far_;  // variable << 2 | its bits, beyond bits_; sorted, one per variable, once sealed
+    std::uint64_t given_ = 0;         // literals added
     long long largest_ = 0;
-    bool seen_ = false, ended_ = false;
+    bool seen_ = false, ended_ = false, sealed_ = false;
 };
 
 enum class ModelVerdict { Verified, Wrong, Missing };

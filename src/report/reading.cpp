@@ -387,6 +387,7 @@ void finishReading(const Reading& whole, Run& run) {
     run.decisions = reading.decisions;
     run.propagations = reading.propagations;
     run.printedLimit = reading.printedLimit;
+    if (reading.model) reading.model->seal();
     run.model = reading.model;
     if (runlim.limit && (!run.printedLimit || *runlim.limit > *run.printedLimit)) run.printedLimit = runlim.limit;
     if (!wrapper.name.empty()) wrapperEnd(wrapper, run);

@@ -268,6 +268,9 @@ struct Report {
     int unreadable = 0;           // logs that could not be read
     int unlisted = 0;             // subdirectories of campaigns that could not be listed
     bool keepModels = false;      // formulas are to be checked: SAT runs keep their models until then
+    // Instance name -> formula path, found before the logs are read: a SAT run
+    // of an instance without a formula keeps no model.
+    std::map<std::string, std::string> formulas;
     bool checked = false;         // --cnf or --meta was given: instances.csv and the check columns mean something
     std::map<std::string, InstanceCheck> checks;  // by instance name, every instance of the union when checked
 };

@@ -139,7 +139,7 @@ TEST(ReportChecks, AnswersAgainstModelsFormulasAndMetadata) {
               "a,also,SAT,,VERIFIED,ok\n"
               "a,broken,SAT,,,\n"  // its formula cannot be read: left unchecked
               "a,nosat,UNSAT,,,\n"  // no model, no metadata: nothing decides
-              "a,meta-only,SAT,,,\n"  // no formula found: unchecked, whatever the metadata says
+              "a,meta-only,SAT,no formula found,MISSING,\n"  // no formula: its model MISSING, unchecked whatever the metadata says
 
               "a,late,UNKNOWN,,,\n"
               "b,small,SAT,model: clause 1 unsatisfied,WRONG,wrong\n"
@@ -150,7 +150,7 @@ TEST(ReportChecks, AnswersAgainstModelsFormulasAndMetadata) {
               "c,small,UNSAT,a model of a satisfies the formula,,wrong\n"
               "c,also,SAT,model sets variable 4, the formula has 3,MISSING,ok\n"
               "c,nosat,UNSAT,,,\n"
-              "c,meta-only,SAT,,,\n");
+              "c,meta-only,SAT,no formula found,MISSING,\n");
     ASSERT_EQ(checked.report.summary.size(), 4u);
     const SummaryRow &a = checked.report.summary[0], &b = checked.report.summary[1], &c = checked.report.summary[2],
                      &vbs = checked.report.summary[3];

@@ -437,6 +437,58 @@ TEST(ModelBits, ValuesAndProblems) {
     EXPECT_EQ(ended.value(7), 0);
 }
 
+// Variables far beyond the literals given cost no bits: a "v" line naming
+// 2^30 or 2^40 keeps a list entry, not a quarter of a GB, and still reads and checks.
+TEST(ModelBits, HugeVariablesCostTheirLiteralsOnly) {
+    Model model;
+    for (long long literal : {1LL, -2LL, 1LL << 30, -(1LL << 40), 70000LL, (1LL << 30) + 1}) model.add(literal);
+    model.add(0);
+    model.seal();
+    EXPECT_EQ(model.problem, "");
+    EXPECT_LE(model.bits().size(), 1u << 14);  // the first bits only: 2^16 variables
+    EXPECT_EQ(model.value(1), 1);
+    EXPECT_EQ(model.value(2), -1);
+    EXPECT_EQ(model.value(1LL << 30), 1);
+    EXPECT_EQ(model.value((1LL << 30) + 1), 1);
+    EXPECT_EQ(model.value(1LL << 40), -1);
+    EXPECT_EQ(model.value(70000), 1);
+    EXPECT_EQ(model.value(70001), 0);
+    EXPECT_EQ(model.value((1LL << 30) - 1), 0);
+    EXPECT_EQ(model.largest(), 1LL << 40);
+
+    // A contradiction among the listed ones is found when the model is sealed.
+    Model twice;
+    for (long long literal : {1LL << 35, 5LL, -(1LL << 35)}) twice.add(literal);
+    twice.seal();
+    EXPECT_EQ(twice.problem, "variable 34359738368 given both values");
+    EXPECT_EQ(twice.value(1LL << 35), 0);
+
+    // A model in order grows its bits as it goes; listed literals move in.
+    Model ordered;
+    ordered.add(200000);  // beyond the first bits: listed
+    for (long long v = 1; v <= 10000; ++v) ordered.add(v % 2 ? v : -v);
+    ordered.add(-250000);  // 10,000 literals pay for bits this far: they grow, and take 200000 in
+    ordered.seal();
+    EXPECT_GE(ordered.bits().size() * 4, 250001u);
+    EXPECT_EQ(ordered.value(250000), -1);
+    EXPECT_EQ(ordered.value(200000), 1);
+    EXPECT_EQ(ordered.value(9999), 1);
+    EXPECT_EQ(ordered.value(10000), -1);
+
+    // Checked against a formula of three variables: set beyond it, the model is MISSING, not memory.
+    ScratchDir dir;
+    putFile(dir / "f.cnf", "p cnf 3 2\n1 2 0\n-2 3 0\n");
+    Model beyond;
+    for (long long literal : {1LL, 2LL, 3LL, 1LL << 40, 0LL}) beyond.add(literal);
+    beyond.seal();
+    std::vector<ModelCheck> checks;
+    const Formula formula = readFormula(dir / "f.cnf", {&beyond}, checks);
+    ASSERT_EQ(formula.problem, "");
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].verdict, ModelVerdict::Missing);
+    EXPECT_EQ(checks[0].reason, "model sets variable 1099511627776, the formula has 3");
+}
+
 TEST(FindFormulas, InstancesFromNamesAndDuplicates) {
     ScratchDir dir;
     for (const char* name : {"a/x.cnf", "a/y.cnf.xz", "b/deep/z.cnf.gz", "b/x.cnf.bz2", "b/w.cnf.lzma", "b/v.cnf.zst",
