@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "check.hpp"
+#include "exhausted.hpp"
 #include "folder.hpp"
 #include "formats.hpp"
 #include "output.hpp"
@@ -31,16 +32,8 @@ unsigned cappedJobs(unsigned jobs) {
     return std::clamp(std::min(jobs, available), 1u, most);
 }
 
-}  // namespace
-
-int runReport(const Options& options) {
+int reportInto(const Options& options, ReportFolder& folder) {
     std::string error;
-    // The output is checked, and its temporary folder made, before anything is read.
-    ReportFolder folder;
-    if (const FolderStatus status = folder.prepare(options.output, error); status != FolderStatus::Ready) {
-        std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
-        return status == FolderStatus::Refused ? 2 : 1;
-    }
     // The metadata is read first: a file that cannot be read stops the run before the logs are.
     Metadata metadata;
     std::vector<std::string> warnings;
@@ -102,4 +95,26 @@ int runReport(const Options& options) {
         std::cerr << "quorvex-report: " << report.unlisted << (report.unlisted == 1 ? " directory" : " directories")
                   << " could not be listed\n";
     return report.unreadable > 0 || report.unlisted > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int runReport(const Options& options) {
+    std::string error;
+    // The output is checked, and its temporary folder made, before anything is read.
+    ReportFolder folder;
+    if (const FolderStatus status = folder.prepare(options.output, error); status != FolderStatus::Ready) {
+        std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
+        return status == FolderStatus::Refused ? 2 : 1;
+    }
+    // Memory that runs out stops the run like any failure: the temporary folder
+    // goes with the folder's end, and an earlier report stays as it was.
+    try {
+        return reportInto(options, folder);
+    } catch (const MemoryExhausted& exhausted) {
+        std::cerr << "quorvex-report: " << exhausted.what() << '\n';
+    } catch (const std::bad_alloc&) {
+        std::cerr << "quorvex-report: out of memory\n";
+    }
+    return 1;
 }

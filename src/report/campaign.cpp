@@ -22,6 +22,7 @@
 #include "logreader.hpp"
 #include "output.hpp"
 #include "pipeline.hpp"
+#include "exhausted.hpp"
 #include "summary.hpp"
 #include "walk.hpp"
 
@@ -455,7 +456,7 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
     std::vector<std::string> sideErrors;  // why a side file could not be read to its end, by its index
     std::vector<std::string> members;
     std::string brokenMember;
-    const std::string failure = archive.forEachMember(source.directory, [&](const std::string& member, const BlockSource& block) {
+    const auto readMember = [&](const std::string& member, const BlockSource& block) {
         std::string path = member;
         while (path.starts_with("./")) path.erase(0, 2);
         if (path.empty() || hiddenPath(path)) return;
@@ -493,6 +494,13 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
             brokenMember = path;
         }
         logs.push_back(std::move(log));
+    };
+    const std::string failure = archive.forEachMember(source.directory, [&](const std::string& member, const BlockSource& block) {
+        try {
+            readMember(member, block);
+        } catch (const std::bad_alloc&) {
+            throw MemoryExhausted(validUtf8(source.directory + ":" + member));
+        }
     });
     if (!failure.empty() && members.empty()) {
         error = "cannot read the campaign archive " + source.directory + ": " + failure;
@@ -579,7 +587,11 @@ struct LogBatch {
             placeRun(relative, run);
             run.log = validUtf8(relative);
             worker.path = listing->path(i);
-            worker.opener.read(worker.path, listing->sides(i), run);
+            try {
+                worker.opener.read(worker.path, listing->sides(i), run);
+            } catch (const std::bad_alloc&) {
+                throw MemoryExhausted(validUtf8(worker.path));
+            }
             run.solver = validUtf8(run.solver);
         }
     }

@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "exhausted.hpp"
+#include "output.hpp"
 #include "pipeline.hpp"
 #include "summary.hpp"
 
@@ -21,7 +23,12 @@ struct FormulaTask {
     Formula formula;
     std::vector<ModelCheck> checks;
     void run(NoContext&) {
-        if (!path.empty()) formula = readFormula(path, models, checks);
+        if (path.empty()) return;
+        try {
+            formula = readFormula(path, models, checks);
+        } catch (const std::bad_alloc&) {
+            throw MemoryExhausted("the formula " + validUtf8(path));
+        }
     }
 };
 
