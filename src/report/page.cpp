@@ -2,9 +2,11 @@
 // the plots inlined, every text from the logs escaped.
 #include "page.hpp"
 
+#include "archive.hpp"
 #include "output.hpp"
 #include "summary.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -25,6 +27,8 @@ extern const char kPageJs[];
 extern const char kPageCss[];
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Length of the valid UTF-8 sequence at s[i], or 0.
 std::size_t utf8Length(std::string_view s, std::size_t i) {
@@ -164,27 +168,38 @@ std::string urlPath(std::string_view path) {
     return out;
 }
 
-// Where a campaign's logs are linked from: relative to the report folder, so
-// the links survive moving both together, else absolute.
-std::string linkBase(const Campaign& campaign, const std::string& folder) {
-    namespace fs = std::filesystem;
+// How a campaign's logs are linked: from a folder, each log under the
+// folder's link; from an archive, the archive itself, which a browser can
+// open where it cannot open a member.
+struct LogLinks {
+    std::string base;     // percent-encoded; empty where the campaign cannot be found
+    std::string archive;  // the archive's file name, as the runs' logs begin with it; empty for a folder
+};
+
+// Relative to the report folder, so the links survive moving both together,
+// else absolute.
+LogLinks logLinks(const Campaign& campaign, const std::string& folder) {
+    LogLinks links;
+    const std::string& directory = campaign.directory;
     std::error_code failure;
-    const fs::path directory = fs::weakly_canonical(fs::absolute(campaign.directory, failure), failure);
-    if (failure) return {};
+    const bool archive = archiveName(directory) && !fs::is_directory(directory, failure);
+    if (archive) links.archive = campaign.directory.substr(campaign.directory.rfind('/') + 1);
+    const fs::path path = fs::weakly_canonical(fs::absolute(directory, failure), failure);
+    if (failure) return links;
+    const std::string slash = archive ? "" : "/";
+    links.base = "file://" + urlPath(path.generic_string() + (path.generic_string().ends_with('/') ? "" : slash));
     if (!folder.empty()) {
         const fs::path home = fs::weakly_canonical(fs::absolute(folder, failure), failure);
         if (!failure) {
-            const fs::path relative = directory.lexically_relative(home);
+            const fs::path relative = path.lexically_relative(home);
             if (!relative.empty()) {
                 std::string text = relative.generic_string();
                 if (text == ".") text.clear();
-                return urlPath(text.empty() ? text : text + "/");
+                links.base = urlPath(text.empty() ? text : text + slash);
             }
         }
     }
-    std::string text = directory.generic_string();
-    if (!text.ends_with('/')) text += '/';
-    return "file://" + urlPath(text);
+    return links;
 }
 
 int statusCode(Status status) { return static_cast<int>(status); }
@@ -199,11 +214,15 @@ std::string pageData(const Report& report) {
     out += report.limit ? nineDigits(*report.limit) : "null";
     out += ",\"statuses\":[\"SAT\",\"UNSAT\",\"UNKNOWN\",\"TIMEOUT\",\"MEMOUT\",\"ERROR\"],\"campaigns\":[";
     for (std::size_t c = 0; c < campaigns; ++c) {
-        const std::string base = linkBase(report.campaigns[c], report.folder);
+        const LogLinks links = logLinks(report.campaigns[c], report.folder);
         out += c ? ",{\"label\":" : "{\"label\":";
         out += jsonString(report.campaigns[c].label);
         out += ",\"base\":";
-        out += base.empty() ? std::string("null") : jsonString(base);
+        out += links.base.empty() ? std::string("null") : jsonString(links.base);
+        if (!links.archive.empty()) {
+            out += ",\"archive\":";
+            out += jsonString(links.archive);
+        }
         out += "}";
     }
     out += "],\"solved\":[";
