@@ -554,16 +554,17 @@ TEST_F(PageBrowserTest, TheInteractivePartsWork) {
     EXPECT_EQ(result.results[15], "opened 2 2");
 }
 
-// Logs named with what a link must encode, in a campaign folder named so
-// too; and an archive campaign, whose link is the archive. Made under dir
-// and reported into dir/out by the real binary.
+// Logs named with what a link must encode, and with bytes that are not
+// UTF-8, in a campaign folder named so too; and an archive campaign, whose
+// link is the archive. Made under dir and reported into dir/out by the real
+// binary.
 struct LinkCase {
     std::string file;   // under dir: the file the link must open
     std::string title;  // the link's title: the log as the page names it
 };
 std::vector<LinkCase> writeLinkCampaigns(const fs::path& dir) {
     const std::string sat = fileText(REPORT_FIXTURES_DIR "/minisat/result_sat50.txt");
-    const std::string folder = "c #?% \xc3\xa9";
+    const std::string folder = "c #?%\xff \xc3\xa9";  // U+FFFD in the page: found again by its bytes
     std::vector<LinkCase> cases;
     for (const auto& [name, title] : std::vector<std::pair<std::string, std::string>>{
              {"plain.txt", "plain.txt"},
@@ -574,17 +575,22 @@ std::vector<LinkCase> writeLinkCampaigns(const fs::path& dir) {
              {"caf\xc3\xa9 \xe2\x82\xac.txt", "caf\xc3\xa9 \xe2\x82\xac.txt"},
              {"amp&quote'dq\".txt", "amp&quote'dq\".txt"},
              {"colon:back\\slash.txt", "colon:back\\slash.txt"},
-             {"fam ily/in#sub.txt", "fam ily/in#sub.txt"}}) {
+             {"\xff\xfe.txt", "\xEF\xBF\xBD\xEF\xBF\xBD.txt"},
+             {"fam ily/in#sub.txt", "fam ily/in#sub.txt"},
+             {"fam\xe9/x.txt", "fam\xEF\xBF\xBD/x.txt"},
+             // Two files of one name in the page: the solving run's is the one shown, the second in byte order.
+             {"dup\xff.txt", "dup\xEF\xBF\xBD.txt"}}) {
         const fs::path path = dir / folder / name;
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << sat;
         cases.push_back({folder + "/" + name, title});
     }
+    std::ofstream(dir / folder / "dup\xfe.txt", std::ios::binary) << "no answer here\n";
     fs::create_directories(dir / "top/sub dir");
     std::ofstream(dir / "top/sub dir/m#1.txt", std::ios::binary) << sat;
-    const std::string archive = "arch ive#.tar";
+    const std::string archive = "arch\xff #.tar";
     EXPECT_EQ(std::system(("cd '" + dir.string() + "' && tar -cf '" + archive + "' 'top/sub dir/m#1.txt'").c_str()), 0);
-    cases.push_back({archive, "top/sub dir/m#1.txt in arch ive#.tar"});
+    cases.push_back({archive, "top/sub dir/m#1.txt in arch\xEF\xBF\xBD #.tar"});
     const Outcome outcome = runReportBinary({"-q", "-o", (dir / "out").string(), (dir / folder).string(), (dir / archive).string()});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     return cases;
@@ -605,7 +611,8 @@ std::string filePath(const std::string& url) {
 }
 
 // The data gives the campaigns' links: relative to the report folder, a
-// folder's with its slash, an archive's the file.
+// folder's with its slash, an archive's the file; the bytes of the logs
+// named otherwise in the page, by instance.
 TEST(PageTest, LinksEachCampaignFromTheReportFolder) {
     const fs::path dir = freshDir("quorvex-links");
     writeLinkCampaigns(dir);
@@ -614,9 +621,11 @@ TEST(PageTest, LinksEachCampaignFromTheReportFolder) {
     const std::string data = dataOf(html);
     const std::size_t at = data.find("\"campaigns\":");
     ASSERT_NE(at, std::string::npos) << data.substr(0, 400);
+    // Instances in name order: dup (3), fam\xe9's x (11), the two bytes (12).
     EXPECT_EQ(data.substr(at, data.find("],", at) + 1 - at),
-              "\"campaigns\":[{\"label\":\"c #?% \xC3\xA9\",\"base\":\"../c%20%23%3F%25%20%C3%A9/\"},"
-              "{\"label\":\"arch ive#\",\"base\":\"../arch%20ive%23.tar\",\"archive\":\"arch ive#.tar\"}]");
+              "\"campaigns\":[{\"label\":\"c #?%\xEF\xBF\xBD \xC3\xA9\",\"base\":\"../c%20%23%3F%25%FF%20%C3%A9/\","
+              "\"hrefs\":{\"3\":\"dup%FF.txt\",\"11\":\"fam%E9/x.txt\",\"12\":\"%FF%FE.txt\"}},"
+              "{\"label\":\"arch\xEF\xBF\xBD #\",\"base\":\"../arch%FF%20%23.tar\",\"archive\":\"arch\xEF\xBF\xBD #.tar\"}]");
 }
 
 // Every link to a log opens its file: the table's and the scatter point's

@@ -31,7 +31,8 @@
   };
   // A run's log: its link (null where the campaign could not be found) and
   // its name. An archive's member is named with its archive, which the link
-  // opens, as a browser cannot open a member.
+  // opens, as a browser cannot open a member; a log whose name is not UTF-8
+  // is linked by its bytes, which the data gives.
   function logOf(k, i) {
     if (k === VBS) k = data.best[i];
     if (k < 0 || data.status[k][i] < 0) return null;
@@ -40,7 +41,8 @@
       const member = name.startsWith(c.archive + ':') ? name.slice(c.archive.length + 1) : name;
       return {href: c.base, name: member + ' in ' + c.archive};
     }
-    const path = name.split('/').map(encodeURIComponent).join('/');
+    const bytes = c.hrefs !== undefined ? c.hrefs[i] : undefined;
+    const path = bytes !== undefined ? bytes : name.split('/').map(encodeURIComponent).join('/');
     return {href: c.base === null ? null : c.base + path, name};
   }
   const solvedTime = (k, i) => solvedCode(side.status(k, i)) ? side.time(k, i) : null;
