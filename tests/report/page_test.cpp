@@ -667,6 +667,81 @@ TEST_F(PageBrowserTest, LogLinksOpenTheirFiles) {
     EXPECT_EQ(opened["point"], expected);
 }
 
+// Labels that would end the page's script or data, open a comment or an
+// element, or are not text at all: the page, its data and its inlined plots
+// hold, and each label shows as itself wherever the page or its script puts it.
+TEST_F(PageBrowserTest, AnyLabelShowsAsItselfEverywhere) {
+    const std::string replaced = "\xEF\xBF\xBD";
+    const std::vector<std::pair<std::string, std::string>> cases = {  // label, as shown
+        {"</script><script>alert(1)</script>", "</script><script>alert(1)</script>"},
+        {"<!-- a]]>b -- <![CDATA[", "<!-- a]]>b -- <![CDATA["},
+        {"&amp; <b>bold</b> &#0;", "&amp; <b>bold</b> &#0;"},
+        {"q\"u'o`te \\u0022", "q\"u'o`te \\u0022"},
+        {"bytes \xff\xfe\xc3", "bytes " + replaced + replaced + replaced},
+        {"caf\xc3\xa9 \xf0\x9f\x98\x80", "caf\xc3\xa9 \xf0\x9f\x98\x80"},
+    };
+    std::vector<std::string> labels;
+    std::vector<std::optional<SampleCell>> cells;
+    for (const auto& [label, shown] : cases) {
+        labels.push_back(label);
+        cells.push_back(cell(Status::Sat, 1.0 + static_cast<double>(labels.size())));
+    }
+    Report report;
+    buildReport(report, labels, {{"x", cells}}, 10.0);
+    std::vector<std::string> svgs;
+    std::string error;
+    ASSERT_TRUE(writePlots(report, dir.string(), svgs, error, {{0, 1}})) << error;
+    const std::string html = renderPage(report, svgs, dir.string());
+    EXPECT_EQ(countOf(html, "<script"), kPageScripts);
+    EXPECT_EQ(countOf(html, "</script"), kPageScripts);
+    EXPECT_TRUE(validUtf8(html));
+    std::ofstream(dir / "index.html", std::ios::binary) << html;
+
+    // A line per place the labels show, each label after a tab.
+    const BrowserResult result = openInBrowser(chromium, dir / "index.html", dir / "shot.png", R"js((() => {
+  const q = window.quorvex, C = q.charts.cactus.data.datasets.length - 1;
+  const line = (name, texts) => [name].concat(texts.slice(0, C)).join('\t');
+  const out = [
+    line('summary', [...document.querySelectorAll('#summary-table tbody tr')].map((tr) => tr.cells[0].textContent)),
+    line('campaigns', [...document.querySelectorAll('table.campaigns tbody tr')].map((tr) => tr.cells[0].textContent)),
+    line('heading', [...document.querySelectorAll('#instances-table thead th.run')].map((th) => th.textContent)),
+    line('tip', [...document.querySelectorAll('#instances-table thead th.run')].map((th) => th.title.slice(8))),
+    line('cactus', q.charts.cactus.data.datasets.map((d) => d.label)),
+    line('select', [...document.getElementById('scatter-x').options].map((o) => o.textContent)),
+  ];
+  const x = document.getElementById('scatter-x'), y = document.getElementById('scatter-y');
+  out.push(line('axis', [...x.options].map((o) => {
+    x.value = o.value;
+    x.dispatchEvent(new Event('change'));
+    return q.charts.scatter.options.scales.x.title.text.replace(/: CPU time \(s\)$/, '');
+  })));
+  out.push(line('point', [...x.options].map((o) => {
+    x.value = y.value = o.value;
+    q.openPoint(0, false);
+    return document.querySelector('#scatter-point a').textContent.replace(/ log$/, '');
+  })));
+  out.push('fastest\t' + document.querySelector('#instances-table tbody tr').lastElementChild.textContent);
+  return out.join('\n');
+})())js");
+    EXPECT_TRUE(result.problems.empty()) << result.output;
+    std::string shown;
+    for (const auto& [label, text] : cases) shown += "\t" + text;
+    const std::vector<std::string> expected = {"summary" + shown, "campaigns" + shown, "heading" + shown, "tip" + shown,
+                                               "cactus" + shown,  "select" + shown,    "axis" + shown,    "point" + shown,
+                                               "fastest\t" + cases[0].second};
+    EXPECT_EQ(result.results, expected) << result.output;
+
+    // Without scripts the inlined plots show, labels and all.
+    const BrowserResult still = openInBrowser(chromium, dir / "index.html", dir / "shot.png",
+                                              "[...document.querySelectorAll('svg text')].map((t) => t.textContent)"
+                                              ".filter((t) => t === " + std::string("'caf\xc3\xa9 \xf0\x9f\x98\x80'") +
+                                                  ").length + ''",
+                                              true);
+    EXPECT_TRUE(still.problems.empty()) << still.output;
+    EXPECT_EQ(still.svgs.size(), svgs.size()) << still.output;
+    EXPECT_EQ(still.results, std::vector<std::string>{"1"}) << still.output;
+}
+
 // The check itself must see what goes wrong, or the tests above prove nothing.
 TEST_F(PageBrowserTest, CheckCatchesBrokenPages) {
     std::ofstream(dir / "broken.html") << "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
