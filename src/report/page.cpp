@@ -2,9 +2,11 @@
 // the plots inlined, every text from the logs escaped.
 #include "page.hpp"
 
+#include "archive.hpp"
 #include "output.hpp"
 #include "summary.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -25,6 +27,8 @@ extern const char kPageJs[];
 extern const char kPageCss[];
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Length of the valid UTF-8 sequence at s[i], or 0.
 std::size_t utf8Length(std::string_view s, std::size_t i) {
@@ -164,27 +168,128 @@ std::string urlPath(std::string_view path) {
     return out;
 }
 
-// Where a campaign's logs are linked from: relative to the report folder, so
-// the links survive moving both together, else absolute.
-std::string linkBase(const Campaign& campaign, const std::string& folder) {
-    namespace fs = std::filesystem;
+// Whether s is valid UTF-8 as it is.
+bool utf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = utf8Length(s, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Directories' entries by the names the report gives them (valid UTF-8),
+// each directory listed once for the whole page.
+class Listings {
+public:
+    // The entries of directory ("" for the working one) named shown, in byte order.
+    const std::vector<std::string>& named(const std::string& directory, std::string_view shown) {
+        auto [at, added] = listed_.try_emplace(directory);
+        if (added) {
+            std::error_code failure;
+            for (fs::directory_iterator it(directory.empty() ? "." : directory, failure), end; !failure && it != end;
+                 it.increment(failure)) {
+                std::string name = it->path().filename().native();
+                at->second[validUtf8(name)].push_back(std::move(name));
+            }
+            for (auto& [name, entries] : at->second) std::sort(entries.begin(), entries.end());
+        }
+        static const std::vector<std::string> none;
+        const auto entries = at->second.find(shown);
+        return entries == at->second.end() ? none : entries->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::map<std::string, std::vector<std::string>, std::less<>>> listed_;
+};
+
+// The paths on disk that a path as the report names it may stand for, in
+// byte order: names are read as valid UTF-8, each byte that was not becoming
+// U+FFFD, so a name holding U+FFFD is looked for among its directory's
+// entries. Under root (bytes, ending in '/' or empty); shown is relative to it.
+std::vector<std::string> onDisk(Listings& listings, const std::string& root, std::string_view shown) {
+    std::vector<std::string> paths{""}, next;
+    for (std::size_t start = 0; start <= shown.size();) {
+        std::size_t slash = shown.find('/', start);
+        if (slash == std::string_view::npos) slash = shown.size();
+        const std::string_view name = shown.substr(start, slash - start);
+        const std::string_view separator = slash < shown.size() ? "/" : "";
+        next.clear();
+        for (const std::string& path : paths) {
+            if (name.find(kReplacement) == std::string_view::npos) {
+                next.push_back(path + std::string(name) + std::string(separator));
+                continue;
+            }
+            for (const std::string& entry : listings.named(root + path, name))
+                next.push_back(path + entry + std::string(separator));
+        }
+        paths.swap(next);
+        start = slash + 1;
+    }
+    std::erase_if(paths, [&root](const std::string& path) {
+        std::error_code failure;
+        return !fs::exists(fs::symlink_status(root + path, failure));
+    });
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// How a campaign's logs are linked: from a folder, each log under the
+// folder's link; from an archive, the archive itself, which a browser can
+// open where it cannot open a member.
+struct LogLinks {
+    std::string base;     // percent-encoded; empty where the campaign cannot be found
+    std::string archive;  // the archive's file name, as the runs' logs begin with it; empty for a folder
+    // The link under base of each run whose log the report names otherwise than
+    // the file is named (a name that is not UTF-8), by its bytes.
+    std::unordered_map<const Run*, std::string> bytes;
+};
+
+// Relative to the report folder, so the links survive moving both together,
+// else absolute.
+LogLinks logLinks(const Campaign& campaign, const std::string& folder, Listings& listings) {
+    LogLinks links;
+    std::string directory = campaign.directory;
+    if (directory.find(kReplacement) != std::string::npos) {
+        const std::vector<std::string> paths = onDisk(listings, "", directory);
+        if (!paths.empty()) directory = paths.front();
+    }
     std::error_code failure;
-    const fs::path directory = fs::weakly_canonical(fs::absolute(campaign.directory, failure), failure);
-    if (failure) return {};
+    const bool archive = archiveName(directory) && !fs::is_directory(directory, failure);
+    if (archive) links.archive = campaign.directory.substr(campaign.directory.rfind('/') + 1);
+    const fs::path path = fs::weakly_canonical(fs::absolute(directory, failure), failure);
+    if (failure) return links;
+    const std::string slash = archive ? "" : "/";
+    links.base = "file://" + urlPath(path.generic_string() + (path.generic_string().ends_with('/') ? "" : slash));
     if (!folder.empty()) {
         const fs::path home = fs::weakly_canonical(fs::absolute(folder, failure), failure);
         if (!failure) {
-            const fs::path relative = directory.lexically_relative(home);
+            const fs::path relative = path.lexically_relative(home);
             if (!relative.empty()) {
                 std::string text = relative.generic_string();
                 if (text == ".") text.clear();
-                return urlPath(text.empty() ? text : text + "/");
+                links.base = urlPath(text.empty() ? text : text + slash);
             }
         }
     }
-    std::string text = directory.generic_string();
-    if (!text.ends_with('/')) text += '/';
-    return "file://" + urlPath(text);
+    if (archive) return links;
+    // The same name may stand for several files: runs and files alike come in byte order.
+    std::map<std::string_view, std::pair<std::vector<std::string>, std::size_t>> found;
+    const std::string root = path.native() + "/";
+    for (const Run& run : campaign.runs) {
+        if (!utf8(run.log))
+            links.bytes.emplace(&run, urlPath(run.log));
+        else if (run.log.find(kReplacement) != std::string::npos) {
+            auto [at, added] = found.try_emplace(run.log);
+            if (added) at->second.first = onDisk(listings, root, run.log);
+            auto& [paths, used] = at->second;
+            if (used < paths.size() && paths[used] != run.log) links.bytes.emplace(&run, urlPath(paths[used]));
+            ++used;
+        }
+    }
+    return links;
 }
 
 int statusCode(Status status) { return static_cast<int>(status); }
@@ -198,12 +303,33 @@ std::string pageData(const Report& report) {
     out += "{\"limit\":";
     out += report.limit ? nineDigits(*report.limit) : "null";
     out += ",\"statuses\":[\"SAT\",\"UNSAT\",\"UNKNOWN\",\"TIMEOUT\",\"MEMOUT\",\"ERROR\"],\"campaigns\":[";
+    Listings listings;
     for (std::size_t c = 0; c < campaigns; ++c) {
-        const std::string base = linkBase(report.campaigns[c], report.folder);
+        const LogLinks links = logLinks(report.campaigns[c], report.folder, listings);
         out += c ? ",{\"label\":" : "{\"label\":";
         out += jsonString(report.campaigns[c].label);
         out += ",\"base\":";
-        out += base.empty() ? std::string("null") : jsonString(base);
+        out += links.base.empty() ? std::string("null") : jsonString(links.base);
+        if (!links.archive.empty()) {
+            out += ",\"archive\":";
+            out += jsonString(links.archive);
+        }
+        // By the instance's index, so that the page finds a run's from its row.
+        if (!links.bytes.empty()) {
+            out += ",\"hrefs\":{";
+            bool first = true;
+            for (std::size_t i = 0; i < report.instances.size(); ++i) {
+                const InstanceRow& row = report.instances[i];
+                const auto at = c < row.byCampaign.size() ? links.bytes.find(row.byCampaign[c]) : links.bytes.end();
+                if (at == links.bytes.end()) continue;
+                out += first ? "\"" : ",\"";
+                out += std::to_string(i);
+                out += "\":";
+                out += jsonString(at->second);
+                first = false;
+            }
+            out += "}";
+        }
         out += "}";
     }
     out += "],\"solved\":[";

@@ -47,6 +47,27 @@ std::string gpQuote(const std::string& text) {
     return out + "'";
 }
 
+// Text gnuplot draws, quoted for gnuplot and made fit for the SVG: gnuplot
+// escapes '<' and '&' but writes the rest as it is, and XML forbids "]]>" in
+// text, bytes that are not UTF-8 and the characters U+FFFE and U+FFFF. An
+// invisible word joiner splits "]]>"; the others become U+FFFD (so do bytes
+// that are not UTF-8 on the page).
+std::string gpText(const std::string& text) {
+    std::string drawn;
+    const std::string valid = validUtf8(text);
+    drawn.reserve(valid.size());
+    for (std::size_t i = 0; i < valid.size(); ++i) {
+        if (valid.compare(i, 3, "\xEF\xBF\xBE") == 0 || valid.compare(i, 3, "\xEF\xBF\xBF") == 0) {
+            drawn += "\xEF\xBF\xBD";
+            i += 2;
+            continue;
+        }
+        if (valid[i] == '>' && drawn.ends_with("]]")) drawn += "\xE2\x81\xA0";
+        drawn += valid[i];
+    }
+    return gpQuote(drawn);
+}
+
 // A data file column: gnuplot has no escapes there, so the quote becomes an
 // apostrophe and a line break cannot start a new row.
 std::string datQuote(const std::string& text) {
@@ -286,7 +307,7 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
     gp << "# Cactus plot by quorvex-report: instances solved within a CPU time, a line per campaign and the\n"
        << "# virtual best solver (VBS). Edit and redraw with: gnuplot cactus.gp\n"
        << terminal(1000, 560) << "set output 'cactus.svg'\n" << kStyle
-       << "set title " << gpQuote(title) << "\n"
+       << "set title " << gpText(title) << "\n"
        << "set xlabel 'CPU time (s)'\nset ylabel 'instances solved'\n"
        << "set logscale x\nset mxtics 10\n"
        << "set xrange [" << nineDigits(scale.low) << ":" << nineDigits(scale.border) << "]\n"
@@ -296,7 +317,7 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
     for (std::size_t c = 0; c <= n; ++c) {
         std::string style = c < n ? lineStyle(static_cast<int>(c)) : "lc rgb 'black' lw 2.5 dt 2";
         gp << (c ? ", \\\n    " : " ") << "'cactus.dat' index " << c << " using 1:2 with steps " << style
-           << " title " << gpQuote(c < n ? report.campaigns[c].label : "VBS");
+           << " title " << gpText(c < n ? report.campaigns[c].label : "VBS");
     }
     gp << "\n";
     script = gp.str();
@@ -352,14 +373,14 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
     gp << "# Scatter plot by quorvex-report: CPU time per instance of two campaigns.\n"
        << "# Edit and redraw with: gnuplot " << name << ".gp\n"
        << terminal(560, 620) << "set output " << gpQuote(name + ".svg") << "\n" << kStyle << "set border 15 lw 1.2\n"
-       << "set title " << gpQuote(labelA + " vs " + labelB) << "\n"
+       << "set title " << gpText(labelA + " vs " + labelB) << "\n"
        << "set label 1 "
-       << gpQuote(scale.note + (untimed == 0 ? std::string()
+       << gpText(scale.note + (untimed == 0 ? std::string()
                                              : "; " + std::to_string(untimed) +
                                                    (untimed == 1 ? " instance" : " instances") + " without a time left out"))
        << " at graph 0.5, graph 1.03 center font ',11' tc rgb '#555555'\n"
-       << "set xlabel " << gpQuote(labelA + ": CPU time (s)") << "\n"
-       << "set ylabel " << gpQuote(labelB + ": CPU time (s)") << "\n"
+       << "set xlabel " << gpText(labelA + ": CPU time (s)") << "\n"
+       << "set ylabel " << gpText(labelB + ": CPU time (s)") << "\n"
        << "set size ratio -1\nset logscale xy\nset mxtics 10\nset mytics 10\n"
        << "set xrange [" << nineDigits(scale.low) << ":" << nineDigits(scale.border) << "]\n"
        << "set yrange [" << nineDigits(scale.low) << ":" << nineDigits(scale.border) << "]\n"
@@ -372,7 +393,7 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
         if (blocks[k].empty()) continue;  // gnuplot stops on an empty block
         dat << (index ? "\n\n" : "") << "# " << blockTitles[k] << "\n" << blocks[k];
         gp << ", \\\n    " << gpQuote(name + ".dat") << " index " << index++ << " using 1:2 with points " << styles[k]
-           << " title " << gpQuote(blockTitles[k]);
+           << " title " << gpText(blockTitles[k]);
     }
     gp << "\n";
     script = gp.str();

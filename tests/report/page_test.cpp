@@ -12,12 +12,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
 
 #include "page.hpp"
 #include "plots.hpp"
+#include "report_support.hpp"
 #include "sample_report.hpp"
 #include "summary.hpp"
 
@@ -550,6 +552,194 @@ TEST_F(PageBrowserTest, TheInteractivePartsWork) {
     EXPECT_EQ(result.results[13], "axis linear");
     EXPECT_EQ(result.results[14], "link ../runs/alpha/" + std::string("planning/result_inst-0005%20%231.txt"));
     EXPECT_EQ(result.results[15], "opened 2 2");
+}
+
+// Logs named with what a link must encode, and with bytes that are not
+// UTF-8, in a campaign folder named so too; and an archive campaign, whose
+// link is the archive. Made under dir and reported into dir/out by the real
+// binary.
+struct LinkCase {
+    std::string file;   // under dir: the file the link must open
+    std::string title;  // the link's title: the log as the page names it
+};
+std::vector<LinkCase> writeLinkCampaigns(const fs::path& dir) {
+    const std::string sat = fileText(REPORT_FIXTURES_DIR "/minisat/result_sat50.txt");
+    const std::string folder = "c #?%\xff \xc3\xa9";  // U+FFFD in the page: found again by its bytes
+    std::vector<LinkCase> cases;
+    for (const auto& [name, title] : std::vector<std::pair<std::string, std::string>>{
+             {"plain.txt", "plain.txt"},
+             {"sp ace.txt", "sp ace.txt"},
+             {"hash#1.txt", "hash#1.txt"},
+             {"what?.txt", "what?.txt"},
+             {"per%41cent.txt", "per%41cent.txt"},
+             {"caf\xc3\xa9 \xe2\x82\xac.txt", "caf\xc3\xa9 \xe2\x82\xac.txt"},
+             {"amp&quote'dq\".txt", "amp&quote'dq\".txt"},
+             {"colon:back\\slash.txt", "colon:back\\slash.txt"},
+             {"\xff\xfe.txt", "\xEF\xBF\xBD\xEF\xBF\xBD.txt"},
+             {"fam ily/in#sub.txt", "fam ily/in#sub.txt"},
+             {"fam\xe9/x.txt", "fam\xEF\xBF\xBD/x.txt"},
+             // Two files of one name in the page: the solving run's is the one shown, the second in byte order.
+             {"dup\xff.txt", "dup\xEF\xBF\xBD.txt"}}) {
+        const fs::path path = dir / folder / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << sat;
+        cases.push_back({folder + "/" + name, title});
+    }
+    std::ofstream(dir / folder / "dup\xfe.txt", std::ios::binary) << "no answer here\n";
+    fs::create_directories(dir / "top/sub dir");
+    std::ofstream(dir / "top/sub dir/m#1.txt", std::ios::binary) << sat;
+    const std::string archive = "arch\xff #.tar";
+    EXPECT_EQ(std::system(("cd '" + dir.string() + "' && tar -cf '" + archive + "' 'top/sub dir/m#1.txt'").c_str()), 0);
+    cases.push_back({archive, "top/sub dir/m#1.txt in arch\xEF\xBF\xBD #.tar"});
+    const Outcome outcome = runReportBinary({"-q", "-o", (dir / "out").string(), (dir / folder).string(), (dir / archive).string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    return cases;
+}
+
+// A file: URL's path as bytes.
+std::string filePath(const std::string& url) {
+    if (!url.starts_with("file://")) return "not a file URL: " + url;
+    std::string path;
+    for (std::size_t i = 7; i < url.size(); ++i)
+        if (url[i] == '%' && i + 2 < url.size()) {
+            path += static_cast<char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += url[i];
+        }
+    return path;
+}
+
+// The data gives the campaigns' links: relative to the report folder, a
+// folder's with its slash, an archive's the file; the bytes of the logs
+// named otherwise in the page, by instance.
+TEST(PageTest, LinksEachCampaignFromTheReportFolder) {
+    const fs::path dir = freshDir("quorvex-links");
+    writeLinkCampaigns(dir);
+    const std::string html = fileText((dir / "out/index.html").string());
+    fs::remove_all(dir);
+    const std::string data = dataOf(html);
+    const std::size_t at = data.find("\"campaigns\":");
+    ASSERT_NE(at, std::string::npos) << data.substr(0, 400);
+    // Instances in name order: dup (3), fam\xe9's x (11), the two bytes (12).
+    EXPECT_EQ(data.substr(at, data.find("],", at) + 1 - at),
+              "\"campaigns\":[{\"label\":\"c #?%\xEF\xBF\xBD \xC3\xA9\",\"base\":\"../c%20%23%3F%25%FF%20%C3%A9/\","
+              "\"hrefs\":{\"3\":\"dup%FF.txt\",\"11\":\"fam%E9/x.txt\",\"12\":\"%FF%FE.txt\"}},"
+              "{\"label\":\"arch\xEF\xBF\xBD #\",\"base\":\"../arch%FF%20%23.tar\",\"archive\":\"arch\xEF\xBF\xBD #.tar\"}]");
+}
+
+// Every link to a log opens its file: the table's and the scatter point's
+// alike, resolved by the browser, each title naming the log.
+TEST_F(PageBrowserTest, LogLinksOpenTheirFiles) {
+    const std::vector<LinkCase> cases = writeLinkCampaigns(dir);
+    const std::string script = R"js((async () => {
+  const size = document.getElementById('page-size');
+  size.value = '500';
+  size.dispatchEvent(new Event('change'));
+  const out = [...document.querySelectorAll('#instances-table tbody a')].map((a) => 'table\t' + a.title + '\t' + a.href);
+  for (let i = 0; i < window.quorvex.view.length; ++i) {
+    window.quorvex.openPoint(i, false);
+    for (const a of document.querySelectorAll('#scatter-point a')) out.push('point\t' + a.title + '\t' + a.href);
+  }
+  // Each log opened in a frame: a file that is not there fails to load, which the check reports.
+  for (const line of out) {
+    const href = line.split('\t')[2];
+    if (href.endsWith('.tar')) continue;
+    const frame = document.createElement('iframe');
+    frame.src = href;
+    document.body.appendChild(frame);
+    await new Promise((done) => { frame.onload = done; setTimeout(done, 2000); });
+  }
+  return out.join('\n');
+})())js";
+    const BrowserResult result = openInBrowser(chromium, dir / "out/index.html", dir / "shot.png", script);
+    EXPECT_TRUE(result.problems.empty()) << result.output;
+    std::map<std::string, std::set<std::string>> opened;  // by table or point, then title: the files
+    for (const std::string& line : result.results) {
+        const std::size_t tab = line.find('\t'), second = line.find('\t', tab + 1);
+        ASSERT_NE(second, std::string::npos) << line;
+        const std::string where = line.substr(0, tab), title = line.substr(tab + 1, second - tab - 1);
+        opened[where].insert(title + " -> " + filePath(line.substr(second + 1)));
+    }
+    std::set<std::string> expected;
+    for (const LinkCase& c : cases) expected.insert(c.title + " -> " + (dir / c.file).string());
+    EXPECT_EQ(opened["table"], expected);
+    EXPECT_EQ(opened["point"], expected);
+}
+
+// Labels that would end the page's script or data, open a comment or an
+// element, or are not text at all: the page, its data and its inlined plots
+// hold, and each label shows as itself wherever the page or its script puts it.
+TEST_F(PageBrowserTest, AnyLabelShowsAsItselfEverywhere) {
+    const std::string replaced = "\xEF\xBF\xBD";
+    const std::vector<std::pair<std::string, std::string>> cases = {  // label, as shown
+        {"</script><script>alert(1)</script>", "</script><script>alert(1)</script>"},
+        {"<!-- a]]>b -- <![CDATA[", "<!-- a]]>b -- <![CDATA["},
+        {"&amp; <b>bold</b> &#0;", "&amp; <b>bold</b> &#0;"},
+        {"q\"u'o`te \\u0022", "q\"u'o`te \\u0022"},
+        {"bytes \xff\xfe\xc3", "bytes " + replaced + replaced + replaced},
+        {"caf\xc3\xa9 \xf0\x9f\x98\x80", "caf\xc3\xa9 \xf0\x9f\x98\x80"},
+    };
+    std::vector<std::string> labels;
+    std::vector<std::optional<SampleCell>> cells;
+    for (const auto& [label, shown] : cases) {
+        labels.push_back(label);
+        cells.push_back(cell(Status::Sat, 1.0 + static_cast<double>(labels.size())));
+    }
+    Report report;
+    buildReport(report, labels, {{"x", cells}}, 10.0);
+    std::vector<std::string> svgs;
+    std::string error;
+    ASSERT_TRUE(writePlots(report, dir.string(), svgs, error, {{0, 1}})) << error;
+    const std::string html = renderPage(report, svgs, dir.string());
+    EXPECT_EQ(countOf(html, "<script"), kPageScripts);
+    EXPECT_EQ(countOf(html, "</script"), kPageScripts);
+    EXPECT_TRUE(validUtf8(html));
+    std::ofstream(dir / "index.html", std::ios::binary) << html;
+
+    // A line per place the labels show, each label after a tab.
+    const BrowserResult result = openInBrowser(chromium, dir / "index.html", dir / "shot.png", R"js((() => {
+  const q = window.quorvex, C = q.charts.cactus.data.datasets.length - 1;
+  const line = (name, texts) => [name].concat(texts.slice(0, C)).join('\t');
+  const out = [
+    line('summary', [...document.querySelectorAll('#summary-table tbody tr')].map((tr) => tr.cells[0].textContent)),
+    line('campaigns', [...document.querySelectorAll('table.campaigns tbody tr')].map((tr) => tr.cells[0].textContent)),
+    line('heading', [...document.querySelectorAll('#instances-table thead th.run')].map((th) => th.textContent)),
+    line('tip', [...document.querySelectorAll('#instances-table thead th.run')].map((th) => th.title.slice(8))),
+    line('cactus', q.charts.cactus.data.datasets.map((d) => d.label)),
+    line('select', [...document.getElementById('scatter-x').options].map((o) => o.textContent)),
+  ];
+  const x = document.getElementById('scatter-x'), y = document.getElementById('scatter-y');
+  out.push(line('axis', [...x.options].map((o) => {
+    x.value = o.value;
+    x.dispatchEvent(new Event('change'));
+    return q.charts.scatter.options.scales.x.title.text.replace(/: CPU time \(s\)$/, '');
+  })));
+  out.push(line('point', [...x.options].map((o) => {
+    x.value = y.value = o.value;
+    q.openPoint(0, false);
+    return document.querySelector('#scatter-point a').textContent.replace(/ log$/, '');
+  })));
+  out.push('fastest\t' + document.querySelector('#instances-table tbody tr').lastElementChild.textContent);
+  return out.join('\n');
+})())js");
+    EXPECT_TRUE(result.problems.empty()) << result.output;
+    std::string shown;
+    for (const auto& [label, text] : cases) shown += "\t" + text;
+    const std::vector<std::string> expected = {"summary" + shown, "campaigns" + shown, "heading" + shown, "tip" + shown,
+                                               "cactus" + shown,  "select" + shown,    "axis" + shown,    "point" + shown,
+                                               "fastest\t" + cases[0].second};
+    EXPECT_EQ(result.results, expected) << result.output;
+
+    // Without scripts the inlined plots show, labels and all.
+    const BrowserResult still = openInBrowser(chromium, dir / "index.html", dir / "shot.png",
+                                              "[...document.querySelectorAll('svg text')].map((t) => t.textContent)"
+                                              ".filter((t) => t === " + std::string("'caf\xc3\xa9 \xf0\x9f\x98\x80'") +
+                                                  ").length + ''",
+                                              true);
+    EXPECT_TRUE(still.problems.empty()) << still.output;
+    EXPECT_EQ(still.svgs.size(), svgs.size()) << still.output;
+    EXPECT_EQ(still.results, std::vector<std::string>{"1"}) << still.output;
 }
 
 // The check itself must see what goes wrong, or the tests above prove nothing.

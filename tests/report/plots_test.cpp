@@ -2,6 +2,7 @@
 // XML, the data files checked where runs are placed, hostile labels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,8 +25,8 @@ std::string readFile(const fs::path& path) {
 }
 
 // Reads every SVG of a directory with python's XML parser and lists, per
-// file, parse errors, outside references, scripts, and each plot element
-// with its key text and how many paths and points it draws.
+// file, parse errors, outside references, scripts, each plot element with
+// its key text and how many paths and points it draws, and every text.
 const char* const kSvgCheck = R"(
 import sys, os, xml.etree.ElementTree as ET
 NS = '{http://www.w3.org/2000/svg}'
@@ -46,12 +47,15 @@ for name in sorted(os.listdir(sys.argv[1])):
             paths = len(list(g.iter(NS + 'path')))
             uses = len(list(g.iter(NS + 'use')))
             print('PLOT', (texts[0] if texts else '').replace('\n', ' '), '|', paths, uses, sep='\t')
+    for t in root.iter(NS + 'text'):
+        print('TEXT', (t.text or '').replace('\n', ' '), sep='\t')
 )";
 
 struct SvgInfo {
     std::vector<std::string> problems;  // parse errors, scripts, outside references
     std::vector<std::string> keys;      // the key text of each plot element, in order
     std::map<std::string, std::pair<int, int>> drawn;  // key text -> paths, points
+    std::vector<std::string> texts;     // every text drawn, keys too, in order
 };
 
 std::map<std::string, SvgInfo> checkSvgs(const fs::path& dir) {
@@ -79,6 +83,8 @@ std::map<std::string, SvgInfo> checkSvgs(const fs::path& dir) {
             std::istringstream(rest.substr(bar + 3)) >> paths >> uses;
             result[file].keys.push_back(key);
             result[file].drawn[key] = {paths, uses};
+        } else if (line.rfind("TEXT\t", 0) == 0) {
+            result[file].texts.push_back(line.substr(5));
         } else {
             result[file].problems.push_back(line);
         }
@@ -227,6 +233,52 @@ TEST_F(PlotsTest, HostileLabelsStayText) {
     const std::string dat = readFile(dir / svgs[1].replace(svgs[1].size() - 3, 3, "dat"));
     EXPECT_NE(dat.find("1 2 SAT SAT \"quote'd # not a comment\"\n"), std::string::npos) << dat;
     EXPECT_NE(dat.find("1 2 SAT SAT \"nl inside\"\n"), std::string::npos) << dat;
+}
+
+// Whatever bytes a label holds, every SVG stays well-formed XML, and the
+// label is drawn as the page shows it: what XML cannot hold replaced, "]]>"
+// split by an invisible word joiner.
+TEST_F(PlotsTest, AnyLabelKeepsTheSvgsWellFormed) {
+    const std::string joiner = "\xE2\x81\xA0", replaced = "\xEF\xBF\xBD";
+    const std::vector<std::pair<std::string, std::string>> cases = {  // label, as drawn
+        {"a]]>b", "a]]" + joiner + ">b"},
+        {"]]]]>>", "]]]]" + joiner + ">>"},
+        {"<![CDATA[x]]>", "<![CDATA[x]]" + joiner + ">"},
+        {"<!-- x -- y -->", "<!-- x -- y -->"},
+        {"</text></svg>", "</text></svg>"},
+        {"&amp; &#0; & &lt;", "&amp; &#0; & &lt;"},
+        {"q\"u'o`te", "q\"u'o`te"},
+        {"bytes \xff\xfe\xc3", "bytes " + replaced + replaced + replaced},
+        {"ctl\x01\x1b\x7f.", "ctl   ."},
+        {"non\xef\xbf\xbe\xef\xbf\xbf", "non" + replaced + replaced},
+        {"caf\xc3\xa9 \xf0\x9f\x98\x80 \xc2\x85", "caf\xc3\xa9 \xf0\x9f\x98\x80 \xc2\x85"},
+    };
+    std::vector<std::string> labels;
+    for (const auto& [label, drawn] : cases) labels.push_back(label);
+    Report report;
+    buildReport(report, labels, {{"x", std::vector<std::optional<SampleCell>>(labels.size(), sat(1))}}, 10.0);
+    // Each label across and up once: its own scatter's title and axes.
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t a = 0; a < labels.size(); ++a) pairs.emplace_back(a, (a + 1) % labels.size());
+    std::vector<std::string> svgs;
+    std::string error;
+    ASSERT_TRUE(writePlots(report, dir.string(), svgs, error, pairs)) << error;
+    ASSERT_EQ(svgs.size(), 1 + labels.size());
+    auto info = checkSvgs(dir);
+    ASSERT_EQ(info.size(), svgs.size());
+    for (auto& [file, svg] : info) EXPECT_TRUE(svg.problems.empty()) << file << ": " << svg.problems.front();
+    std::vector<std::string> keys;
+    for (const auto& [label, drawn] : cases) keys.push_back(drawn);
+    keys.push_back("VBS");
+    EXPECT_EQ(info["cactus.svg"].keys, keys);
+    for (std::size_t a = 0; a < cases.size(); ++a) {
+        const std::string& x = cases[a].second;
+        const std::string& y = cases[(a + 1) % cases.size()].second;
+        const std::vector<std::string>& texts = info[svgs[1 + a]].texts;
+        SCOPED_TRACE(svgs[1 + a]);
+        for (const std::string& text : {x + " vs " + y, x + ": CPU time (s)", y + ": CPU time (s)"})
+            EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    }
 }
 
 TEST_F(PlotsTest, LabelsAlikeOnceSanitizedGetDistinctFiles) {

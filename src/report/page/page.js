@@ -29,12 +29,21 @@
     status: (k, i) => k === VBS ? data.vbsStatus[i] : wrong(k, i) ? UNSOLVED : data.status[k][i],
     label: (k) => k === VBS ? 'VBS' : campaigns[k].label,
   };
-  function link(k, i) {
+  // A run's log: its link (null where the campaign could not be found) and
+  // its name. An archive's member is named with its archive, which the link
+  // opens, as a browser cannot open a member; a log whose name is not UTF-8
+  // is linked by its bytes, which the data gives.
+  function logOf(k, i) {
     if (k === VBS) k = data.best[i];
     if (k < 0 || data.status[k][i] < 0) return null;
-    const path = data.log[k][i].split('/').map(encodeURIComponent).join('/');
-    const base = campaigns[k].base;
-    return base === null ? null : base + path;
+    const c = campaigns[k], name = data.log[k][i];
+    if (c.archive !== undefined) {
+      const member = name.startsWith(c.archive + ':') ? name.slice(c.archive.length + 1) : name;
+      return {href: c.base, name: member + ' in ' + c.archive};
+    }
+    const bytes = c.hrefs !== undefined ? c.hrefs[i] : undefined;
+    const path = bytes !== undefined ? bytes : name.split('/').map(encodeURIComponent).join('/');
+    return {href: c.base === null ? null : c.base + path, name};
   }
   const solvedTime = (k, i) => solvedCode(side.status(k, i)) ? side.time(k, i) : null;
 
@@ -215,11 +224,13 @@
     });
     function openPoint(i, open) {
       const a = Number(selX.value), b = Number(selY.value);
-      const links = [a, b].map((k) => [k, link(k, i)]);
-      detail.innerHTML = '<strong>' + esc(data.instances[i]) + '</strong> ' + links.map(([k, href]) =>
-        href ? '<a href="' + esc(href) + '" target="_blank" rel="noopener">' + esc(side.label(k)) + ' log</a>'
-             : '<span>' + esc(side.label(k)) + ': no log</span>').join(' ');
-      if (open) for (const [, href] of links) if (href) window.open(href, '_blank', 'noopener');
+      const links = [a, b].map((k) => [k, logOf(k, i)]);
+      detail.innerHTML = '<strong>' + esc(data.instances[i]) + '</strong> ' + links.map(([k, log]) =>
+        log && log.href !== null
+          ? '<a href="' + esc(log.href) + '" title="' + esc(log.name) + '" target="_blank" rel="noopener">' +
+            esc(side.label(k)) + ' log</a>'
+          : '<span>' + esc(side.label(k)) + ': no log</span>').join(' ');
+      if (open) for (const [, log] of links) if (log && log.href !== null) window.open(log.href, '_blank', 'noopener');
     }
     state.openPoint = openPoint;
     function draw() {
@@ -353,10 +364,10 @@
       const bad = wrong(k, i);
       const best = data.best[i] >= 0 && solvedCode(s) && !bad && (data.best[i] === k || (t !== null && t === bestTime[i]));
       const checked = data.check.length > 0 && data.check[k][i] > 0 ? (bad ? 'check: wrong answer' : 'check: ok') : '';
-      const tip = [data.solvers[data.solver[k][i]] || 'solver not recognised', data.log[k][i], data.reasons[data.reason[k][i]],
+      const log = logOf(k, i);
+      const tip = [data.solvers[data.solver[k][i]] || 'solver not recognised', log.name, data.reasons[data.reason[k][i]],
                    checked].filter((x) => x).join(' \u00b7 ');
-      const href = link(k, i);
-      const shown = href ? '<a href="' + esc(href) + '">' + fmt(t) + '</a>' : fmt(t);
+      const shown = log.href !== null ? '<a href="' + esc(log.href) + '" title="' + esc(log.name) + '">' + fmt(t) + '</a>' : fmt(t);
       return '<td class="run st-' + STATUS[s].toLowerCase() + (best ? ' best' : '') + (bad ? ' wrong' : '') + '" title="' + esc(tip) + '">' + shown +
              '<span class="st">' + STATUS[s] + '</span></td>';
     }
