@@ -586,6 +586,7 @@ struct LogBatch {
             const std::string_view relative = listing->relative(i);
             placeRun(relative, run);
             run.log = validUtf8(relative);
+            if (run.log != relative) run.logBytes = relative;  // the page links the file by its bytes
             worker.path = listing->path(i);
             try {
                 worker.opener.read(worker.path, listing->sides(i), run);
@@ -631,8 +632,12 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
 
     report.campaigns.clear();
     // Names are made valid UTF-8 once, here, so that every file made from them is.
-    for (const CampaignSource& source : sources)
-        report.campaigns.push_back({validUtf8(source.label), validUtf8(source.directory), {}, {}});
+    for (const CampaignSource& source : sources) {
+        Campaign& campaign = report.campaigns.emplace_back();
+        campaign.label = validUtf8(source.label);
+        campaign.directory = validUtf8(source.directory);
+        if (campaign.directory != source.directory) campaign.directoryBytes = source.directory;  // for the page's links
+    }
     for (std::size_t campaign = 0; campaign < sources.size(); ++campaign)
         if (archiveCampaign(sources[campaign]) &&
             !readArchive(sources[campaign], report.campaigns[campaign], report, err, error))

@@ -168,74 +168,6 @@ std::string urlPath(std::string_view path) {
     return out;
 }
 
-// Whether s is valid UTF-8 as it is.
-bool utf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = utf8Length(s, i);
-        if (n == 0) return false;
-        i += n;
-    }
-    return true;
-}
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-// Directories' entries by the names the report gives them (valid UTF-8),
-// each directory listed once for the whole page.
-class Listings {
-public:
-    // The entries of directory ("" for the working one) named shown, in byte order.
-    const std::vector<std::string>& named(const std::string& directory, std::string_view shown) {
-        auto [at, added] = listed_.try_emplace(directory);
-        if (added) {
-            std::error_code failure;
-            for (fs::directory_iterator it(directory.empty() ? "." : directory, failure), end; !failure && it != end;
-                 it.increment(failure)) {
-                std::string name = it->path().filename().native();
-                at->second[validUtf8(name)].push_back(std::move(name));
-            }
-            for (auto& [name, entries] : at->second) std::sort(entries.begin(), entries.end());
-        }
-        static const std::vector<std::string> none;
-        const auto entries = at->second.find(shown);
-        return entries == at->second.end() ? none : entries->second;
-    }
-
-private:
-    std::unordered_map<std::string, std::map<std::string, std::vector<std::string>, std::less<>>> listed_;
-};
-
-// The paths on disk that a path as the report names it may stand for, in
-// byte order: names are read as valid UTF-8, each byte that was not becoming
-// U+FFFD, so a name holding U+FFFD is looked for among its directory's
-// entries. Under root (bytes, ending in '/' or empty); shown is relative to it.
-std::vector<std::string> onDisk(Listings& listings, const std::string& root, std::string_view shown) {
-    std::vector<std::string> paths{""}, next;
-    for (std::size_t start = 0; start <= shown.size();) {
-        std::size_t slash = shown.find('/', start);
-        if (slash == std::string_view::npos) slash = shown.size();
-        const std::string_view name = shown.substr(start, slash - start);
-        const std::string_view separator = slash < shown.size() ? "/" : "";
-        next.clear();
-        for (const std::string& path : paths) {
-            if (name.find(kReplacement) == std::string_view::npos) {
-                next.push_back(path + std::string(name) + std::string(separator));
-                continue;
-            }
-            for (const std::string& entry : listings.named(root + path, name))
-                next.push_back(path + entry + std::string(separator));
-        }
-        paths.swap(next);
-        start = slash + 1;
-    }
-    std::erase_if(paths, [&root](const std::string& path) {
-        std::error_code failure;
-        return !fs::exists(fs::symlink_status(root + path, failure));
-    });
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
 // How a campaign's logs are linked: from a folder, each log under the
 // folder's link; from an archive, the archive itself, which a browser can
 // open where it cannot open a member.
@@ -249,13 +181,9 @@ struct LogLinks {
 
 // Relative to the report folder, so the links survive moving both together,
 // else absolute.
-LogLinks logLinks(const Campaign& campaign, const std::string& folder, Listings& listings) {
+LogLinks logLinks(const Campaign& campaign, const std::string& folder) {
     LogLinks links;
-    std::string directory = campaign.directory;
-    if (directory.find(kReplacement) != std::string::npos) {
-        const std::vector<std::string> paths = onDisk(listings, "", directory);
-        if (!paths.empty()) directory = paths.front();
-    }
+    const std::string& directory = campaign.directoryBytes.empty() ? campaign.directory : campaign.directoryBytes;
     std::error_code failure;
     const bool archive = archiveName(directory) && !fs::is_directory(directory, failure);
     if (archive) links.archive = campaign.directory.substr(campaign.directory.rfind('/') + 1);
@@ -275,20 +203,8 @@ LogLinks logLinks(const Campaign& campaign, const std::string& folder, Listings&
         }
     }
     if (archive) return links;
-    // The same name may stand for several files: runs and files alike come in byte order.
-    std::map<std::string_view, std::pair<std::vector<std::string>, std::size_t>> found;
-    const std::string root = path.native() + "/";
-    for (const Run& run : campaign.runs) {
-        if (!utf8(run.log))
-            links.bytes.emplace(&run, urlPath(run.log));
-        else if (run.log.find(kReplacement) != std::string::npos) {
-            auto [at, added] = found.try_emplace(run.log);
-            if (added) at->second.first = onDisk(listings, root, run.log);
-            auto& [paths, used] = at->second;
-            if (used < paths.size() && paths[used] != run.log) links.bytes.emplace(&run, urlPath(paths[used]));
-            ++used;
-        }
-    }
+    for (const Run& run : campaign.runs)
+        if (!run.logBytes.empty()) links.bytes.emplace(&run, urlPath(run.logBytes));
     return links;
 }
 
@@ -303,9 +219,8 @@ std::string pageData(const Report& report) {
     out += "{\"limit\":";
     out += report.limit ? nineDigits(*report.limit) : "null";
     out += ",\"statuses\":[\"SAT\",\"UNSAT\",\"UNKNOWN\",\"TIMEOUT\",\"MEMOUT\",\"ERROR\"],\"campaigns\":[";
-    Listings listings;
     for (std::size_t c = 0; c < campaigns; ++c) {
-        const LogLinks links = logLinks(report.campaigns[c], report.folder, listings);
+        const LogLinks links = logLinks(report.campaigns[c], report.folder);
         out += c ? ",{\"label\":" : "{\"label\":";
         out += jsonString(report.campaigns[c].label);
         out += ",\"base\":";

@@ -187,7 +187,8 @@ struct Run {
     OptionalDouble memoryMb;  // peak memory in MB
     OptionalCount conflicts, decisions, propagations;
     OptionalDouble printedLimit;  // a time limit the log states (runlim's, or the solver's own)
-    std::string log;                     // path relative to the campaign directory
+    std::string log;                     // path relative to the campaign directory (valid UTF-8)
+    RareText logBytes;                   // the same path as its bytes, where they are not valid UTF-8
     SharedText family;   // the first directory under the campaign directory on the log's path; empty at its top
     SharedText reason;   // why the run got its status, when that is not its answer line
     RunEnd end;
@@ -213,6 +214,7 @@ struct Campaign {
     std::string directory;
     std::vector<Run> runs;  // in the order of their names (byte order), so output never depends on the walk
     std::optional<double> limit;  // -t, else the largest limit its logs print
+    std::string directoryBytes;   // the directory as given, where it is not valid UTF-8 (directory is)
 };
 
 // The run that counts for one instance in one campaign (the better of two
