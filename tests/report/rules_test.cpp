@@ -74,10 +74,10 @@ TEST(ReportRules, EachRuleAlone) {
              r.end.twoAnswers = true;
          },
          0.1, no, 5.0, Status::Error, Rule::TwoAnswers, "two answers"},
-        {"a wrapper's failure", [](::Run& r) { r.end.wrapperFailure = "runexec: failed"; }, 0.1, no, 5.0,
-         Status::Error, Rule::WrapperFailure, "runexec: failed"},
-        {"runlim out of time", [](::Run& r) { r.end.wrapperLimit = Status::Timeout; }, 5.01, no, 5.0,
-         Status::Timeout, Rule::WrapperVerdict, "runlim: out of time"},
+        {"a wrapper's failure", [](::Run& r) { r.end.wrapperFailure = "runexec: failed"; }, 0.1, no, 5.0, Status::Error,
+         Rule::WrapperFailure, "runexec: failed"},
+        {"runlim out of time", [](::Run& r) { r.end.wrapperLimit = Status::Timeout; }, 5.01, no, 5.0, Status::Timeout,
+         Rule::WrapperVerdict, "runlim: out of time"},
         {"runsolver out of memory",
          [](::Run& r) {
              r.end.wrapperLimit = Status::Memout;
@@ -106,8 +106,8 @@ TEST(ReportRules, EachRuleAlone) {
              r.end.empty = true;
          },
          no, no, 5.0, Status::Unknown, Rule::EmptyLog, "empty log"},
-        {"a run still going", [](::Run& r) { r.end.unfinished = true; }, no, no, 5.0, Status::Unknown,
-         Rule::Unfinished, "unfinished"},
+        {"a run still going", [](::Run& r) { r.end.unfinished = true; }, no, no, 5.0, Status::Unknown, Rule::Unfinished,
+         "unfinished"},
         {"a solver's log cut short at the limit", began, no, no, 5.0, Status::Timeout, Rule::EndedEarly,
          "ended without an answer at the 5 s limit"},
         {"SAT", answer(Status::Sat), 0.5, no, 5.0, Status::Sat, Rule::Answer, ""},
@@ -157,16 +157,19 @@ TEST(ReportRules, Thresholds) {
          "ended without an answer at the 5 s limit"},
         {"a solver's log cut short, no limit", began, no, no, no, Status::Unknown, Rule::EndedEarly,
          "ended without an answer"},
-        {"a line cut in a solved run", [](::Run& r) {
+        {"a line cut in a solved run",
+         [](::Run& r) {
              r.end.answer = Status::Sat;
              r.end.lineCut = true;
          },
          0.5, no, 5.0, Status::Sat, Rule::Answer, "a line was cut at 64 MiB"},
-        {"a line cut in a stopped run", [](::Run& r) {
+        {"a line cut in a stopped run",
+         [](::Run& r) {
              stoppedBy(15)(r);
              r.end.lineCut = true;
          },
-         no, no, 5.0, Status::Timeout, Rule::Stopped, "stopped by signal 15 at the 5 s limit; a line was cut at 64 MiB"},
+         no, no, 5.0, Status::Timeout, Rule::Stopped,
+         "stopped by signal 15 at the 5 s limit; a line was cut at 64 MiB"},
     });
 }
 
@@ -246,17 +249,16 @@ TEST(ReportRules, TheEarlierRuleWins) {
              r.end.wrapperLimit = Status::Timeout;
          },
          0.1, no, 5.0, Status::Error, Rule::WrapperFailure, "runlim: internal error"},
-        {"runlim out of time, with an answer", [](::Run& r) {
+        {"runlim out of time, with an answer",
+         [](::Run& r) {
              r.end.answer = Status::Sat;
              r.end.wrapperLimit = Status::Timeout;
          },
          5.09, no, 5.0, Status::Timeout, Rule::WrapperVerdict, "runlim: out of time"},
-        {"the wrapper's memory verdict over a late time",
-         [](::Run& r) { r.end.wrapperLimit = Status::Memout; }, 6.0, no, 5.0, Status::Memout, Rule::WrapperVerdict,
-         "runlim: out of memory"},
-        {"late and out of memory: late wins",
-         [](::Run& r) { r.end.memoryError = "std::bad_alloc"; }, 6.0, no, 5.0, Status::Timeout, Rule::OverLimit,
-         "over the 5 s limit"},
+        {"the wrapper's memory verdict over a late time", [](::Run& r) { r.end.wrapperLimit = Status::Memout; }, 6.0,
+         no, 5.0, Status::Memout, Rule::WrapperVerdict, "runlim: out of memory"},
+        {"late and out of memory: late wins", [](::Run& r) { r.end.memoryError = "std::bad_alloc"; }, 6.0, no, 5.0,
+         Status::Timeout, Rule::OverLimit, "over the 5 s limit"},
         {"std::bad_alloc, then the abort's signal",
          [](::Run& r) {
              r.end.memoryError = "std::bad_alloc";
@@ -312,7 +314,8 @@ TEST(ReportRules, TheEarlierRuleWins) {
              r.end.unfinished = true;
          },
          0.5, no, 5.0, Status::Unknown, Rule::Unfinished, "unfinished"},
-        {"an UNKNOWN line is an answer line: not cut short", [](::Run& r) {
+        {"an UNKNOWN line is an answer line: not cut short",
+         [](::Run& r) {
              r.end.recognised = true;
              r.end.answer = Status::Unknown;
          },

@@ -45,9 +45,7 @@ bool stopped(const Facts& f) { return f.end.signal && stopSignal(*f.end.signal);
 
 // Stopped from outside at the limit, or before it: a known limit, and a stated
 // time near it or none at all.
-bool stoppedAtLimit(const Facts& f) {
-    return f.limit && (!f.stated || *f.stated >= kStoppedAtLimitShare * *f.limit);
-}
+bool stoppedAtLimit(const Facts& f) { return f.limit && (!f.stated || *f.stated >= kStoppedAtLimitShare * *f.limit); }
 
 Verdict stopVerdict(const Facts& f, Rule rule, const std::string& how) {
     if (stoppedAtLimit(f)) return verdict(Status::Timeout, rule, how + " at " + limitText(*f.limit));
@@ -89,14 +87,17 @@ constexpr std::array<Row, 19> table = {{
     {Rule::MemoryMessage, [](const Facts& f) { return !f.end.memoryError.empty() || f.end.solverMemout; },
      [](const Facts& f) { return verdict(Status::Memout, Rule::MemoryMessage, memoryReason(f)); }},
     {Rule::Stopped, stopped,
-     [](const Facts& f) { return stopVerdict(f, Rule::Stopped, "stopped by signal " + std::to_string(*f.end.signal)); }},
+     [](const Facts& f) {
+         return stopVerdict(f, Rule::Stopped, "stopped by signal " + std::to_string(*f.end.signal));
+     }},
     {Rule::SolverLimit, [](const Facts& f) { return f.noAnswer && (f.end.limitStated || f.end.solverTimeout); },
      [](const Facts& f) {
          if (!f.end.limitStated) return verdict(Status::Timeout, Rule::SolverLimit, "solver: out of time");
          return verdict(Status::Timeout, Rule::SolverLimit,
                         f.run.printedLimit ? "solver limit " + seconds(*f.run.printedLimit) + " s" : "solver limit");
      }},
-    {Rule::AtLimit, [](const Facts& f) { return f.noAnswer && f.limit && f.stated && *f.stated >= kAtLimitShare * *f.limit; },
+    {Rule::AtLimit,
+     [](const Facts& f) { return f.noAnswer && f.limit && f.stated && *f.stated >= kAtLimitShare * *f.limit; },
      [](const Facts& f) { return verdict(Status::Timeout, Rule::AtLimit, "at " + limitText(*f.limit)); }},
     // Nothing in an empty log shows a fault: most often its output was lost when the run was killed.
     {Rule::EmptyLog, [](const Facts& f) { return bool(f.end.empty); },
@@ -104,7 +105,9 @@ constexpr std::array<Row, 19> table = {{
     {Rule::Unfinished, [](const Facts& f) { return bool(f.end.unfinished); },
      [](const Facts&) { return verdict(Status::Unknown, Rule::Unfinished, "unfinished"); }},
     {Rule::OtherSignal, [](const Facts& f) { return f.noAnswer && f.end.signal.has_value(); },
-     [](const Facts& f) { return verdict(Status::Unknown, Rule::OtherSignal, "ended by signal " + std::to_string(*f.end.signal)); }},
+     [](const Facts& f) {
+         return verdict(Status::Unknown, Rule::OtherSignal, "ended by signal " + std::to_string(*f.end.signal));
+     }},
     // Every solver ends its run with an answer line, UNKNOWN included: a log
     // without one was cut short, as a solver killed without a word leaves it.
     {Rule::EndedEarly, [](const Facts& f) { return f.end.recognised && !f.end.answer; },
@@ -142,7 +145,8 @@ Verdict judge(const Run& run, std::optional<double> limit) {
     for (const Row& row : table)
         if (row.holds(facts)) {
             Verdict given = row.give(facts);
-            if (end.lineCut) given.reason += given.reason.empty() ? "a line was cut at 64 MiB" : "; a line was cut at 64 MiB";
+            if (end.lineCut)
+                given.reason += given.reason.empty() ? "a line was cut at 64 MiB" : "; a line was cut at 64 MiB";
             return given;
         }
     return {};  // the last row always holds
