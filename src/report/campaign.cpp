@@ -450,7 +450,7 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
     std::vector<std::string> sideTexts;
     std::vector<std::string> sideErrors;  // why a side file could not be read to its end, by its index
     std::vector<std::string> members;
-    std::string brokenMember;
+    std::string brokenMember;  // the member whose read ended where the archive broke off
     const std::string failure = archive.forEachMember(source.directory, [&](const std::string& member, const BlockSource& block) {
         std::string path = member;
         while (path.starts_with("./")) path.erase(0, 2);
@@ -470,7 +470,7 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
             if (sideFailure != 0) {
                 sideError = source.directory + ":" + path + ": ";
                 sideError += archive.memberError().empty() ? std::strerror(sideFailure) : archive.memberError();
-                brokenMember = path;
+                if (archive.brokeOff()) brokenMember = path;
             }
             sideErrors.push_back(std::move(sideError));
             sideKeys.push_back({(slash == std::string::npos ? "" : path.substr(0, slash)) + "/" + stem,
@@ -486,7 +486,7 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
         if (readFailure != 0) {
             log.reading.end.readError = "read error: ";
             log.reading.end.readError += archive.memberError().empty() ? std::strerror(readFailure) : archive.memberError();
-            brokenMember = path;
+            if (archive.brokeOff()) brokenMember = path;
         }
         logs.push_back(std::move(log));
     });

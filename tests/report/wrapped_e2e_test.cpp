@@ -579,3 +579,89 @@ TEST(ReportArchives, ADamagedMemberHeaderIsNamed) {
     EXPECT_EQ(rows[0].at("log"), "bad.tar:camp/result_a.txt");
     EXPECT_EQ(rows[1].at("log"), "bad.tar:camp/result_c.txt");
 }
+
+namespace {
+
+// Every "@" of the text as the folder's path.
+std::string inFolder(std::string text, const std::string& folder) {
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + folder.size()))
+        text.replace(at, 1, folder);
+    return text;
+}
+
+const std::string runsHeader =
+    "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check\n";
+
+}  // namespace
+
+// A member that cannot be read at all (encrypted, or packed by a zip method
+// libarchive lacks) is its run's read error, or its side file's, and the
+// members after it are read; a member's own fault never hides a later break
+// in the archive. encrypted.zip is made by Debian's zip (-P) in
+// tests/fixtures/report/archives/make_archive_fixtures.sh.
+TEST(ReportArchives, AnUnreadableMemberIsAnErrorRunAndTheRestIsRead) {
+    ScratchDir dir;
+    fs::copy(std::string(REPORT_FIXTURES_DIR) + "/archives/encrypted.zip", dir / "encrypted.zip");
+    const std::string log = "[runlim] time:\t\t\t0.25 seconds\ns UNSATISFIABLE\n";
+    fs::create_directories(dir / "camp");
+    for (const char* name : {"a", "c", "d"}) putFile(dir / "camp/result_" + name + ".txt", log);
+    putFile(dir / "camp/result_b.txt", log);
+    const std::string in = "cd " + quoted(dir.path()) + " && ";
+    // Stored members with their sizes in their headers: the second one's method
+    // then made 19 (IBM's LZ77), which libarchive cannot unpack.
+    shell(in + "python3 -c \"import zipfile\nz=zipfile.ZipFile('method.zip','w')\n"
+               "for n in 'abc': z.write('camp/result_'+n+'.txt')\"");
+    std::string zip = fileText(dir / "method.zip");
+    const std::size_t second = zip.find("PK\x03\x04", 1);
+    ASSERT_NE(second, std::string::npos);
+    zip[second + 8] = 19;
+    putFile(dir / "method.zip", zip);
+    // A gzipped log cut short, then a member whose header is damaged.
+    shell(in + "gzip -c < camp/result_b.txt | head -c 20 > camp/result_b.txt.gz && "
+               "tar -cf cut.tar camp/result_a.txt camp/result_b.txt.gz camp/result_c.txt camp/result_d.txt");
+    std::string tar = fileText(dir / "cut.tar");
+    ASSERT_EQ(tar.substr(2048, 17), "camp/result_c.txt");
+    tar[2048 + 100] = '9';  // its mode: the checksum no longer holds
+    putFile(dir / "cut.tar", tar);
+    struct Case {
+        const char* archive;
+        const char* runs;  // runs.csv less its header, "@" for the folder
+        const char* err;
+    } cases[] = {
+        {"encrypted.zip",
+         "encrypted,a,,UNSAT,0.25,,,,,,encrypted.zip:camp/result_a.txt,,,\n"
+         "encrypted,b,,ERROR,,,,,,,encrypted.zip:camp/result_b.txt,read error: encrypted,,\n"
+         "encrypted,c,,ERROR,0.25,,,,,,encrypted.zip:camp/result_c.txt,"
+         "read error: @/encrypted.zip:camp/result_c.var.txt: encrypted,,\n"
+         "encrypted,d,,UNSAT,0.25,,,,,,encrypted.zip:camp/result_d.txt,,,\n",
+         "quorvex-report: cannot read @/encrypted.zip:camp/result_b.txt: encrypted\n"
+         "quorvex-report: cannot read @/encrypted.zip:camp/result_c.txt: "
+         "@/encrypted.zip:camp/result_c.var.txt: encrypted\n"
+         "quorvex-report: cannot read @/encrypted.zip:camp/result_e.var.txt: encrypted\n"
+         "quorvex-report: 3 logs could not be read\n"},
+        {"method.zip",
+         "method,a,,UNSAT,0.25,,,,,,method.zip:camp/result_a.txt,,,\n"
+         "method,b,,ERROR,,,,,,,method.zip:camp/result_b.txt,"
+         "read error: Unsupported ZIP compression method (19: ibm-lz777),,\n"
+         "method,c,,UNSAT,0.25,,,,,,method.zip:camp/result_c.txt,,,\n",
+         "quorvex-report: cannot read @/method.zip:camp/result_b.txt: "
+         "Unsupported ZIP compression method (19: ibm-lz777)\n"
+         "quorvex-report: 1 log could not be read\n"},
+        {"cut.tar",
+         "cut,a,,UNSAT,0.25,,,,,,cut.tar:camp/result_a.txt,,,\n"
+         "cut,b,,ERROR,,,,,,,cut.tar:camp/result_b.txt.gz,read error: truncated gzip input,,\n"
+         "cut,d,,UNSAT,0.25,,,,,,cut.tar:camp/result_d.txt,,,\n",
+         "quorvex-report: cannot read @/cut.tar: Damaged tar archive\n"
+         "quorvex-report: cannot read @/cut.tar:camp/result_b.txt.gz: truncated gzip input\n"
+         "quorvex-report: 2 logs could not be read\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const std::string out = dir / (std::string("out-") + c.archive);
+        const Outcome outcome = reportBothWays({"-q", "-o", out, dir / c.archive});
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, inFolder(c.err, dir.path()));
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(fileText(out + "/runs.csv"), runsHeader + inFolder(c.runs, dir.path()));
+    }
+}
