@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -512,7 +513,13 @@ std::string ArchiveReader::forEachMember(const std::string& path, const OnMember
     walk_->archive = archive_;
     if (readAhead_ == ReadAhead::Always || (readAhead_ == ReadAhead::OnSeveralCores && severalCores())) {
         ahead_ = new ArchiveAhead;
-        ahead_->thread = std::thread([this] { ahead_->run(*walk_); });
+        try {
+            ahead_->thread = std::thread([this] { ahead_->run(*walk_); });
+        } catch (const std::system_error&) {
+            // No thread to be had (a limit on threads or memory): the walk is read here, as on one core.
+            delete ahead_;
+            ahead_ = nullptr;
+        }
     }
     const auto outcome = [this](std::string why) {
         close();

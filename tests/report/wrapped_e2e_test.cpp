@@ -665,3 +665,25 @@ TEST(ReportArchives, AnUnreadableMemberIsAnErrorRunAndTheRestIsRead) {
         EXPECT_EQ(fileText(out + "/runs.csv"), runsHeader + inFolder(c.runs, dir.path()));
     }
 }
+
+// Where no thread can be made, an archive is read on the reading thread, as on
+// one core: the same report, never an abort. -j 1, since a folder's workers
+// would need threads of their own.
+TEST(ReportArchives, ReadOnTheReadingThreadWhereNoThreadCanBeMade) {
+    ScratchDir dir;
+    makeCampaign(dir / "camp");
+    shell("cd " + quoted(dir.path()) + " && tar -cJf camp.tar.xz camp");
+    fs::copy(std::string(REPORT_FIXTURES_DIR) + "/archives/encrypted.zip", dir / "encrypted.zip");
+    for (const char* archive : {"camp.tar.xz", "encrypted.zip"}) {
+        SCOPED_TRACE(archive);
+        const std::string out = dir / (std::string("out-") + archive);
+        const Outcome outcome = runReportBinary({"-q", "-j", "1", "-o", out, dir / archive});
+        const Outcome without = runReportBinaryWithoutThreads({"-q", "-j", "1", "-o", out + "-without", dir / archive});
+        EXPECT_EQ(without.out, outcome.out);
+        EXPECT_EQ(without.err, outcome.err);
+        EXPECT_EQ(without.status, outcome.status);
+        EXPECT_EQ(entryNames(out + "-without"), entryNames(out));
+        for (const std::string& name : entryNames(out))
+            EXPECT_EQ(fileText(out + "-without/" + name), fileText(out + "/" + name)) << name;
+    }
+}
