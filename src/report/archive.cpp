@@ -223,10 +223,11 @@ std::string archiveLabel(std::string_view name) {
 // member's data ends in End, Unreadable (the member's own fault: the walk
 // goes on) or Broken (the archive's: it cannot).
 struct ArchiveWalkPiece {
-    enum Kind { Member, Data, End, Unreadable, Broken, Finished, Failed } kind;
-    std::string text;  // Member: its path; Unreadable, Broken, Failed: why
+    enum Kind { Member, Data, End, Unreadable, Broken, Link, Finished, Failed } kind;
+    std::string text;  // Member, Link: its path; Unreadable, Broken, Failed: why
     const char* bytes = nullptr;
     std::size_t size = 0;
+    std::string target{};  // Link: the path of the member it names
 };
 
 struct ArchiveWalk {
@@ -275,6 +276,9 @@ struct ArchiveWalk {
             }
             const char* name = archive_entry_pathname(entry);
             if (name == nullptr) continue;
+            // A tar's second name of a file: a header with no data that names the first.
+            const char* target = archive_entry_hardlink(entry);
+            if (target != nullptr && archive_entry_size(entry) == 0) return {Piece::Link, name, nullptr, 0, target};
             if (archive_entry_filetype(entry) != AE_IFREG) continue;
             // Only a zip's members can be encrypted among the kinds read (tar has no
             // encryption); without a passphrase their data is never read.
@@ -303,6 +307,7 @@ struct ArchiveAhead {
         ArchiveWalk::Piece::Kind kind = ArchiveWalk::Piece::Failed;
         std::string text;
         std::vector<char> data;
+        std::string target{};
     };
     static constexpr std::size_t chunk = 256 << 10;
     static constexpr std::size_t inFlight = 16;  // pieces queued: a few MB at most
@@ -348,12 +353,12 @@ struct ArchiveAhead {
                     data.insert(data.end(), bytes, bytes + n);
                     bytes += n;
                     size -= n;
-                    if (data.size() == chunk && !full.push({Kind::Data, "", std::move(data)})) return;
+                    if (data.size() == chunk && !full.push({Kind::Data, "", std::move(data), ""})) return;
                 }
                 continue;
             }
-            if (!data.empty() && !full.push({Kind::Data, "", std::move(data)})) return;
-            if (!full.push({piece.kind, std::move(piece.text), {}})) return;
+            if (!data.empty() && !full.push({Kind::Data, "", std::move(data), ""})) return;
+            if (!full.push({piece.kind, std::move(piece.text), {}, std::move(piece.target)})) return;
             if (piece.kind == Kind::Broken || piece.kind == Kind::Finished || piece.kind == Kind::Failed) return;
         }
     }
@@ -394,7 +399,8 @@ void ArchiveReader::endMember() {
 ArchiveWalk::Piece ArchiveReader::nextPiece() {
     if (ahead_ == nullptr) return walk_->next();
     ArchiveAhead::Piece piece = ahead_->pop();
-    if (piece.kind != ArchiveWalk::Piece::Data) return {piece.kind, std::move(piece.text)};
+    if (piece.kind != ArchiveWalk::Piece::Data)
+        return {piece.kind, std::move(piece.text), nullptr, 0, std::move(piece.target)};
     ahead_->giveBack(std::move(chunk_));
     chunk_ = std::move(piece.data);
     return {piece.kind, "", chunk_.data(), chunk_.size()};
@@ -496,7 +502,7 @@ ssize_t ArchiveReader::lend(void* context, const char** block) {
     return static_cast<ssize_t>(size);
 }
 
-std::string ArchiveReader::forEachMember(const std::string& path, const OnMember& onMember) {
+std::string ArchiveReader::forEachMember(const std::string& path, const OnMember& onMember, const OnLink& onLink) {
     close();
     broken_ = false;
     archive_ = archive_read_new();
@@ -529,6 +535,10 @@ std::string ArchiveReader::forEachMember(const std::string& path, const OnMember
         ArchiveWalk::Piece piece = nextPiece();
         if (piece.kind == ArchiveWalk::Piece::Finished) return outcome("");
         if (piece.kind == ArchiveWalk::Piece::Failed) return outcome(piece.text);
+        if (piece.kind == ArchiveWalk::Piece::Link) {
+            if (onLink) onLink(piece.text, piece.target);
+            continue;
+        }
         if (piece.kind != ArchiveWalk::Piece::Member) continue;
         startMember();
         onMember(piece.text, source);
