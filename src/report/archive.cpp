@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -174,15 +175,19 @@ bool Decompressor::open(int fd) {
 namespace {
 
 // The next block of a raw-format archive's text, lent from libarchive: 0 at
-// its end, -1 on an error (the archive's error set).
-la_ssize_t lendData(struct archive* archive, const char** block) {
+// its end, -1 on an error (the archive's error set; failed then tells whether
+// libarchive can go on to the next entry, ARCHIVE_FAILED, rather than not).
+la_ssize_t lendData(struct archive* archive, const char** block, bool* failed = nullptr) {
     for (;;) {
         const void* data = nullptr;
         std::size_t size = 0;
         la_int64_t offset = 0;
         const int status = archive_read_data_block(archive, &data, &size, &offset);
         if (status == ARCHIVE_EOF) return 0;
-        if (status < ARCHIVE_WARN || status == ARCHIVE_RETRY) return -1;
+        if (status < ARCHIVE_WARN || status == ARCHIVE_RETRY) {
+            if (failed != nullptr) *failed = status == ARCHIVE_FAILED;
+            return -1;
+        }
         if (size == 0) continue;
         *block = static_cast<const char*>(data);
         return static_cast<la_ssize_t>(size);
@@ -214,12 +219,15 @@ std::string archiveLabel(std::string_view name) {
 }
 
 // The archive's members and their bytes in archive order, one piece at a
-// time; a piece's bytes are libarchive's, valid until the next piece.
+// time; a piece's bytes are libarchive's, valid until the next piece. A
+// member's data ends in End, Unreadable (the member's own fault: the walk
+// goes on) or Broken (the archive's: it cannot).
 struct ArchiveWalkPiece {
-    enum Kind { Member, Data, End, Broken, Finished, Failed } kind;
-    std::string text;  // Member: its path; Broken, Failed: why
+    enum Kind { Member, Data, End, Unreadable, Broken, Link, Finished, Failed } kind;
+    std::string text;  // Member, Link: its path; Unreadable, Broken, Failed: why
     const char* bytes = nullptr;
     std::size_t size = 0;
+    std::string target{};  // Link: the path of the member it names
 };
 
 struct ArchiveWalk {
@@ -227,6 +235,7 @@ struct ArchiveWalk {
 
     struct archive* archive = nullptr;
     bool inMember = false;
+    std::string refused;  // why the member's data is not read at all
     std::optional<Piece> last;  // the piece that ended the walk, given again if asked
     // A damaged header is skipped to the next one that reads (libarchive's
     // retry), but never silently: the first such damage is the outcome.
@@ -235,9 +244,20 @@ struct ArchiveWalk {
     Piece next() {
         if (last) return *last;
         if (inMember) {
+            if (!refused.empty()) {
+                // Its data is passed over by the next header's read.
+                inMember = false;
+                return {Piece::Unreadable, std::move(refused)};
+            }
             // A sparse member's holes are left out: a log has none.
             const char* bytes = nullptr;
-            const la_ssize_t got = lendData(archive, &bytes);
+            bool failed = false;
+            const la_ssize_t got = lendData(archive, &bytes, &failed);
+            if (got < 0 && failed) {
+                // libarchive cannot give this member (say, a zip method it lacks) but goes on to the next.
+                inMember = false;
+                return {Piece::Unreadable, archiveError(archive)};
+            }
             if (got < 0) return end({Piece::Broken, archiveError(archive)});
             if (got == 0) {
                 inMember = false;
@@ -254,9 +274,15 @@ struct ArchiveWalk {
                 if (damaged.empty()) damaged = archiveError(archive);
                 continue;
             }
-            if (archive_entry_filetype(entry) != AE_IFREG) continue;
             const char* name = archive_entry_pathname(entry);
             if (name == nullptr) continue;
+            // A tar's second name of a file: a header with no data that names the first.
+            const char* target = archive_entry_hardlink(entry);
+            if (target != nullptr && archive_entry_size(entry) == 0) return {Piece::Link, name, nullptr, 0, target};
+            if (archive_entry_filetype(entry) != AE_IFREG) continue;
+            // Only a zip's members can be encrypted among the kinds read (tar has no
+            // encryption); without a passphrase their data is never read.
+            if (archive_entry_is_encrypted(entry)) refused = "encrypted";
             inMember = true;
             return {Piece::Member, name};
         }
@@ -281,6 +307,7 @@ struct ArchiveAhead {
         ArchiveWalk::Piece::Kind kind = ArchiveWalk::Piece::Failed;
         std::string text;
         std::vector<char> data;
+        std::string target{};
     };
     static constexpr std::size_t chunk = 256 << 10;
     static constexpr std::size_t inFlight = 16;  // pieces queued: a few MB at most
@@ -326,12 +353,12 @@ struct ArchiveAhead {
                     data.insert(data.end(), bytes, bytes + n);
                     bytes += n;
                     size -= n;
-                    if (data.size() == chunk && !full.push({Kind::Data, "", std::move(data)})) return;
+                    if (data.size() == chunk && !full.push({Kind::Data, "", std::move(data), ""})) return;
                 }
                 continue;
             }
-            if (!data.empty() && !full.push({Kind::Data, "", std::move(data)})) return;
-            if (!full.push({piece.kind, std::move(piece.text), {}})) return;
+            if (!data.empty() && !full.push({Kind::Data, "", std::move(data), ""})) return;
+            if (!full.push({piece.kind, std::move(piece.text), {}, std::move(piece.target)})) return;
             if (piece.kind == Kind::Broken || piece.kind == Kind::Finished || piece.kind == Kind::Failed) return;
         }
     }
@@ -372,7 +399,8 @@ void ArchiveReader::endMember() {
 ArchiveWalk::Piece ArchiveReader::nextPiece() {
     if (ahead_ == nullptr) return walk_->next();
     ArchiveAhead::Piece piece = ahead_->pop();
-    if (piece.kind != ArchiveWalk::Piece::Data) return {piece.kind, std::move(piece.text)};
+    if (piece.kind != ArchiveWalk::Piece::Data)
+        return {piece.kind, std::move(piece.text), nullptr, 0, std::move(piece.target)};
     ahead_->giveBack(std::move(chunk_));
     chunk_ = std::move(piece.data);
     return {piece.kind, "", chunk_.data(), chunk_.size()};
@@ -388,9 +416,9 @@ bool ArchiveReader::nextBlock() {
             left_ = piece.size;
         } else {
             memberEnded_ = true;
-            if (piece.kind == ArchiveWalk::Piece::Broken) {
+            if (piece.kind == ArchiveWalk::Piece::Broken || piece.kind == ArchiveWalk::Piece::Unreadable) {
                 memberError_ = std::move(piece.text);
-                broken_ = true;
+                broken_ = piece.kind == ArchiveWalk::Piece::Broken;
             }
         }
     }
@@ -474,8 +502,7 @@ ssize_t ArchiveReader::lend(void* context, const char** block) {
     return static_cast<ssize_t>(size);
 }
 
-std::string ArchiveReader::forEachMember(
-    const std::string& path, const std::function<void(const std::string& member, const BlockSource& source)>& onMember) {
+std::string ArchiveReader::forEachMember(const std::string& path, const OnMember& onMember, const OnLink& onLink) {
     close();
     broken_ = false;
     archive_ = archive_read_new();
@@ -492,7 +519,13 @@ std::string ArchiveReader::forEachMember(
     walk_->archive = archive_;
     if (readAhead_ == ReadAhead::Always || (readAhead_ == ReadAhead::OnSeveralCores && severalCores())) {
         ahead_ = new ArchiveAhead;
-        ahead_->thread = std::thread([this] { ahead_->run(*walk_); });
+        try {
+            ahead_->thread = std::thread([this] { ahead_->run(*walk_); });
+        } catch (const std::system_error&) {
+            // No thread to be had (a limit on threads or memory): the walk is read here, as on one core.
+            delete ahead_;
+            ahead_ = nullptr;
+        }
     }
     const auto outcome = [this](std::string why) {
         close();
@@ -502,6 +535,10 @@ std::string ArchiveReader::forEachMember(
         ArchiveWalk::Piece piece = nextPiece();
         if (piece.kind == ArchiveWalk::Piece::Finished) return outcome("");
         if (piece.kind == ArchiveWalk::Piece::Failed) return outcome(piece.text);
+        if (piece.kind == ArchiveWalk::Piece::Link) {
+            if (onLink) onLink(piece.text, piece.target);
+            continue;
+        }
         if (piece.kind != ArchiveWalk::Piece::Member) continue;
         startMember();
         onMember(piece.text, source);

@@ -47,7 +47,9 @@ std::string archiveLabel(std::string_view fileName);
 // Reads an archive's regular members in archive order: onMember(path, source)
 // with the member's text as blocks, decompressed when the member is a
 // compressed log (told by its first bytes); its reads fail (-1, EIO) when the
-// archive or the member is corrupt there, and memberError() then tells why.
+// archive or the member is corrupt there, or the member cannot be read at all
+// (an encrypted one: "encrypted"), and memberError() then tells why. A tar's
+// hard link, a name with no data of its own, is onLink(path, target path).
 // Returns "" when the archive was read to its end, else why not: a member
 // that is corrupt in itself does not stop the archive, a break in the
 // archive's own data does.
@@ -60,9 +62,13 @@ public:
     ~ArchiveReader();
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
-    std::string forEachMember(const std::string& path,
-                              const std::function<void(const std::string& member, const BlockSource& source)>& onMember);
+    using OnMember = std::function<void(const std::string& member, const BlockSource& source)>;
+    using OnLink = std::function<void(const std::string& member, const std::string& target)>;
+    std::string forEachMember(const std::string& path, const OnMember& onMember, const OnLink& onLink = {});
     const std::string& memberError() const { return memberError_; }
+    // Whether the member's read failed where the archive's own data broke
+    // off: forEachMember then ends with that same failure.
+    bool brokeOff() const { return broken_; }
 
 private:
     static ssize_t lend(void* context, const char** block);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,13 +105,16 @@ Outcome runReportOnTerminal(const std::vector<std::string>& arguments) {
 
 namespace {
 
+// How the binary is started: as it is, on one processor, or where no thread can be made.
+enum class Start { Plainly, OnOneCore, WithoutThreads };
+
 pid_t startReport(const std::vector<std::string>& arguments, const std::string& workingDirectory,
-                  const std::string& outPath, const std::string& errPath, bool oneCore = false) {
+                  const std::string& outPath, const std::string& errPath, Start start = Start::Plainly) {
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
         if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
-        if (oneCore) {
+        if (start == Start::OnOneCore) {
             cpu_set_t allowed;
             CPU_ZERO(&allowed);
             if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) _exit(126);
@@ -119,6 +123,16 @@ pid_t startReport(const std::vector<std::string>& arguments, const std::string& 
             CPU_ZERO(&allowed);
             CPU_SET(first, &allowed);
             if (sched_setaffinity(0, sizeof allowed, &allowed) != 0) _exit(126);
+        }
+        if (start == Start::WithoutThreads) {
+            // A new thread's stack is as large as this limit: 256 GiB, which the kernel
+            // does not lend where memory is not overcommitted without bound, and which
+            // still leaves the memory layout that ThreadSanitizer needs.
+            struct rlimit stack;
+            if (getrlimit(RLIMIT_STACK, &stack) != 0) _exit(126);
+            stack.rlim_cur = rlim_t{1} << 38;
+            if (stack.rlim_max != RLIM_INFINITY && stack.rlim_max < stack.rlim_cur) stack.rlim_max = stack.rlim_cur;
+            if (setrlimit(RLIMIT_STACK, &stack) != 0) _exit(126);
         }
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -153,7 +167,16 @@ Outcome runReportBinary(const std::vector<std::string>& arguments, const std::st
 Outcome runReportBinaryOnOneCore(const std::vector<std::string>& arguments) {
     ScratchDir capture;
     const std::string outPath = capture / "out", errPath = capture / "err";
-    const pid_t child = startReport(arguments, "", outPath, errPath, true);
+    const pid_t child = startReport(arguments, "", outPath, errPath, Start::OnOneCore);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return outcomeOf(status, outPath, errPath);
+}
+
+Outcome runReportBinaryWithoutThreads(const std::vector<std::string>& arguments) {
+    ScratchDir capture;
+    const std::string outPath = capture / "out", errPath = capture / "err";
+    const pid_t child = startReport(arguments, "", outPath, errPath, Start::WithoutThreads);
     int status = 0;
     waitpid(child, &status, 0);
     return outcomeOf(status, outPath, errPath);

@@ -20,6 +20,12 @@ Outcome runReportBinary(const std::vector<std::string>& arguments, const std::st
 // `taskset -c N` runs it), which is how it reads on a single core.
 Outcome runReportBinaryOnOneCore(const std::vector<std::string>& arguments);
 
+// Runs it as runReportBinary does, where no thread can be made (std::thread
+// throws std::system_error): a thread's stack, as large as the stack limit,
+// is set to 256 GiB, more than the kernel lends unless it overcommits memory
+// without bound (vm.overcommit_memory 1, where threads are still made).
+Outcome runReportBinaryWithoutThreads(const std::vector<std::string>& arguments);
+
 // Runs it as runReportBinary does, and sends it signal once ready(pid) holds,
 // asked every millisecond while it runs; sent says whether it was.
 Outcome runReportBinaryStopped(const std::vector<std::string>& arguments, const std::function<bool(int pid)>& ready,

@@ -556,3 +556,180 @@ TEST(ReportArchives, ADamagedMemberHeaderIsNamed) {
     EXPECT_EQ(rows[0].at("log"), "bad.tar:camp/result_a.txt");
     EXPECT_EQ(rows[1].at("log"), "bad.tar:camp/result_c.txt");
 }
+
+namespace {
+
+// Every "@" of the text as the folder's path.
+std::string inFolder(std::string text, const std::string& folder) {
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + folder.size()))
+        text.replace(at, 1, folder);
+    return text;
+}
+
+const std::string runsHeader =
+    "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check\n";
+
+}  // namespace
+
+// A member that cannot be read at all (encrypted, packed by a zip method
+// libarchive lacks, a hard link to a member the archive does not hold) is its
+// run's read error, or its side file's, and the members after it are read; a
+// member's own fault never hides a later break in the archive. encrypted.zip
+// is made by Debian's zip (-P) in
+// tests/fixtures/report/archives/make_archive_fixtures.sh.
+TEST(ReportArchives, AnUnreadableMemberIsAnErrorRunAndTheRestIsRead) {
+    ScratchDir dir;
+    fs::copy(std::string(REPORT_FIXTURES_DIR) + "/archives/encrypted.zip", dir / "encrypted.zip");
+    const std::string log = "[runlim] time:\t\t\t0.25 seconds\ns UNSATISFIABLE\n";
+    fs::create_directories(dir / "camp");
+    for (const char* name : {"a", "c", "d"}) putFile(dir / "camp/result_" + name + ".txt", log);
+    putFile(dir / "camp/result_b.txt", log);
+    const std::string in = "cd " + quoted(dir.path()) + " && ";
+    // Stored members with their sizes in their headers: the second one's method
+    // then made 19 (IBM's LZ77), which libarchive cannot unpack.
+    shell(in + "python3 -c \"import zipfile\nz=zipfile.ZipFile('method.zip','w')\n"
+               "for n in 'abc': z.write('camp/result_'+n+'.txt')\"");
+    std::string zip = fileText(dir / "method.zip");
+    const std::size_t second = zip.find("PK\x03\x04", 1);
+    ASSERT_NE(second, std::string::npos);
+    zip[second + 8] = 19;
+    putFile(dir / "method.zip", zip);
+    // A gzipped log cut short, then a member whose header is damaged.
+    shell(in + "gzip -c < camp/result_b.txt | head -c 20 > camp/result_b.txt.gz && "
+               "tar -cf cut.tar camp/result_a.txt camp/result_b.txt.gz camp/result_c.txt camp/result_d.txt");
+    std::string tar = fileText(dir / "cut.tar");
+    ASSERT_EQ(tar.substr(2048, 17), "camp/result_c.txt");
+    tar[2048 + 100] = '9';  // its mode: the checksum no longer holds
+    putFile(dir / "cut.tar", tar);
+    // A log and a side file that are hard links to members taken out of the tar.
+    fs::create_directories(dir / "m");
+    putFile(dir / "m/result_a.txt", log);
+    putFile(dir / "m/result_a.var.txt", "CPUTIME=1.5\nWCTIME=1.6\n");
+    putFile(dir / "m/result_c.txt", "[runlim] time:\t\t\t0.5 seconds\ns SATISFIABLE\n");
+    shell(in + "ln m/result_a.txt m/result_b.txt && ln m/result_a.var.txt m/result_c.var.txt && "
+               "tar --sort=name -cf missing.tar m && tar --delete -f missing.tar m/result_a.txt m/result_a.var.txt");
+    struct Case {
+        const char* archive;
+        const char* runs;  // runs.csv less its header, "@" for the folder
+        const char* err;
+    } cases[] = {
+        {"encrypted.zip",
+         "encrypted,a,,UNSAT,0.25,,,,,,encrypted.zip:camp/result_a.txt,,,\n"
+         "encrypted,b,,ERROR,,,,,,,encrypted.zip:camp/result_b.txt,read error: encrypted,,\n"
+         "encrypted,c,,ERROR,0.25,,,,,,encrypted.zip:camp/result_c.txt,"
+         "read error: @/encrypted.zip:camp/result_c.var.txt: encrypted,,\n"
+         "encrypted,d,,UNSAT,0.25,,,,,,encrypted.zip:camp/result_d.txt,,,\n",
+         "quorvex-report: cannot read @/encrypted.zip:camp/result_b.txt: encrypted\n"
+         "quorvex-report: cannot read @/encrypted.zip:camp/result_c.txt: "
+         "@/encrypted.zip:camp/result_c.var.txt: encrypted\n"
+         "quorvex-report: cannot read @/encrypted.zip:camp/result_e.var.txt: encrypted\n"
+         "quorvex-report: 3 logs could not be read\n"},
+        {"method.zip",
+         "method,a,,UNSAT,0.25,,,,,,method.zip:camp/result_a.txt,,,\n"
+         "method,b,,ERROR,,,,,,,method.zip:camp/result_b.txt,"
+         "read error: Unsupported ZIP compression method (19: ibm-lz777),,\n"
+         "method,c,,UNSAT,0.25,,,,,,method.zip:camp/result_c.txt,,,\n",
+         "quorvex-report: cannot read @/method.zip:camp/result_b.txt: "
+         "Unsupported ZIP compression method (19: ibm-lz777)\n"
+         "quorvex-report: 1 log could not be read\n"},
+        {"cut.tar",
+         "cut,a,,UNSAT,0.25,,,,,,cut.tar:camp/result_a.txt,,,\n"
+         "cut,b,,ERROR,,,,,,,cut.tar:camp/result_b.txt.gz,read error: truncated gzip input,,\n"
+         "cut,d,,UNSAT,0.25,,,,,,cut.tar:camp/result_d.txt,,,\n",
+         "quorvex-report: cannot read @/cut.tar: Damaged tar archive\n"
+         "quorvex-report: cannot read @/cut.tar:camp/result_b.txt.gz: truncated gzip input\n"
+         "quorvex-report: 2 logs could not be read\n"},
+        {"missing.tar",
+         "missing,b,,ERROR,,,,,,,missing.tar:m/result_b.txt,"
+         "read error: hard link to a missing member m/result_a.txt,,\n"
+         "missing,c,,ERROR,0.5,,,,,,missing.tar:m/result_c.txt,"
+         "read error: @/missing.tar:m/result_c.var.txt: hard link to a missing member m/result_a.var.txt,,\n",
+         "quorvex-report: cannot read @/missing.tar:m/result_b.txt: hard link to a missing member m/result_a.txt\n"
+         "quorvex-report: cannot read @/missing.tar:m/result_c.txt: "
+         "@/missing.tar:m/result_c.var.txt: hard link to a missing member m/result_a.var.txt\n"
+         "quorvex-report: 2 logs could not be read\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const std::string out = dir / (std::string("out-") + c.archive);
+        const Outcome outcome = reportBothWays({"-q", "-o", out, dir / c.archive});
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, inFolder(c.err, dir.path()));
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(fileText(out + "/runs.csv"), runsHeader + inFolder(c.runs, dir.path()));
+    }
+}
+
+// Where no thread can be made, an archive is read on the reading thread, as on
+// one core: the same report, never an abort. -j 1, since a folder's workers
+// would need threads of their own.
+TEST(ReportArchives, ReadOnTheReadingThreadWhereNoThreadCanBeMade) {
+    ScratchDir dir;
+    makeCampaign(dir / "camp");
+    shell("cd " + quoted(dir.path()) + " && tar -cJf camp.tar.xz camp");
+    fs::copy(std::string(REPORT_FIXTURES_DIR) + "/archives/encrypted.zip", dir / "encrypted.zip");
+    for (const char* archive : {"camp.tar.xz", "encrypted.zip"}) {
+        SCOPED_TRACE(archive);
+        const std::string out = dir / (std::string("out-") + archive);
+        const Outcome outcome = runReportBinary({"-q", "-j", "1", "-o", out, dir / archive});
+        const Outcome without = runReportBinaryWithoutThreads({"-q", "-j", "1", "-o", out + "-without", dir / archive});
+        EXPECT_EQ(without.out, outcome.out);
+        EXPECT_EQ(without.err, outcome.err);
+        EXPECT_EQ(without.status, outcome.status);
+        EXPECT_EQ(entryNames(out + "-without"), entryNames(out));
+        for (const std::string& name : entryNames(out))
+            EXPECT_EQ(fileText(out + "-without/" + name), fileText(out + "/" + name)) << name;
+    }
+}
+
+// A tar's hard link, a second name of a file written with no data of its own,
+// is read as the member it names: the archive gives the runs of its folder,
+// packed in any order and compressed or not. The folder's hard links: a log
+// and its runexec file; a side file alone; a log named for a hidden file; a
+// side file named for a log's bytes. In name order (--sort=name) the hidden
+// file and that log come first and hold the data.
+TEST(ReportArchives, AHardLinkIsReadAsTheMemberItNames) {
+    ScratchDir dir;
+    makeCampaign(dir / "camp");
+    const std::string in = "cd " + quoted(dir.path()) + " && ";
+    shell(in + "cd camp && ln re/result_uf150-01.txt re/result_uf150-01-copy.txt && "
+               "ln re/result_uf150-01.runexec.txt re/result_uf150-01-copy.runexec.txt && "
+               "cp rs/result_php-10.txt rs/result_php-10b.txt && "
+               "ln rs/result_php-10.var.txt rs/result_php-10b.var.txt && "
+               "cp re/result_uf200-02.txt re/.result_uf200-02.kept && "
+               "ln re/.result_uf200-02.kept re/result_uf200-02-kept.txt && "
+               "cp re/result_uf300-02.runexec.txt re/result_r.txt && cp re/result_uf300-02.txt re/result_s.txt && "
+               "ln re/result_r.txt re/result_s.runexec.txt");
+    shell(in + "tar -cf listed.tar camp && tar --sort=name -cf camp.tar camp && "
+               "tar --sort=name -czf camp.tar.gz camp && cp camp.tar.gz camp.tgz && "
+               "tar --sort=name -cJf camp.tar.xz camp && tar --sort=name -cjf camp.tar.bz2 camp && "
+               "tar --sort=name -cf - camp | zstd -q -o camp.tar.zst");
+    // GNU tar wrote each second name as a hard link.
+    shell(in + "test $(tar -tvf camp.tar | grep -c ' link to ') -eq 5");
+    const Outcome folder = runReportBinary({"-q", "-o", dir / "out-camp", "C=" + dir / "camp"});
+    EXPECT_EQ(folder.err, "");
+    EXPECT_EQ(folder.status, 0);
+    const std::string runs = fileText(dir / "out-camp/runs.csv");
+    EXPECT_EQ(runsRows(dir / "out-camp/runs.csv").size(), 17u);
+    for (const char* archive : {"listed.tar", "camp.tar", "camp.tar.gz", "camp.tgz", "camp.tar.xz", "camp.tar.bz2",
+                                "camp.tar.zst"}) {
+        SCOPED_TRACE(archive);
+        const std::string out = dir / (std::string("out-") + archive);
+        const Outcome outcome = reportBothWays({"-q", "-o", out, "C=" + dir / archive});
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.status, 0);
+        // The log column names the member: the archive's file and the campaign's folder, then the folder's path.
+        const std::string text = fileText(out + "/runs.csv");
+        const std::string prefix = std::string(",") + archive + ":camp/";
+        std::string logs;
+        std::size_t from = 0;
+        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, from)) {
+            logs += text.substr(from, at - from + 1);
+            from = at + prefix.size();
+        }
+        logs += text.substr(from);
+        EXPECT_EQ(logs, runs);
+        for (const char* table : {"summary.csv", "families.csv", "disagreements.csv"})
+            EXPECT_EQ(fileText(out + "/" + table), fileText(dir / "out-camp/" + table)) << table;
+    }
+}
