@@ -223,3 +223,27 @@ TEST(CheckedEndToEnd, FormulaFoldersAndMetadataFilesOnTheCommandLine) {
               "model,check\n"
               "c,x,,SAT,,,,,,,result_x.txt,,,\n");
 }
+
+// "v" lines naming variables 2^30 and 2^40 cost their literals, not a quarter
+// of a GB each: eight such logs, one instance with a formula, report in a few
+// MB; the model of the instance without a formula is not kept, and MISSING.
+TEST(CheckedEndToEnd, HugeModelVariablesCostNoMemory) {
+    ScratchDir dir;
+    fs::create_directories(dir / "camp");
+    fs::create_directories(dir / "cnf");
+    for (int i = 1; i <= 8; ++i)
+        putFile(dir / "camp/result_f" + std::to_string(i) + ".txt",
+                "c CaDiCaL Version 1.5\ns SATISFIABLE\nv 1 -2 1073741824 -1099511627776 0\n");
+    putFile(dir / "cnf/f1.cnf", "p cnf 2 1\n1 2 0\n");
+    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", "--cnf", dir / "cnf", dir / "camp"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_LT(outcome.peakMb, 200.0);
+    std::string runs =
+        "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check\n"
+        "camp,f1,cadical,SAT,,,,,,,result_f1.txt,\"model sets variable 1099511627776, the formula has 2\",MISSING,\n";
+    for (int i = 2; i <= 8; ++i)
+        runs += "camp,f" + std::to_string(i) + ",cadical,SAT,,,,,,,result_f" + std::to_string(i) +
+                ".txt,no formula found,MISSING,\n";
+    EXPECT_EQ(fileText(dir / "out/runs.csv"), runs);
+}
+}

@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,8 +161,11 @@ Outcome runReportBinary(const std::vector<std::string>& arguments, const std::st
     const std::string outPath = capture / "out", errPath = capture / "err";
     const pid_t child = startReport(arguments, workingDirectory, outPath, errPath);
     int status = 0;
-    waitpid(child, &status, 0);
-    return outcomeOf(status, outPath, errPath);
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    Outcome outcome = outcomeOf(status, outPath, errPath);
+    outcome.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return outcome;
 }
 
 Outcome runReportBinaryOnOneCore(const std::vector<std::string>& arguments) {

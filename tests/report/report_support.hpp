@@ -10,6 +10,7 @@
 struct Outcome {
     int status = -1;
     std::string out, err;
+    double peakMb = 0;  // the run's peak resident memory (runReportBinary only)
 };
 
 // Runs quorvex-report with the arguments (the program name is added), in
