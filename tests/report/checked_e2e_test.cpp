@@ -246,4 +246,3 @@ TEST(CheckedEndToEnd, HugeModelVariablesCostNoMemory) {
                 ".txt,no formula found,MISSING,\n";
     EXPECT_EQ(fileText(dir / "out/runs.csv"), runs);
 }
-}
