@@ -17,3 +17,4 @@ unsigned threadCount() {
     int count = CPU_COUNT(&allowed);
     return count < 1 ? 1 : count < static_cast<int>(most) ? static_cast<unsigned>(count) : most;
 }
+

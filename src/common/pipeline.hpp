@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Threads to read with: QUORVEX_THREADS when it is a positive number, else the
@@ -17,6 +19,12 @@
 unsigned threadCount();
 
 // Task: movable, with void run(Context&). Context: default-constructible.
+//
+// An exception a task throws on a worker is kept with it and rethrown on the
+// folding thread at that task's turn to be folded, from submit, drain or
+// finish, so a run fails where it would on one thread; so is one a fold
+// throws. From then on nothing more is folded: submit and drain do nothing,
+// and finish and the destructor only end the workers, dropping the tasks left.
 template <class Task, class Context>
 class OrderedPipeline {
 public:
@@ -32,16 +40,23 @@ public:
         slots_.resize(static_cast<std::size_t>(threads) * std::max(tasksPerThread, 1u));
         for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
     }
-    ~OrderedPipeline() { finish(); }
+    // Ends the workers; tasks finish() did not fold are dropped.
+    ~OrderedPipeline() { stop(); }
     OrderedPipeline(const OrderedPipeline&) = delete;
     OrderedPipeline& operator=(const OrderedPipeline&) = delete;
 
     // Queues a task; folds the finished ones at the head, and waits for the
     // oldest while the window is full.
     void submit(Task task) {
+        if (failed_) return;
         if (workers_.empty()) {
-            task.run(localContext_);
-            fold_(task);
+            try {
+                task.run(localContext_);
+                fold_(task);
+            } catch (...) {
+                failed_ = true;
+                throw;
+            }
             return;
         }
         std::unique_lock lock(mutex_);
@@ -58,20 +73,14 @@ public:
     void drain() {
         if (workers_.empty()) return;
         std::unique_lock lock(mutex_);
-        while (folded_ < submitted_) foldHead(lock);
+        while (!failed_ && folded_ < submitted_) foldHead(lock);
     }
 
     // Drains, then ends the workers; nothing may be submitted afterwards.
     void finish() {
         if (workers_.empty()) return;
         drain();
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        workReady_.notify_all();
-        for (std::thread& worker : workers_) worker.join();
-        workers_.clear();
+        stop();
     }
 
     // Tasks submitted and not yet folded.
@@ -83,29 +92,62 @@ public:
 private:
     struct Slot {
         std::optional<Task> task;
+        std::exception_ptr error;  // what its run threw
         bool done = false;
     };
 
+    // Rethrows the head's exception, or one from its fold, with the pipeline failed.
     void foldHead(std::unique_lock<std::mutex>& lock) {
         Slot& slot = slots_[folded_ % slots_.size()];
         headDone_.wait(lock, [&slot] { return slot.done; });
+        ++folded_;
+        if (slot.error) {
+            failed_ = true;
+            slot.task.reset();
+            std::rethrow_exception(std::exchange(slot.error, nullptr));
+        }
         Task task = std::move(*slot.task);
         slot.task.reset();
-        ++folded_;
         lock.unlock();
-        fold_(task);
+        try {
+            fold_(task);
+        } catch (...) {
+            lock.lock();
+            failed_ = true;
+            throw;
+        }
         lock.lock();
     }
 
+    // Tasks under way finish; the ones not started are left to the slots.
+    void stop() {
+        if (workers_.empty()) return;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        workReady_.notify_all();
+        for (std::thread& worker : workers_) worker.join();
+        workers_.clear();
+    }
+
     void work() {
-        Context context;
+        // Made at the first task, so that a failure to make it is that task's.
+        std::optional<Context> context;
         std::unique_lock lock(mutex_);
         for (;;) {
-            workReady_.wait(lock, [this] { return stopping_ || started_ < submitted_; });
-            if (started_ == submitted_) return;  // stopping, and nothing left
+            // Once the run failed, no task is begun: they would only be dropped.
+            workReady_.wait(lock, [this] { return stopping_ || (!failed_ && started_ < submitted_); });
+            // Stopped with tasks left only when they are dropped.
+            if (stopping_) return;
             Slot& slot = slots_[started_++ % slots_.size()];
             lock.unlock();
-            slot.task->run(context);
+            try {
+                if (!context) context.emplace();
+                slot.task->run(*context);
+            } catch (...) {
+                slot.error = std::current_exception();
+            }
             lock.lock();
             slot.done = true;
             // Only the head is ever waited for.
@@ -121,4 +163,5 @@ private:
     std::condition_variable workReady_, headDone_;
     std::size_t submitted_ = 0, started_ = 0, folded_ = 0;
     bool stopping_ = false;
+    bool failed_ = false;  // written by the folding thread only, under the mutex when there are workers
 };
