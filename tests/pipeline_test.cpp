@@ -1,6 +1,6 @@
-// The ordered pipeline: folds in submission order, and a task's exception
-// reaches the folding thread at that task's turn, after every earlier task
-// and before any later one.
+// The ordered pipeline: folds in submission order however many workers the
+// system allows, and a task's exception reaches the folding thread at that
+// task's turn, after every earlier task and before any later one.
 #include "pipeline.hpp"
 
 #include <gtest/gtest.h>
@@ -34,15 +34,24 @@ struct Square {
     }
 };
 
-TEST(OrderedPipeline, FoldsInOrder) {
-    for (unsigned threads : {1u, 2u, 8u}) {
-        std::vector<long> folded;
-        OrderedPipeline<Square, Counter> pipeline(threads, [&](Square& task) { folded.push_back(task.value); });
-        for (int i = 0; i < 200; ++i) pipeline.submit(Square{i});
-        pipeline.finish();
-        ASSERT_EQ(folded.size(), 200u) << threads << " threads";
-        for (int i = 0; i < 200; ++i) EXPECT_EQ(folded[static_cast<std::size_t>(i)], static_cast<long>(i) * i);
-    }
+// Lifts the thread start limit whatever a test does.
+struct StartLimit {
+    explicit StartLimit(long starts) { limitThreadStartsForTests(starts); }
+    ~StartLimit() { limitThreadStartsForTests(-1); }
+};
+
+TEST(OrderedPipeline, FoldsInOrderWhateverTheThreadsTheSystemAllows) {
+    const int tasks = 200;
+    for (unsigned threads : {1u, 2u, 8u})
+        for (long allowed : {-1L, 0L, 1L, 3L}) {
+            StartLimit limit(allowed);
+            std::vector<long> folded;
+            OrderedPipeline<Square, Counter> pipeline(threads, [&](Square& task) { folded.push_back(task.value); });
+            for (int i = 0; i < tasks; ++i) pipeline.submit(Square{i});
+            pipeline.finish();
+            ASSERT_EQ(folded.size(), static_cast<std::size_t>(tasks)) << threads << " threads, " << allowed << " allowed";
+            for (int i = 0; i < tasks; ++i) EXPECT_EQ(folded[static_cast<std::size_t>(i)], static_cast<long>(i) * i);
+        }
 }
 
 // The fold sees tasks 0..k-1, then the exception of task k, from submit or

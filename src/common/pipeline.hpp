@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -17,6 +18,47 @@
 // Threads to read with: QUORVEX_THREADS when it is a positive number, else the
 // processors this process may run on (so `taskset -c 0` means one).
 unsigned threadCount();
+
+// Held while one thread is started. Under an address-space or data limit
+// (ulimit -v, -d) a thread's stack, and the malloc arena glibc gives it, are
+// taken from what the limit leaves the run itself, which then fails where one
+// thread would not; so there, starts are made one at a time, malloc's arenas
+// are capped to what the limit carries, and a start is refused unless the
+// stack and a margin for the run's own memory still fit.
+class ThreadStart {
+public:
+    ThreadStart();
+    ~ThreadStart();
+    ThreadStart(const ThreadStart&) = delete;
+    ThreadStart& operator=(const ThreadStart&) = delete;
+    // False when the thread is not to be started.
+    bool allowed() const { return allowed_; }
+
+private:
+    bool allowed_ = true, locked_ = false;
+};
+
+// For tests: the next `starts` thread starts succeed and every later one is
+// refused, as a system without room for one more refuses it; negative: no
+// limit, the default.
+void limitThreadStartsForTests(long starts);
+
+// Starts thread on work, or, where the system refuses one more thread (its
+// stack no longer fits beside the run's memory, or the process has its most),
+// returns false and leaves thread as it was: the caller then does without it,
+// on fewer threads or on its own. work is taken either way, so what must run
+// without the thread is the caller's to keep outside it.
+template <class Work>
+bool startThread(std::thread& thread, Work&& work) {
+    const ThreadStart start;
+    if (!start.allowed()) return false;
+    try {
+        thread = std::thread(std::forward<Work>(work));
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
 
 // Task: movable, with void run(Context&). Context: default-constructible.
 //
@@ -35,10 +77,19 @@ public:
     // awaited; no more, so open logs and held records stay bounded. Where tasks
     // are many and cheap to hold, more of them ride out the folding thread's
     // waits for the processor.
+    // Workers the system refuses are done without: the ones started share the
+    // work, and with none it runs in the calling thread, folded the same.
     OrderedPipeline(unsigned threads, Fold fold, unsigned tasksPerThread = 4) : fold_(std::move(fold)) {
         if (threads <= 1) return;
-        slots_.resize(static_cast<std::size_t>(threads) * std::max(tasksPerThread, 1u));
-        for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+        workers_.reserve(threads);
+        for (unsigned i = 0; i < threads; ++i) {
+            std::thread worker;
+            if (!startThread(worker, [this] { work(); })) break;
+            workers_.push_back(std::move(worker));
+        }
+        // No task is submitted yet, so no worker looks at the slots before this.
+        std::lock_guard lock(mutex_);
+        slots_.resize(workers_.size() * std::max(tasksPerThread, 1u));
     }
     // Ends the workers; tasks finish() did not fold are dropped.
     ~OrderedPipeline() { stop(); }
