@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,11 +106,17 @@ Outcome runReportOnTerminal(const std::vector<std::string>& arguments) {
 namespace {
 
 pid_t startReport(const std::vector<std::string>& arguments, const std::string& workingDirectory,
-                  const std::string& outPath, const std::string& errPath, bool oneCore = false) {
+                  const std::string& outPath, const std::string& errPath, bool oneCore = false,
+                  long addressSpaceLimit = 0, const std::string& threads = "") {
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
         if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
+        if (addressSpaceLimit > 0) {
+            const rlimit limit = {static_cast<rlim_t>(addressSpaceLimit), static_cast<rlim_t>(addressSpaceLimit)};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+        }
+        if (!threads.empty() && setenv("QUORVEX_THREADS", threads.c_str(), 1) != 0) _exit(126);
         if (oneCore) {
             cpu_set_t allowed;
             CPU_ZERO(&allowed);
@@ -154,6 +161,16 @@ Outcome runReportBinaryOnOneCore(const std::vector<std::string>& arguments) {
     ScratchDir capture;
     const std::string outPath = capture / "out", errPath = capture / "err";
     const pid_t child = startReport(arguments, "", outPath, errPath, true);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return outcomeOf(status, outPath, errPath);
+}
+
+Outcome runReportBinaryLimited(const std::vector<std::string>& arguments, long addressSpaceLimit,
+                               const std::string& threads) {
+    ScratchDir capture;
+    const std::string outPath = capture / "out", errPath = capture / "err";
+    const pid_t child = startReport(arguments, "", outPath, errPath, false, addressSpaceLimit, threads);
     int status = 0;
     waitpid(child, &status, 0);
     return outcomeOf(status, outPath, errPath);
