@@ -60,8 +60,10 @@ std::size_t neededForAThread() {
             pthread_attr_getstacksize(&attributes, &stack);
             pthread_attr_destroy(&attributes);
         }
-        // The run's own memory beside the threads': a quarter of the limit, and never less than 64 MiB.
-        return stack + std::max<std::size_t>(64 * mib, static_cast<std::size_t>(limit / 4));
+        // The run's own memory beside the threads': a quarter of the limit,
+        // and never less than 128 MiB, which holds a line at the line
+        // reader's limit and the rest of a small run.
+        return stack + std::max<std::size_t>(128 * mib, static_cast<std::size_t>(limit / 4));
     }();
     return needed;
 }
