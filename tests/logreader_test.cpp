@@ -232,7 +232,16 @@ TEST(LogInput, FilterPassesExactlyTheLinesWithAKeywordOrTrigger) {
     const LineFilter filter({"Solver time", "total"}, "|");
     const std::string content = "c Solver time: 1\nnothing here\ntotalx\nc |-\nalmost Solver tim\ntota\n|\nend total";
     const std::vector<std::string> expected = {"c Solver time: 1", "totalx", "c |-", "|", "end total"};
-    for (std::size_t blockSize : {1, 5, 16, 1 << 20}) EXPECT_EQ(linesOf(content, blockSize, filter), expected);
+    // A trigger on the last line, which ends without a newline: the search goes on behind it.
+    const std::string triggerLast = "x\nc |-\nlast |";
+    const std::vector<std::string> expectedLast = {"c |-", "last |"};
+    LogReader reader;
+    for (std::size_t blockSize : {1, 5, 16, 1 << 20}) {
+        EXPECT_EQ(linesOf(content, blockSize, filter), expected);
+        EXPECT_EQ(lentLinesOf(reader, content, blockSize, filter), expected);
+        EXPECT_EQ(linesOf(triggerLast, blockSize, filter), expectedLast);
+        EXPECT_EQ(lentLinesOf(reader, triggerLast, blockSize, filter), expectedLast);
+    }
 }
 
 // Random logs made of the pieces the parsers look for.

@@ -349,7 +349,9 @@ std::size_t lineStartBefore(const char* data, std::size_t floor, std::size_t at)
 }
 
 // The first byte at or after from that is one of the set's; length when none.
+// from may lie past the end: a search goes on behind a last line without its newline.
 std::size_t findAnyOf(const char* data, std::size_t length, std::size_t from, const std::string& set) {
+    if (from >= length) return length;
     if (set.size() == 1) {
         const void* at = std::memchr(data + from, set[0], length - from);
         return at ? static_cast<std::size_t>(static_cast<const char*>(at) - data) : length;
