@@ -69,6 +69,11 @@ QuorvexProcess::QuorvexProcess(const std::vector<std::string>& arguments, const 
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
             signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
         }
+        if (options.addressSpaceLimit > 0) {
+            struct rlimit limit = {static_cast<rlim_t>(options.addressSpaceLimit),
+                                   static_cast<rlim_t>(options.addressSpaceLimit)};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+        }
         if (options.unprivileged && geteuid() == 0) {
             if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
         }

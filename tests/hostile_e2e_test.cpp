@@ -1,6 +1,8 @@
 // Hostile campaigns: odd bytes, giant lines, absurd numbers, odd names, many logs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -47,6 +49,39 @@ TEST(HostileLogs, FiftyMegabyteLineWithoutNewline) {
     EXPECT_EQ(readFile(dir / "stats_t.csv"), statsHeader + "giant,,,,,,,5.000000\n");
     EXPECT_EQ(readFile(dir / "t.csv"),
               solverHeader + "giant,0.000000,-1.000000,I,\nTotal time:,0.000000,SAT:,0,UNSAT:,0\n");
+}
+
+// A log of 300 MB whose second line never ends (NUL bytes to its end, a
+// sparse file): the reader keeps the line's first 64 MiB and reads over the
+// rest, so the run fits in an address space a fifth of the log's size, on
+// every thread asked for, and the rules still read what the kept part holds.
+TEST(HostileLogs, ThreeHundredMegabyteLineInBoundedMemory) {
+#ifdef QUORVEX_SANITIZED
+    GTEST_SKIP() << "the sanitizer runtime reserves more address space than any limit here";
+#endif
+    TempDir dir;
+    {
+        const std::string start = "c Solver time: 2.5 s\ns SATISFIABLE ";
+        const int fd = open((dir / "result_long.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+        ASSERT_EQ(ftruncate(fd, 300000000), 0);
+        close(fd);
+    }
+    writeFile(dir / "result_normal.txt", "s UNSATISFIABLE\nc Solver time: 1.0\n");
+    for (const char* threads : {"1", "15"}) {
+        RunOptions options;
+        options.environment = {std::string("QUORVEX_THREADS=") + threads};
+        options.addressSpaceLimit = 200L << 20;
+        RunResult r = runQuorvex({dir.path(), "-s", "t", "-stats", "t"}, options);
+        expectQuietSuccess(r);
+        EXPECT_EQ(readFile(dir / "t.csv"), solverHeader +
+                                               "long,0.000000,2.500000,S,\n"
+                                               "normal,0.000000,1.000000,U,\n"
+                                               "Total time:,3.500000,SAT:,1,UNSAT:,1\n")
+            << threads;
+        EXPECT_EQ(readFile(dir / "stats_t.csv"), statsHeader + "long,,,,,,,2.500000\nnormal,,,,,,,1.000000\n") << threads;
+    }
 }
 
 TEST(HostileLogs, NumbersBeyondEveryRange) {

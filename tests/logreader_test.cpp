@@ -1,5 +1,6 @@
-// The streaming log input: line splitting across block ends, and the line
-// filters, which must never hide a line that changes a table.
+// The streaming log input: line splitting across block ends, lines cut at the
+// line limit, and the line filters, which must never hide a line that changes
+// a table.
 #include "logreader.hpp"
 
 #include <fcntl.h>
@@ -17,8 +18,9 @@ namespace {
 
 // regular: opened as a listed regular file is, whose short read is its end.
 std::vector<std::string> linesOf(const std::string& content, std::size_t blockSize, const LineFilter& filter = {},
-                                 bool regular = false) {
-    LogInput input(blockSize);
+                                 bool regular = false, std::size_t lineLimit = LogReader::defaultLineLimit,
+                                 std::uint64_t* cutLines = nullptr) {
+    LogInput input(blockSize, lineLimit);
     openContent(input, content);
     if (regular) {
         const std::string path = "/proc/self/fd/" + std::to_string(input.file().fd());
@@ -28,6 +30,7 @@ std::vector<std::string> linesOf(const std::string& content, std::size_t blockSi
     }
     std::vector<std::string> lines;
     input.forEachLine(filter, [&](std::string_view line) { lines.emplace_back(line); });
+    if (cutLines) *cutLines = input.reader().cutLines();
     return lines;
 }
 
@@ -104,6 +107,94 @@ TEST(LogInput, LentBlocksSplitAsReadOnes) {
     EXPECT_EQ(lines, (std::vector<std::string>{"first", "se"}));
 }
 
+// The lines and cut count of text lent size bytes at a time.
+std::vector<std::string> lentLinesOf(LogReader& reader, const std::string& text, std::size_t size,
+                                     const LineFilter& filter = {}) {
+    Lender lender{text, size};
+    std::vector<std::string> lines;
+    const BlockSource source{nullptr, &lender, Lender::lend};
+    EXPECT_EQ(reader.forEachLine(source, filter, [&](std::string_view line) { lines.emplace_back(line); }), 0);
+    EXPECT_EQ(reader.bytesRead(), text.size());
+    return lines;
+}
+
+// Lines as getline splits them, each cut to limit bytes; cut counts the longer ones.
+std::vector<std::string> cutTo(const std::string& text, std::size_t limit, std::uint64_t& cut) {
+    std::vector<std::string> lines;
+    cut = 0;
+    for (std::size_t from = 0; from < text.size();) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        cut += end - from > limit;
+        lines.push_back(text.substr(from, std::min(end - from, limit)));
+        from = end + 1;
+    }
+    return lines;
+}
+
+// Whatever the path, the block size and where blocks end, a line longer than
+// the limit is handed on as its first limit bytes and counted, and the lines
+// around it are whole.
+TEST(LogInput, LinesPastTheLimitAreCutToItAndCounted) {
+    const std::string x40k(40000, 'x'), y70k(70000, 'y');
+    const std::vector<std::string> texts = {
+        "",
+        "short\n",
+        "12345678\n",                        // the limit of 8 exactly
+        "123456789\n",                       // one past it
+        "1234567\n12345678\n123456789\n",
+        std::string(100, 'a') + "\n",
+        std::string(100, 'a') + "\n" + std::string(30, 'b') + "\n\n" + std::string(9, 'c') + "\nend\n",
+        "first\n" + std::string(50, 'z'),     // the last line, without its newline, too long
+        std::string(50, 'z'),
+        std::string(20, 'l') + "\nn1\nn2\r\nn3\n",
+        "a\n" + x40k + "\nb\n" + y70k,      // longer than the room kept for a carried line
+        x40k + "\n" + x40k + "\n" + x40k,
+    };
+    for (std::size_t limit : {1, 8, 5000, 1 << 20}) {
+        LogReader reader(64, limit);  // one for all the lent texts: no count may carry over
+        for (const std::string& text : texts) {
+            std::uint64_t expectedCut = 0;
+            const std::vector<std::string> expected = cutTo(text, limit, expectedCut);
+            const std::string where = "limit " + std::to_string(limit) + ", text of " + std::to_string(text.size());
+            for (std::size_t size : {1, 2, 3, 7, 8, 9, 16, 4096, 1 << 20}) {
+                if (size < 8 && text.size() > 1000) continue;  // a read or lend per byte of a long line
+                for (bool regular : {false, true}) {
+                    std::uint64_t cut = 0;
+                    EXPECT_EQ(linesOf(text, size, {}, regular, limit, &cut), expected) << where << ", block " << size;
+                    EXPECT_EQ(cut, expectedCut) << where << ", block " << size;
+                }
+                EXPECT_EQ(lentLinesOf(reader, text, size), expected) << where << ", lent " << size;
+                EXPECT_EQ(reader.cutLines(), expectedCut) << where << ", lent " << size;
+            }
+        }
+    }
+}
+
+// A cut line is passed when what is kept of it holds a keyword or trigger;
+// one past the limit does not count.
+TEST(LogInput, ACutLineIsFilteredOnWhatIsKeptOfIt) {
+    const LineFilter filter({"total"}, "|");
+    const std::string text = "total xxxxxxxxxxxx\n"   // kept: "total xxxx"
+                             "xxxxxxxxxxxx total\n"   // the keyword past the limit
+                             "xxxxx|xxxxxxxx\n"       // kept: "xxxxx|xxxx"
+                             "xxxxxxxxxxxx |\n"       // the trigger past it
+                             "xxxxxxtotal|\n"         // the keyword across the limit, the trigger past it
+                             "total\n"
+                             "| " + std::string(100, 'x');
+    const std::vector<std::string> expected = {"total xxxx", "xxxxx|xxxx", "total", "| xxxxxxxx"};
+    LogReader reader(64, 10);
+    for (std::size_t size : {1, 3, 10, 11, 64, 4096}) {
+        for (bool regular : {false, true}) {
+            std::uint64_t cut = 0;
+            EXPECT_EQ(linesOf(text, size, filter, regular, 10, &cut), expected) << "block " << size;
+            EXPECT_EQ(cut, 6u) << "block " << size;
+        }
+        EXPECT_EQ(lentLinesOf(reader, text, size, filter), expected) << "lent " << size;
+        EXPECT_EQ(reader.cutLines(), 6u) << "lent " << size;
+    }
+}
+
 TEST(LogInput, ReportsAFailedReadAndCountsEntriesWithoutTextAsEnded) {
     char fifoDir[] = "/tmp/quorvex-fifo-XXXXXX";
     ASSERT_NE(mkdtemp(fifoDir), nullptr);
@@ -141,7 +232,16 @@ TEST(LogInput, FilterPassesExactlyTheLinesWithAKeywordOrTrigger) {
     const LineFilter filter({"Solver time", "total"}, "|");
     const std::string content = "c Solver time: 1\nnothing here\ntotalx\nc |-\nalmost Solver tim\ntota\n|\nend total";
     const std::vector<std::string> expected = {"c Solver time: 1", "totalx", "c |-", "|", "end total"};
-    for (std::size_t blockSize : {1, 5, 16, 1 << 20}) EXPECT_EQ(linesOf(content, blockSize, filter), expected);
+    // A trigger on the last line, which ends without a newline: the search goes on behind it.
+    const std::string triggerLast = "x\nc |-\nlast |";
+    const std::vector<std::string> expectedLast = {"c |-", "last |"};
+    LogReader reader;
+    for (std::size_t blockSize : {1, 5, 16, 1 << 20}) {
+        EXPECT_EQ(linesOf(content, blockSize, filter), expected);
+        EXPECT_EQ(lentLinesOf(reader, content, blockSize, filter), expected);
+        EXPECT_EQ(linesOf(triggerLast, blockSize, filter), expectedLast);
+        EXPECT_EQ(lentLinesOf(reader, triggerLast, blockSize, filter), expectedLast);
+    }
 }
 
 // Random logs made of the pieces the parsers look for.
@@ -223,14 +323,15 @@ std::string randomLog(std::mt19937& random) {
 }
 
 // Reads random logs with a mode's filter and with every line; rows, drops and
-// totals must agree.
+// totals must agree, also where lines are cut to a limit of a few bytes.
 template <class Mode>
 void expectFilterChangesNothing(std::mt19937& random) {
     typename Mode::Totals filteredTotals{}, everyTotals{};
     for (int round = 0; round < 3000; ++round) {
         const std::string log = randomLog(random);
         const std::size_t blockSize = round % 4 == 0 ? 3 : 1 << 20;
-        LogInput input(blockSize);
+        const std::size_t lineLimit = round % 3 == 0 ? 1 + static_cast<std::size_t>(round) % 40 : LogReader::defaultLineLimit;
+        LogInput input(blockSize, lineLimit);
         typename Mode::Record filteredRecord, everyRecord;
         openContent(input, log);
         std::string rowFiltered = "b";

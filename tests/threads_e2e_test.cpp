@@ -27,10 +27,11 @@ std::string outcome(const TempDir& dir, const RunResult& result) {
 }
 
 std::string runWithThreads(const TempDir& dir, const std::vector<std::string>& arguments, const char* threads,
-                           int openFileLimit = 0) {
+                           int openFileLimit = 0, long addressSpaceLimit = 0) {
     RunOptions options;
     options.environment = {std::string("QUORVEX_THREADS=") + threads};
     options.openFileLimit = openFileLimit;
+    options.addressSpaceLimit = addressSpaceLimit;
     return outcome(dir, runQuorvex(arguments, options));
 }
 
@@ -132,6 +133,27 @@ TEST(ParallelReading, RandomCampaignsGiveTheSequentialOutput) {
         for (const std::string& a : arguments) shown += " " + a;
         const std::string sequential = runWithThreads(dir, arguments, "1");
         EXPECT_EQ(runWithThreads(dir, arguments, "8"), sequential) << "round " << round << ":" << shown;
+    }
+}
+
+// Under an address-space limit (ulimit -v) that holds the run but not the
+// stacks of the threads asked for, fewer are started, down to none beside the
+// calling thread, and the run writes what one thread writes.
+TEST(ParallelReading, AnAddressSpaceTooSmallForTheThreadsGivesTheSequentialOutput) {
+#ifdef QUORVEX_SANITIZED
+    GTEST_SKIP() << "the sanitizer runtime reserves more address space than any limit here";
+#endif
+    std::mt19937 random(5);
+    for (int round = 0; round < 6; ++round) {
+        TempDir dir;
+        makeCampaign(dir, random, round % 3 == 2);
+        std::vector<std::string> arguments = randomArguments(dir, random);
+        arguments.push_back("-v");
+        const std::string sequential = runWithThreads(dir, arguments, "1");
+        for (long mebibytes : {40L, 100L})
+            for (const char* threads : {"15", "64"})
+                EXPECT_EQ(runWithThreads(dir, arguments, threads, 0, mebibytes << 20), sequential)
+                    << "round " << round << ", " << mebibytes << " MiB, " << threads << " threads";
     }
 }
 

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -136,7 +138,8 @@ void DescriptorGate::leave() {
     changed_.notify_all();
 }
 
-LogReader::LogReader(std::size_t blockSize) : blockSize_(std::max<std::size_t>(blockSize, 1)) {}
+LogReader::LogReader(std::size_t blockSize, std::size_t lineLimit)
+    : blockSize_(std::max<std::size_t>(blockSize, 1)), lineLimit_(std::max<std::size_t>(lineLimit, 1)) {}
 
 LogReader::~LogReader() {
     if (scratch_ != nullptr) hs_free_scratch(scratch_);
@@ -149,6 +152,19 @@ constexpr std::size_t firstFileRead = 16 << 10;
 constexpr std::size_t pageSize = 4096;
 
 }  // namespace
+
+void LogReader::Buffer::resize(std::size_t size) {
+    void* resized = std::realloc(data_, size);
+    if (resized == nullptr) throw std::bad_alloc();
+    data_ = static_cast<char*>(resized);
+    size_ = size;
+}
+
+void LogReader::Buffer::release() {
+    std::free(data_);
+    data_ = nullptr;
+    size_ = 0;
+}
 
 void LogReader::fitBuffer(std::size_t size) {
     buffer_.resize(size);
@@ -163,10 +179,11 @@ void LogReader::start(const LineFilter& filter) {
     ended_ = false;
     readError_ = 0;
     bytesRead_ = 0;
+    cutLines_ = 0;
     lent_ = nullptr;
     lentLeft_ = 0;
-    carry_.clear();
-    carryGiven_ = false;
+    carried_ = 0;
+    carryGiven_ = carryCut_ = false;
     // Grows the scratch when this filter needs more than an earlier one; the
     // check costs enough to be skipped for the filter it was last made for.
     if (filter.database_ && filter.database_.get() != scratchFor_) {
@@ -200,13 +217,20 @@ bool LogReader::gave(ssize_t got) {
 
 bool LogReader::nextBlock(const BlockSource& source, std::string_view& block) {
     // The unfinished line goes right before the read position, or to the front
-    // when it is longer than the room there.
-    const std::size_t carried = end_ - consumed_;
+    // when it is longer than the room there. Of one past the limit only the
+    // limit's worth is kept, and reads go on behind it until the line ends.
+    std::size_t carried = end_ - consumed_;
+    bool cutting = false;
+    if (carried > lineLimit_) {
+        ++cutLines_;
+        carried = lineLimit_;
+        cutting = true;
+    }
     begin_ = carried <= readAt_ ? readAt_ - carried : 0;
     std::memmove(buffer_.data() + begin_, buffer_.data() + consumed_, carried);
     end_ = consumed_ = begin_ + carried;
     while (!ended_) {
-        if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
+        if (end_ == buffer_.size() || (cutting && buffer_.size() - end_ < blockSize_)) grow(cutting);
         std::size_t room = end_ == readAt_ ? blockSize_ : buffer_.size() - end_;
         // A file's first read is small: the kernel reads ahead synchronously in
         // proportion to it, so from a cold cache a large one waits for far more
@@ -221,7 +245,21 @@ bool LogReader::nextBlock(const BlockSource& source, std::string_view& block) {
         const std::size_t fresh = end_;
         end_ += static_cast<std::size_t>(got);
         const void* lastNewline = memrchr(buffer_.data() + fresh, '\n', end_ - fresh);
-        if (lastNewline == nullptr) continue;
+        if (lastNewline == nullptr) {
+            if (end_ - begin_ > lineLimit_) {
+                if (!cutting) ++cutLines_;
+                cutting = true;
+                end_ = begin_ + lineLimit_;  // what was read past the limit is read over
+            }
+            continue;
+        }
+        if (cutting) {
+            // The kept part moves up to the newline that ends its line, over what was read past it.
+            const auto* lineEnd = static_cast<const char*>(std::memchr(buffer_.data() + fresh, '\n', end_ - fresh));
+            const auto newBegin = static_cast<std::size_t>(lineEnd - buffer_.data()) - lineLimit_;
+            std::memmove(buffer_.data() + newBegin, buffer_.data() + begin_, lineLimit_);
+            begin_ = newBegin;
+        }
         consumed_ = static_cast<std::size_t>(static_cast<const char*>(lastNewline) - buffer_.data()) + 1;
         block = std::string_view(buffer_.data() + begin_, consumed_ - begin_);
         return true;
@@ -232,10 +270,28 @@ bool LogReader::nextBlock(const BlockSource& source, std::string_view& block) {
     return true;
 }
 
+void LogReader::grow(bool cutting) {
+    const std::size_t most = begin_ + lineLimit_ + blockSize_;
+    buffer_.resize(cutting ? most : std::min(buffer_.size() * 2, most));
+}
+
+void LogReader::carry(const char* from, std::size_t length) {
+    const std::size_t room = lineLimit_ - carried_;
+    if (length > room) {
+        if (!carryCut_) ++cutLines_;
+        carryCut_ = true;
+        length = room;
+    }
+    if (carried_ + length > buffer_.size())
+        buffer_.resize(std::min(std::max(carried_ + length, buffer_.size() * 2), lineLimit_));
+    std::memcpy(buffer_.data() + carried_, from, length);
+    carried_ += length;
+}
+
 bool LogReader::nextLentBlock(const BlockSource& source, std::string_view& block) {
     if (carryGiven_) {
-        carry_.clear();
-        carryGiven_ = false;
+        carried_ = 0;
+        carryGiven_ = carryCut_ = false;
     }
     for (;;) {
         if (lentLeft_ == 0) {
@@ -247,22 +303,24 @@ bool LogReader::nextLentBlock(const BlockSource& source, std::string_view& block
             lent_ = lent;
             lentLeft_ = static_cast<std::size_t>(got);
         }
-        if (!carry_.empty()) {
-            // The line begun in an earlier block ends at this one's first newline.
+        if (carried_ > 0) {
+            // The line begun in an earlier block ends at this one's first
+            // newline; it is handed on without it, as a block's last line.
             const void* newline = std::memchr(lent_, '\n', lentLeft_);
-            const std::size_t take = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - lent_) + 1 : lentLeft_;
-            carry_.append(lent_, take);
+            const std::size_t text = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - lent_) : lentLeft_;
+            carry(lent_, text);
+            const std::size_t take = newline ? text + 1 : text;
             lent_ += take;
             lentLeft_ -= take;
             if (newline == nullptr) continue;
-            block = carry_;
+            block = std::string_view(buffer_.data(), carried_);
             carryGiven_ = true;
             return true;
         }
         const void* lastNewline = memrchr(lent_, '\n', lentLeft_);
         if (lastNewline == nullptr) {
             // The start of a line the next block ends: kept, as the block will not be.
-            carry_.assign(lent_, lentLeft_);
+            carry(lent_, lentLeft_);
             lentLeft_ = 0;
             continue;
         }
@@ -272,8 +330,8 @@ bool LogReader::nextLentBlock(const BlockSource& source, std::string_view& block
         lentLeft_ -= whole;
         return true;
     }
-    if (carry_.empty()) return false;
-    block = carry_;  // the last line, without its newline
+    if (carried_ == 0) return false;
+    block = std::string_view(buffer_.data(), carried_);  // the last line, without its newline
     carryGiven_ = true;
     return true;
 }
@@ -291,7 +349,9 @@ std::size_t lineStartBefore(const char* data, std::size_t floor, std::size_t at)
 }
 
 // The first byte at or after from that is one of the set's; length when none.
+// from may lie past the end: a search goes on behind a last line without its newline.
 std::size_t findAnyOf(const char* data, std::size_t length, std::size_t from, const std::string& set) {
+    if (from >= length) return length;
     if (set.size() == 1) {
         const void* at = std::memchr(data + from, set[0], length - from);
         return at ? static_cast<std::size_t>(static_cast<const char*>(at) - data) : length;
@@ -398,13 +458,40 @@ void LogReader::select(const LineFilter& filter, std::string_view block) {
                  lines_.end());
 }
 
+void LogReader::selectCut(const LineFilter& filter, std::string_view block) {
+    lines_.clear();
+    const char* data = block.data();
+    const std::size_t length = block.size();
+    for (std::size_t from = 0; from < length;) {
+        const std::size_t end = lineEndFrom(data, length, from);
+        std::size_t kept = end - from;
+        if (kept > lineLimit_) {
+            ++cutLines_;
+            kept = lineLimit_;
+        }
+        if (passes(filter, std::string_view(data + from, kept))) lines_.push_back({from, kept});
+        from = end + 1;
+    }
+}
+
+bool LogReader::passes(const LineFilter& filter, std::string_view line) {
+    if (filter.everyLine_ || line.size() > 0x7fffffffu) return true;
+    if (!filter.triggers_.empty() && findAnyOf(line.data(), line.size(), 0, filter.triggers_) < line.size()) return true;
+    if (!filter.database_) return false;
+    // The first match ends the search.
+    const auto onMatch = [](unsigned, unsigned long long, unsigned long long, unsigned, void*) -> int { return 1; };
+    const hs_error_t result = hs_scan(filter.database_.get(), line.data(), static_cast<unsigned>(line.size()), 0,
+                                      scratch_, onMatch, nullptr);
+    if (result != HS_SUCCESS && result != HS_SCAN_TERMINATED) std::abort();
+    return result == HS_SCAN_TERMINATED;
+}
+
 void LogReader::finish() {
     // Give back the room a giant line took, so memory follows the longest line only while it is read.
     const std::size_t size = carryRoom + pageSize + blockSize_;
     if (buffer_.size() > size) {
-        std::vector<char>().swap(buffer_);
+        buffer_.release();
         fitBuffer(size);
     }
     begin_ = end_ = consumed_ = readAt_;
-    if (carry_.capacity() > blockSize_) std::string().swap(carry_);
 }

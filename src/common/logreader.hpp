@@ -1,6 +1,7 @@
 // Streaming log input: reads a log in large blocks and hands on, as views into
 // the block, only the lines that can hold one of a reader's keywords, so a
 // log's size never costs memory and lines no rule can take cost almost nothing.
+// Nor does a line's length: past a bound, the rest of a line is read over.
 #pragma once
 
 #include <atomic>
@@ -105,17 +106,28 @@ struct BlockSource {
 
 // What one thread reads logs with: a block buffer and search scratch, reused
 // for every log it reads.
+//
+// A line is held whole only up to the line limit: of a longer one only the
+// first lineLimit bytes are kept and handed on (and filtered) as the line,
+// the rest of it is read over, and cutLines() counts it. So a reader holds at
+// most the limit and a block, whatever a log holds: a gigabyte line, or a
+// device that never ends a line. The default keeps whole any line a solver
+// prints, its longest being a model's "v" lines and a simplifier's tables.
 class LogReader {
 public:
-    // The block size is the unit of reading; tests pick small ones to cut lines at block ends.
-    explicit LogReader(std::size_t blockSize = 128 << 10);
+    static constexpr std::size_t defaultLineLimit = std::size_t{64} << 20;
+
+    // The block size is the unit of reading; tests pick small ones to cut
+    // lines at block ends, and small line limits (at least 1 byte).
+    explicit LogReader(std::size_t blockSize = 128 << 10, std::size_t lineLimit = defaultLineLimit);
     ~LogReader();
     LogReader(const LogReader&) = delete;
     LogReader& operator=(const LogReader&) = delete;
 
     // Calls onLine(std::string_view), in file order, with every line the filter
     // passes: the text up to the next newline (a carriage return stays), the
-    // last line also without one. Reading ends at end of file or at the first
+    // last line also without one, at most the line limit's first bytes of it,
+    // and passed when those pass. Reading ends at end of file or at the first
     // read error; the lines before the error are still passed. A view lasts
     // only for the call it is passed to.
     // Returns 0 when reading reached the end of the file, else the errno of the
@@ -133,6 +145,10 @@ public:
     }
     // Bytes the last forEachLine read.
     std::uint64_t bytesRead() const { return bytesRead_; }
+    // Lines of the last forEachLine longer than the line limit, passed or not:
+    // each was handed on cut to the limit, if at all.
+    std::uint64_t cutLines() const { return cutLines_; }
+    std::size_t lineLimit() const { return lineLimit_; }
 
 private:
     // fromFile: the source reads a file. shortReadEnds: a read shorter than
@@ -145,7 +161,11 @@ private:
         shortReadEnds_ = shortReadEnds;
         std::string_view block;
         while (source.lend != nullptr ? nextLentBlock(source, block) : nextBlock(source, block)) {
-            select(filter, block);
+            // Only a block longer than the limit can hold a line that is.
+            if (block.size() > lineLimit_)
+                selectCut(filter, block);
+            else
+                select(filter, block);
             for (const Span& span : lines_) onLine(block.substr(span.start, span.length));
         }
         finish();
@@ -157,38 +177,67 @@ private:
     };
     static BlockSource fileSource(const LogFile& file);
     void start(const LineFilter& filter);
-    // The next run of whole lines (the last line of the log may lack its newline); false at the end.
+    // The next run of whole lines (the last line of the log may lack its
+    // newline, a line longer than the limit is there cut to it); false at the end.
     bool nextBlock(const BlockSource& source, std::string_view& block);
+    // Room for the line held from begin_: doubled, up to the limit and a block
+    // beyond it, which is at once when the line is past the limit.
+    void grow(bool cutting);
     // The same over a lending source.
     bool nextLentBlock(const BlockSource& source, std::string_view& block);
+    // Appends to the line carried between lent blocks, up to the limit.
+    void carry(const char* from, std::size_t length);
     // Takes the outcome of a read or lend (EINTR retried before): true when
     // it gave bytes, counted; else reading has ended, at the end or on an error.
     bool gave(ssize_t got);
     // Fills lines_ with the lines of the block the filter passes.
     void select(const LineFilter& filter, std::string_view block);
+    // The same for a block that may hold lines longer than the limit: each is
+    // cut, counted, and filtered on what is kept of it.
+    void selectCut(const LineFilter& filter, std::string_view block);
+    bool passes(const LineFilter& filter, std::string_view line);
     void finish();
     void selectKeywords(const LineFilter& filter, std::string_view block, std::vector<Span>& spans);
 
-    std::size_t blockSize_;
+    std::size_t blockSize_, lineLimit_;
     void fitBuffer(std::size_t size);
 
+    // Grown with realloc, which moves a large buffer's pages rather than
+    // copying them into a second one, and never cleared: a line near the limit
+    // costs the limit, not twice it.
+    class Buffer {
+    public:
+        Buffer() = default;
+        ~Buffer() { release(); }
+        Buffer(const Buffer&) = delete;
+        Buffer& operator=(const Buffer&) = delete;
+        char* data() { return data_; }
+        std::size_t size() const { return size_; }
+        void resize(std::size_t size);  // keeps the bytes both sizes hold
+        void release();
+
+    private:
+        char* data_ = nullptr;
+        std::size_t size_ = 0;
+    };
     // Reads land whole and page-aligned at readAt_, behind room for the part of
     // a line carried over from the block before: the kernel copies aligned
-    // blocks markedly faster.
-    std::vector<char> buffer_;
+    // blocks markedly faster. A lending source's reader keeps there, from its
+    // start, the line it carries between lent blocks.
+    Buffer buffer_;
     std::size_t readAt_ = 0;
     std::size_t begin_ = 0, end_ = 0;  // the bytes held
     std::size_t consumed_ = 0;         // held bytes before this were handed on
     bool ended_ = false;
     bool fromFile_ = false, shortReadEnds_ = false;
-    std::uint64_t bytesRead_ = 0;
+    std::uint64_t bytesRead_ = 0, cutLines_ = 0;
     int readError_ = 0;  // the errno that ended reading; 0 at end of file
     // A lending source's block not yet handed on, and the line begun in an
-    // earlier block (handed on already when carryGiven_).
+    // earlier block (handed on already when carryGiven_; past the limit when carryCut_).
     const char* lent_ = nullptr;
     std::size_t lentLeft_ = 0;
-    std::string carry_;
-    bool carryGiven_ = false;
+    std::size_t carried_ = 0;
+    bool carryGiven_ = false, carryCut_ = false;
     std::vector<Span> lines_, keywordLines_, triggerLines_;
     hs_scratch* scratch_ = nullptr;
     const hs_database* scratchFor_ = nullptr;
@@ -197,7 +246,8 @@ private:
 // One log at a time on one thread: a file and a reader together.
 class LogInput {
 public:
-    explicit LogInput(std::size_t blockSize = 128 << 10) : reader_(blockSize) {}
+    explicit LogInput(std::size_t blockSize = 128 << 10, std::size_t lineLimit = LogReader::defaultLineLimit)
+        : reader_(blockSize, lineLimit) {}
     bool open(const std::string& path) { return file_.open(path); }
     void close() { file_.close(); }
     bool isOpen() const { return file_.isOpen(); }

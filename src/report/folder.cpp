@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "output.hpp"
+#include "pipeline.hpp"
 #include "walk.hpp"
 
 #ifndef QUORVEX_VERSION
@@ -324,23 +325,25 @@ void stopOnSignals() {
     sigemptyset(&signals);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
     if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
-    try {
-        std::thread([signals] {
-            int signal = 0;
-            while (sigwait(&signals, &signal) != 0) {
-            }
-            stopping = true;
-            // Never released: no file is made in the folder once it is gone.
-            folderMutex.lock();
-            if (!pending.empty()) removeTree(pending);
-            std::string message = std::string("quorvex-report: stopped by ") + signalName(signal);
-            if (!pendingOutput.empty() && !pendingCommitted) message += "; " + pendingOutput + " is left as it was";
-            // A progress bar's line is cleared first.
-            writeAll((isatty(STDERR_FILENO) ? "\r\x1b[K" : "") + message + "\n");
-            _exit(128 + signal);
-        }).detach();
-    } catch (const std::system_error&) {
-        // Without the thread the signals keep their default: they end the run at once.
-        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+    std::thread stopper;
+    const bool started = startThread(stopper, [signals] {
+        int signal = 0;
+        while (sigwait(&signals, &signal) != 0) {
+        }
+        stopping = true;
+        // Never released: no file is made in the folder once it is gone.
+        folderMutex.lock();
+        if (!pending.empty()) removeTree(pending);
+        std::string message = std::string("quorvex-report: stopped by ") + signalName(signal);
+        if (!pendingOutput.empty() && !pendingCommitted) message += "; " + pendingOutput + " is left as it was";
+        // A progress bar's line is cleared first.
+        writeAll((isatty(STDERR_FILENO) ? "\r\x1b[K" : "") + message + "\n");
+        _exit(128 + signal);
+    });
+    if (started) {
+        stopper.detach();
+        return;
     }
+    // Without the thread the signals keep their default: they end the run at once.
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
 }

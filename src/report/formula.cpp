@@ -3,7 +3,8 @@
 // canonical text) and checks every model. The three run as a pipeline of
 // threads (decompress -> tokenise and check -> hash) handing 1 MB blocks
 // around, so a formula costs about as long as its slowest stage: MD5 for a
-// plain file, the decompressor for an xz one.
+// plain file, the decompressor for an xz one. A stage whose thread the system
+// refuses runs on the thread of the stage before it, with the same outcome.
 #include "formula.hpp"
 
 #include <archive.h>
@@ -17,12 +18,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "channel.hpp"
+#include "pipeline.hpp"
 namespace {
 
 // The bits of a model cover this many variables at least, and at most this
@@ -157,9 +162,15 @@ struct PageAllocator {
 using Block = std::vector<char, PageAllocator<char>>;
 
 // The pieces of the pipeline: blocks go round between a "full" and a "free"
-// channel, so that no block is allocated after the first few.
+// channel, so that no block is allocated after the first few. Where the next
+// stage has no thread, each block is handed straight to it (direct) and
+// comes back at once.
 struct Loop {
     Channel<Block> full{kBlocksInFlight}, free{kBlocksInFlight};
+    // The next stage on this thread; false from it: it takes no more.
+    std::function<bool(const Block&)> direct;
+    Block spare;
+    bool stopped = false;
     Loop() {
         // Sized at first use: a small formula touches one block, not all of them.
         for (std::size_t i = 0; i < kBlocksInFlight; ++i) free.push(Block());
@@ -168,6 +179,58 @@ struct Loop {
         full.close();
         free.close();
     }
+    // A block to fill; false once the next stage stopped.
+    bool take(Block& block) {
+        if (!direct) return free.pop(block);
+        block = std::move(spare);
+        return !stopped;
+    }
+    // Hands a filled block on; false once the next stage stopped.
+    bool give(Block&& block) {
+        if (!direct) return full.push(std::move(block));
+        stopped = stopped || !direct(block);
+        spare = std::move(block);
+        return !stopped;
+    }
+};
+
+// A stage's thread, joined before it goes. What its work throws is kept and
+// rethrown by join(), and stop() is called, on that thread or by the
+// destructor when the thread is still running, so that the stages it hands
+// blocks to or takes them from never wait for it in vain.
+class StageThread {
+public:
+    StageThread() = default;
+    ~StageThread() {
+        if (!thread_.joinable()) return;
+        stop_();
+        thread_.join();
+    }
+    StageThread(const StageThread&) = delete;
+    StageThread& operator=(const StageThread&) = delete;
+
+    // False when the system refuses the thread: the work is then not run.
+    bool start(std::function<void()> work, std::function<void()> stop) {
+        stop_ = std::move(stop);
+        return startThread(thread_, [this, work = std::move(work)] {
+            try {
+                work();
+            } catch (...) {
+                error_ = std::current_exception();
+                stop_();
+            }
+        });
+    }
+    bool started() const { return thread_.joinable(); }
+    void join() {
+        if (thread_.joinable()) thread_.join();
+        if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+    }
+
+private:
+    std::thread thread_;
+    std::function<void()> stop_;
+    std::exception_ptr error_;
 };
 
 struct ArchiveCloser {
@@ -188,7 +251,7 @@ bool plainText(int fd) {
 std::string readPlain(int fd, Loop& input, std::size_t blockSize) {
     for (;;) {
         Block block;
-        if (!input.free.pop(block)) return "";  // the reader stopped
+        if (!input.take(block)) return "";  // the reader stopped
         block.resize(blockSize);
         std::size_t got = 0;
         std::string why;
@@ -205,12 +268,12 @@ std::string readPlain(int fd, Loop& input, std::size_t blockSize) {
             got += static_cast<std::size_t>(n);
         }
         block.resize(got);
-        if (got > 0 && !input.full.push(std::move(block))) return "";
+        if (got > 0 && !input.give(std::move(block))) return "";
         if (!why.empty() || got < blockSize) return why;
     }
 }
 
-// Decompresses the file into input.full, in blocks of blockSize bytes; the
+// Decompresses the file into input, in blocks of blockSize bytes; the
 // outcome is "" (all read, or the reader stopped) or why not. All the text
 // before a fault is handed on first (libarchive's blocks as it decodes
 // them), so that the tokeniser sees the same text whatever the block size,
@@ -238,7 +301,7 @@ std::string decompress(int fd, Loop& input, std::size_t blockSize) {
     const auto handOn = [&] {
         block.resize(filled);
         held = false;
-        return input.full.push(std::move(block));
+        return input.give(std::move(block));
     };
     for (;;) {
         const void* data = nullptr;
@@ -253,7 +316,7 @@ std::string decompress(int fd, Loop& input, std::size_t blockSize) {
         const char* from = static_cast<const char*>(data);
         while (size > 0) {
             if (!held) {
-                if (!input.free.pop(block)) return "";  // the reader stopped
+                if (!input.take(block)) return "";  // the reader stopped
                 block.resize(blockSize);
                 filled = 0;
                 held = true;
@@ -293,9 +356,10 @@ inline bool blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' |
 inline bool space(unsigned char c) { return blank(c) || c == '\n'; }
 
 // The model checker, on a thread of its own beside the tokeniser and the
-// hasher: it is fed the literals in batches and checks each batch one model
-// after the other, so that the lookups of a batch are independent and
-// overlap rather than each waiting for its cache miss.
+// hasher (on the tokeniser's when the system refuses one): it is fed the
+// literals in batches and checks each batch one model after the other, so
+// that the lookups of a batch are independent and overlap rather than each
+// waiting for its cache miss.
 class Checker {
 public:
     explicit Checker(const std::vector<const Model*>& models) {
@@ -308,12 +372,11 @@ public:
         current_.literals.reserve(kBatchLiterals);
         current_.ends.reserve(kBatchClauses);
         feeding_ = true;
-        thread_ = std::thread([this] { run(); });
-    }
-    ~Checker() {
-        full_.close();
-        free_.close();
-        if (thread_.joinable()) thread_.join();
+        thread_.start([this] { run(); },
+                      [this] {
+                          full_.close();
+                          free_.close();
+                      });
     }
     Checker(const Checker&) = delete;
     Checker& operator=(const Checker&) = delete;
@@ -330,10 +393,15 @@ public:
     }
     // After the last clause: waits for the checks; wrongAt() holds from then on.
     void finish() {
+        if (!thread_.started()) {
+            if (feeding_ && (!current_.ends.empty() || !current_.literals.empty())) check(current_);
+            feeding_ = false;
+            return;
+        }
         if (feeding_ && (!current_.ends.empty() || !current_.literals.empty())) full_.push(std::move(current_));
         feeding_ = false;
         full_.finish();
-        if (thread_.joinable()) thread_.join();
+        thread_.join();
     }
     long long wrongAt(std::size_t model) const { return wrongAt_[model]; }
 
@@ -353,6 +421,13 @@ private:
     static constexpr std::size_t kBatchClauses = 1 << 15, kBatchLiterals = 1 << 17;
 
     void hand() {
+        if (!thread_.started()) {
+            check(current_);
+            if (alive_.empty()) feeding_ = false;
+            current_.literals.clear();
+            current_.ends.clear();
+            return;
+        }
         // Once every model is wrong, the rest of the formula needs no checking.
         if (done_.load(std::memory_order_relaxed) || !full_.push(std::move(current_)) || !free_.pop(current_)) {
             feeding_ = false;
@@ -415,7 +490,7 @@ private:
     bool feeding_ = false;
     Channel<Batch> full_{kBlocksInFlight}, free_{kBlocksInFlight};
     std::atomic<bool> done_{false};
-    std::thread thread_;
+    StageThread thread_;  // last: it goes first, before what it checks with
 };
 
 // The tokeniser and model checker: fed blocks of the decompressed text, it
@@ -444,7 +519,7 @@ private:
     enum class State { LineStart, Between, Number, Junk, Comment, Header, Done };
 
     void nextOut() {
-        if (outputStopped_ || !output_.free.pop(out_)) {
+        if (outputStopped_ || !output_.take(out_)) {
             outputStopped_ = true;
             out_.assign(outBlock_, 0);  // keeps writing harmless
         }
@@ -453,7 +528,7 @@ private:
     }
     void flushOut(bool last = false) {
         out_.resize(outAt_);
-        if (!outputStopped_ && !output_.full.push(std::move(out_))) outputStopped_ = true;
+        if (!outputStopped_ && !output_.give(std::move(out_))) outputStopped_ = true;
         if (!last) nextOut();
     }
     char* room() {  // space for one token and its separator
@@ -783,18 +858,34 @@ void Cnf::finish() {
     flushOut(true);
 }
 
+// The MD5 of the blocks added; "" when the digest cannot be made.
+class Md5 {
+public:
+    Md5() : context_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
+        usable_ = context_ && EVP_DigestInit_ex(context_.get(), EVP_md5(), nullptr) == 1;
+    }
+    void add(const Block& block) {
+        if (usable_) EVP_DigestUpdate(context_.get(), block.data(), block.size());
+    }
+    std::string digest() {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned length = 0;
+        if (!usable_ || EVP_DigestFinal_ex(context_.get(), digest, &length) != 1) return "";
+        return hexDigest(digest, length);
+    }
+
+private:
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context_;
+    bool usable_ = false;
+};
+
 // Hashes what the tokeniser hands over until it finishes or stops.
-void hashBlocks(Loop& output, std::string& hash) {
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) return;
+void hashBlocks(Loop& output, Md5& md5) {
     Block block;
     while (output.full.pop(block)) {
-        EVP_DigestUpdate(context.get(), block.data(), block.size());
+        md5.add(block);
         if (!output.free.push(std::move(block))) return;
     }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned length = 0;
-    if (EVP_DigestFinal_ex(context.get(), digest, &length) == 1) hash = hexDigest(digest, length);
 }
 
 std::string beyond(long long variable, long long variables) {
@@ -835,25 +926,46 @@ Formula readFormula(const std::string& path, const std::vector<const Model*>& mo
         return formula;
     }
 
+    // Closed once the reader is done with it, however the function ends.
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     Loop input, output;
-    std::string decompressed, hash;
-    std::thread reader([&] {
-        decompressed = decompress(fd, input, blockSize);
-        input.full.finish();
-    });
-    std::thread hasher([&] { hashBlocks(output, hash); });
+    std::string decompressed;
+    Md5 md5;
+    // Started before the tokeniser is made, so that decompressing begins at once.
+    StageThread reader, hasher;
+    reader.start(
+        [&] {
+            decompressed = decompress(fd, input, blockSize);
+            input.full.finish();
+        },
+        [&] { input.close(); });
+    if (!hasher.start([&] { hashBlocks(output, md5); }, [&] { output.close(); }))
+        output.direct = [&md5](const Block& block) {
+            md5.add(block);
+            return true;
+        };
     // The hasher's blocks follow the text's, never below room for a few tokens.
     Cnf cnf(models, output, std::max<std::size_t>(blockSize, 256));
-    Block block;
     bool reading = true;
-    while (reading && input.full.pop(block)) {
-        reading = cnf.feed(block.data(), block.data() + block.size());
-        // Sized again by the decompressor: growing it here would clear it needlessly.
-        if (!input.free.push(std::move(block))) break;
+    if (reader.started()) {
+        Block block;
+        while (reading && input.full.pop(block)) {
+            reading = cnf.feed(block.data(), block.data() + block.size());
+            // Sized again by the decompressor: growing it here would clear it needlessly.
+            if (!input.free.push(std::move(block))) break;
+        }
+        input.close();  // stops the decompressor when the text ended early ('%', not CNF)
+        reader.join();
+    } else {
+        input.direct = [&](const Block& block) {
+            reading = cnf.feed(block.data(), block.data() + block.size());
+            return reading;
+        };
+        decompressed = decompress(fd, input, blockSize);
     }
-    input.close();  // stops the decompressor when the text ended early ('%', not CNF)
-    reader.join();
-    ::close(fd);
     // A fault past the text's end ('%') or past a fault of the text itself is
     // not read: whether the decompressor got there first never shows.
     if (!reading) decompressed.clear();
@@ -870,7 +982,7 @@ Formula readFormula(const std::string& path, const std::vector<const Model*>& mo
         formula.problem = cnf.problem();
         return formula;
     }
-    formula.hash = hash;
+    formula.hash = md5.digest();
     formula.variables = cnf.largest();
     formula.clauses = cnf.clauses();
     if (!cnf.headerSeen()) {

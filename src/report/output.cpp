@@ -10,12 +10,13 @@
 #include <fstream>
 #include <future>
 #include <mutex>
-#include <system_error>
+#include <functional>
 #include <thread>
 
 #include "csv.hpp"
 #include "folder.hpp"
 #include "page.hpp"
+#include "pipeline.hpp"
 #include "plots.hpp"
 
 std::string validUtf8(std::string_view text) {
@@ -274,41 +275,43 @@ bool writeReport(const Report& report, const std::string& dir, std::vector<std::
     std::vector<std::string> svgFiles;
     std::string plotError;
     bool plotted = false;
-    const auto plot = [&] { plotted = writePlots(report, dir, svgFiles, plotError, scatters); };
     // Detached, and awaited through the future: a stop signal may end the
-    // process while it runs, with no thread left unjoined.
-    std::promise<void> drawn;
-    std::future<void> drawing = drawn.get_future();
-    try {
-        std::thread([plot, drawn = std::move(drawn)]() mutable {
-            plot();
-            drawn.set_value();
-        }).detach();
-    } catch (const std::system_error&) {
-        plot();
-        drawing = std::future<void>();
-    }
-    struct Awaited {
-        std::future<void>& drawing;
-        void wait() {
-            if (drawing.valid()) drawing.get();
+    // process while it runs, with no thread left unjoined. Where the system
+    // refuses the thread, the work is done here and then.
+    const auto beside = [](const std::function<void()>& work) {
+        std::promise<void> done;
+        std::future<void> awaited = done.get_future();
+        std::thread thread;
+        if (!startThread(thread, [&work, done = std::move(done)]() mutable {
+                try {
+                    work();
+                    done.set_value();
+                } catch (...) {
+                    done.set_exception(std::current_exception());
+                }
+            })) {
+            work();
+            return std::future<void>();
         }
-        ~Awaited() { wait(); }
-    } awaited{drawing};
+        thread.detach();
+        return awaited;
+    };
+    // What the work threw comes out of wait(); a scope left early only waits.
+    struct Awaited {
+        std::future<void> done;
+        void wait() {
+            if (done.valid()) done.get();
+        }
+        ~Awaited() {
+            if (done.valid()) done.wait();
+        }
+    };
+    const std::function<void()> plot = [&] { plotted = writePlots(report, dir, svgFiles, plotError, scatters); };
+    Awaited awaited{beside(plot)};
     // The page's data is made while runs.csv is written, on a thread of its own, awaited as the plots are.
     std::string data;
-    std::promise<void> made;
-    std::future<void> making = made.get_future();
-    try {
-        std::thread([&data, &report, made = std::move(made)]() mutable {
-            data = renderPageData(report);
-            made.set_value();
-        }).detach();
-    } catch (const std::system_error&) {
-        data = renderPageData(report);
-        making = std::future<void>();
-    }
-    Awaited dataMade{making};
+    const std::function<void()> render = [&] { data = renderPageData(report); };
+    Awaited dataMade{beside(render)};
     const bool tables =
         writeFile(folder / "runs.csv", error, [&report](const auto& write) { writeRunsCsv(report, write); }) &&
         writeText(folder / "summary.csv", summaryCsv(report), error) &&

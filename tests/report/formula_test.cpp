@@ -9,6 +9,7 @@
 #include <random>
 
 #include "formula.hpp"
+#include "pipeline.hpp"
 #include "report_support.hpp"
 
 namespace fs = std::filesystem;
@@ -584,4 +585,56 @@ TEST(ReadMetadata, HashKeysAndFailures) {
         EXPECT_FALSE(readMetadata(c.path, metadata, warnings, error));
         EXPECT_EQ(error, c.error);
     }
+}
+
+// Whichever of its three stage threads (decompressor, hasher, checker, started
+// in that order) the system refuses, a formula reads as with all three.
+TEST(FormulaThreads, AStageWithoutItsThreadGivesTheSameOutcome) {
+    if (!haveTool("gzip")) GTEST_SKIP() << "gzip missing";
+    ScratchDir dir;
+    putFile(dir / "messy.cnf", messyFormula(3, 40000));
+    putFile(dir / "junk.cnf", "p cnf 3 1\n1 x 0\n" + messyFormula(4, 20000));
+    putFile(dir / "ended.cnf", "p cnf 3 1\n1 -2 0\n%\n" + messyFormula(5, 20000));
+    shell("gzip -c " + (dir / "messy.cnf") + " > " + (dir / "messy.cnf.gz"));
+    shell("gzip -c " + (dir / "messy.cnf") + " | head -c 30000 > " + (dir / "truncated.cnf.gz"));
+    // One model that satisfies every clause of messy.cnf (all variables true
+    // satisfies each clause with a positive literal, not all) and some that do not.
+    std::vector<Model> models = {modelOf({1, 0}), modelOf({-1, -2, 0}), Model()};
+    {
+        Model all;
+        all.markSeen();
+        for (long long v = 1; v <= 100000; ++v) all.add(v);
+        all.add(0);
+        models.push_back(all);
+    }
+    std::vector<const Model*> pointers;
+    for (const Model& model : models) pointers.push_back(&model);
+    const auto outcome = [&](const std::string& path, std::size_t block) {
+        std::vector<ModelCheck> checks;
+        const Formula formula = readFormula(path, pointers, checks, block);
+        std::string all = formula.problem;
+        for (const std::string& part : {formula.hash, std::to_string(formula.variables.value_or(-1)),
+                                        std::to_string(formula.clauses.value_or(-1)), formula.note}) {
+            all += '|';
+            all += part;
+        }
+        for (const ModelCheck& check : checks) {
+            all += '|';
+            all += std::to_string(static_cast<int>(check.verdict));
+            all += ':';
+            all += check.reason;
+        }
+        return all;
+    };
+    for (const char* name : {"messy.cnf", "messy.cnf.gz", "truncated.cnf.gz", "junk.cnf", "ended.cnf"})
+        for (std::size_t block : {std::size_t{1} << 20, std::size_t{4096}}) {
+            const std::string path = dir / name;
+            const std::string threaded = outcome(path, block);
+            for (long allowed : {0L, 1L, 2L}) {
+                limitThreadStartsForTests(allowed);
+                const std::string refused = outcome(path, block);
+                limitThreadStartsForTests(-1);
+                EXPECT_EQ(refused, threaded) << name << ", blocks of " << block << ", " << allowed << " threads allowed";
+            }
+        }
 }

@@ -6,7 +6,6 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,11 +109,17 @@ namespace {
 enum class Start { Plainly, OnOneCore, WithoutThreads };
 
 pid_t startReport(const std::vector<std::string>& arguments, const std::string& workingDirectory,
-                  const std::string& outPath, const std::string& errPath, Start start = Start::Plainly) {
+                  const std::string& outPath, const std::string& errPath, Start start = Start::Plainly,
+                  long addressSpaceLimit = 0, const std::string& threads = "") {
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
         if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
+        if (addressSpaceLimit > 0) {
+            const rlimit limit = {static_cast<rlim_t>(addressSpaceLimit), static_cast<rlim_t>(addressSpaceLimit)};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+        }
+        if (!threads.empty() && setenv("QUORVEX_THREADS", threads.c_str(), 1) != 0) _exit(126);
         if (start == Start::OnOneCore) {
             cpu_set_t allowed;
             CPU_ZERO(&allowed);
@@ -181,6 +186,16 @@ Outcome runReportBinaryWithoutThreads(const std::vector<std::string>& arguments)
     ScratchDir capture;
     const std::string outPath = capture / "out", errPath = capture / "err";
     const pid_t child = startReport(arguments, "", outPath, errPath, Start::WithoutThreads);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return outcomeOf(status, outPath, errPath);
+}
+
+Outcome runReportBinaryLimited(const std::vector<std::string>& arguments, long addressSpaceLimit,
+                               const std::string& threads) {
+    ScratchDir capture;
+    const std::string outPath = capture / "out", errPath = capture / "err";
+    const pid_t child = startReport(arguments, "", outPath, errPath, Start::Plainly, addressSpaceLimit, threads);
     int status = 0;
     waitpid(child, &status, 0);
     return outcomeOf(status, outPath, errPath);

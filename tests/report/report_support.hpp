@@ -27,6 +27,12 @@ Outcome runReportBinaryOnOneCore(const std::vector<std::string>& arguments);
 // without bound (vm.overcommit_memory 1, where threads are still made).
 Outcome runReportBinaryWithoutThreads(const std::vector<std::string>& arguments);
 
+// Runs it as runReportBinary does, with addressSpaceLimit bytes of address
+// space (as `ulimit -v` allows; 0: unchanged) and QUORVEX_THREADS=threads
+// (empty: as the test runs).
+Outcome runReportBinaryLimited(const std::vector<std::string>& arguments, long addressSpaceLimit,
+                               const std::string& threads);
+
 // Runs it as runReportBinary does, and sends it signal once ready(pid) holds,
 // asked every millisecond while it runs; sent says whether it was.
 Outcome runReportBinaryStopped(const std::vector<std::string>& arguments, const std::function<bool(int pid)>& ready,

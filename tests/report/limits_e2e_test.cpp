@@ -1,0 +1,81 @@
+// quorvex-report under memory limits: an address space (ulimit -v) that holds
+// the run but not the threads asked for, or less than a log's longest line.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "report_support.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Status, both streams and every file of the report folder, which is then removed.
+std::string reportOutcome(const Outcome& outcome, const std::string& folder) {
+    std::string all = "status " + std::to_string(outcome.status) + "\n--- out\n" + outcome.out + "--- err\n" + outcome.err;
+    std::error_code missing;
+    if (fs::is_directory(folder, missing))
+        for (const std::string& name : entryNames(folder)) all += "--- " + name + "\n" + fileText(folder + "/" + name);
+    fs::remove_all(folder, missing);
+    return all;
+}
+
+}  // namespace
+
+// Logs read on the pipeline, formulas checked through their three stages each,
+// plots and page data beside the tables: every thread the system refuses is
+// done without, and the report is the one a single thread writes.
+TEST(ReportLimits, AnAddressSpaceTooSmallForTheThreadsGivesTheOneThreadReport) {
+#ifdef QUORVEX_SANITIZED
+    GTEST_SKIP() << "the sanitizer runtime reserves more address space than any limit here";
+#endif
+    ScratchDir dir;
+    const std::vector<std::string> arguments = {"-o", dir / "out", "--cnf=" SAMPLE_CAMPAIGN_DIR, SAMPLE_CAMPAIGN_DIR};
+    const std::string sequential = reportOutcome(runReportBinaryLimited(arguments, 0, "1"), dir / "out");
+    ASSERT_NE(sequential.find("--- runs.csv"), std::string::npos) << sequential;
+    for (long mebibytes : {200L, 600L})
+        for (const char* threads : {"15", "64"})
+            EXPECT_EQ(reportOutcome(runReportBinaryLimited(arguments, mebibytes << 20, threads), dir / "out"), sequential)
+                << mebibytes << " MiB, " << threads << " threads";
+}
+
+// Logs of 300 MB whose second line never ends (NUL bytes to the end: a
+// sparse file, and the same packed by zstd, which the line reader takes in
+// lent blocks): each run is read in the line limit's memory, not the line's,
+// and judged on what its kept part holds.
+TEST(ReportLimits, AThreeHundredMegabyteLineIsReadInBoundedMemory) {
+#ifdef QUORVEX_SANITIZED
+    GTEST_SKIP() << "the sanitizer runtime reserves more address space than any limit here";
+#endif
+    ScratchDir dir;
+    fs::create_directory(dir / "c");
+    {
+        const std::string start = "c Solver time: 2.5 s\ns SATISFIABLE ";
+        const int fd = open((dir / "c/result_plain.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+        ASSERT_EQ(ftruncate(fd, 300000000), 0);
+        close(fd);
+    }
+    std::string expectedRuns =
+        "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check\n"
+        "c,normal,,UNSAT,,,,,,,result_normal.txt,,,\n";
+    if (std::system("command -v zstd >/dev/null 2>&1") == 0) {
+        const std::string command = "zstd -q -1 -c " + (dir / "c/result_plain.txt") + " > " + (dir / "c/result_packed.txt.zst");
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        expectedRuns += "c,packed,,UNKNOWN,,,,,,,result_packed.txt.zst,no answer,,\n";
+    }
+    expectedRuns += "c,plain,,UNKNOWN,,,,,,,result_plain.txt,no answer,,\n";
+    putFile(dir / "c/result_normal.txt", "s UNSATISFIABLE\nc Solver time: 1.0\n");
+    for (const char* threads : {"1", "15"}) {
+        const Outcome outcome = runReportBinaryLimited({"-q", "-o", dir / "out", dir / "c"}, 600L << 20, threads);
+        EXPECT_EQ(outcome.status, 0) << threads << " threads: " << outcome.err;
+        EXPECT_EQ(fileText(dir / "out/runs.csv"), expectedRuns) << threads << " threads";
+        fs::remove_all(dir / "out");
+    }
+}
