@@ -70,6 +70,11 @@ std::string readText(LogReader& reader, const LogFile& file, OnLine&& onLine) {
 
 namespace {
 
+// A line longer than the reader keeps was cut: the run's reason will say so.
+void noteCutLines(const LogReader& reader, Reading& reading) {
+    if (reader.cutLines() > 0) reading.end.lineCut = true;
+}
+
 // The side files are read after the log; then the run is judged from both.
 void finishRun(LogReader& reader, Reading& reading, const std::vector<SidePath>& sides, Run& run) {
     for (const SidePath& side : sides) {
@@ -79,6 +84,7 @@ void finishRun(LogReader& reader, Reading& reading, const std::vector<SidePath>&
             sideFailure = std::strerror(errno);
         else
             sideFailure = readText(reader, sideFile, [&](std::string_view line) { readSideLine(line, side.kind, reading); });
+        noteCutLines(reader, reading);
         // A wrapper's verdict that cannot be read leaves the run unjudged, as half a log does.
         if (!sideFailure.empty() && reading.end.readError.empty()) {
             reading.end.readError = "read error: ";
@@ -128,6 +134,7 @@ void readRun(LogReader& reader, const LogFile& file, Run& run) { readRun(reader,
 void readRun(LogReader& reader, const LogFile& file, const std::vector<SidePath>& sides, Run& run) {
     Reading reading;
     readFailed(reading, readText(reader, file, [&reading](std::string_view line) { readLine(line, reading); }));
+    noteCutLines(reader, reading);
     finishRun(reader, reading, sides, run);
 }
 
@@ -180,6 +187,7 @@ void LogOpener::read(const std::string& path, const std::vector<SidePath>& sides
         if (failure != 0) readFailed(reading, std::strerror(failure));
     }
     ::close(fd);
+    noteCutLines(reader_, reading);
     finishRun(reader_, reading, sides, run);
 }
 
@@ -567,6 +575,8 @@ private:
                 text += '\n';
             }
         });
+        for (std::size_t i = 0; i < count; ++i)
+            if (!uses[i].side) noteCutLines(reader_, logs[uses[i].index].reading);
         if (failure == 0) return;
         const std::string why = archive_.memberError().empty() ? std::strerror(failure) : archive_.memberError();
         for (std::size_t i = 0; i < count; ++i) fail(uses[i], why);

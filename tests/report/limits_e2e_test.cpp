@@ -47,7 +47,7 @@ TEST(ReportLimits, AnAddressSpaceTooSmallForTheThreadsGivesTheOneThreadReport) {
 // Logs of 300 MB whose second line never ends (NUL bytes to the end: a
 // sparse file, and the same packed by zstd, which the line reader takes in
 // lent blocks): each run is read in the line limit's memory, not the line's,
-// and judged on what its kept part holds.
+// judged on what its kept part holds, and its reason says the line was cut.
 TEST(ReportLimits, AThreeHundredMegabyteLineIsReadInBoundedMemory) {
 #ifdef QUORVEX_SANITIZED
     GTEST_SKIP() << "the sanitizer runtime reserves more address space than any limit here";
@@ -68,9 +68,9 @@ TEST(ReportLimits, AThreeHundredMegabyteLineIsReadInBoundedMemory) {
     if (std::system("command -v zstd >/dev/null 2>&1") == 0) {
         const std::string command = "zstd -q -1 -c " + (dir / "c/result_plain.txt") + " > " + (dir / "c/result_packed.txt.zst");
         ASSERT_EQ(std::system(command.c_str()), 0);
-        expectedRuns += "c,packed,,UNKNOWN,,,,,,,result_packed.txt.zst,no answer,,\n";
+        expectedRuns += "c,packed,,UNKNOWN,,,,,,,result_packed.txt.zst,no answer; a line was cut at 64 MiB,,\n";
     }
-    expectedRuns += "c,plain,,UNKNOWN,,,,,,,result_plain.txt,no answer,,\n";
+    expectedRuns += "c,plain,,UNKNOWN,,,,,,,result_plain.txt,no answer; a line was cut at 64 MiB,,\n";
     putFile(dir / "c/result_normal.txt", "s UNSATISFIABLE\nc Solver time: 1.0\n");
     for (const char* threads : {"1", "15"}) {
         const Outcome outcome = runReportBinaryLimited({"-q", "-o", dir / "out", dir / "c"}, 600L << 20, threads);

@@ -6,6 +6,8 @@
 #include <array>
 #include <charconv>
 
+#include "logreader.hpp"
+
 namespace {
 
 // What every rule may ask of one run.
@@ -30,6 +32,9 @@ struct Row {
 };
 
 Verdict verdict(Status status, Rule rule, std::string reason) { return {status, rule, std::move(reason)}; }
+
+// The reader keeps a line up to its limit and skips the rest.
+std::string lineCutReason() { return "a line was cut at " + std::to_string(LogReader::defaultLineLimit >> 20) + " MiB"; }
 
 bool crashed(const Facts& f) {
     if (!f.end.memoryError.empty()) return false;  // out of memory, then aborted: a memory end
@@ -145,8 +150,7 @@ Verdict judge(const Run& run, std::optional<double> limit) {
     for (const Row& row : table)
         if (row.holds(facts)) {
             Verdict given = row.give(facts);
-            if (end.lineCut)
-                given.reason += given.reason.empty() ? "a line was cut at 64 MiB" : "; a line was cut at 64 MiB";
+            if (end.lineCut) given.reason += (given.reason.empty() ? "" : "; ") + lineCutReason();
             return given;
         }
     return {};  // the last row always holds
