@@ -79,3 +79,29 @@ TEST(ReportLimits, AThreeHundredMegabyteLineIsReadInBoundedMemory) {
         fs::remove_all(dir / "out");
     }
 }
+
+// Memory that runs out while a log is read (here a line near the line limit
+// in an address space too small for it): a message naming the log, exit 1,
+// no temporary folder left and the earlier report as it was, on one thread
+// and on fifteen.
+TEST(ReportLimits, OutOfMemoryNamesTheLogAndKeepsTheEarlierReport) {
+#ifdef QUORVEX_SANITIZED
+    GTEST_SKIP() << "the sanitizer runtime reserves more address space than any limit here";
+#endif
+    ScratchDir dir;
+    fs::create_directory(dir / "c");
+    putFile(dir / "c/result_big.txt",
+            "c CaDiCaL Version 1.5\ns SATISFIABLE\nc " + std::string(60u << 20, 'x') + "\n");
+    putFile(dir / "c/result_small.txt", "s UNSATISFIABLE\n");
+    ASSERT_EQ(runReportBinary({"-q", "-o", dir / "out", dir / "c"}).status, 0);
+    const std::string earlier = reportOutcome(Outcome{}, dir / "out");
+    ASSERT_EQ(runReportBinary({"-q", "-o", dir / "out", dir / "c"}).status, 0);
+    for (const char* threads : {"1", "15"}) {
+        const Outcome outcome = runReportBinaryLimited({"-q", "-o", dir / "out", dir / "c"}, 100L << 20, threads);
+        EXPECT_EQ(outcome.status, 1) << threads;
+        EXPECT_EQ(outcome.err, "quorvex-report: out of memory while reading " + dir / "c/result_big.txt" + "\n") << threads;
+        EXPECT_EQ(entryNames(dir.path()), (std::vector<std::string>{"c", "out"})) << threads;
+        EXPECT_EQ(reportOutcome(Outcome{}, dir / "out"), earlier) << threads;
+        ASSERT_EQ(runReportBinary({"-q", "-o", dir / "out", dir / "c"}).status, 0);
+    }
+}
