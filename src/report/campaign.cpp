@@ -473,7 +473,7 @@ std::string memberPath(std::string path) {
 // from its target in a second pass over the archive, made only for such links.
 class ArchiveContents {
 public:
-    explicit ArchiveContents(ArchiveReader& archive) : archive_(archive) {}
+    ArchiveContents(ArchiveReader& archive, const Report& report) : archive_(archive), report_(report) {}
 
     std::vector<ArchivedLog> logs;
     std::vector<std::pair<std::string, SidePath>> sideKeys;  // by the member's directory and stem
@@ -575,8 +575,14 @@ private:
                 text += '\n';
             }
         });
-        for (std::size_t i = 0; i < count; ++i)
-            if (!uses[i].side) noteCutLines(reader_, logs[uses[i].index].reading);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (uses[i].side) continue;
+            Reading& reading = logs[uses[i].index].reading;
+            noteCutLines(reader_, reading);
+            // The whole archive is held until its end: a model no formula checks goes at once.
+            if (reading.model && !(report_.keepModels && report_.formulas.count(validUtf8(instanceName(fileNameOf(logs[uses[i].index].member)))) > 0))
+                reading.model.reset();
+        }
         if (failure == 0) return;
         const std::string why = archive_.memberError().empty() ? std::strerror(failure) : archive_.memberError();
         for (std::size_t i = 0; i < count; ++i) fail(uses[i], why);
@@ -591,6 +597,7 @@ private:
     }
 
     ArchiveReader& archive_;
+    const Report& report_;
     LogReader reader_;
     std::unordered_map<std::string, Held> byPath_;  // every regular member and link so far, the last of a path
     std::size_t ordinal_ = 0;
@@ -603,7 +610,7 @@ private:
 bool readArchive(const CampaignSource& source, Campaign& campaign, Report& report, std::ostream& err,
                  std::string& error) {
     ArchiveReader archive;
-    ArchiveContents contents(archive);
+    ArchiveContents contents(archive, report);
     const std::string failure = archive.forEachMember(
         source.directory,
         [&](const std::string& member, const BlockSource& block) {
