@@ -476,7 +476,8 @@ void LogReader::selectCut(const LineFilter& filter, std::string_view block) {
 
 bool LogReader::passes(const LineFilter& filter, std::string_view line) {
     if (filter.everyLine_ || line.size() > 0x7fffffffu) return true;
-    if (!filter.triggers_.empty() && findAnyOf(line.data(), line.size(), 0, filter.triggers_) < line.size()) return true;
+    // Not findAnyOf: select's trigger search stays inlined where every block meets it.
+    if (!filter.triggers_.empty() && line.find_first_of(filter.triggers_) != std::string_view::npos) return true;
     if (!filter.database_) return false;
     // The first match ends the search.
     const auto onMatch = [](unsigned, unsigned long long, unsigned long long, unsigned, void*) -> int { return 1; };
