@@ -314,6 +314,12 @@ TEST(ReportRules, TheEarlierRuleWins) {
              r.end.unfinished = true;
          },
          0.5, no, 5.0, Status::Unknown, Rule::Unfinished, "unfinished"},
+        {"unfinished over another signal",
+         [](::Run& r) {
+             r.end.unfinished = true;
+             r.end.signal = 13;
+         },
+         no, no, 5.0, Status::Unknown, Rule::Unfinished, "unfinished"},
         {"an UNKNOWN line is an answer line: not cut short",
          [](::Run& r) {
              r.end.recognised = true;
