@@ -15,11 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "channel.hpp"
+#include "pipeline.hpp"
 
 namespace {
 
@@ -519,9 +519,7 @@ std::string ArchiveReader::forEachMember(const std::string& path, const OnMember
     walk_->archive = archive_;
     if (readAhead_ == ReadAhead::Always || (readAhead_ == ReadAhead::OnSeveralCores && severalCores())) {
         ahead_ = new ArchiveAhead;
-        try {
-            ahead_->thread = std::thread([this] { ahead_->run(*walk_); });
-        } catch (const std::system_error&) {
+        if (!startThread(ahead_->thread, [this] { ahead_->run(*walk_); })) {
             // No thread to be had (a limit on threads or memory): the walk is read here, as on one core.
             delete ahead_;
             ahead_ = nullptr;
