@@ -139,6 +139,18 @@ std::vector<std::string> listDirectory(const std::string& path) {
     return names;
 }
 
+std::vector<std::string> listingOrder(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* listing = opendir(path.c_str());
+    if (listing == nullptr) throw std::runtime_error("cannot list " + path);
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(listing);
+    return names;
+}
+
 std::string fixture(const std::string& relativePath) {
     return readFile(std::string(FIXTURES_DIR) + "/" + relativePath);
 }

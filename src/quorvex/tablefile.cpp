@@ -13,8 +13,9 @@
 
 namespace {
 
-// The temporary the signal handlers remove. It is armed before the file is
-// created and disarmed only once the file is gone, so no moment leaves one behind.
+// The file the signal handlers remove: a temporary, or a table this run
+// created. A temporary is armed before the file is created and disarmed only
+// once the file is gone, so no moment leaves one behind.
 char pendingPath[PATH_MAX];
 std::atomic<bool> pendingArmed{false};
 
@@ -84,39 +85,40 @@ bool copyFile(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-TableFile::~TableFile() {
-    if (staged_) {
-        stream_.close();
-        unlink(temporary_.c_str());
-        disarm();
-    }
-}
+TableFile::~TableFile() { discard(); }
 
 void TableFile::clear() {
     staged_ = false;
+    created_ = false;
     temporary_.clear();
     target_.clear();
     stagedName_.clear();
-    realName_.clear();
 }
 
 bool TableFile::open(const std::string& path) {
     clear();
-    struct stat entry;
-    if (lstat(path.c_str(), &entry) != 0) {
-        if (errno == ENOENT && openStaged(path, nullptr)) return true;
-    } else if (S_ISREG(entry.st_mode)) {
-        if (openStaged(path, &entry)) return true;
-    } else if (S_ISLNK(entry.st_mode)) {
-        // A link to a regular file: the file is replaced and the link stays a link.
-        struct stat target;
-        if (stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
-            if (char* resolved = realpath(path.c_str(), nullptr)) {
-                const std::string resolvedPath = resolved;
-                std::free(resolved);
-                if (openStaged(resolvedPath, &target)) return true;
+    path_ = path;
+    // A path that changes between these looks and the opens is served as a
+    // rewrite in place would serve it, at worst without the protection.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        struct stat entry;
+        if (lstat(path.c_str(), &entry) != 0) {
+            if (errno == ENOENT && openCreated(path)) return true;
+            if (errno == EEXIST) continue;  // made meanwhile: it is an earlier table now
+        } else if (S_ISREG(entry.st_mode)) {
+            if (openStaged(path, entry)) return true;
+        } else if (S_ISLNK(entry.st_mode)) {
+            // A link to a regular file: the file is replaced and the link stays a link.
+            struct stat target;
+            if (stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
+                if (char* resolved = realpath(path.c_str(), nullptr)) {
+                    const std::string resolvedPath = resolved;
+                    std::free(resolved);
+                    if (openStaged(resolvedPath, target)) return true;
+                }
             }
         }
+        break;
     }
     // Everything else is written in place, as a file opened for writing is:
     // devices, FIFOs, directories, dangling links, and tables whose temporary
@@ -126,19 +128,40 @@ bool TableFile::open(const std::string& path) {
     return stream_.is_open();
 }
 
-bool TableFile::openStaged(const std::string& target, const struct stat* earlier) {
+bool TableFile::openCreated(const std::string& path) {
+    if (path.size() >= sizeof pendingPath) return false;
+    // The mode a rewrite's open gives a new file; never a file someone else made.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    struct stat made;
+    const bool regular = fstat(fd, &made) == 0 && S_ISREG(made.st_mode);
+    ::close(fd);
+    // Armed only once it is ours: a signal before that leaves an empty table at worst.
+    installHandlers();
+    arm(path);
+    if (!regular) {
+        unlink(path.c_str());
+        disarm();
+    }
+    if (!regular || !openMade(path)) {
+        errno = ENOENT;  // not worth a second look: written in place from here
+        return false;
+    }
+    created_ = true;
+    return true;
+}
+
+bool TableFile::openStaged(const std::string& target, const struct stat& earlier) {
     const std::string name = baseName(target);
     // A name without ".csv" is one the log modes would read as a log; the
     // temporary would be read in its place.
     if (name.find(".csv") == std::string::npos) return false;
-    if (earlier != nullptr) {
-        // Replacing must not change what rewriting in place would keep: the
-        // earlier table's other names, and a refusal to write it at all.
-        if (earlier->st_nlink > 1) return false;
-        const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (probe < 0) return false;
-        ::close(probe);
-    }
+    // Replacing must not change what rewriting in place would keep: the
+    // earlier table's other names, and a refusal to write it at all.
+    if (earlier.st_nlink > 1) return false;
+    const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (probe < 0) return false;
+    ::close(probe);
     struct stat directory;
     if (stat(parentOf(target).c_str(), &directory) != 0) return false;
     const std::string temporary = target + ".tmp-" + std::to_string(getpid());
@@ -154,31 +177,33 @@ bool TableFile::openStaged(const std::string& target, const struct stat* earlier
     }
     struct stat made;
     bool usable = fstat(fd, &made) == 0 && S_ISREG(made.st_mode);
-    if (usable && earlier != nullptr) {
-        // The owners and permissions of the earlier table, as a rewrite keeps them.
-        if (made.st_uid != earlier->st_uid || made.st_gid != earlier->st_gid)
-            usable = fchown(fd, earlier->st_uid, earlier->st_gid) == 0;
-        if (usable) usable = fchmod(fd, earlier->st_mode & 07777) == 0;
-    }
+    // The owners and permissions of the earlier table, as a rewrite keeps them.
+    if (usable && (made.st_uid != earlier.st_uid || made.st_gid != earlier.st_gid))
+        usable = fchown(fd, earlier.st_uid, earlier.st_gid) == 0;
+    if (usable) usable = fchmod(fd, earlier.st_mode & 07777) == 0;
     ::close(fd);
-    if (usable) {
-        stream_.clear();
-        stream_.open(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
-        usable = stream_.is_open();
-    }
     if (!usable) {
         unlink(temporary.c_str());
         disarm();
         return false;
     }
+    if (!openMade(temporary)) return false;
     staged_ = true;
     temporary_ = temporary;
     target_ = target;
     stagedName_ = baseName(temporary);
-    realName_ = name;
     directoryDevice_ = directory.st_dev;
     directoryInode_ = directory.st_ino;
     return true;
+}
+
+bool TableFile::openMade(const std::string& path) {
+    stream_.clear();
+    stream_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (stream_.is_open()) return true;
+    unlink(path.c_str());
+    disarm();
+    return false;
 }
 
 bool TableFile::moveIntoPlace() {
@@ -191,6 +216,18 @@ bool TableFile::moveIntoPlace() {
 }
 
 bool TableFile::commit() {
+    if (created_) {
+        // Handed to the file before the signal handlers let go of it: a signal
+        // leaves the whole table or none.
+        const bool flushed = !stream_.flush().fail();
+        if (flushed) disarm();
+        stream_.close();
+        const bool written = flushed && !stream_.fail();
+        if (!written) unlink(path_.c_str());
+        disarm();
+        clear();
+        return written;
+    }
     stream_.close();
     const bool written = !stream_.fail();
     if (!staged_) return written;
@@ -205,10 +242,21 @@ bool TableFile::commit() {
 }
 
 void TableFile::keepAsWritten() {
+    if (created_) disarm();
     stream_.close();
-    if (!staged_) return;
-    moveIntoPlace();
-    disarm();
+    if (staged_) {
+        moveIntoPlace();
+        disarm();
+    }
+    clear();
+}
+
+void TableFile::discard() {
+    if (staged_ || created_) {
+        stream_.close();
+        unlink((staged_ ? temporary_ : path_).c_str());
+        disarm();
+    }
     clear();
 }
 

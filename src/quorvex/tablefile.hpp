@@ -1,6 +1,10 @@
-// A table file being written. Where it can, the table goes to a temporary name
-// beside the real one and is renamed over it once complete, so a run that is
-// interrupted or fails at the last write leaves the earlier table whole.
+// A table file being written. An earlier table goes on standing while its
+// successor is written under a temporary name beside it, which is renamed over
+// it once complete, so a run that is interrupted or fails at the last write
+// leaves the earlier table whole. A table that is not there yet has none to
+// protect: it is created under its own name and written in place, so that a
+// walk of the folder meets it under that name, where the folder lists it, as
+// it met tables that were simply rewritten.
 #pragma once
 
 #include <sys/stat.h>
@@ -20,33 +24,45 @@ public:
     std::ofstream& stream() { return stream_; }
 
     // Closes the table and puts it at its real name. False when a write failed:
-    // then a temporary is removed and the earlier table stays as it was.
+    // then a temporary is removed and the earlier table stays as it was, and a
+    // table this run created is removed.
     bool commit();
     // For a run that stops part-way: what was written so far goes to the real
     // name, as it stands.
     void keepAsWritten();
+    // For a run that gives up on the table: the earlier table stays as it was,
+    // and a table this run created is removed.
+    void discard();
 
     // True while the table is written under a temporary name in directory (the
-    // same directory, whatever the path that names it); the walk of directory
-    // then meets the temporary, and the earlier table, where there is one.
+    // same directory, whatever the path that names it). A walk of directory
+    // then meets the temporary beside the earlier table; the table's own entry
+    // is the earlier table's.
     bool stagedIn(const std::string& directory) const;
-    // Only while staged: the temporary's file name and the real one.
+    // Only while staged: the temporary's file name.
     const std::string& stagedName() const { return stagedName_; }
-    const std::string& realName() const { return realName_; }
 
 private:
-    // The temporary beside target, the file it replaces (earlier: that file's
-    // status, or null where there is none); false when it cannot be used.
-    bool openStaged(const std::string& target, const struct stat* earlier);
+    // The temporary beside target, the earlier table it replaces (earlier:
+    // that file's status); false when it cannot be used.
+    bool openStaged(const std::string& target, const struct stat& earlier);
+    // A table not there yet, made under its own name and opened; false when
+    // that cannot be done so (it appeared meanwhile, say).
+    bool openCreated(const std::string& path);
+    // The stream on a file just made and armed; false, with the file removed
+    // and disarmed, when it does not open.
+    bool openMade(const std::string& path);
     // Puts the closed temporary at the real name; false when neither the
     // rename nor a copy could.
     bool moveIntoPlace();
     void clear();
 
     std::ofstream stream_;
+    std::string path_;
     bool staged_ = false;
+    bool created_ = false;            // made by this job, written in place
     std::string temporary_, target_;  // paths
-    std::string stagedName_, realName_;
+    std::string stagedName_;
     dev_t directoryDevice_ = 0;
     ino_t directoryInode_ = 0;
 };
