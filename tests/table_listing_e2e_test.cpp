@@ -5,6 +5,8 @@
 // table is simply created at its job's start.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -128,6 +130,86 @@ TEST(TableListing, VerboseRunListsEachTableUnderItsOwnNameAsRewritingInPlaceDid)
             EXPECT_EQ(r.out, expected) << shown;
             expectSameFolder(dir, twin, shown);
         }
+}
+
+// A process id that no process holds: a child's, once waited for.
+pid_t goneProcessId() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+// Temporaries that killed runs left are no entries the listing shows, and are
+// gone once the first table job has walked the folder; nothing else goes: not
+// a running process's, not a file of someone else's named alike.
+TEST(TableListing, AbandonedTemporariesAreRemovedBeforeTheWalk) {
+    const std::string gone = std::to_string(goneProcessId());
+    const std::string alive = std::to_string(getpid());
+    struct Planted {
+        std::string name;
+        std::string content;
+        bool removed;
+    };
+    const std::vector<Planted> planted = {
+        {"cnf_all.csv.tmp-" + gone, "CNF\nhal", true},
+        {"all.csv.tmp-" + gone, "", true},  // killed before its header
+        {"stats_s.csv.tmp-" + gone,
+         "CNF,C2V Ratio,Conflicts,Propagations,Single Decisions,Multiple Decisions,MDM Calls,Solve time (s)\n", true},
+        {"cnf_all.csv.tmp-" + alive, "CNF\n", false},  // its run goes on
+        {"data.csv.tmp-" + gone, "user data\n", false},
+        {"cnf_all.csv.tmp-" + gone + ".bak", "CNF\n", false},
+        {"cnf_all.csv.tmp-0" + gone, "CNF\n", false},
+        {"cnf_all.csv.tmp-" + gone + "x", "CNF\n", false},
+        {"cnf_all.csv.tmp-", "CNF\n", false},
+        {"notes.txt.tmp-" + gone, "CNF\n", false},
+        {"z.csv.tmp-" + gone, "CNF,Simplify time (s),Solve time (s),Sat.,x\n", false},
+    };
+    struct Case {
+        const char* what;
+        std::string directory;
+        std::vector<Job> jobs;
+    };
+    const std::vector<Case> cases = {
+        {"every entry listed", "f.cnf", {{"-cnf", "all"}}},
+        {"log table first", "f.cnf", {{"-s", "all"}, {"-cnf", "all"}}},
+    };
+    for (const Case& c : cases) {
+        TempDir top, twinTop;
+        const std::string dir = top / c.directory, twin = twinTop / c.directory;
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(twin.c_str(), 0755), 0);
+        for (const std::string& folder : {dir, twin}) writeFile(folder + "/a.cnf", "");
+        for (const Planted& p : planted) {
+            writeFile(dir + "/" + p.name, p.content);
+            if (!p.removed) writeFile(twin + "/" + p.name, p.content);
+        }
+        // Nor a link or a folder named so.
+        for (const std::string& folder : {dir, twin}) {
+            ASSERT_EQ(symlink(("all.csv.tmp-" + alive).c_str(), (folder + "/link.csv.tmp-" + gone).c_str()), 0);
+            writeFile(folder + "/all.csv.tmp-" + alive, "");
+            ASSERT_EQ(mkdir((folder + "/set.csv.tmp-" + gone).c_str(), 0755), 0);
+        }
+        // A run without a table job leaves the folder alone.
+        const std::vector<std::string> before = listDirectory(dir);
+        RunResult idle = runQuorvex({dir, "-v"});
+        expectQuietSuccess(idle);
+        EXPECT_EQ(listDirectory(dir), before) << c.what;
+
+        std::vector<std::string> arguments = {dir, "-v"};
+        std::string expected;
+        for (const Job& job : c.jobs) {
+            arguments.push_back(job.option);
+            arguments.push_back(job.name);
+            expected += plainJob(twin, dir, job);
+        }
+        RunResult r = runQuorvex(arguments);
+        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_EQ(r.err, "") << c.what;
+        EXPECT_EQ(r.out, expected) << c.what;
+        expectSameFolder(dir, twin, c.what);
+    }
 }
 
 }  // namespace

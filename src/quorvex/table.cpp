@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "modes.hpp"
 #include "scan.hpp"
 #include "walk.hpp"
 
@@ -17,6 +18,10 @@ namespace {
 
 // The table between its creation and its closing, for a run that stops on the way.
 TableFile* tableInProgress = nullptr;
+
+// What tells a temporary of this program's from a file of someone else's named alike.
+constexpr std::string_view headers[] = {SolverTable::header, StatsTable::header, BmcTable::header,
+                                        ReductionsTable::header, cnfHeader};
 
 // A stop part-way: the table in progress goes to its real name as written so far.
 [[noreturn]] void stopRun(const std::string& message) {
@@ -77,6 +82,8 @@ std::size_t batchSize(std::uint64_t foldedBytes, std::uint64_t foldedLogs) {
     const std::uint64_t perLog = std::max<std::uint64_t>(foldedBytes / foldedLogs, 1);
     return static_cast<std::size_t>(std::clamp<std::uint64_t>(bytesPerBatch / perLog, 1, most));
 }
+
+std::span<const std::string_view> tableHeaders() { return headers; }
 
 void stopAtUnlistable(const RunContext& run) { stopRun("Cannot read the directory: " + run.directory); }
 

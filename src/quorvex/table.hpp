@@ -9,6 +9,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,7 @@ struct RunContext {
     std::string directory;  // the first argument, unchanged
     TableFile output;
     RowList rows;
+    bool swept = false;  // the first table job's walk rids the directory of abandoned temporaries
 };
 
 // Cell appenders: a comma, then the value.
@@ -63,6 +65,9 @@ void write2file(std::ostream& output, RowList& rows);
 // Ends the run at a log that cannot be read, opened or not: the table being
 // written keeps what it holds (its header), the message goes to standard error.
 [[noreturn]] void stopAtUnreadable(const std::string& fullPath);
+
+// The first line of every table this program writes.
+std::span<const std::string_view> tableHeaders();
 
 // Table-job pieces, for a mode that walks the directory its own way.
 void openTable(RunContext& run, const char* message, const std::string& prefix, const std::string& outputName,
@@ -222,6 +227,11 @@ void runTableJob(RunContext& run, const std::string& outputName) {
     };
     // A whole path holding ".csv" passes every entry over; the directory's share is known at once.
     const bool everyEntryPassed = run.directory.find(".csv") != std::string::npos;
+    // The run's first walk picks out the temporaries killed runs left. They
+    // hold ".csv": they are among the entries passed over.
+    AbandonedTemporaries abandoned(tableHeaders());
+    const bool sweeping = !run.swept;
+    run.swept = true;
     std::vector<DirectoryEntry> entries;
     std::string bench;
     LogBatch<Mode> batch;
@@ -229,7 +239,10 @@ void runTableJob(RunContext& run, const std::string& outputName) {
     while (listing.next(entries)) {
         for (const DirectoryEntry& entry : entries) {
             bench.clear();
-            if (everyEntryPassed || !validFile(entry.name, bench)) continue;
+            if (everyEntryPassed || !validFile(entry.name, bench)) {
+                if (sweeping) abandoned.collect(run.directory, entry.name);
+                continue;
+            }
             batch.add(entry.name, entry.type, bench);
             if (batch.logs.size() >= batchSize(foldedBytes, foldedLogs)) {
                 pipeline.submit(std::move(batch));
@@ -243,5 +256,6 @@ void runTableJob(RunContext& run, const std::string& outputName) {
     pipeline.finish();
     stopAtFailed();
     if (listing.failed()) stopAtUnlistable(run);
+    abandoned.removeAll();
     closeTable(run, Mode::trailer(totals));
 }

@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "walk.hpp"
 
 namespace {
 
@@ -264,4 +268,64 @@ bool TableFile::stagedIn(const std::string& directory) const {
     struct stat info;
     return staged_ && stat(directory.c_str(), &info) == 0 && info.st_dev == directoryDevice_ &&
            info.st_ino == directoryInode_;
+}
+
+namespace {
+
+const std::string_view temporaryTag = ".tmp-";
+
+// The process id a temporary's name ends in, as std::to_string wrote it; 0 when none.
+pid_t temporaryOwner(std::string_view name) {
+    const std::size_t at = name.rfind(temporaryTag);
+    if (at == std::string_view::npos || name.substr(0, at).find(".csv") == std::string_view::npos) return 0;
+    const std::string_view digits = name.substr(at + temporaryTag.size());
+    if (digits.empty() || digits.size() > 9 || digits[0] == '0' ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return 0;
+    pid_t pid = 0;
+    for (char digit : digits) pid = pid * 10 + (digit - '0');
+    return pid;
+}
+
+bool beginsAsTable(const std::string& path, std::span<const std::string_view> headers) {
+    std::size_t longest = 0;
+    for (std::string_view header : headers) longest = std::max(longest, header.size());
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::vector<char> head(longest + 1);
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const ssize_t part = ::read(fd, head.data() + got, head.size() - got);
+        if (part < 0 && errno == EINTR) continue;
+        if (part <= 0) break;
+        got += static_cast<std::size_t>(part);
+    }
+    ::close(fd);
+    const std::string_view text(head.data(), got);
+    if (text.empty()) return true;  // killed before its header
+    for (std::string_view header : headers)
+        if (text.size() > header.size() && text.starts_with(header) && text[header.size()] == '\n') return true;
+    return false;
+}
+
+}  // namespace
+
+bool AbandonedTemporaries::collect(const std::string& directory, std::string_view name) {
+    // Most names are passed over by this test alone.
+    if (name.find(temporaryTag) == std::string_view::npos) return false;
+    const pid_t owner = temporaryOwner(name);
+    if (owner == 0) return false;
+    const std::string path = entryPath(directory, name);
+    struct stat entry;
+    if (lstat(path.c_str(), &entry) != 0 || !S_ISREG(entry.st_mode)) return false;
+    // One of a process that still runs stays, whoever it runs as; this process's own among them.
+    if (!(kill(owner, 0) != 0 && errno == ESRCH)) return false;
+    if (!beginsAsTable(path, headers_)) return false;
+    paths_.push_back(path);
+    return true;
+}
+
+void AbandonedTemporaries::removeAll() {
+    for (const std::string& path : paths_) unlink(path.c_str());
+    paths_.clear();
 }

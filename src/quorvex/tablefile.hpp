@@ -10,7 +10,10 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class TableFile {
 public:
@@ -65,4 +68,21 @@ private:
     std::string stagedName_;
     dev_t directoryDevice_ = 0;
     ino_t directoryInode_ = 0;
+};
+
+// The temporaries that runs killed part-way left in a directory, picked out as
+// a walk of it meets them and removed once it is done: regular files named as
+// a table's temporary is (the table's name, holding ".csv", then ".tmp-" and a
+// process id) whose process is gone and which hold what such a run writes
+// first, nothing yet or one of headers and a newline.
+class AbandonedTemporaries {
+public:
+    explicit AbandonedTemporaries(std::span<const std::string_view> headers) : headers_(headers) {}
+    // True when the entry name of directory is one; it is removed by removeAll.
+    bool collect(const std::string& directory, std::string_view name);
+    void removeAll();
+
+private:
+    std::span<const std::string_view> headers_;
+    std::vector<std::string> paths_;
 };
