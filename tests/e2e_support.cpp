@@ -73,6 +73,13 @@ QuorvexProcess::QuorvexProcess(const std::vector<std::string>& arguments, const 
             if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
         }
         for (const std::string& setting : options.environment) putenv(const_cast<char*>(setting.c_str()));
+        // Last: the test's own address space, copied by fork, is far larger, and
+        // only the program's is to be limited.
+        if (options.addressSpaceLimit > 0) {
+            struct rlimit limit = {static_cast<rlim_t>(options.addressSpaceLimit),
+                                   static_cast<rlim_t>(options.addressSpaceLimit)};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -19,6 +19,7 @@ struct RunOptions {
     bool unprivileged = false;             // as root, run as nobody so that permissions count
     std::vector<std::string> environment;  // NAME=VALUE settings added for the run
     long fileSizeLimit = 0;                // bytes a file may grow to, 0: unchanged; writes past it fail
+    long addressSpaceLimit = 0;            // bytes of address space (ulimit -v), 0: unchanged
 };
 
 // Runs quorvex with the given arguments (the program name is added).

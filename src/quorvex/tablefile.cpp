@@ -202,9 +202,16 @@ bool TableFile::openStaged(const std::string& target, const struct stat& earlier
 }
 
 bool TableFile::openMade(const std::string& path) {
-    stream_.clear();
-    stream_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (stream_.is_open()) return true;
+    try {
+        stream_.clear();
+        stream_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (stream_.is_open()) return true;
+    } catch (...) {
+        // Its buffer could not be had: the file goes before the run ends.
+        unlink(path.c_str());
+        disarm();
+        throw;
+    }
     unlink(path.c_str());
     disarm();
     return false;

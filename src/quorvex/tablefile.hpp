@@ -25,6 +25,8 @@ public:
     // Opens the table at path, emptied; false when it cannot be opened.
     bool open(const std::string& path);
     std::ofstream& stream() { return stream_; }
+    // The path last opened, as given; it stays until the next open, a discard included.
+    const std::string& path() const { return path_; }
 
     // Closes the table and puts it at its real name. False when a write failed:
     // then a temporary is removed and the earlier table stays as it was, and a
