@@ -69,15 +69,17 @@ QuorvexProcess::QuorvexProcess(const std::vector<std::string>& arguments, const 
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
             signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
         }
+        if (options.unprivileged && geteuid() == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+        }
+        for (const std::string& setting : options.environment) putenv(const_cast<char*>(setting.c_str()));
+        // Last: the test's own address space, copied by fork, is far larger, and
+        // only the program's is to be limited.
         if (options.addressSpaceLimit > 0) {
             struct rlimit limit = {static_cast<rlim_t>(options.addressSpaceLimit),
                                    static_cast<rlim_t>(options.addressSpaceLimit)};
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
         }
-        if (options.unprivileged && geteuid() == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
-        }
-        for (const std::string& setting : options.environment) putenv(const_cast<char*>(setting.c_str()));
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -141,6 +143,18 @@ std::vector<std::string> listDirectory(const std::string& path) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> listingOrder(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* listing = opendir(path.c_str());
+    if (listing == nullptr) throw std::runtime_error("cannot list " + path);
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(listing);
     return names;
 }
 

@@ -62,6 +62,9 @@ std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
 // Names of the directory's entries, sorted.
 std::vector<std::string> listDirectory(const std::string& path);
+// Names of the directory's entries in the order its listing gives them, "."
+// and ".." left out: the order a walk of it meets them in.
+std::vector<std::string> listingOrder(const std::string& path);
 // The fixture file of the source tree, read whole.
 std::string fixture(const std::string& relativePath);
 // Copies a fixture directory's files into dir.

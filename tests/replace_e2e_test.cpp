@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -37,24 +38,36 @@ TEST(TableReplacement, SignalPartWayLeavesTheEarlierTableAndNoTemporary) {
     struct Case {
         int signal;
         const char* threads;
+        bool earlier;  // an earlier all.csv; else the run creates it
     };
-    for (const Case& c : {Case{SIGINT, "1"}, Case{SIGTERM, "8"}, Case{SIGHUP, "8"}, Case{SIGINT, "8"}}) {
-        const std::string shown = std::string(strsignal(c.signal)) + ", threads " + c.threads;
-        writeFile(dir / "all.csv", earlierTable);
+    for (const Case& c : {Case{SIGINT, "1", true}, Case{SIGTERM, "8", true}, Case{SIGHUP, "8", true},
+                          Case{SIGINT, "8", true}, Case{SIGTERM, "8", false}}) {
+        const std::string shown =
+            std::string(strsignal(c.signal)) + ", threads " + c.threads + (c.earlier ? "" : ", no earlier table");
+        if (c.earlier)
+            writeFile(dir / "all.csv", earlierTable);
+        else
+            std::remove((dir / "all.csv").c_str());
         RunOptions options;
         options.environment = {std::string("QUORVEX_THREADS=") + c.threads};
         QuorvexProcess run({dir.path(), "-v", "-cnf", "early", "-s", "all"}, options);
-        const std::string temporary = dir / ("all.csv.tmp-" + std::to_string(run.pid()));
+        // A new table is written under its own name, an earlier one's successor beside it.
+        const std::string written = c.earlier ? dir / ("all.csv.tmp-" + std::to_string(run.pid())) : dir / "all.csv";
         // Part-way: the new table is being written and logs have been read.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!(fileExists(temporary) && run.outputSoFar().find(" parsing file ") != std::string::npos) &&
+        while (!(fileExists(written) && run.outputSoFar().find(" parsing file ") != std::string::npos) &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_EQ(kill(run.pid(), c.signal), 0) << shown;
         RunResult r = run.wait();
         EXPECT_EQ(r.signal, c.signal) << shown << ": status " << r.status;
         EXPECT_EQ(r.err, "") << shown;
-        EXPECT_EQ(readFile(dir / "all.csv"), earlierTable) << shown;
+        // The earlier table whole, or none where there was none.
+        if (c.earlier) {
+            EXPECT_EQ(readFile(dir / "all.csv"), earlierTable) << shown;
+        } else {
+            EXPECT_FALSE(fileExists(dir / "all.csv")) << shown;
+        }
         EXPECT_EQ(readFile(dir / "cnf_early.csv"), "CNF\n") << shown;  // complete before the signal
         EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>{}) << shown;
     }

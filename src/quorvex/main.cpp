@@ -1,5 +1,6 @@
 // quorvex: condenses a directory of SAT solver, simplifier and model-checker
 // logs into one CSV table per requested mode.
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,27 +10,33 @@
 
 int main(int argc, char** argv) {
     checkArgumentCount(argc);
-    std::vector<std::string> options;
-    readOptionsTo(options);
-    std::vector<std::string> commands;
-    parseArguments(argc, argv, options, commands);
-
     RunContext run;
-    run.directory = argv[1];
-    for (std::string entry : commands) {
-        run.rows.clear();
-        const std::string option = getCharsUntil(entry, ' ');
-        eatSpaces(entry);
-        const std::string& outputName = entry;
-        if (option == "-s") runTableJob<SolverTable>(run, outputName);
-        if (option == "-stats")
-            runTableJob<StatsTable>(run, outputName);
-        else if (option == "-bmc")
-            runTableJob<BmcTable>(run, outputName);
-        else if (option == "-p")
-            runTableJob<ReductionsTable>(run, outputName);
-        else if (option == "-cnf")
-            cnfTable(run, outputName);
+    // Memory running out anywhere ends the run with a message and status 1,
+    // not an abort, and leaves the earlier table of the job in progress whole.
+    try {
+        std::vector<std::string> options;
+        readOptionsTo(options);
+        std::vector<std::string> commands;
+        parseArguments(argc, argv, options, commands);
+
+        run.directory = argv[1];
+        for (std::string entry : commands) {
+            run.rows.clear();
+            const std::string option = getCharsUntil(entry, ' ');
+            eatSpaces(entry);
+            const std::string& outputName = entry;
+            if (option == "-s") runTableJob<SolverTable>(run, outputName);
+            if (option == "-stats")
+                runTableJob<StatsTable>(run, outputName);
+            else if (option == "-bmc")
+                runTableJob<BmcTable>(run, outputName);
+            else if (option == "-p")
+                runTableJob<ReductionsTable>(run, outputName);
+            else if (option == "-cnf")
+                cnfTable(run, outputName);
+        }
+    } catch (const std::bad_alloc&) {
+        stopAtOutOfMemory(run);
     }
     return 0;
 }

@@ -6,20 +6,19 @@
 #include "scan.hpp"
 
 void cnfTable(RunContext& run, const std::string& outputName) {
-    openTable(run, "cnf mode is set", "cnf_", outputName, "CNF");
-    // The table is one of the entries walked. Where it is written under a
-    // temporary name beside the earlier one, the temporary stands for the table
-    // and the earlier table, which it replaces, is not there: the rows are those
-    // of a table rewritten in place.
+    openTable(run, "cnf mode is set", "cnf_", outputName, cnfHeader);
+    // The table is one of the entries walked, under its own name, where the
+    // directory lists that name. A temporary beside an earlier table is no
+    // entry of a rewritten table's directory and is passed over.
     const bool staged = run.output.stagedIn(run.directory);
+    // Temporaries that killed runs left are no entries either.
+    AbandonedTemporaries abandoned(tableHeaders());
+    const bool sweeping = !run.swept;
+    run.swept = true;
     // The test looks at the whole path, directory included; the removals at the name alone.
-    walkDirectory(run, [&run, staged](const std::string& walkedPath, const std::string& walkedName) {
-        std::string fullPath = walkedPath, entryName = walkedName;
-        if (staged && walkedName == run.output.realName()) return;
-        if (staged && walkedName == run.output.stagedName()) {
-            entryName = run.output.realName();
-            fullPath = walkedPath.substr(0, walkedPath.size() - walkedName.size()) + entryName;
-        }
+    walkDirectory(run, [&](const std::string& fullPath, const std::string& entryName) {
+        if (staged && entryName == run.output.stagedName()) return;
+        if (sweeping && abandoned.collect(run.directory, entryName)) return;
         if (fullPath.find(".cnf") == std::string::npos) return;
         if (verbose) std::cout << " found file " << entryName << '\n';
         std::string name = entryName;
@@ -28,5 +27,6 @@ void cnfTable(RunContext& run, const std::string& outputName) {
         eatString(name, ".xz");
         run.rows.push_back(csvText(name));
     });
+    abandoned.removeAll();
     closeTable(run, "");
 }

@@ -113,4 +113,5 @@ struct ReductionsTable : WithoutTotals {
 };
 
 // -cnf: no log is read.
+inline constexpr const char* cnfHeader = "CNF";
 void cnfTable(RunContext& run, const std::string& outputName);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "modes.hpp"
 #include "scan.hpp"
 #include "walk.hpp"
 
@@ -17,6 +18,10 @@ namespace {
 
 // The table between its creation and its closing, for a run that stops on the way.
 TableFile* tableInProgress = nullptr;
+
+// What tells a temporary of this program's from a file of someone else's named alike.
+constexpr std::string_view headers[] = {SolverTable::header, StatsTable::header, BmcTable::header,
+                                        ReductionsTable::header, cnfHeader};
 
 // A stop part-way: the table in progress goes to its real name as written so far.
 [[noreturn]] void stopRun(const std::string& message) {
@@ -77,6 +82,8 @@ std::size_t batchSize(std::uint64_t foldedBytes, std::uint64_t foldedLogs) {
     const std::uint64_t perLog = std::max<std::uint64_t>(foldedBytes / foldedLogs, 1);
     return static_cast<std::size_t>(std::clamp<std::uint64_t>(bytesPerBatch / perLog, 1, most));
 }
+
+std::span<const std::string_view> tableHeaders() { return headers; }
 
 void stopAtUnlistable(const RunContext& run) { stopRun("Cannot read the directory: " + run.directory); }
 
@@ -145,20 +152,40 @@ void openTable(RunContext& run, const char* message, const std::string& prefix, 
                const char* header) {
     if (verbose) std::cout << message << '\n';
     createFile(run.output, run.directory, outputName, prefix);
+    run.stage = JobStage::writing;
     // The header is on disk before the first log is read.
     run.output.stream() << header << '\n' << std::flush;
 }
 
-void walkDirectory(const RunContext& run,
+void walkDirectory(RunContext& run,
                    const std::function<void(const std::string& fullPath, const std::string& name)>& visit) {
+    run.stage = JobStage::reading;
     if (verbose) std::cout << "reading directory \"" << run.directory << "\" contents:" << '\n';
     if (!walkEntries(run.directory, visit)) stopAtUnlistable(run);
 }
 
 void closeTable(RunContext& run, const std::string& trailer) {
+    run.stage = JobStage::writing;
     std::ostream& table = run.output.stream();
     write2file(table, run.rows);
     if (!trailer.empty()) table << trailer << '\n';
     tableInProgress = nullptr;
     if (!run.output.commit()) failOnStdout("cannot write output file");
+    run.stage = JobStage::none;
+}
+
+void stopAtOutOfMemory(RunContext& run, std::string_view readingPath) {
+    tableInProgress = nullptr;
+    run.output.discard();
+    // The rows' memory, given back, is what the message may need.
+    run.rows.clear();
+    std::cerr << "quorvex: out of memory";
+    if (!readingPath.empty())
+        std::cerr << " while reading " << readingPath;
+    else if (run.stage == JobStage::reading)
+        std::cerr << " while reading " << run.directory;
+    else if (run.stage == JobStage::writing)
+        std::cerr << " while writing " << run.output.path();
+    std::cerr << '\n';
+    std::exit(1);
 }

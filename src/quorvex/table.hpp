@@ -4,11 +4,14 @@
 #include <dirent.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,11 +46,16 @@ private:
     std::vector<Key> rows_;
 };
 
+// What the table job in progress is doing, for the message when memory runs out.
+enum class JobStage { none, reading, writing };
+
 // What lives for the whole run and serves every table job in turn.
 struct RunContext {
     std::string directory;  // the first argument, unchanged
     TableFile output;
     RowList rows;
+    bool swept = false;  // the first table job's walk rids the directory of abandoned temporaries
+    JobStage stage = JobStage::none;
 };
 
 // Cell appenders: a comma, then the value.
@@ -64,10 +72,13 @@ void write2file(std::ostream& output, RowList& rows);
 // written keeps what it holds (its header), the message goes to standard error.
 [[noreturn]] void stopAtUnreadable(const std::string& fullPath);
 
+// The first line of every table this program writes.
+std::span<const std::string_view> tableHeaders();
+
 // Table-job pieces, for a mode that walks the directory its own way.
 void openTable(RunContext& run, const char* message, const std::string& prefix, const std::string& outputName,
                const char* header);
-void walkDirectory(const RunContext& run,
+void walkDirectory(RunContext& run,
                    const std::function<void(const std::string& fullPath, const std::string& name)>& visit);
 // Logs per batch: about a quarter megabyte of reading by the sizes folded so
 // far, so that small logs go many to a hand-over and large ones alone; alone
@@ -78,6 +89,10 @@ std::size_t batchSize(std::uint64_t foldedBytes, std::uint64_t foldedLogs);
 inline constexpr unsigned tasksInFlightPerThread = 16;
 // Ends the run at a directory that cannot be listed, or whose listing failed part-way.
 [[noreturn]] void stopAtUnlistable(const RunContext& run);
+// Ends the run where memory ran out, naming the log being read (readingPath,
+// when known), else what the job in progress was reading or writing. The
+// table in progress is given up: an earlier table stays as it was.
+[[noreturn]] void stopAtOutOfMemory(RunContext& run, std::string_view readingPath = {});
 
 // Writes the sorted rows and the trailer (when not empty), closes the table file,
 // and ends the run when any write to it failed.
@@ -134,6 +149,7 @@ struct LogBatch {
         std::uint32_t entryAt, benchAt, benchLength;  // into names; the entry name ends with a NUL
         bool regular;
         int openError = 0, readError = 0;
+        bool outOfMemory = false;  // while it was read
         bool kept = false;
         typename Mode::Record record;
         std::string row;
@@ -167,8 +183,16 @@ struct LogBatch {
                 log.openError = errno;
                 return;
             }
-            log.row = csvText(benchName(log));
-            log.kept = readLog<Mode>(reader, file, Mode::lines(), log.record, log.row, &log.readError, source->gate);
+            // Memory running out on a log stops the job there, as a read error does.
+            try {
+                log.row = csvText(benchName(log));
+                log.kept =
+                    readLog<Mode>(reader, file, Mode::lines(), log.record, log.row, &log.readError, source->gate);
+            } catch (const std::bad_alloc&) {
+                source->gate->close(file);
+                log.outOfMemory = true;
+                return;
+            }
             bytes += reader.bytesRead();
             if (log.readError != 0) return;
         }
@@ -179,6 +203,7 @@ template <class Mode>
 void runTableJob(RunContext& run, const std::string& outputName) {
     openTable(run, Mode::message, Mode::prefix, outputName, Mode::header);
     typename Mode::Totals totals{};
+    run.stage = JobStage::reading;
     if (verbose) std::cout << "reading directory \"" << run.directory << "\" contents:" << '\n';
     DirectoryListing listing;
     if (!listing.open(run.directory)) stopAtUnlistable(run);
@@ -186,8 +211,17 @@ void runTableJob(RunContext& run, const std::string& outputName) {
     const BatchSource source{listing.fd(), &gate, listing.localFilesystem()};
     // The first log, in walk order, that could not be opened or read: the run
     // stops there, as it does reading one log at a time, and nothing after it is folded.
-    bool failed = false;
+    bool failed = false, outOfMemory = false;
     std::string failedPath;
+    // Room for any entry's path beforehand: naming the log where memory ran out needs none.
+    failedPath.reserve(run.directory.size() + 1 + NAME_MAX);
+    const auto noteFailed = [&](std::string_view entry, bool memory) {
+        failed = true;
+        outOfMemory = memory;
+        failedPath.assign(run.directory);
+        if (failedPath.empty() || failedPath.back() != '/') failedPath += '/';
+        failedPath += entry;
+    };
     std::uint64_t foldedBytes = 0, foldedLogs = 0;
     OrderedPipeline<LogBatch<Mode>, LogReader> pipeline(threadCount(), [&](LogBatch<Mode>& batch) {
         foldedBytes += batch.bytes;
@@ -195,20 +229,23 @@ void runTableJob(RunContext& run, const std::string& outputName) {
         for (std::size_t i = 0; i < batch.done && !failed; ++i) {
             auto& log = batch.logs[i];
             if (log.openError != 0) {
-                failed = true;
-                failedPath = entryPath(run.directory, batch.entryName(log));
+                noteFailed(batch.entryName(log), false);
                 break;
             }
             if (verbose) std::cout << " parsing file " << batch.benchName(log) << "..";
-            if (log.readError != 0) {
+            if (log.readError != 0 || log.outOfMemory) {
                 // Its parsing had begun: the line stays open where the read failed.
-                failed = true;
-                failedPath = entryPath(run.directory, batch.entryName(log));
+                noteFailed(batch.entryName(log), log.outOfMemory);
                 break;
             }
             if (log.kept) {
                 Mode::fold(log.record, totals);
-                run.rows.push_back(log.row);
+                try {
+                    run.rows.push_back(log.row);
+                } catch (const std::bad_alloc&) {
+                    noteFailed(batch.entryName(log), true);
+                    break;
+                }
             }
             if (verbose) std::cout << " done" << '\n';
         }
@@ -218,30 +255,48 @@ void runTableJob(RunContext& run, const std::string& outputName) {
     const auto stopAtFailed = [&] {
         if (!failed) return;
         pipeline.finish();
+        if (outOfMemory) stopAtOutOfMemory(run, failedPath);
         stopAtUnreadable(failedPath);
     };
     // A whole path holding ".csv" passes every entry over; the directory's share is known at once.
     const bool everyEntryPassed = run.directory.find(".csv") != std::string::npos;
+    // The run's first walk picks out the temporaries killed runs left. They
+    // hold ".csv": they are among the entries passed over.
+    AbandonedTemporaries abandoned(tableHeaders());
+    const bool sweeping = !run.swept;
+    run.swept = true;
     std::vector<DirectoryEntry> entries;
     std::string bench;
     LogBatch<Mode> batch;
     batch.source = &source;
-    while (listing.next(entries)) {
-        for (const DirectoryEntry& entry : entries) {
-            bench.clear();
-            if (everyEntryPassed || !validFile(entry.name, bench)) continue;
-            batch.add(entry.name, entry.type, bench);
-            if (batch.logs.size() >= batchSize(foldedBytes, foldedLogs)) {
-                pipeline.submit(std::move(batch));
-                batch = LogBatch<Mode>{};
-                batch.source = &source;
-                stopAtFailed();
+    try {
+        while (listing.next(entries)) {
+            for (const DirectoryEntry& entry : entries) {
+                bench.clear();
+                if (everyEntryPassed || !validFile(entry.name, bench)) {
+                    if (sweeping) abandoned.collect(run.directory, entry.name);
+                    continue;
+                }
+                batch.add(entry.name, entry.type, bench);
+                if (batch.logs.size() >= batchSize(foldedBytes, foldedLogs)) {
+                    pipeline.submit(std::move(batch));
+                    batch = LogBatch<Mode>{};
+                    batch.source = &source;
+                    stopAtFailed();
+                }
             }
         }
+        if (!batch.logs.empty()) pipeline.submit(std::move(batch));
+    } catch (const std::bad_alloc&) {
+        // Memory ran out on the walk: nothing more is folded, and the readers
+        // end before the run does.
+        failed = true;
+        pipeline.finish();
+        throw;
     }
-    if (!batch.logs.empty()) pipeline.submit(std::move(batch));
     pipeline.finish();
     stopAtFailed();
     if (listing.failed()) stopAtUnlistable(run);
+    abandoned.removeAll();
     closeTable(run, Mode::trailer(totals));
 }
