@@ -187,7 +187,10 @@ void LogReader::start(const LineFilter& filter) {
     // Grows the scratch when this filter needs more than an earlier one; the
     // check costs enough to be skipped for the filter it was last made for.
     if (filter.database_ && filter.database_.get() != scratchFor_) {
-        if (hs_alloc_scratch(filter.database_.get(), &scratch_) != HS_SUCCESS) std::abort();
+        // Out of memory is the caller's to report; any other failure is a fault of the database.
+        const hs_error_t made = hs_alloc_scratch(filter.database_.get(), &scratch_);
+        if (made == HS_NOMEM) throw std::bad_alloc();
+        if (made != HS_SUCCESS) std::abort();
         scratchFor_ = filter.database_.get();
     }
 }
