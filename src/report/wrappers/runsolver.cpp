@@ -1,6 +1,5 @@
-// runsolver's and runexec's lines: runsolver's var file and watcher report,
-// runexec's result lines, wherever they stand, and the names of the files
-// that hold them beside a log.
+// runsolver's lines: its var file and watcher report, beside the log or
+// inside it, and the program it ran.
 #include <array>
 
 #include "formats.hpp"
@@ -43,9 +42,9 @@ std::string runsolverProgram(std::string_view command) {
 
 // MB as the solvers and runlim print them: 2^20 bytes.
 constexpr double kibPerMb = 1024.0;
-constexpr double bytesPerMb = 1024.0 * 1024.0;
 
 }  // namespace
+
 
 bool parseRunsolverReport(std::string_view line, WrapperState& wrapper) {
     if (line.starts_with("runsolver ")) {
@@ -132,82 +131,4 @@ void parseRunsolverVar(std::string_view line, WrapperState& wrapper) {
         if (const auto kib = number(value)) wrapper.memoryMb = *kib / kibPerMb;
     }
     // EXITSTATUS is the raw wait status (2560 for exit code 10); the watcher's lines decode it.
-}
-
-bool parseRunexec(std::string_view line, WrapperState& wrapper) {
-    if (line.empty() || !((line.front() >= 'a' && line.front() <= 'z') || (line.front() >= '0' && line.front() <= '9')))
-        return false;
-    // Its log lines: "2026-12-22 06:32:03,569 - INFO - Starting command ...".
-    if (line.size() > 24 && line[4] == '-' && line[7] == '-' && line[10] == ' ' && line.substr(23, 3) == " - ") {
-        wrapper.name = "runexec";
-        return true;
-    }
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) return false;
-    const std::string_view key = line.substr(0, equals);
-    const std::string_view value = line.substr(equals + 1);
-    if (key == "terminationreason") {
-        if (value == "cputime" || value == "walltime")
-            wrapper.status = Status::Timeout;
-        else if (value == "memory")
-            wrapper.status = Status::Memout;
-        else
-            wrapper.failure = std::string(value);
-    } else if (key == "cputime")
-        wrapper.time = number(value);
-    else if (key == "walltime")
-        wrapper.real = number(value);
-    else if (key == "memory") {
-        if (const auto bytes = number(value)) wrapper.memoryMb = *bytes / bytesPerMb;
-    } else if (key == "exitsignal") {
-        if (const auto signal = count(value)) wrapper.signal = static_cast<int>(*signal);
-    } else if (key != "returnvalue" && key != "starttime" && !key.starts_with("cputime-") && !key.starts_with("blkio-") &&
-               !key.starts_with("energy-") && !key.starts_with("pressure-"))
-        return false;
-    wrapper.name = "runexec";
-    return true;
-}
-
-void readSideLine(std::string_view line, SideFile kind, Reading& reading) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    switch (kind) {
-        case SideFile::RunsolverVar:
-            parseRunsolverVar(line, reading.wrapper);
-            break;
-        case SideFile::RunsolverWatcher:
-            reading.wrapper.name = "runsolver";
-            parseRunsolverReport(line, reading.wrapper);
-            break;
-        case SideFile::Runexec:
-            parseRunexec(line, reading.wrapper);
-            break;
-    }
-}
-
-std::string_view withoutCompression(std::string_view name) {
-    for (const std::string_view suffix : {".gz", ".xz", ".bz2", ".zst", ".lzma"})
-        if (name.size() > suffix.size() && name.ends_with(suffix)) return name.substr(0, name.size() - suffix.size());
-    return name;
-}
-
-std::string logStem(std::string_view name) {
-    name = withoutCompression(name);
-    for (const std::string_view suffix : {".txt", ".log", ".out"})
-        if (name.size() > suffix.size() && name.ends_with(suffix)) return std::string(name.substr(0, name.size() - suffix.size()));
-    return std::string(name);
-}
-
-std::optional<SideFile> sideFileOf(std::string_view name, std::string& stem) {
-    name = withoutCompression(name);
-    static constexpr std::pair<std::string_view, SideFile> sides[] = {
-        {".var.txt", SideFile::RunsolverVar},         {".var", SideFile::RunsolverVar},
-        {".watcher.txt", SideFile::RunsolverWatcher}, {".watcher", SideFile::RunsolverWatcher},
-        {".runexec.txt", SideFile::Runexec},          {".runexec", SideFile::Runexec},
-    };
-    for (const auto& [suffix, kind] : sides)
-        if (name.size() > suffix.size() && name.ends_with(suffix)) {
-            stem = std::string(name.substr(0, name.size() - suffix.size()));
-            return kind;
-        }
-    return std::nullopt;
 }

@@ -1,0 +1,47 @@
+// The wrappers' files beside a log: which file names them, and how their
+// lines reach the run's reading.
+#include "formats.hpp"
+
+void readSideLine(std::string_view line, SideFile kind, Reading& reading) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    switch (kind) {
+        case SideFile::RunsolverVar:
+            parseRunsolverVar(line, reading.wrapper);
+            break;
+        case SideFile::RunsolverWatcher:
+            reading.wrapper.name = "runsolver";
+            parseRunsolverReport(line, reading.wrapper);
+            break;
+        case SideFile::Runexec:
+            parseRunexec(line, reading.wrapper);
+            break;
+    }
+}
+
+std::string_view withoutCompression(std::string_view name) {
+    for (const std::string_view suffix : {".gz", ".xz", ".bz2", ".zst", ".lzma"})
+        if (name.size() > suffix.size() && name.ends_with(suffix)) return name.substr(0, name.size() - suffix.size());
+    return name;
+}
+
+std::string logStem(std::string_view name) {
+    name = withoutCompression(name);
+    for (const std::string_view suffix : {".txt", ".log", ".out"})
+        if (name.size() > suffix.size() && name.ends_with(suffix)) return std::string(name.substr(0, name.size() - suffix.size()));
+    return std::string(name);
+}
+
+std::optional<SideFile> sideFileOf(std::string_view name, std::string& stem) {
+    name = withoutCompression(name);
+    static constexpr std::pair<std::string_view, SideFile> sides[] = {
+        {".var.txt", SideFile::RunsolverVar},         {".var", SideFile::RunsolverVar},
+        {".watcher.txt", SideFile::RunsolverWatcher}, {".watcher", SideFile::RunsolverWatcher},
+        {".runexec.txt", SideFile::Runexec},          {".runexec", SideFile::Runexec},
+    };
+    for (const auto& [suffix, kind] : sides)
+        if (name.size() > suffix.size() && name.ends_with(suffix)) {
+            stem = std::string(name.substr(0, name.size() - suffix.size()));
+            return kind;
+        }
+    return std::nullopt;
+}
