@@ -230,6 +230,7 @@ struct InstanceRow {
 
 struct SummaryRow {
     std::string campaign;  // label, or "VBS"
+    bool vbs = false;      // the virtual best solver's row, whatever the labels
     int instances = 0, solved = 0, sat = 0, unsat = 0, unknown = 0, timeout = 0, memout = 0, error = 0;
     int missing = 0;             // instances of the union this campaign has no log of
     std::optional<double> par2;  // empty without a limit, or when a solved run states no time

@@ -148,6 +148,7 @@ std::vector<SummaryRow> emptyRows(const Report& report) {
     for (std::size_t c = 0; c <= campaigns; ++c) {
         SummaryRow& row = rows[c];
         row.campaign = c < campaigns ? report.campaigns[c].label : "VBS";
+        row.vbs = c == campaigns;
         row.solvedTime = 0.0;
         if (c < campaigns ? report.campaigns[c].limit.has_value() : report.limit.has_value()) row.par2 = 0.0;
     }

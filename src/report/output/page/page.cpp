@@ -402,7 +402,7 @@ std::string pageData(const Report& report) {
 void summary(std::ostringstream& html, const Report& report) {
     int most = -1;
     for (const SummaryRow& row : report.summary)
-        if (row.campaign != "VBS" || report.summary.size() == 1) most = std::max(most, row.solved);
+        if (!row.vbs || report.summary.size() == 1) most = std::max(most, row.solved);
     html << "<section id=\"summary\">\n<h2>Summary</h2>\n<div class=\"scroll\"><table class=\"summary sortable-table\" "
             "id=\"summary-table\">\n<thead><tr>"
          << "<th>Campaign</th><th>Instances</th><th>Solved</th><th>SAT</th><th>UNSAT</th><th>Unknown</th><th>Timeout</th>"
@@ -410,8 +410,7 @@ void summary(std::ostringstream& html, const Report& report) {
          << "</tr></thead>\n<tbody>\n";
     for (std::size_t i = 0; i < report.summary.size(); ++i) {
         const SummaryRow& row = report.summary[i];
-        // The VBS row is the last; a campaign may be labelled "VBS" too.
-        const bool vbs = i + 1 == report.summary.size() && i == report.campaigns.size();
+        const bool vbs = row.vbs;
         html << "<tr" << (vbs ? " class=\"vbs\"" : "") << "><td class=\"text\">" << esc(row.campaign) << "</td><td>"
              << row.instances << "</td><td" << (!vbs && row.solved == most ? " class=\"top\"" : "") << ">" << row.solved
              << "</td><td>" << row.sat << "</td><td>" << row.unsat << "</td><td>" << row.unknown << "</td><td>"
