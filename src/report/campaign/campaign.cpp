@@ -19,13 +19,12 @@
 #include <utility>
 
 #include "archive.hpp"
-#include "folder.hpp"
+#include "not_logs.hpp"
 #include "formats.hpp"
 #include "logreader.hpp"
-#include "output.hpp"
 #include "pipeline.hpp"
 #include "exhausted.hpp"
-#include "summary.hpp"
+#include "text.hpp"
 #include "walk.hpp"
 
 std::string instanceName(std::string_view name) {

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "report.hpp"
+#include "text.hpp"
 
-// The text with every byte that is not part of a well-formed UTF-8 sequence replaced by U+FFFD.
-std::string validUtf8(std::string_view text);
 // A number as the tables write it: at most six decimals, no trailing zeros ("2.09", "13", "0.000637").
 std::string formatNumber(double value);
 // A number to nine significant digits in its shortest form ("2.09", "1e+07"),

@@ -9,40 +9,6 @@
 #include <map>
 
 
-std::vector<std::uint32_t> byteOrder(const std::vector<std::string_view>& texts) {
-    std::size_t shared = texts.empty() ? 0 : texts.front().size();
-    for (const std::string_view text : texts) {
-        std::size_t same = 0;
-        const std::size_t most = std::min(shared, text.size());
-        while (same < most && text[same] == texts.front()[same]) ++same;
-        shared = same;
-    }
-    // Eight bytes past the shared beginning, the first the most significant; a
-    // shorter text is padded with zeros, below every byte, and ties are told by the whole text.
-    struct Key {
-        std::uint64_t window;
-        std::uint32_t place;
-    };
-    std::vector<Key> keys(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        std::uint64_t window = 0;
-        for (std::size_t k = 0; k < 8; ++k) {
-            const std::size_t at = shared + k;
-            window = window << 8 | (at < texts[i].size() ? static_cast<unsigned char>(texts[i][at]) : 0u);
-        }
-        keys[i] = {window, static_cast<std::uint32_t>(i)};
-    }
-    std::sort(keys.begin(), keys.end(), [&texts, shared](const Key& a, const Key& b) {
-        if (a.window != b.window) return a.window < b.window;
-        const std::string_view ta = texts[a.place], tb = texts[b.place];
-        const int order = ta.substr(std::min(ta.size(), shared)).compare(tb.substr(std::min(tb.size(), shared)));
-        return order != 0 ? order < 0 : a.place < b.place;
-    });
-    std::vector<std::uint32_t> order(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].place;
-    return order;
-}
-
 const Campaign& campaignOf(const Report& report, const Run& run) {
     const std::less<const Run*> before;
     for (const Campaign& campaign : report.campaigns)

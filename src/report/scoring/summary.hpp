@@ -10,11 +10,7 @@
 
 #include "report.hpp"
 #include "rules.hpp"
-
-// The places of the texts in byte order, equal texts in place order. Texts that
-// share a long beginning ("result_bench0000.txt", ...) are told apart eight
-// bytes at a time past it, not byte by byte from their start.
-std::vector<std::uint32_t> byteOrder(const std::vector<std::string_view>& texts);
+#include "text.hpp"
 
 // The campaign a run of the report belongs to.
 const Campaign& campaignOf(const Report& report, const Run& run);

@@ -1,0 +1,16 @@
+// Text helpers of the report's rooms alike: names made valid UTF-8, and
+// texts put in byte order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The text with every byte that is not part of a well-formed UTF-8 sequence replaced by U+FFFD.
+std::string validUtf8(std::string_view text);
+
+// The places of the texts in byte order, equal texts in place order. Texts that
+// share a long beginning ("result_bench0000.txt", ...) are told apart eight
+// bytes at a time past it, not byte by byte from their start.
+std::vector<std::uint32_t> byteOrder(const std::vector<std::string_view>& texts);
