@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-#include "archive.hpp"
+#include "naming.hpp"
 
 namespace {
 
@@ -50,11 +50,6 @@ bool isDirectory(const std::string& path) {
 }
 
 // A campaign may also be an archive of its logs, named by its kind.
-bool isArchive(const std::string& path) {
-    struct stat info;
-    return archiveName(path) && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 std::string baseName(const std::string& directory) {
     namespace fs = std::filesystem;
     fs::path path = fs::path(directory).lexically_normal();
@@ -243,13 +238,13 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
         CampaignSource source;
         const std::size_t equals = argument.find('=');
         // A directory whose name holds '=' is still a directory.
-        if (equals != std::string::npos && equals > 0 && !isDirectory(argument) && !isArchive(argument)) {
+        if (equals != std::string::npos && equals > 0 && !isDirectory(argument) && !archiveFile(argument)) {
             source.label = argument.substr(0, equals);
             source.directory = argument.substr(equals + 1);
         } else {
             source.directory = argument;
         }
-        const bool archive = isArchive(source.directory);
+        const bool archive = archiveFile(source.directory);
         if (!archive && !isDirectory(source.directory)) {
             error = "campaign '" + source.directory + "' is not a directory";
             if (archiveName(source.directory)) error += " nor a readable archive";

@@ -206,18 +206,6 @@ ssize_t Decompressor::lend(void* context, const char** block) {
     return -1;
 }
 
-bool archiveName(std::string_view path) {
-    for (const std::string_view suffix : {".tar", ".tar.gz", ".tgz", ".tar.xz", ".txz", ".tar.bz2", ".tar.zst", ".zip"})
-        if (path.size() > suffix.size() && path.ends_with(suffix)) return true;
-    return false;
-}
-
-std::string archiveLabel(std::string_view name) {
-    for (const std::string_view suffix : {".tar.gz", ".tar.xz", ".tar.bz2", ".tar.zst", ".tgz", ".txz", ".tar", ".zip"})
-        if (name.size() > suffix.size() && name.ends_with(suffix)) return std::string(name.substr(0, name.size() - suffix.size()));
-    return std::string(name);
-}
-
 // The archive's members and their bytes in archive order, one piece at a
 // time; a piece's bytes are libarchive's, valid until the next piece. A
 // member's data ends in End, Unreadable (the member's own fault: the walk

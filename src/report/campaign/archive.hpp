@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "logreader.hpp"
+#include "naming.hpp"
 
 struct archive;
 struct FileInput;
@@ -38,11 +39,6 @@ private:
     FileInput* input_ = nullptr;
     std::string error_;
 };
-
-// The archive kinds a campaign may be: .tar, .tar.gz, .tgz, .tar.xz, .tar.bz2, .tar.zst, .zip.
-bool archiveName(std::string_view path);
-// The file name less its archive suffix ("camp.tar.xz" -> "camp").
-std::string archiveLabel(std::string_view fileName);
 
 // Reads an archive's regular members in archive order: onMember(path, source)
 // with the member's text as blocks, decompressed when the member is a

@@ -27,27 +27,6 @@
 #include "text.hpp"
 #include "walk.hpp"
 
-std::string instanceName(std::string_view name) {
-    if (name.starts_with("result_"))
-        name.remove_prefix(7);
-    else if (name.starts_with("simp_"))
-        name.remove_prefix(5);
-    name = withoutCompression(name);
-    for (const std::string_view suffix : {".txt", ".log", ".out"})
-        if (name.size() > suffix.size() && name.ends_with(suffix)) {
-            name.remove_suffix(suffix.size());
-            break;
-        }
-    return std::string(name);
-}
-
-bool logName(std::string_view name) {
-    if (name.empty() || name.front() == '.' || name.ends_with(".csv")) return false;
-    for (const std::string_view input : {".cnf", ".cnf.gz", ".cnf.xz", ".cnf.bz2", ".cnf.lzma", ".cnf.zst"})
-        if (name.ends_with(input)) return false;
-    return true;
-}
-
 namespace {
 const LineFilter everyLine;
 }  // namespace
@@ -444,20 +423,6 @@ struct ArchivedSide {
     std::string failure;  // why it could not be read to its end
 };
 
-bool archiveCampaign(const CampaignSource& source) {
-    struct stat info;
-    return archiveName(source.directory) && stat(source.directory.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool hiddenPath(std::string_view path) {
-    for (std::size_t start = 0; start < path.size();) {
-        if (path[start] == '.' && path.substr(start) != "." && !path.substr(start).starts_with("./")) return true;
-        const std::size_t slash = path.find('/', start);
-        if (slash == std::string_view::npos) break;
-        start = slash + 1;
-    }
-    return false;
-}
 
 std::string memberPath(std::string path) {
     while (path.starts_with("./")) path.erase(0, 2);
@@ -730,7 +695,7 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
     std::size_t total = 0;
     const NotLogs notLogs(output);
     for (const CampaignSource& source : sources) {
-        if (archiveCampaign(source)) {
+        if (archiveFile(source.directory)) {
             listings.push_back({});
             continue;
         }
@@ -763,7 +728,7 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
         if (campaign.directory != source.directory) campaign.directoryBytes = source.directory;  // for the page's links
     }
     for (std::size_t campaign = 0; campaign < sources.size(); ++campaign)
-        if (archiveCampaign(sources[campaign]) &&
+        if (archiveFile(sources[campaign].directory) &&
             !readArchive(sources[campaign], report.campaigns[campaign], report, err, error))
             return false;
     Progress bar(progress, total);

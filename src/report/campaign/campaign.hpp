@@ -10,6 +10,7 @@
 
 #include "formats.hpp"
 #include "logreader.hpp"
+#include "naming.hpp"
 #include "report.hpp"
 #include "walk.hpp"
 
@@ -20,12 +21,6 @@ struct CampaignSource {
     std::string directory;
 };
 
-// The file name less a first "result_" or "simp_", a compression suffix (".gz",
-// ".xz", ".bz2", ".zst", ".lzma") and then a final ".txt", ".log" or ".out".
-std::string instanceName(std::string_view fileName);
-// False for entries of a campaign directory that are not logs: hidden files,
-// CSV tables and the CNF instances that often sit beside the logs.
-bool logName(std::string_view fileName);
 // One log's run, read with the given reader (the campaign, instance and log fields stay as they are).
 void readRun(LogReader& reader, const LogFile& file, Run& run);
 // A file that belongs to a log's run: runsolver's var file or watcher report, runexec's output.

@@ -117,8 +117,6 @@ void readSideLine(std::string_view line, SideFile kind, Reading& reading);
 std::optional<SideFile> sideFileOf(std::string_view fileName, std::string& logStem);
 // A log's stem: its name less a compression suffix and a final .txt/.log/.out.
 std::string logStem(std::string_view fileName);
-// The name less a final .gz, .xz, .bz2, .zst or .lzma.
-std::string_view withoutCompression(std::string_view fileName);
 
 // The final search counts as minisat, glucose, cadical, kissat and
 // cryptominisat print them: "conflicts", "decisions" or "propagations", blanks,

@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "channel.hpp"
+#include "naming.hpp"
 #include "pipeline.hpp"
 namespace {
 
@@ -1033,7 +1034,6 @@ Formula readFormula(const std::string& path, const std::vector<const Model*>& mo
 
 std::map<std::string, std::string> findFormulas(const std::vector<std::string>& folders, std::vector<std::string>& warnings) {
     namespace fs = std::filesystem;
-    static const char* const endings[] = {".cnf", ".cnf.xz", ".cnf.lzma", ".cnf.gz", ".cnf.bz2", ".cnf.zst"};
     std::map<std::string, std::vector<std::string>> candidates;
     for (const std::string& folder : folders) {
         std::error_code error;
@@ -1062,13 +1062,7 @@ std::map<std::string, std::string> findFormulas(const std::vector<std::string>& 
                 continue;
             }
             if (it->is_directory(error)) continue;
-            for (const char* ending : endings) {
-                const std::size_t length = std::strlen(ending);
-                if (name.size() > length && name.compare(name.size() - length, length, ending) == 0) {
-                    candidates[name.substr(0, name.size() - length)].push_back(it->path().string());
-                    break;
-                }
-            }
+            if (const auto instance = formulaStem(name)) candidates[std::string(*instance)].push_back(it->path().string());
         }
     }
     std::map<std::string, std::string> formulas;

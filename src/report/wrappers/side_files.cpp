@@ -1,6 +1,7 @@
 // The wrappers' files beside a log: which file names them, and how their
 // lines reach the run's reading.
 #include "formats.hpp"
+#include "naming.hpp"
 
 void readSideLine(std::string_view line, SideFile kind, Reading& reading) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -16,12 +17,6 @@ void readSideLine(std::string_view line, SideFile kind, Reading& reading) {
             parseRunexec(line, reading.wrapper);
             break;
     }
-}
-
-std::string_view withoutCompression(std::string_view name) {
-    for (const std::string_view suffix : {".gz", ".xz", ".bz2", ".zst", ".lzma"})
-        if (name.size() > suffix.size() && name.ends_with(suffix)) return name.substr(0, name.size() - suffix.size());
-    return name;
 }
 
 std::string logStem(std::string_view name) {

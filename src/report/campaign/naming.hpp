@@ -1,0 +1,33 @@
+// How the files of a campaign are named: compression suffixes (one list for
+// logs, formulas and side files), archives, instances, logs and hidden paths.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The compressions a log, a side file or a formula may come in, by the suffix of its name.
+inline constexpr std::array<std::string_view, 5> compressionSuffixes = {".gz", ".xz", ".bz2", ".zst", ".lzma"};
+
+// The name less a final compression suffix.
+std::string_view withoutCompression(std::string_view fileName);
+// The instance a formula's file name names: the name less ".cnf" and a
+// compression suffix after it ("x.cnf.xz" -> "x"); none for another name.
+std::optional<std::string_view> formulaStem(std::string_view fileName);
+
+// The archive kinds a campaign may be: .tar, .tar.gz, .tgz, .tar.xz, .txz, .tar.bz2, .tar.zst, .zip.
+bool archiveName(std::string_view path);
+// The file name less its archive suffix ("camp.tar.xz" -> "camp").
+std::string archiveLabel(std::string_view fileName);
+// A campaign given as an archive: a regular file with an archive's name.
+bool archiveFile(const std::string& path);
+
+// The file name less a first "result_" or "simp_", a compression suffix and
+// then a final ".txt", ".log" or ".out".
+std::string instanceName(std::string_view fileName);
+// False for entries of a campaign directory that are not logs: hidden files,
+// CSV tables and the CNF instances that often sit beside the logs.
+bool logName(std::string_view fileName);
+// A path with a hidden part (".x" anywhere but "." and "./").
+bool hiddenPath(std::string_view path);
