@@ -1,0 +1,148 @@
+// Opening and reading one log: a small one whole in one read, a larger or
+// compressed one streamed, then its side files; the run's facts from its lines.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "archive.hpp"
+#include "campaign.hpp"
+#include "parts.hpp"
+
+namespace {
+const LineFilter everyLine;
+}  // namespace
+
+// A file's lines, through libarchive when its first bytes are a compressor's;
+// "" when it was read to its end, else why not.
+template <typename OnLine>
+std::string readText(LogReader& reader, const LogFile& file, OnLine&& onLine) {
+    if (file.isOpen() && compressedFile(file.fd())) {
+        Decompressor decompressor;
+        if (!decompressor.open(file.fd())) return decompressor.error();
+        const int failure = reader.forEachLine(decompressor.source(), everyLine, onLine);
+        if (failure == 0) return "";
+        return decompressor.error().empty() ? std::strerror(failure) : decompressor.error();
+    }
+    const int failure = reader.forEachLine(file, everyLine, onLine);
+    return failure == 0 ? "" : std::strerror(failure);
+}
+
+namespace {
+
+// The side files are read after the log; then the run is judged from both.
+void finishRun(LogReader& reader, Reading& reading, const std::vector<SidePath>& sides, Run& run) {
+    for (const SidePath& side : sides) {
+        LogFile sideFile;
+        std::string sideFailure;
+        if (!sideFile.open(side.path))
+            sideFailure = std::strerror(errno);
+        else
+            sideFailure = readText(reader, sideFile, [&](std::string_view line) { readSideLine(line, side.kind, reading); });
+        noteCutLines(reader, reading);
+        // A wrapper's verdict that cannot be read leaves the run unjudged, as half a log does.
+        if (!sideFailure.empty() && reading.end.readError.empty()) {
+            reading.end.readError = "read error: ";
+            reading.end.readError += side.path;
+            reading.end.readError += ": ";
+            reading.end.readError += sideFailure;
+        }
+    }
+    finishReading(reading, run);
+}
+
+void readFailed(Reading& reading, const std::string& failure) {
+    // What was read before the failure is kept, but the run is not judged from half a log.
+    if (!failure.empty()) reading.end.readError = "read error: " + failure;
+}
+
+// The bytes read ahead first, then the rest of the file.
+struct ReadAhead {
+    std::string_view held;
+    int fd;
+    static ssize_t read(void* context, char* buffer, std::size_t size) {
+        auto& ahead = *static_cast<ReadAhead*>(context);
+        if (ahead.held.empty()) return ::read(ahead.fd, buffer, size);
+        const std::size_t given = std::min(size, ahead.held.size());
+        std::memcpy(buffer, ahead.held.data(), given);
+        ahead.held.remove_prefix(given);
+        return static_cast<ssize_t>(given);
+    }
+};
+
+// A whole small log already read, lent to the line reader in one block.
+struct HeldText {
+    std::string_view text;
+    static ssize_t lend(void* context, const char** block) {
+        auto& held = *static_cast<HeldText*>(context);
+        *block = held.text.data();
+        const auto size = static_cast<ssize_t>(held.text.size());
+        held.text = {};
+        return size;
+    }
+};
+
+}  // namespace
+
+void readRun(LogReader& reader, const LogFile& file, Run& run) { readRun(reader, file, {}, run); }
+
+void readRun(LogReader& reader, const LogFile& file, const std::vector<SidePath>& sides, Run& run) {
+    Reading reading;
+    readFailed(reading, readText(reader, file, [&reading](std::string_view line) { readLine(line, reading); }));
+    noteCutLines(reader, reading);
+    finishRun(reader, reading, sides, run);
+}
+
+LogOpener::LogOpener() : buffer_(readAhead) {}
+
+void LogOpener::read(const std::string& path, const std::vector<SidePath>& sides, Run& run) {
+    // Non-blocking: a pipe put in a log's place cannot stall the run; a regular file ignores it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        run.end.readError = "cannot open: ";
+        run.end.readError += std::strerror(errno);
+        return;
+    }
+    // A small log comes whole in one read, and a second tells it ended.
+    std::size_t held = 0;
+    int failure = 0;
+    bool ended = false;
+    while (held < buffer_.size()) {
+        const ssize_t got = ::read(fd, buffer_.data() + held, buffer_.size() - held);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (got < 0 && errno != EISDIR) failure = errno;  // a directory reads as an empty log
+            ended = true;
+            break;
+        }
+        held += static_cast<std::size_t>(got);
+    }
+    const std::string_view text(buffer_.data(), held);
+    Reading reading;
+    const auto onLine = [&reading](std::string_view line) { readLine(line, reading); };
+    if (compressedStart(text.substr(0, 6))) {
+        // The decompressor reads the file from its start.
+        if (lseek(fd, 0, SEEK_SET) != 0)
+            readFailed(reading, std::strerror(errno));
+        else {
+            Decompressor decompressor;
+            if (!decompressor.open(fd))
+                readFailed(reading, decompressor.error());
+            else if (const int cause = reader_.forEachLine(decompressor.source(), everyLine, onLine); cause != 0)
+                readFailed(reading, decompressor.error().empty() ? std::strerror(cause) : decompressor.error());
+        }
+    } else if (!ended) {
+        // Larger than the read ahead: streamed on from there.
+        ReadAhead ahead{text, fd};
+        if (const int cause = reader_.forEachLine(BlockSource{ReadAhead::read, &ahead}, everyLine, onLine); cause != 0)
+            readFailed(reading, std::strerror(cause));
+    } else {
+        HeldText whole{text};
+        reader_.forEachLine(BlockSource{nullptr, &whole, HeldText::lend}, everyLine, onLine);
+        if (failure != 0) readFailed(reading, std::strerror(failure));
+    }
+    ::close(fd);
+    noteCutLines(reader_, reading);
+    finishRun(reader_, reading, sides, run);
+}
