@@ -75,3 +75,19 @@ std::vector<std::uint32_t> byteOrder(const std::vector<std::string_view>& texts)
     for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].place;
     return order;
 }
+
+std::vector<std::string> fewNamed(std::vector<std::string> lines, const char* one, const char* many, const char* where) {
+    constexpr std::size_t named = 10;
+    if (lines.size() <= named) return lines;
+    const std::size_t more = lines.size() - named;
+    lines.resize(named);
+    std::string count = "\u2026 and ";
+    count += std::to_string(more);
+    count += " more ";
+    count += more == 1 ? one : many;
+    count += " (";
+    count += where;
+    count += ")";
+    lines.push_back(std::move(count));
+    return lines;
+}

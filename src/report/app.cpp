@@ -13,6 +13,7 @@
 #include "output.hpp"
 #include "pipeline.hpp"
 #include "summary.hpp"
+#include "text.hpp"
 
 namespace {
 
@@ -57,24 +58,17 @@ int reportInto(const Options& options, ReportFolder& folder) {
     tally(report, warnings);
     for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << validUtf8(warning) << '\n';
     // Two answers to one instance mean a solver is wrong. A few are named; all are in disagreements.csv.
-    constexpr std::size_t named = 10;
-    for (std::size_t i = 0; i < report.disagreements.size() && i < named; ++i) {
-        const Disagreement& disagreement = report.disagreements[i];
-        std::cerr << "quorvex-report: disagreement on " << validUtf8(disagreement.instance) << ": SAT by "
-                  << validUtf8(joined(disagreement.satCampaigns)) << ", UNSAT by "
-                  << validUtf8(joined(disagreement.unsatCampaigns)) << '\n';
-    }
-    if (const std::size_t more = report.disagreements.size() > named ? report.disagreements.size() - named : 0)
-        std::cerr << "quorvex-report: \u2026 and " << more << (more == 1 ? " more instance" : " more instances")
-                  << " (disagreements.csv)\n";
-
+    std::vector<std::string> disagreements;
+    for (const Disagreement& disagreement : report.disagreements)
+        disagreements.push_back("disagreement on " + disagreement.instance + ": SAT by " + joined(disagreement.satCampaigns) +
+                                ", UNSAT by " + joined(disagreement.unsatCampaigns));
+    for (const std::string& line : fewNamed(std::move(disagreements), "instance", "instances", "disagreements.csv"))
+        std::cerr << "quorvex-report: " << validUtf8(line) << '\n';
     // A wrong answer is scored as unsolved; a few are named, all are in runs.csv.
-    const std::vector<std::string> wrong = wrongAnswers(report);
-    for (std::size_t i = 0; i < wrong.size() && i < named; ++i)
-        std::cerr << "quorvex-report: wrong answer: " << validUtf8(wrong[i]) << '\n';
-    if (const std::size_t more = wrong.size() > named ? wrong.size() - named : 0)
-        std::cerr << "quorvex-report: \u2026 and " << more << (more == 1 ? " more wrong answer" : " more wrong answers")
-                  << " (runs.csv)\n";
+    std::vector<std::string> wrong;
+    for (const std::string& line : wrongAnswers(report)) wrong.push_back("wrong answer: " + line);
+    for (const std::string& line : fewNamed(std::move(wrong), "wrong answer", "wrong answers", "runs.csv"))
+        std::cerr << "quorvex-report: " << validUtf8(line) << '\n';
 
     warnings.clear();
     report.folder = options.output;

@@ -259,16 +259,11 @@ void tally(Report& report, std::vector<std::string>& warnings) {
     }
     std::sort(twice.begin(), twice.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // A few are named, as disagreements are: a campaign packed twice over would name every instance.
-    constexpr std::size_t named = 10;
-    for (std::size_t i = 0; i < twice.size() && i < named; ++i) warnings.push_back(std::move(twice[i].second));
-    if (twice.size() > named) {
-        const std::size_t more = twice.size() - named;
-        std::string warning = "\u2026 and ";
-        warning += std::to_string(more);
-        warning += more == 1 ? " more second log of an instance" : " more second logs of an instance";
-        warning += " (runs.csv lists every log)";
+    std::vector<std::string> secondLogs;
+    for (auto& [place, warning] : twice) secondLogs.push_back(std::move(warning));
+    for (std::string& warning : fewNamed(std::move(secondLogs), "second log of an instance", "second logs of an instance",
+                                         "runs.csv lists every log"))
         warnings.push_back(std::move(warning));
-    }
     for (auto& [family, rows] : familyRows) {
         for (SummaryRow& row : rows) closeRow(row);
         report.families.push_back({family, std::move(rows)});
