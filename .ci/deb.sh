@@ -47,7 +47,7 @@ deb=${debs[0]}
 echo "== $deb"
 
 programs=(quorvex)
-[ -x "$build/src/report/quorvex-report" ] && programs+=(quorvex-report)
+[ -x "$build/quorvex-report" ] && programs+=(quorvex-report)
 expected=(./usr/share/doc/quorvex/copyright ./usr/share/doc/quorvex/examples/load_tables.py)
 for program in "${programs[@]}"; do
     expected+=("./usr/bin/$program" "./usr/share/man/man1/$program.1.gz")

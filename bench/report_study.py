@@ -4,7 +4,7 @@
 # disagreements), then times the report against cat of the same logs, and its
 # page in headless Chromium: load, rendered, and three interactions.
 #
-#   report_study.py --report BUILD/src/report/quorvex-report --dir BUILD/bench-study
+#   report_study.py --report BUILD/quorvex-report --dir BUILD/bench-study
 #
 # Sizes are CAMPAIGNSxINSTANCES (default 50x1000,50x4000). A study is generated
 # once per size and seed and reused while its stamp matches.

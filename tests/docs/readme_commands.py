@@ -55,13 +55,13 @@ def main():
         command = ci[marker[0] + 1].strip()
         check(command in lines, f"README.md does not show .ci/run's test command: {command}")
 
-    programs = [line for line in lines if re.match(r"(build/quorvex |build/src/report/quorvex-report |\w+=\S+ |tar )", line)]
+    programs = [line for line in lines if re.match(r"(build/quorvex |build/quorvex-report |\w+=\S+ |tar )", line)]
     check(len(programs) >= 4, f"README.md shows only {len(programs)} program command lines")
 
     with tempfile.TemporaryDirectory() as top:
-        os.makedirs(os.path.join(top, "build", "src", "report"))
+        os.makedirs(os.path.join(top, "build"))
         os.symlink(quorvex, os.path.join(top, "build", "quorvex"))
-        os.symlink(report, os.path.join(top, "build", "src", "report", "quorvex-report"))
+        os.symlink(report, os.path.join(top, "build", "quorvex-report"))
         os.symlink(os.path.join(source, "tests"), os.path.join(top, "tests"))
         campaign = os.path.join(top, "build", "campaign")
         shutil.copytree(os.path.join(source, "examples", "campaign"), campaign)
