@@ -1,7 +1,9 @@
-// Names of the report's statuses, as runs.csv and the page write them.
+// Names of the report's statuses, as runs.csv and the page write them; the
+// texts runs share; the campaign a run belongs to.
 #include "report.hpp"
 
 #include <array>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <unordered_set>
@@ -58,4 +60,13 @@ const char* statusName(Status status) {
         case Status::Error: return "ERROR";
     }
     return "UNKNOWN";
+}
+
+const Campaign& campaignOf(const Report& report, const Run& run) {
+    const std::less<const Run*> before;
+    for (const Campaign& campaign : report.campaigns)
+        if (!campaign.runs.empty() && !before(&run, campaign.runs.data()) && before(&run, campaign.runs.data() + campaign.runs.size()))
+            return campaign;
+    static const Campaign none;
+    return none;
 }

@@ -277,3 +277,6 @@ struct Report {
     bool checked = false;         // --cnf or --meta was given: instances.csv and the check columns mean something
     std::map<std::string, InstanceCheck> checks;  // by instance name, every instance of the union when checked
 };
+
+// The campaign a run of the report belongs to.
+const Campaign& campaignOf(const Report& report, const Run& run);

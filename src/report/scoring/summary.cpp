@@ -9,15 +9,6 @@
 #include <map>
 
 
-const Campaign& campaignOf(const Report& report, const Run& run) {
-    const std::less<const Run*> before;
-    for (const Campaign& campaign : report.campaigns)
-        if (!campaign.runs.empty() && !before(&run, campaign.runs.data()) && before(&run, campaign.runs.data() + campaign.runs.size()))
-            return campaign;
-    static const Campaign none;
-    return none;
-}
-
 bool betterRun(const Run& a, const Run& b) {
     if (solvedRight(a) != solvedRight(b)) return solvedRight(a);
     // Of two unsolved runs, a wrong answer is the worse: the VBS counts one only when every run is one.

@@ -12,9 +12,6 @@
 #include "rules.hpp"
 #include "text.hpp"
 
-// The campaign a run of the report belongs to.
-const Campaign& campaignOf(const Report& report, const Run& run);
-
 // True when a is the better of two runs of one instance: solving beats not
 // solving, then a stated time beats none, then the smaller time; else the first stays.
 bool betterRun(const Run& a, const Run& b);
