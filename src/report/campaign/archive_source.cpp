@@ -22,7 +22,7 @@ struct ArchivedLog {
     std::string member;  // the path in the archive
     std::string relative;  // the path in the campaign
     Reading reading;
-    std::vector<SidePath> sides;  // the path: an index into the side files
+    std::vector<SidePath> sides;  // joined by their index into the side files
 };
 
 // An archive's side file as read.
@@ -127,7 +127,7 @@ private:
         std::string stem;
         if (const auto kind = sideFileOf(name, stem)) {
             sideKeys.push_back({(slash == std::string::npos ? "" : path.substr(0, slash)) + "/" + stem,
-                                {*kind, std::to_string(sides.size())}});
+                                {*kind, path, sides.size()}});
             sides.push_back({path, "", ""});
             return Use{true, sides.size() - 1};
         }
@@ -229,7 +229,7 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
     std::vector<bool> sideJoined(contents.sides.size());
     for (ArchivedLog& log : logs) {
         for (const SidePath& sidePath : log.sides) {
-            const std::size_t index = std::stoul(sidePath.path);
+            const std::size_t index = sidePath.index;
             const ArchivedSide& side = contents.sides[index];
             sideJoined[index] = true;
             // A wrapper's verdict that cannot be read leaves the run unjudged, as in a folder.

@@ -26,7 +26,8 @@ void readRun(LogReader& reader, const LogFile& file, Run& run);
 // A file that belongs to a log's run: runsolver's var file or watcher report, runexec's output.
 struct SidePath {
     SideFile kind;
-    std::string path;
+    std::string path;        // in an archive, the member's path
+    std::size_t index = 0;   // in an archive, its place among the archive's side files
 };
 // The same, with the run's side files read after the log (compressed or not, as the log).
 void readRun(LogReader& reader, const LogFile& file, const std::vector<SidePath>& sides, Run& run);

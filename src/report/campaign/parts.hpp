@@ -31,7 +31,8 @@ void joinSidesBy(std::vector<std::pair<std::string, SidePath>>& sides, std::size
                  const Join& join) {
     if (sides.empty()) return;
     std::sort(sides.begin(), sides.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : a.second.path < b.second.path;
+        if (a.first != b.first) return a.first < b.first;
+        return a.second.path != b.second.path ? a.second.path < b.second.path : a.second.index < b.second.index;
     });
     std::string key;
     for (std::size_t i = 0; i < count; ++i) {
