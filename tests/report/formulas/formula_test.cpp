@@ -38,7 +38,7 @@ bool haveTool(const std::string& tool) {
 void shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 
 std::string independentHash(const std::string& path) {
-    const std::string script = std::string(REPORT_FIXTURES_DIR) + "/../../report/cnf_hash.py";
+    const std::string script = std::string(REPORT_FIXTURES_DIR) + "/../../report/formulas/cnf_hash.py";
     const std::string command = "python3 " + script + " " + path;
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {

@@ -20,7 +20,7 @@
 #include "page.hpp"
 #include "plots.hpp"
 #include "run_report.hpp"
-#include "sample_report.hpp"
+#include "output/sample_report.hpp"
 #include "summary.hpp"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "plots.hpp"
-#include "sample_report.hpp"
+#include "output/sample_report.hpp"
 
 namespace fs = std::filesystem;
 
