@@ -1,7 +1,7 @@
 // The command line: argument checks, option validation, help text and exit statuses.
 #include <gtest/gtest.h>
 
-#include "e2e_support.hpp"
+#include "run_quorvex.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "e2e_support.hpp"
+#include "run_quorvex.hpp"
 
 namespace {
 

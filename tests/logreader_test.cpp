@@ -12,7 +12,7 @@
 #include <random>
 
 #include "modes.hpp"
-#include "unit_support.hpp"
+#include "memory_log.hpp"
 
 namespace {
 

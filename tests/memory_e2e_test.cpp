@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "e2e_support.hpp"
+#include "run_quorvex.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Tables of logs that real minisat and cadical runs printed.
 #include <gtest/gtest.h>
 
-#include "e2e_support.hpp"
+#include "run_quorvex.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <thread>
 
-#include "e2e_support.hpp"
+#include "run_quorvex.hpp"
 
 namespace {
 

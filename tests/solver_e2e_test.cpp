@@ -1,7 +1,7 @@
 // -s: the solver-log table.
 #include <gtest/gtest.h>
 
-#include "e2e_support.hpp"
+#include "run_quorvex.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "e2e_support.hpp"
+#include "run_quorvex.hpp"
 
 namespace {
 

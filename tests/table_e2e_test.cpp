@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "e2e_support.hpp"
+#include "run_quorvex.hpp"
 
 namespace {
 

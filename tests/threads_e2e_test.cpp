@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <random>
 
-#include "e2e_support.hpp"
+#include "run_quorvex.hpp"
 
 namespace fs = std::filesystem;
 

@@ -9,18 +9,27 @@
 #include <string>
 #include <vector>
 
-#include "report_support.hpp"
+#include "run_report.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// addressSpace bytes of address space (as `ulimit -v` allows; 0: unchanged)
+// and QUORVEX_THREADS=threads (empty: as the test runs).
+RunOptions limited(long addressSpace, const std::string& threads) {
+    RunOptions options;
+    options.addressSpaceLimit = addressSpace;
+    if (!threads.empty()) options.environment.push_back("QUORVEX_THREADS=" + threads);
+    return options;
+}
+
 // Status, both streams and every file of the report folder, which is then removed.
-std::string reportOutcome(const Outcome& outcome, const std::string& folder) {
+std::string reportOutcome(const RunResult& outcome, const std::string& folder) {
     std::string all = "status " + std::to_string(outcome.status) + "\n--- out\n" + outcome.out + "--- err\n" + outcome.err;
     std::error_code missing;
     if (fs::is_directory(folder, missing))
-        for (const std::string& name : entryNames(folder)) all += "--- " + name + "\n" + fileText(folder + "/" + name);
+        for (const std::string& name : listDirectory(folder)) all += "--- " + name + "\n" + readFile(folder + "/" + name);
     fs::remove_all(folder, missing);
     return all;
 }
@@ -34,13 +43,13 @@ TEST(ReportLimits, AnAddressSpaceTooSmallForTheThreadsGivesTheOneThreadReport) {
 #ifdef QUORVEX_SANITIZED
     GTEST_SKIP() << "the sanitizer runtime reserves more address space than any limit here";
 #endif
-    ScratchDir dir;
+    TempDir dir;
     const std::vector<std::string> arguments = {"-o", dir / "out", "--cnf=" SAMPLE_CAMPAIGN_DIR, SAMPLE_CAMPAIGN_DIR};
-    const std::string sequential = reportOutcome(runReportBinaryLimited(arguments, 0, "1"), dir / "out");
+    const std::string sequential = reportOutcome(runReport(arguments, limited(0, "1")), dir / "out");
     ASSERT_NE(sequential.find("--- runs.csv"), std::string::npos) << sequential;
     for (long mebibytes : {200L, 600L})
         for (const char* threads : {"15", "64"})
-            EXPECT_EQ(reportOutcome(runReportBinaryLimited(arguments, mebibytes << 20, threads), dir / "out"), sequential)
+            EXPECT_EQ(reportOutcome(runReport(arguments, limited(mebibytes << 20, threads)), dir / "out"), sequential)
                 << mebibytes << " MiB, " << threads << " threads";
 }
 
@@ -52,7 +61,7 @@ TEST(ReportLimits, AThreeHundredMegabyteLineIsReadInBoundedMemory) {
 #ifdef QUORVEX_SANITIZED
     GTEST_SKIP() << "the sanitizer runtime reserves more address space than any limit here";
 #endif
-    ScratchDir dir;
+    TempDir dir;
     fs::create_directory(dir / "c");
     {
         const std::string start = "c Solver time: 2.5 s\ns SATISFIABLE ";
@@ -71,11 +80,11 @@ TEST(ReportLimits, AThreeHundredMegabyteLineIsReadInBoundedMemory) {
         expectedRuns += "c,packed,,UNKNOWN,,,,,,,result_packed.txt.zst,no answer; a line was cut at 64 MiB,,\n";
     }
     expectedRuns += "c,plain,,UNKNOWN,,,,,,,result_plain.txt,no answer; a line was cut at 64 MiB,,\n";
-    putFile(dir / "c/result_normal.txt", "s UNSATISFIABLE\nc Solver time: 1.0\n");
+    writeFile(dir / "c/result_normal.txt", "s UNSATISFIABLE\nc Solver time: 1.0\n");
     for (const char* threads : {"1", "15"}) {
-        const Outcome outcome = runReportBinaryLimited({"-q", "-o", dir / "out", dir / "c"}, 600L << 20, threads);
+        const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "c"}, limited(600L << 20, threads));
         EXPECT_EQ(outcome.status, 0) << threads << " threads: " << outcome.err;
-        EXPECT_EQ(fileText(dir / "out/runs.csv"), expectedRuns) << threads << " threads";
+        EXPECT_EQ(readFile(dir / "out/runs.csv"), expectedRuns) << threads << " threads";
         fs::remove_all(dir / "out");
     }
 }
@@ -88,20 +97,20 @@ TEST(ReportLimits, OutOfMemoryNamesTheLogAndKeepsTheEarlierReport) {
 #ifdef QUORVEX_SANITIZED
     GTEST_SKIP() << "the sanitizer runtime reserves more address space than any limit here";
 #endif
-    ScratchDir dir;
+    TempDir dir;
     fs::create_directory(dir / "c");
-    putFile(dir / "c/result_big.txt",
+    writeFile(dir / "c/result_big.txt",
             "c CaDiCaL Version 1.5\ns SATISFIABLE\nc " + std::string(60u << 20, 'x') + "\n");
-    putFile(dir / "c/result_small.txt", "s UNSATISFIABLE\n");
-    ASSERT_EQ(runReportBinary({"-q", "-o", dir / "out", dir / "c"}).status, 0);
-    const std::string earlier = reportOutcome(Outcome{}, dir / "out");
-    ASSERT_EQ(runReportBinary({"-q", "-o", dir / "out", dir / "c"}).status, 0);
+    writeFile(dir / "c/result_small.txt", "s UNSATISFIABLE\n");
+    ASSERT_EQ(runReport({"-q", "-o", dir / "out", dir / "c"}).status, 0);
+    const std::string earlier = reportOutcome(RunResult{}, dir / "out");
+    ASSERT_EQ(runReport({"-q", "-o", dir / "out", dir / "c"}).status, 0);
     for (const char* threads : {"1", "15"}) {
-        const Outcome outcome = runReportBinaryLimited({"-q", "-o", dir / "out", dir / "c"}, 100L << 20, threads);
+        const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "c"}, limited(100L << 20, threads));
         EXPECT_EQ(outcome.status, 1) << threads;
         EXPECT_EQ(outcome.err, "quorvex-report: out of memory while reading " + dir / "c/result_big.txt" + "\n") << threads;
-        EXPECT_EQ(entryNames(dir.path()), (std::vector<std::string>{"c", "out"})) << threads;
-        EXPECT_EQ(reportOutcome(Outcome{}, dir / "out"), earlier) << threads;
-        ASSERT_EQ(runReportBinary({"-q", "-o", dir / "out", dir / "c"}).status, 0);
+        EXPECT_EQ(listDirectory(dir.path()), (std::vector<std::string>{"c", "out"})) << threads;
+        EXPECT_EQ(reportOutcome(RunResult{}, dir / "out"), earlier) << threads;
+        ASSERT_EQ(runReport({"-q", "-o", dir / "out", dir / "c"}).status, 0);
     }
 }

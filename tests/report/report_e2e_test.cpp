@@ -12,7 +12,7 @@
 #include "options.hpp"
 #include "output.hpp"
 #include "real_logs.hpp"
-#include "report_support.hpp"
+#include "run_report.hpp"
 
 namespace {
 
@@ -32,25 +32,25 @@ void expectNoTemporaryLeft(const std::string& output) {
     std::string prefix = ".";
     prefix += path.filename().string();
     prefix += ".quorvex-report.";
-    for (const std::string& name : entryNames(path.parent_path().string()))
+    for (const std::string& name : listDirectory(path.parent_path().string()))
         EXPECT_FALSE(name.starts_with(prefix)) << name;
 }
 
 }  // namespace
 
 TEST(ReportEndToEnd, ACampaignPerSolverInOneCall) {
-    ScratchDir dir;
-    copyLogs(fixtures + "/minisat", {"result_php7.txt", "result_sat50.txt", "result_bad-header.txt"}, dir / "minisat");
-    copyLogs(fixtures + "/cadical", {"result_php7.txt", "result_php12.txt", "result_bad-header.txt"}, dir / "cadical");
-    copyLogs(fixtures + "/picosat", {"result_sat50.txt", "result_bad-header.txt"}, dir / "picosat");
-    copyLogs(fixtures + "/cryptominisat", {"result_php7.txt", "result_php12.txt"}, dir / "cryptominisat");
-    copyLogs(solverLogs + "/glucose", {"result_rnd60-7.txt", "result_bad-header.txt", "result_rnd500-9.txt"},
+    TempDir dir;
+    copyFiles(fixtures + "/minisat", {"result_php7.txt", "result_sat50.txt", "result_bad-header.txt"}, dir / "minisat");
+    copyFiles(fixtures + "/cadical", {"result_php7.txt", "result_php12.txt", "result_bad-header.txt"}, dir / "cadical");
+    copyFiles(fixtures + "/picosat", {"result_sat50.txt", "result_bad-header.txt"}, dir / "picosat");
+    copyFiles(fixtures + "/cryptominisat", {"result_php7.txt", "result_php12.txt"}, dir / "cryptominisat");
+    copyFiles(solverLogs + "/glucose", {"result_rnd60-7.txt", "result_bad-header.txt", "result_rnd500-9.txt"},
              dir / "glucose");
-    copyLogs(solverLogs + "/kissat", {"result_rnd60-7.txt", "result_php12.txt", "result_bad-header.txt"},
+    copyFiles(solverLogs + "/kissat", {"result_rnd60-7.txt", "result_php12.txt", "result_bad-header.txt"},
              dir / "kissat");
-    copyLogs(fixtures + "/runlim-cadical", {"result_php12.txt", "result_sat50.txt"}, dir / "runlim-cadical");
-    const Outcome outcome =
-        runReportBinary({"-o", dir / "out", dir / "minisat", dir / "cadical", dir / "picosat", dir / "cryptominisat",
+    copyFiles(fixtures + "/runlim-cadical", {"result_php12.txt", "result_sat50.txt"}, dir / "runlim-cadical");
+    const RunResult outcome =
+        runReport({"-o", dir / "out", dir / "minisat", dir / "cadical", dir / "picosat", dir / "cryptominisat",
                          dir / "glucose", dir / "kissat", dir / "runlim-cadical/"});
     // Six instances in all; no campaign has a log of each.
     std::string missing;
@@ -71,7 +71,7 @@ TEST(ReportEndToEnd, ACampaignPerSolverInOneCall) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.status, 0);
     // Values as the logs' own lines state them; kissat's memory is bytes / 2^20, cryptominisat's kB / 2^10.
-    EXPECT_EQ(fileText(dir / "out/runs.csv"),
+    EXPECT_EQ(readFile(dir / "out/runs.csv"),
               runsHeader +
                   "minisat,bad-header,minisat,ERROR,,,,,,,result_bad-header.txt,parse error,,\n"
                   "minisat,php7,minisat,UNSAT,0.039592,,13,10495,13010,121703,result_php7.txt,,,\n"
@@ -93,7 +93,7 @@ TEST(ReportEndToEnd, ACampaignPerSolverInOneCall) {
                   "runlim-cadical,sat50,cadical sc2021,SAT,0,0.21,3.68,16,23,275,result_sat50.txt,,,\n");
     // Only runlim printed a limit (2 s): PAR-2 for its campaign and the VBS only.
     // VBS: php7 0.03 (cryptominisat), sat50 0 (runlim-cadical), rnd60-7 0.001262 (glucose), three unsolved.
-    EXPECT_EQ(fileText(dir / "out/summary.csv"), summaryHeader +
+    EXPECT_EQ(readFile(dir / "out/summary.csv"), summaryHeader +
                                                      "minisat,6,2,1,1,0,0,0,1,3,,0.041949,0,0,0\n"
                                                      "cadical,6,1,0,1,1,0,0,1,3,,0.06,0,0,0\n"
                                                      "picosat,6,1,1,0,0,0,0,1,4,,,0,0,0\n"
@@ -102,7 +102,7 @@ TEST(ReportEndToEnd, ACampaignPerSolverInOneCall) {
                                                      "kissat,6,1,1,0,1,0,0,1,3,,0.01,0,0,0\n"
                                                      "runlim-cadical,6,1,1,0,0,1,0,0,4,20,0,0,0,0\n"
                                                      "VBS,6,3,2,1,2,0,0,1,0,12.031262,0.031262,0,0,0\n");
-    const std::vector<std::string> files = entryNames(dir / "out");
+    const std::vector<std::string> files = listDirectory(dir / "out");
     for (const char* name : {"runs.csv", "summary.csv", "index.html"})
         EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
     expectNoTemporaryLeft(dir / "out");
@@ -111,7 +111,7 @@ TEST(ReportEndToEnd, ACampaignPerSolverInOneCall) {
 // Every real log of the formats' table, a campaign per fixture folder: runs.csv
 // holds the values the logs' own lines state.
 TEST(ReportEndToEnd, RunsTableHoldsTheRealLogsValues) {
-    ScratchDir dir;
+    TempDir dir;
     std::vector<std::string> labels;
     std::map<std::string, std::map<std::string, std::string>> rows;  // label, then log name
     for (const RealLog& log : realLogs) {
@@ -138,7 +138,7 @@ TEST(ReportEndToEnd, RunsTableHoldsTheRealLogsValues) {
         arguments.push_back(dir / label);
         for (const auto& [name, row] : rows[label]) expected += row;
     }
-    const Outcome outcome = runReportBinary(arguments);
+    const RunResult outcome = runReport(arguments);
     // The folders hold different instances: only warnings of missing instances, untimed runs and empty logs.
     std::size_t from = 0;
     for (std::size_t end; (end = outcome.err.find('\n', from)) != std::string::npos; from = end + 1) {
@@ -149,7 +149,7 @@ TEST(ReportEndToEnd, RunsTableHoldsTheRealLogsValues) {
             << line;
     }
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(fileText(dir / "out/runs.csv"), expected);
+    EXPECT_EQ(readFile(dir / "out/runs.csv"), expected);
 }
 
 TEST(ReportEndToEnd, SampleCampaignWithEveryThreadCount) {
@@ -170,23 +170,23 @@ TEST(ReportEndToEnd, SampleCampaignWithEveryThreadCount) {
     const std::string expectedSummary =
         summaryHeader + "campaign,11,8,4,4,2,1,0,0,0,,1.665172,8,0,0\nVBS,11,8,4,4,2,1,0,0,0,,1.665172,8,0,0\n";
     for (const char* jobs : {"1", "3", "16"}) {
-        ScratchDir dir;
-        const Outcome outcome = runReportBinary({"-q", "-j", jobs, "-o", dir / "out", SAMPLE_CAMPAIGN_DIR});
+        TempDir dir;
+        const RunResult outcome = runReport({"-q", "-j", jobs, "-o", dir / "out", SAMPLE_CAMPAIGN_DIR});
         EXPECT_EQ(outcome.err, "") << jobs;
         EXPECT_EQ(outcome.status, 0) << jobs;
-        EXPECT_EQ(fileText(dir / "out/runs.csv"), expectedRuns) << jobs;
-        EXPECT_EQ(fileText(dir / "out/summary.csv"), expectedSummary) << jobs;
+        EXPECT_EQ(readFile(dir / "out/runs.csv"), expectedRuns) << jobs;
+        EXPECT_EQ(readFile(dir / "out/summary.csv"), expectedSummary) << jobs;
     }
 }
 
 TEST(ReportEndToEnd, ADisagreementIsCountedAndNamed) {
-    ScratchDir dir;
+    TempDir dir;
     std::filesystem::create_directories(dir / "one");
     std::filesystem::create_directories(dir / "two");
-    putFile(dir / "one/result_x.txt", "s SATISFIABLE\n");
-    putFile(dir / "one/result_y.txt", "s SATISFIABLE\n");
-    putFile(dir / "two/result_x.txt", "s UNSATISFIABLE\n");
-    const Outcome outcome = runReportBinary({"-o", dir / "out", "A=" + dir / "one", "B=" + dir / "two"});
+    writeFile(dir / "one/result_x.txt", "s SATISFIABLE\n");
+    writeFile(dir / "one/result_y.txt", "s SATISFIABLE\n");
+    writeFile(dir / "two/result_x.txt", "s UNSATISFIABLE\n");
+    const RunResult outcome = runReport({"-o", dir / "out", "A=" + dir / "one", "B=" + dir / "two"});
     EXPECT_EQ(outcome.err,
               "quorvex-report: warning: campaign A: 2 solved runs state no time; its PAR-2 and time solved are left "
               "empty\n"
@@ -197,22 +197,22 @@ TEST(ReportEndToEnd, ADisagreementIsCountedAndNamed) {
               "time solved are left empty\n"
               "quorvex-report: disagreement on x: SAT by A, UNSAT by B\n");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(fileText(dir / "out/runs.csv"), runsHeader +
+    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader +
                                                   "A,x,,SAT,,,,,,,result_x.txt,,,\n"
                                                   "A,y,,SAT,,,,,,,result_y.txt,,,\n"
                                                   "B,x,,UNSAT,,,,,,,result_x.txt,,,\n");
-    EXPECT_EQ(fileText(dir / "out/summary.csv"), summaryHeader +
+    EXPECT_EQ(readFile(dir / "out/summary.csv"), summaryHeader +
                                                      "A,2,2,2,0,0,0,0,0,0,,,1,1,0\n"
                                                      "B,2,1,0,1,0,0,0,0,1,,,0,1,0\n"
                                                      "VBS,2,2,2,0,0,0,0,0,0,,,1,1,0\n");
 }
 
 TEST(ReportEndToEnd, AnUnreadableLogIsAnErrorRowAndExitStatusOne) {
-    ScratchDir dir;
+    TempDir dir;
     std::filesystem::create_directories(dir / "c");
-    putFile(dir / "c/result_ok.txt", "s SATISFIABLE\n");
+    writeFile(dir / "c/result_ok.txt", "s SATISFIABLE\n");
     std::filesystem::create_symlink(dir / "nowhere", dir / "c/result_gone.txt");
-    const Outcome outcome = runReportBinary({"-t", "10", "-o", dir / "out", dir / "c"});
+    const RunResult outcome = runReport({"-t", "10", "-o", dir / "out", dir / "c"});
     EXPECT_EQ(outcome.err, "quorvex-report: cannot read " + dir / "c/result_gone.txt" +
                                ": No such file or directory\n"
                                "quorvex-report: warning: campaign c: 1 solved run states no time; its PAR-2 and time "
@@ -221,23 +221,23 @@ TEST(ReportEndToEnd, AnUnreadableLogIsAnErrorRowAndExitStatusOne) {
                                "PAR-2 and time solved are left empty\n"
                                "quorvex-report: 1 log could not be read\n");
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(fileText(dir / "out/runs.csv"),
+    EXPECT_EQ(readFile(dir / "out/runs.csv"),
               runsHeader +
                   "c,gone,,ERROR,,,,,,,result_gone.txt,cannot open: No such file or directory,,\n"
                   "c,ok,,SAT,,,,,,,result_ok.txt,,,\n");
-    EXPECT_EQ(fileText(dir / "out/summary.csv"),
+    EXPECT_EQ(readFile(dir / "out/summary.csv"),
               summaryHeader + "c,2,1,1,0,0,0,0,1,0,,,1,0,0\nVBS,2,1,1,0,0,0,0,1,0,,,1,0,0\n");
 }
 
 TEST(ReportEndToEnd, NamesWithCommasQuotesAndBytesThatAreNotUtf8) {
-    ScratchDir dir;
+    TempDir dir;
     std::filesystem::create_directories(dir / "d");
-    putFile(dir / "d/result_a,b.txt", "s SATISFIABLE\n");
-    putFile(dir / "d/result_q\"t.txt", "s UNSATISFIABLE\n");
-    putFile(dir / "d/result_\xff.txt", "s UNKNOWN\n");
-    putFile(dir / "d/result_z.txt",
+    writeFile(dir / "d/result_a,b.txt", "s SATISFIABLE\n");
+    writeFile(dir / "d/result_q\"t.txt", "s UNSATISFIABLE\n");
+    writeFile(dir / "d/result_\xff.txt", "s UNKNOWN\n");
+    writeFile(dir / "d/result_z.txt",
             "c kr\xffvo SAT solver\nc Solver time: \x1b[38;5;106m1.5\x1b[0m s\ns SATISFIABLE\n");
-    const Outcome outcome = runReportBinary({"-o", dir / "out", "x,\"y\"\xfe=" + dir / "d"});
+    const RunResult outcome = runReport({"-o", dir / "out", "x,\"y\"\xfe=" + dir / "d"});
     EXPECT_EQ(outcome.err,
               "quorvex-report: warning: campaign x,\"y\"\xEF\xBF\xBD: 2 solved runs state no time; its PAR-2 and "
               "time solved are left empty\n"
@@ -245,39 +245,39 @@ TEST(ReportEndToEnd, NamesWithCommasQuotesAndBytesThatAreNotUtf8) {
               "time solved are left empty\n");
     EXPECT_EQ(outcome.status, 0);
     const std::string label = "\"x,\"\"y\"\"\xEF\xBF\xBD\"";
-    EXPECT_EQ(fileText(dir / "out/runs.csv"), runsHeader + label + ",\"a,b\",,SAT,,,,,,,\"result_a,b.txt\",,,\n" + label +
+    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader + label + ",\"a,b\",,SAT,,,,,,,\"result_a,b.txt\",,,\n" + label +
                                                   ",\"q\"\"t\",,UNSAT,,,,,,,\"result_q\"\"t.txt\",,,\n" + label +
                                                   ",z,kr\xEF\xBF\xBDvo,SAT,1.5,,,,,,result_z.txt,,,\n" + label +
                                                   ",\xEF\xBF\xBD,,UNKNOWN,,,,,,,result_\xEF\xBF\xBD.txt,,,\n");
-    EXPECT_EQ(fileText(dir / "out/summary.csv"),
+    EXPECT_EQ(readFile(dir / "out/summary.csv"),
               summaryHeader + label + ",4,3,2,1,1,0,0,0,0,,,3,0,0\nVBS,4,3,2,1,1,0,0,0,0,,,3,0,0\n");
     // Every file of the report, the page and plots included.
-    for (const std::string& name : entryNames(dir / "out")) {
-        const std::string text = fileText(dir / "out/" + name);
+    for (const std::string& name : listDirectory(dir / "out")) {
+        const std::string text = readFile(dir / "out/" + name);
         EXPECT_EQ(validUtf8(text), text) << name;
     }
 }
 
 TEST(ReportEndToEnd, AnEmptyCampaign) {
-    ScratchDir dir;
+    TempDir dir;
     std::filesystem::create_directories(dir / "empty");
-    const Outcome outcome = runReportBinary({"-t", "5", "-o", dir / "out", dir / "empty"});
+    const RunResult outcome = runReport({"-t", "5", "-o", dir / "out", dir / "empty"});
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(fileText(dir / "out/runs.csv"), runsHeader);
-    EXPECT_EQ(fileText(dir / "out/summary.csv"),
+    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader);
+    EXPECT_EQ(readFile(dir / "out/summary.csv"),
               summaryHeader + "empty,0,0,0,0,0,0,0,0,0,0,0,0,0,0\nVBS,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n");
 }
 
 TEST(ReportEndToEnd, TwoLogsOfOneInstanceKeepBothRowsAndOtherEntriesAreNoLogs) {
-    ScratchDir dir;
+    TempDir dir;
     std::filesystem::create_directories(dir / "d");
-    putFile(dir / "d/result_x.txt", "s UNKNOWN\n");
-    putFile(dir / "d/x.log", "s SATISFIABLE\n");
-    putFile(dir / "d/x.cnf", "p cnf 1 1\n1 0\n");  // an instance beside its log: not a log
+    writeFile(dir / "d/result_x.txt", "s UNKNOWN\n");
+    writeFile(dir / "d/x.log", "s SATISFIABLE\n");
+    writeFile(dir / "d/x.cnf", "p cnf 1 1\n1 0\n");  // an instance beside its log: not a log
     std::filesystem::create_directories(dir / "d/result_sub.txt");
     ASSERT_EQ(mkfifo((dir / "d/result_pipe.txt").c_str(), 0600), 0);
-    const Outcome outcome = runReportBinary({"-o", dir / "out", dir / "d"});
+    const RunResult outcome = runReport({"-o", dir / "out", dir / "d"});
     EXPECT_EQ(outcome.err,
               "quorvex-report: warning: campaign d has two logs of instance x: result_x.txt and x.log\n"
               "quorvex-report: warning: campaign d: 1 solved run states no time; its PAR-2 and time solved are left "
@@ -285,37 +285,37 @@ TEST(ReportEndToEnd, TwoLogsOfOneInstanceKeepBothRowsAndOtherEntriesAreNoLogs) {
               "quorvex-report: warning: VBS: 1 instance is solved only by runs that state no time; its PAR-2 and time "
               "solved are left empty\n");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(fileText(dir / "out/runs.csv"), runsHeader + "d,x,,UNKNOWN,,,,,,,result_x.txt,,,\nd,x,,SAT,,,,,,,x.log,,,\n");
-    EXPECT_EQ(fileText(dir / "out/summary.csv"),
+    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader + "d,x,,UNKNOWN,,,,,,,result_x.txt,,,\nd,x,,SAT,,,,,,,x.log,,,\n");
+    EXPECT_EQ(readFile(dir / "out/summary.csv"),
               summaryHeader + "d,1,1,1,0,0,0,0,0,0,,,1,0,0\nVBS,1,1,1,0,0,0,0,0,0,,,1,0,0\n");
 }
 
 TEST(ReportEndToEnd, DefaultFolderAndAnEarlierReportReplaced) {
-    ScratchDir dir;
+    TempDir dir;
     std::filesystem::create_directories(dir / "c");
-    putFile(dir / "c/result_x.txt", timedSat);
+    writeFile(dir / "c/result_x.txt", timedSat);
     std::filesystem::create_directories(dir / "quorvex-report");
-    putFile(dir / "quorvex-report/.quorvex-report", reportMarkerText());
-    putFile(dir / "quorvex-report/runs.csv", "stale\n");
-    putFile(dir / "quorvex-report/scatter-c-gone.svg", "<svg/>");
+    writeFile(dir / "quorvex-report/.quorvex-report", reportMarkerText());
+    writeFile(dir / "quorvex-report/runs.csv", "stale\n");
+    writeFile(dir / "quorvex-report/scatter-c-gone.svg", "<svg/>");
     // Left beside it by a run killed part-way: no process has that id (pid_max is at most 2^22).
     std::filesystem::create_directories(dir / ".quorvex-report.quorvex-report.tmp-999999999");
-    putFile(dir / ".quorvex-report.quorvex-report.tmp-999999999/runs.csv", "half\n");
-    const Outcome fresh = runReportBinary({"-o", "fresh", "c"}, dir.path());
-    const Outcome outcome = runReportBinary({"c"}, dir.path());
+    writeFile(dir / ".quorvex-report.quorvex-report.tmp-999999999/runs.csv", "half\n");
+    const RunResult fresh = runReport({"-o", "fresh", "c"}, inDirectory(dir.path()));
+    const RunResult outcome = runReport({"c"}, inDirectory(dir.path()));
     EXPECT_EQ(outcome.err, fresh.err);
     EXPECT_EQ(outcome.status, 0);
     // Replaced as a whole: the same files as a report written afresh, nothing of the earlier one.
-    EXPECT_EQ(entryNames(dir / "quorvex-report"), entryNames(dir / "fresh"));
-    EXPECT_EQ(fileText(dir / "quorvex-report/runs.csv"), fileText(dir / "fresh/runs.csv"));
-    EXPECT_NE(fileText(dir / "quorvex-report/runs.csv"), "stale\n");
+    EXPECT_EQ(listDirectory(dir / "quorvex-report"), listDirectory(dir / "fresh"));
+    EXPECT_EQ(readFile(dir / "quorvex-report/runs.csv"), readFile(dir / "fresh/runs.csv"));
+    EXPECT_NE(readFile(dir / "quorvex-report/runs.csv"), "stale\n");
     expectNoTemporaryLeft(dir / "quorvex-report");
 }
 
 TEST(ReportEndToEnd, UsageErrors) {
-    ScratchDir dir;
+    TempDir dir;
     std::filesystem::create_directories(dir / "c");
-    putFile(dir / "file", "");
+    writeFile(dir / "file", "");
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
@@ -340,7 +340,7 @@ TEST(ReportEndToEnd, UsageErrors) {
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.arguments;
         arguments.insert(arguments.begin(), {"-o", dir / "out"});
-        const Outcome outcome = runReportBinary(arguments);
+        const RunResult outcome = runReport(arguments);
         EXPECT_EQ(outcome.err, "quorvex-report: " + c.message + "\n" + tryHelp) << c.message;
         EXPECT_EQ(outcome.out, "") << c.message;
         EXPECT_EQ(outcome.status, 2) << c.message;
@@ -349,15 +349,15 @@ TEST(ReportEndToEnd, UsageErrors) {
 }
 
 TEST(ReportEndToEnd, HelpAndVersion) {
-    const Outcome version = runReportBinary({"--version"});
+    const RunResult version = runReport({"--version"});
     EXPECT_EQ(version.out, std::string("quorvex-report ") + QUORVEX_VERSION + "\n");
     EXPECT_EQ(version.err, "");
     EXPECT_EQ(version.status, 0);
     for (const char* flag : {"-h", "--help"}) {
-        const Outcome help = runReportBinary({flag, "--bogus-is-not-looked-at"});
+        const RunResult help = runReport({flag, "--bogus-is-not-looked-at"});
         // getopt stops at the first problem, so the unknown option wins here.
         EXPECT_EQ(help.status, 2) << flag;
-        const Outcome plain = runReportBinary({flag});
+        const RunResult plain = runReport({flag});
         EXPECT_EQ(plain.out, helpText()) << flag;
         EXPECT_EQ(plain.err, "") << flag;
         EXPECT_EQ(plain.status, 0) << flag;
@@ -369,31 +369,31 @@ TEST(ReportEndToEnd, HelpAndVersion) {
 }
 
 TEST(ReportEndToEnd, AProgressBarOnATerminalUnlessQuiet) {
-    ScratchDir dir;
+    TempDir dir;
     std::filesystem::create_directories(dir / "c");
-    for (const char* name : {"result_a.txt", "result_b.txt"}) putFile(dir / "c/" + name, timedSat);
-    const Outcome shown = runReportOnTerminal({"-o", dir / "out", dir / "c"});
+    for (const char* name : {"result_a.txt", "result_b.txt"}) writeFile(dir / "c/" + name, timedSat);
+    const RunResult shown = runReportOnTerminal({"-o", dir / "out", dir / "c"});
     EXPECT_EQ(shown.status, 0);
     // The last state drawn, then the line cleared for what follows.
     const std::string last = "\rreading logs [##############################] 2/2\r\x1b[K";
     EXPECT_TRUE(shown.out.ends_with(last)) << shown.out;
-    const Outcome quiet = runReportOnTerminal({"-q", "-o", dir / "out", dir / "c"});
+    const RunResult quiet = runReportOnTerminal({"-q", "-o", dir / "out", dir / "c"});
     EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(quiet.status, 0);
 }
 
 TEST(ReportEndToEnd, LabelsDefaultToTheDirectorysBaseName) {
-    ScratchDir dir;
+    TempDir dir;
     for (const char* campaign : {"camp", "runs=1", "other"}) {
         std::filesystem::create_directories(dir / campaign);
-        putFile(dir / campaign + "/result_x.txt", timedSat);
+        writeFile(dir / campaign + "/result_x.txt", timedSat);
     }
     // ".", a directory whose name holds '=', and LABEL=DIR with a path holding '=' too.
-    const Outcome outcome = runReportBinary(
-        {"-q", "-o", dir / "out", ".", dir / "runs=1", "given=" + dir / "runs=1/../other"}, dir / "camp");
+    const RunResult outcome = runReport(
+        {"-q", "-o", dir / "out", ".", dir / "runs=1", "given=" + dir / "runs=1/../other"}, inDirectory(dir / "camp"));
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(fileText(dir / "out/summary.csv"), summaryHeader +
+    EXPECT_EQ(readFile(dir / "out/summary.csv"), summaryHeader +
                                                      "camp,1,1,1,0,0,0,0,0,0,,0.5,0,0,0\n"
                                                      "runs=1,1,1,1,0,0,0,0,0,0,,0.5,0,0,0\n"
                                                      "given,1,1,1,0,0,0,0,0,0,,0.5,0,0,0\n"
@@ -401,13 +401,13 @@ TEST(ReportEndToEnd, LabelsDefaultToTheDirectorysBaseName) {
 }
 
 TEST(ReportEndToEnd, AnOutputThatCannotBeAFolder) {
-    ScratchDir dir;
+    TempDir dir;
     std::filesystem::create_directories(dir / "c");
-    putFile(dir / "c/result_x.txt", "s SATISFIABLE\n");
-    putFile(dir / "file", "");
-    const Outcome outcome = runReportBinary({"-q", "-o", dir / "file/out", dir / "c"});
+    writeFile(dir / "c/result_x.txt", "s SATISFIABLE\n");
+    writeFile(dir / "file", "");
+    const RunResult outcome = runReport({"-q", "-o", dir / "file/out", dir / "c"});
     EXPECT_EQ(outcome.err,
               "quorvex-report: cannot create the output directory " + dir / "file/out" + ": Not a directory\n");
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(fileText(dir / "file"), "");
+    EXPECT_EQ(readFile(dir / "file"), "");
 }

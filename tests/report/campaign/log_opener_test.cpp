@@ -14,7 +14,7 @@
 #include "logreader.hpp"
 #include "output.hpp"
 #include "real_logs.hpp"
-#include "report_support.hpp"
+#include "run_report.hpp"
 #include "rules.hpp"
 
 namespace {
@@ -83,19 +83,19 @@ TEST(ReportLogOpener, ReadsEveryShapeOfLogAsTheStreamingReader) {
         {"many times the read ahead", banner + repeated(filler, 3 << 20) + end},
         {"one line longer than the read ahead", "c " + std::string(300 << 10, 'y') + "\n" + end},
     };
-    ScratchDir dir;
+    TempDir dir;
     LogOpener opener;
     for (const auto& [name, text] : cases) {
-        putFile(dir / "log", text);
+        writeFile(dir / "log", text);
         EXPECT_EQ(cells(opened(opener, dir / "log")), cells(streamed(dir / "log"))) << name;
     }
 }
 
 TEST(ReportLogOpener, WhatCannotBeOpenedOrHoldsNoTextIsJudged) {
-    ScratchDir dir;
+    TempDir dir;
     std::filesystem::create_directories(dir / "folder");
     std::filesystem::create_symlink(dir / "gone", dir / "dangling");
-    putFile(dir / "empty", "");
+    writeFile(dir / "empty", "");
     LogOpener opener;
     EXPECT_EQ(cells(opened(opener, dir / "dangling")), ",ERROR,,,,,,,,cannot open: No such file or directory,"
                                                        "cannot open: No such file or directory");
@@ -131,10 +131,10 @@ TEST(ReportLogOpener, MessagesAreFoundWhereverTheyStandInALine) {
         {"TIMEOUT", false},
         {"MEMOUT", false},
     };
-    ScratchDir dir;
+    TempDir dir;
     LogOpener opener;
     const auto reasonOf = [&](const std::string& line) {
-        putFile(dir / "log", "c PicoSAT SAT Solver Version 965\n" + line + "\n");
+        writeFile(dir / "log", "c PicoSAT SAT Solver Version 965\n" + line + "\n");
         return opened(opener, dir / "log").reason;
     };
     EXPECT_EQ(reasonOf("xxxxxxxxxxxx xxxxxxxxxxxxxxxxxx"), "ended without an answer");
@@ -150,20 +150,20 @@ TEST(ReportLogOpener, MessagesAreFoundWhereverTheyStandInALine) {
     for (std::size_t before = 0; before <= 40; ++before)
         EXPECT_EQ(reasonOf("c " + std::string(before, 'g') + " caught signal 11 (SIGSEGV)"), "signal 11") << before;
     // runexec's values opening with a small letter, and a line like them that is none.
-    putFile(dir / "log", "c CaDiCaL Version 1.9.5\ncputime=4.5s\nwalltime=5s\nterminationreason=cputime\n");
+    writeFile(dir / "log", "c CaDiCaL Version 1.9.5\ncputime=4.5s\nwalltime=5s\nterminationreason=cputime\n");
     EXPECT_EQ(opened(opener, dir / "log").reason, "runexec: out of time");
-    putFile(dir / "log", "c CaDiCaL Version 1.9.5\nc total process time since initialization: 4.5 seconds\n"
+    writeFile(dir / "log", "c CaDiCaL Version 1.9.5\nc total process time since initialization: 4.5 seconds\n"
                          "cputime 9 =s\n");
     EXPECT_EQ(cells(opened(opener, dir / "log")), "cadical,UNKNOWN,4.5,,,,,,,ended without an answer at 4.5 s,");
 }
 
 // The listing's own entry types give what a stat of every entry gives.
 TEST(ReportLogOpener, ListingByEntryTypesFindsWhatStatsFind) {
-    ScratchDir dir;
+    TempDir dir;
     for (const char* folder : {"c/sub", "c/real"}) std::filesystem::create_directories(dir / folder);
     for (const char* name : {"c/result_b.txt", "c/result_a.txt", "c/result_a.var", "c/.hidden", "c/f.cnf", "c/t.csv",
                              "c/sub/result_x.log", "c/sub/result_x.watcher", "c/real/result_y.txt"})
-        putFile(dir / name, "s SATISFIABLE\n");
+        writeFile(dir / name, "s SATISFIABLE\n");
     std::filesystem::create_symlink(dir / "c/real", dir / "c/linked");
     std::filesystem::create_symlink(dir / "c/real/result_y.txt", dir / "c/result_link.txt");
     std::filesystem::create_symlink(dir / "c/gone", dir / "c/result_dangling.txt");

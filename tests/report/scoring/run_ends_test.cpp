@@ -11,7 +11,7 @@
 
 #include "campaign.hpp"
 #include "logreader.hpp"
-#include "report_support.hpp"
+#include "run_report.hpp"
 #include "rules.hpp"
 
 namespace {
@@ -81,16 +81,16 @@ TEST(ReportRunEnds, RunlimsDefaultLimitIsNoLimit) {
 // counted as solved, untimed runs as 0 s, two answers as a solution, smaller
 // campaigns as better ones.
 TEST(ReportRunEnds, ACampaignSetScoredWithALimit) {
-    ScratchDir dir;
+    TempDir dir;
     std::vector<std::string> arguments = {"-q", "-t", "1", "-o", dir / "out"};
     for (const char* campaign :
          {"late-minisat", "late-cadical", "minisat-cpulim", "cadical-t1", "cryptominisat-maxtime", "minisat-verb0",
           "cadical-q", "runlim-memout-cadical", "runlim-badalloc-cryptominisat", "crash-cadical", "nostart-cadical",
           "two-answers"})
         arguments.push_back(ends + "/" + campaign);
-    const Outcome outcome = runReportBinary(arguments);
+    const RunResult outcome = runReport(arguments);
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(fileText(dir / "out/summary.csv"),
+    EXPECT_EQ(readFile(dir / "out/summary.csv"),
               "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
               "disagreements,wrong\n"
               "late-minisat,6,3,1,2,0,1,0,1,1,6.033318,0.033318,0,0,0\n"
@@ -107,7 +107,7 @@ TEST(ReportRunEnds, ACampaignSetScoredWithALimit) {
               "two-answers,6,0,0,0,0,0,0,2,4,12,0,0,0,0\n"
               "VBS,6,3,1,2,0,2,0,1,0,6.03,0.03,0,0,0\n");
     // The late answers: over the limit, whatever they answered.
-    const std::string runs = fileText(dir / "out/runs.csv");
+    const std::string runs = readFile(dir / "out/runs.csv");
     for (const char* row :
          {"late-minisat,unsat245,minisat,TIMEOUT,2.52072,,13,331176,399401,14302482,result_unsat245.txt,over the 1 s "
           "limit,,\n",
@@ -127,7 +127,7 @@ TEST(ReportRunEnds, ACampaignSetScoredWithALimit) {
 // a loaded core, stopped early, runlim's unsampled quick runs and a runlim run
 // still going. The same ending gives the same status whatever the solver.
 TEST(ReportRunEnds, RunsStoppedFromOutside) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string stops = std::string(REPORT_FIXTURES_DIR) + "/stops";
     std::vector<std::string> arguments = {"-q", "-t", "2", "-o", dir / "out"};
     const std::vector<std::string> campaigns = {
@@ -135,7 +135,7 @@ TEST(ReportRunEnds, RunsStoppedFromOutside) {
         "timeout-cadical",      "timeout-cryptominisat", "timeout-minisat-verb", "timeout-minisat",
         "timeout-picosat-v",    "timeout-picosat"};
     for (const std::string& campaign : campaigns) arguments.push_back(stops + "/" + campaign);
-    const Outcome outcome = runReportBinary(arguments);
+    const RunResult outcome = runReport(arguments);
     EXPECT_EQ(outcome.status, 0);
     // campaign, instance, status, time_s, reason of every run.
     std::string runs;
@@ -197,16 +197,16 @@ TEST(ReportRunEnds, RunsStoppedFromOutside) {
 // A read that fails part-way is no shorter log: the run is an ERROR, named on
 // standard error, and the exit status says a log could not be read.
 TEST(ReportRunEnds, ALogWhoseReadFailsIsAnError) {
-    ScratchDir dir;
+    TempDir dir;
     std::filesystem::create_directories(dir / "c");
-    putFile(dir / "c/result_ok.txt", "c Solver time: \x1b[38;5;106m0.5\x1b[0m s\ns SATISFIABLE\n");
+    writeFile(dir / "c/result_ok.txt", "c Solver time: \x1b[38;5;106m0.5\x1b[0m s\ns SATISFIABLE\n");
     // /proc/self/mem opens, and its first read fails with EIO.
     std::filesystem::create_symlink("/proc/self/mem", dir / "c/result_mem.txt");
-    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", dir / "c"});
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "c"});
     EXPECT_EQ(outcome.err, "quorvex-report: cannot read " + dir / "c/result_mem.txt" +
                                ": Input/output error\nquorvex-report: 1 log could not be read\n");
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(fileText(dir / "out/runs.csv"),
+    EXPECT_EQ(readFile(dir / "out/runs.csv"),
               "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check\n"
               "c,mem,,ERROR,,,,,,,result_mem.txt,read error: Input/output error,,\n"
               "c,ok,Solver,SAT,0.5,,,,,,result_ok.txt,,,\n");

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <map>
 
-#include "report_support.hpp"
+#include "run_report.hpp"
 
 namespace fs = std::filesystem;
 
@@ -58,9 +58,9 @@ std::map<std::string, std::string> tree(const std::string& dir) {
         else if (entry.is_directory())
             entries[name] = "<dir>";
         else if (entry.path().filename() == "index.html")
-            entries[name] = withoutLinkBases(fileText(entry.path().string()));
+            entries[name] = withoutLinkBases(readFile(entry.path().string()));
         else
-            entries[name] = fileText(entry.path().string());
+            entries[name] = readFile(entry.path().string());
     }
     return entries;
 }
@@ -74,7 +74,7 @@ std::string minisatLog(int index) {
 void makeCampaign(const std::string& dir, const std::vector<std::string>& instances) {
     fs::create_directories(dir);
     for (std::size_t i = 0; i < instances.size(); ++i)
-        putFile(dir + "/result_" + instances[i] + ".txt", minisatLog(static_cast<int>(i)));
+        writeFile(dir + "/result_" + instances[i] + ".txt", minisatLog(static_cast<int>(i)));
 }
 
 struct Fresh {
@@ -83,12 +83,12 @@ struct Fresh {
 };
 
 // The report a run into a folder of its own writes: what every other run must match.
-Fresh freshReport(const ScratchDir& dir, const std::vector<std::string>& arguments,
+Fresh freshReport(const TempDir& dir, const std::vector<std::string>& arguments,
                   const std::string& workingDirectory = "") {
     std::vector<std::string> withOutput = {"-q", "-o", dir / "fresh"};
     withOutput.insert(withOutput.end(), arguments.begin(), arguments.end());
     fs::remove_all(dir / "fresh");
-    const Outcome outcome = runReportBinary(withOutput, workingDirectory);
+    const RunResult outcome = runReport(withOutput, inDirectory(workingDirectory));
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     Fresh fresh{tree(dir / "fresh"), outcome.err};
     fs::remove_all(dir / "fresh");
@@ -98,7 +98,7 @@ Fresh freshReport(const ScratchDir& dir, const std::vector<std::string>& argumen
 // Names in dir that a run's temporary folder or a parked earlier report would have.
 std::vector<std::string> leftovers(const std::string& dir) {
     std::vector<std::string> names;
-    for (const std::string& name : entryNames(dir))
+    for (const std::string& name : listDirectory(dir))
         if (name.find(".quorvex-report.tmp-") != std::string::npos ||
             name.find(".quorvex-report.old-") != std::string::npos)
             names.push_back(name);
@@ -129,8 +129,8 @@ TEST(ReportFolder, ReportsAreRecognisedByTheirMarkerOrAnEarlierVersionsFiles) {
         {"nothing", {}, false},
     };
     for (const Case& c : cases) {
-        ScratchDir dir;
-        for (const auto& [name, content] : c.files) putFile(dir / name, content);
+        TempDir dir;
+        for (const auto& [name, content] : c.files) writeFile(dir / name, content);
         EXPECT_EQ(isReportFolder(dir.path()), c.report) << c.what;
     }
 }
@@ -141,7 +141,7 @@ TEST(ReportFolder, AReportInsideItsCampaignIsNeverReadBack) {
         std::vector<std::string> output, campaigns;
         std::string workingDirectory, folder;
     };
-    ScratchDir dir;
+    TempDir dir;
     makeCampaign(dir / "camp", {"a", "b", "c"});
     const std::vector<Case> cases = {
         {{"-o", dir / "camp/report"}, {dir / "camp"}, "", dir / "camp/report"},
@@ -152,7 +152,7 @@ TEST(ReportFolder, AReportInsideItsCampaignIsNeverReadBack) {
         std::vector<std::string> arguments = c.output;
         arguments.insert(arguments.end(), c.campaigns.begin(), c.campaigns.end());
         for (int run = 1; run <= 2; ++run) {
-            const Outcome outcome = runReportBinary(arguments, c.workingDirectory);
+            const RunResult outcome = runReport(arguments, inDirectory(c.workingDirectory));
             EXPECT_EQ(outcome.err, expected.err) << c.folder << " run " << run;
             EXPECT_EQ(outcome.status, 0) << c.folder << " run " << run;
             EXPECT_EQ(tree(c.folder), expected.files) << c.folder << " run " << run;
@@ -180,14 +180,14 @@ TEST(ReportFolder, AFolderThatIsNoReportIsRefusedAndLeftAsItWas) {
          "with -o\n"},
     };
     for (const Case& c : cases) {
-        ScratchDir dir;
+        TempDir dir;
         makeCampaign(dir / "camp", {"x"});
         for (const auto& [name, content] : c.files) {
             fs::create_directories(fs::path(dir / "out/" + name).parent_path());
-            putFile(dir / "out/" + name, content);
+            writeFile(dir / "out/" + name, content);
         }
         const std::map<std::string, std::string> before = tree(dir.path());
-        const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", dir / "camp"});
+        const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "camp"});
         EXPECT_EQ(outcome.err, "quorvex-report: " + dir / "out" + c.message) << c.what;
         EXPECT_EQ(outcome.out, "") << c.what;
         EXPECT_EQ(outcome.status, 2) << c.what;
@@ -197,13 +197,13 @@ TEST(ReportFolder, AFolderThatIsNoReportIsRefusedAndLeftAsItWas) {
 
 // The misuse that once read the report back as seven more logs.
 TEST(ReportFolder, TheCampaignItselfAsOutputIsRefused) {
-    ScratchDir dir;
+    TempDir dir;
     makeCampaign(dir / "camp", {"a", "b"});
-    putFile(dir / "camp/php6.cnf", "p cnf 1 1\n1 0\n");
+    writeFile(dir / "camp/php6.cnf", "p cnf 1 1\n1 0\n");
     const std::map<std::string, std::string> before = tree(dir.path());
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"-o", dir / "camp", dir / "camp"}, {"-o", ".", "."}, {"-o", "camp/", "camp"}}) {
-        const Outcome outcome = runReportBinary(arguments, arguments[1] == "." ? dir / "camp" : dir.path());
+        const RunResult outcome = runReport(arguments, inDirectory(arguments[1] == "." ? dir / "camp" : dir.path()));
         EXPECT_EQ(outcome.err, "quorvex-report: " + arguments[1] + refusal) << arguments[1];
         EXPECT_EQ(outcome.status, 2) << arguments[1];
         EXPECT_EQ(tree(dir.path()), before) << arguments[1];
@@ -236,15 +236,15 @@ TEST(ReportFolder, AnEmptyFolderOrAnEarlierReportIsReplacedWhole) {
           {".quorvex-report.tmp-999999999/runs.csv", "half\n"}}},
     };
     for (const Case& c : cases) {
-        ScratchDir dir;
+        TempDir dir;
         makeCampaign(dir / "camp", {"a", "b"});
         const Fresh expected = freshReport(dir, {dir / "camp"});
         for (const auto& [name, content] : c.files) {
             fs::create_directories(fs::path(dir / "out/" + name).parent_path());
-            if (!name.empty() && !name.ends_with("/")) putFile(dir / "out/" + name, content);
+            if (!name.empty() && !name.ends_with("/")) writeFile(dir / "out/" + name, content);
         }
         if (!c.files.empty()) fs::permissions(dir / "out", fs::perms(0750));
-        const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", dir / "camp"});
+        const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "camp"});
         EXPECT_EQ(outcome.err, expected.err) << c.what;
         EXPECT_EQ(outcome.status, 0) << c.what;
         EXPECT_EQ(tree(dir / "out"), expected.files) << c.what;
@@ -257,25 +257,25 @@ TEST(ReportFolder, AnEmptyFolderOrAnEarlierReportIsReplacedWhole) {
 }
 
 TEST(ReportFolder, AReusedFolderKeepsNoFileOfAnEarlierReport) {
-    ScratchDir dir;
+    TempDir dir;
     for (const char* campaign : {"a", "b", "c"}) makeCampaign(dir / campaign, {"x", "y"});
-    const Outcome first = runReportBinary({"-q", "-o", dir / "out", dir / "a", dir / "b", dir / "c"});
+    const RunResult first = runReport({"-q", "-o", dir / "out", dir / "a", dir / "b", dir / "c"});
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_TRUE(fs::exists(dir / "out/scatter-a-c.svg"));
     const Fresh expected = freshReport(dir, {dir / "a", dir / "b"});
-    const Outcome second = runReportBinary({"-q", "-o", dir / "out", dir / "a", dir / "b"});
+    const RunResult second = runReport({"-q", "-o", dir / "out", dir / "a", dir / "b"});
     EXPECT_EQ(second.err, expected.err);
     EXPECT_EQ(second.status, 0);
     EXPECT_EQ(tree(dir / "out"), expected.files);
     EXPECT_EQ(
-        entryNames(dir / "out"),
+        listDirectory(dir / "out"),
         (std::vector<std::string>{".quorvex-report", "cactus.dat", "cactus.gp", "cactus.svg", "disagreements.csv",
                                   "index.html", "runs.csv", "scatter-a-b.dat", "scatter-a-b.gp", "scatter-a-b.svg",
                                   "summary.csv"}));
 }
 
 TEST(ReportFolder, TemporaryFoldersOfKilledRunsBesideTheOutputAreRemoved) {
-    ScratchDir dir;
+    TempDir dir;
     makeCampaign(dir / "camp", {"x"});
     // No process has id 999999999 (pid_max is at most 2^22); this test's own process is alive.
     const std::string alive = std::to_string(getpid());
@@ -288,9 +288,9 @@ TEST(ReportFolder, TemporaryFoldersOfKilledRunsBesideTheOutputAreRemoved) {
     };
     for (const auto& [name, kept] : entries) {
         fs::create_directories(dir / name);
-        putFile(dir / name + "/runs.csv", "half\n");
+        writeFile(dir / name + "/runs.csv", "half\n");
     }
-    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", dir / "camp"});
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "camp"});
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
     for (const auto& [name, kept] : entries) EXPECT_EQ(fs::exists(dir / name), kept) << name;
@@ -298,25 +298,25 @@ TEST(ReportFolder, TemporaryFoldersOfKilledRunsBesideTheOutputAreRemoved) {
 
 // A campaign directory that is the output folder, or holds a report, contributes no logs.
 TEST(ReportFolder, ACampaignThatIsAReportHasNoLogs) {
-    ScratchDir dir;
+    TempDir dir;
     makeCampaign(dir / "camp", {"x", "y"});
     fs::create_directories(dir / "none");
-    const Outcome earlier = runReportBinary({"-q", "-o", dir / "earlier", dir / "camp"});
+    const RunResult earlier = runReport({"-q", "-o", dir / "earlier", dir / "camp"});
     ASSERT_EQ(earlier.status, 0) << earlier.err;
     // As if the report were an empty campaign of the same label.
     const Fresh expected = freshReport(dir, {"camp=" + dir / "camp", "earlier=" + dir / "none"});
-    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", dir / "camp", dir / "earlier"});
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "camp", dir / "earlier"});
     EXPECT_EQ(outcome.err, "quorvex-report: warning: " + dir / "earlier" +
                                ": a report of quorvex-report, not read as a campaign\n" + expected.err);
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(fileText(dir / "out/runs.csv"), expected.files.at("runs.csv"));
-    EXPECT_EQ(fileText(dir / "out/summary.csv"), expected.files.at("summary.csv"));
+    EXPECT_EQ(readFile(dir / "out/runs.csv"), expected.files.at("runs.csv"));
+    EXPECT_EQ(readFile(dir / "out/summary.csv"), expected.files.at("summary.csv"));
 
     // An empty folder given as both output and campaign.
     fs::create_directories(dir / "both");
     const Fresh alone = freshReport(dir, {dir / "both"});
     for (int run = 1; run <= 2; ++run) {
-        const Outcome same = runReportBinary({"-q", "-o", dir / "both", dir / "both"});
+        const RunResult same = runReport({"-q", "-o", dir / "both", dir / "both"});
         EXPECT_EQ(same.err, "quorvex-report: warning: " + dir / "both" +
                                 ": the output folder, not read as a campaign\n" + alone.err)
             << run;
@@ -327,15 +327,15 @@ TEST(ReportFolder, ACampaignThatIsAReportHasNoLogs) {
 
 // A stop removes the temporary folder: the earlier report stays byte for byte.
 TEST(ReportFolder, AStopLeavesTheEarlierReportAsItWas) {
-    ScratchDir dir;
+    TempDir dir;
     makeCampaign(dir / "small", {"x", "y"});
     // Enough logs that reading them with one thread takes a second or more.
     fs::create_directories(dir / "large");
     for (int i = 0; i < 60000; ++i) std::ofstream(dir / "large/result_i" + std::to_string(i) + ".txt") << minisatLog(i);
-    const Outcome earlier = runReportBinary({"-q", "-o", dir / "out", dir / "small"});
+    const RunResult earlier = runReport({"-q", "-o", dir / "out", dir / "small"});
     ASSERT_EQ(earlier.status, 0) << earlier.err;
     const std::map<std::string, std::string> before = tree(dir.path() + "/out");
-    const std::vector<std::string> listing = entryNames(dir.path());
+    const std::vector<std::string> listing = listDirectory(dir.path());
     struct Case {
         int signal;
         const char* name;
@@ -345,7 +345,7 @@ TEST(ReportFolder, AStopLeavesTheEarlierReportAsItWas) {
     for (const Case& c : {Case{SIGINT, "SIGINT", ".quorvex-report", 130}, Case{SIGTERM, "SIGTERM", "runs.csv", 143},
                           Case{SIGHUP, "SIGHUP", ".quorvex-report", 129}}) {
         bool sent = false;
-        const Outcome outcome = runReportBinaryStopped(
+        const RunResult outcome = runReportStopped(
             {"-q", "-j", "1", "-o", dir / "out", dir / "large"},
             [&](int pid) {
                 return fs::exists(dir / ".out.quorvex-report.tmp-" + std::to_string(pid) + "/" + c.waitFor);
@@ -357,17 +357,17 @@ TEST(ReportFolder, AStopLeavesTheEarlierReportAsItWas) {
         EXPECT_EQ(outcome.out, "") << c.name;
         EXPECT_EQ(outcome.status, c.status) << c.name;
         EXPECT_EQ(tree(dir / "out"), before) << c.name;
-        EXPECT_EQ(entryNames(dir.path()), listing) << c.name;
+        EXPECT_EQ(listDirectory(dir.path()), listing) << c.name;
     }
 }
 
 TEST(ReportRun, MoreJobsThanProcessorsAreCapped) {
-    ScratchDir dir;
+    TempDir dir;
     makeCampaign(dir / "camp", {"a", "b", "c", "d", "e"});
-    const Outcome one = runReportBinary({"-q", "-j", "1", "-o", dir / "one", dir / "camp"});
+    const RunResult one = runReport({"-q", "-j", "1", "-o", dir / "one", dir / "camp"});
     ASSERT_EQ(one.status, 0) << one.err;
     for (const char* jobs : {"257", "40000", "4294967295"}) {
-        const Outcome many = runReportBinary({"-q", "-j", jobs, "-o", dir / "many", dir / "camp"});
+        const RunResult many = runReport({"-q", "-j", jobs, "-o", dir / "many", dir / "camp"});
         EXPECT_EQ(many.err, "") << jobs;
         EXPECT_EQ(many.status, 0) << jobs;
         EXPECT_EQ(tree(dir / "many"), tree(dir / "one")) << jobs;
@@ -375,23 +375,23 @@ TEST(ReportRun, MoreJobsThanProcessorsAreCapped) {
 }
 
 TEST(ReportRun, WithoutGnuplotThePageSaysHowToInstallIt) {
-    ScratchDir dir;
+    TempDir dir;
     makeCampaign(dir / "camp", {"a", "b"});
     fs::create_directories(dir / "bin");
     const char* path = std::getenv("PATH");
     const std::string saved = path ? path : "";
     setenv("PATH", (dir / "bin").c_str(), 1);
-    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", dir / "camp"});
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "camp"});
     setenv("PATH", saved.c_str(), 1);
     EXPECT_EQ(outcome.err,
               "quorvex-report: warning: no plots: gnuplot not found on PATH (install gnuplot, e.g. Debian's "
               "gnuplot-nox)\n");
     EXPECT_EQ(outcome.status, 0);
     // The cactus's script and data stay, to draw once gnuplot is there.
-    EXPECT_EQ(entryNames(dir / "out"), (std::vector<std::string>{".quorvex-report", "cactus.dat", "cactus.gp",
+    EXPECT_EQ(listDirectory(dir / "out"), (std::vector<std::string>{".quorvex-report", "cactus.dat", "cactus.gp",
                                                                  "disagreements.csv", "index.html", "runs.csv",
                                                                  "summary.csv"}));
-    EXPECT_NE(fileText(dir / "out/index.html")
+    EXPECT_NE(readFile(dir / "out/index.html")
                   .find("<p class=\"note\">The static plots were not drawn: gnuplot, which draws them, was not found on PATH. "
                         "Install it (on Debian or Ubuntu: <code>apt install gnuplot-nox</code>) and run "
                         "quorvex-report again.</p>"),

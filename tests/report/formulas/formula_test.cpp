@@ -10,7 +10,7 @@
 
 #include "formula.hpp"
 #include "pipeline.hpp"
-#include "report_support.hpp"
+#include "run_report.hpp"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +38,7 @@ bool haveTool(const std::string& tool) {
 void shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 
 std::string independentHash(const std::string& path) {
-    const std::string script = std::string(REPORT_FIXTURES_DIR) + "/../../report/cnf_hash.py";
+    const std::string script = std::string(REPORT_FIXTURES_DIR) + "/../../report/formulas/cnf_hash.py";
     const std::string command = "python3 " + script + " " + path;
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -95,10 +95,10 @@ TEST(FormulaHash, CanonicalTextOfTheClauses) {
         {"p cnf 3 2\n-1 2 0\n-3 0\n%\n0\n\n", "43c28bf14d66bb2d33157d3ee7efa702", 3, 2, ""},       // SATLIB's ending
         {"p cnf 20 1\n10 -20 0", "e7e67bb6b6afc574141c8750ee89023a", 20, 1, ""},
     };
-    ScratchDir dir;
+    TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        putFile(dir / "f.cnf", c.text);
+        writeFile(dir / "f.cnf", c.text);
         const Formula formula = readPlain(dir / "f.cnf");
         EXPECT_EQ(formula.problem, "");
         EXPECT_EQ(formula.hash, c.hash);
@@ -110,9 +110,9 @@ TEST(FormulaHash, CanonicalTextOfTheClauses) {
 }
 
 TEST(FormulaHash, SameInEveryCompressionToldByContent) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string text = messyFormula(7, 20000);
-    putFile(dir / "f.cnf", text);
+    writeFile(dir / "f.cnf", text);
     const Formula plain = readPlain(dir / "f.cnf");
     ASSERT_EQ(plain.problem, "");
     ASSERT_EQ(plain.hash, independentHash(dir / "f.cnf"));
@@ -141,9 +141,9 @@ TEST(FormulaHash, SameInEveryCompressionToldByContent) {
 TEST(FormulaHash, AgreesWithAnIndependentComputationAcrossBlocks) {
     // Formulas named as benchmark databases name them, HASH-name.cnf, by the
     // test's own script; several MB, so tokens straddle the reader's blocks.
-    ScratchDir dir;
+    TempDir dir;
     for (unsigned seed : {1u, 2u, 3u}) {
-        putFile(dir / "tmp.cnf", messyFormula(seed, seed == 1 ? 400000 : 3000));
+        writeFile(dir / "tmp.cnf", messyFormula(seed, seed == 1 ? 400000 : 3000));
         const std::string hash = independentHash(dir / "tmp.cnf");
         ASSERT_EQ(hash.size(), 32u);
         const std::string name = hash + "-random" + std::to_string(seed) + ".cnf";
@@ -159,7 +159,7 @@ TEST(FormulaHash, AgreesWithAnIndependentComputationAcrossBlocks) {
 }
 
 TEST(FormulaProblems, EachWithItsReasonAndNoHash) {
-    ScratchDir dir;
+    TempDir dir;
     struct Case {
         const char* name;
         std::string content;
@@ -188,7 +188,7 @@ TEST(FormulaProblems, EachWithItsReasonAndNoHash) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        putFile(dir / c.name, c.content);
+        writeFile(dir / c.name, c.content);
         Model model = modelOf({1, 2, 3, 0});
         std::vector<ModelCheck> checks;
         const Formula formula = readFormula(dir / c.name, {&model}, checks);
@@ -209,15 +209,15 @@ TEST(FormulaProblems, EachWithItsReasonAndNoHash) {
 
 TEST(FormulaProblems, DamagedCompressedFiles) {
     if (!haveTool("xz") || !haveTool("gzip")) GTEST_SKIP() << "xz or gzip missing";
-    ScratchDir dir;
-    putFile(dir / "f.cnf", messyFormula(5, 50000));
+    TempDir dir;
+    writeFile(dir / "f.cnf", messyFormula(5, 50000));
     shell("xz -c " + (dir / "f.cnf") + " | head -c 20000 > " + (dir / "truncated.cnf.xz"));
     shell("gzip -c " + (dir / "f.cnf") + " > " + (dir / "corrupt.cnf.gz"));
     {   // the deflate stream overwritten in the middle
-        std::string bytes = fileText(dir / "corrupt.cnf.gz");
+        std::string bytes = readFile(dir / "corrupt.cnf.gz");
         ASSERT_GT(bytes.size(), 2000u);
         for (std::size_t i = 1000; i < 1400; ++i) bytes[i] = static_cast<char>(0xff);
-        putFile(dir / "corrupt.cnf.gz", bytes);
+        writeFile(dir / "corrupt.cnf.gz", bytes);
     }
     for (const char* name : {"truncated.cnf.xz", "corrupt.cnf.gz"}) {
         SCOPED_TRACE(name);
@@ -235,10 +235,10 @@ TEST(FormulaProblems, DamageAfterTheTextsOwnFaultOrEnd) {
     // The text before the damage is read first: its own fault, or its end at
     // '%', stands, whatever the block size and however far the decompressor got.
     if (!haveTool("gzip")) GTEST_SKIP() << "gzip missing";
-    ScratchDir dir;
+    TempDir dir;
     const std::string tail = messyFormula(7, 30000);
-    putFile(dir / "junk.cnf", "p cnf 3 1\n1 x 0\n" + tail);
-    putFile(dir / "ended.cnf", "p cnf 3 1\n1 -2 0\n%\n" + tail);
+    writeFile(dir / "junk.cnf", "p cnf 3 1\n1 x 0\n" + tail);
+    writeFile(dir / "ended.cnf", "p cnf 3 1\n1 -2 0\n%\n" + tail);
     const struct {
         const char* name;
         const char* problem;
@@ -247,11 +247,11 @@ TEST(FormulaProblems, DamageAfterTheTextsOwnFaultOrEnd) {
         SCOPED_TRACE(c.name);
         const std::string packed = dir / (std::string(c.name) + ".cnf.gz");
         shell("gzip -c " + (dir / (std::string(c.name) + ".cnf")) + " > " + packed);
-        std::string bytes = fileText(packed);
+        std::string bytes = readFile(packed);
         // Far enough in that the decompressor hands on text before it (it decodes 64 KiB at a time).
         ASSERT_GT(bytes.size(), 100000u);
         for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 400; ++i) bytes[i] = static_cast<char>(0xff);
-        putFile(packed, bytes);
+        writeFile(packed, bytes);
         for (int round = 0; round < 20; ++round)
             for (std::size_t block : {std::size_t{1} << 20, std::size_t{4096}, std::size_t{7}}) {
                 std::vector<ModelCheck> checks;
@@ -262,9 +262,9 @@ TEST(FormulaProblems, DamageAfterTheTextsOwnFaultOrEnd) {
 }
 
 TEST(FormulaModels, VerdictsInOnePass) {
-    ScratchDir dir;
+    TempDir dir;
     // (1 v -2) (2 v 3) (-1 v -3) (3): satisfied by 1, 2, 3=false? no: 3 must hold, so -1, and then -2.
-    putFile(dir / "f.cnf", "p cnf 4 4\n1 -2 0\n2 3 0\n-1 -3 0\n3 0\n");
+    writeFile(dir / "f.cnf", "p cnf 4 4\n1 -2 0\n2 3 0\n-1 -3 0\n3 0\n");
     struct Case {
         const char* what;
         std::vector<long long> literals;
@@ -313,7 +313,7 @@ TEST(FormulaModels, VerdictsInOnePass) {
 TEST(FormulaModels, ManyModelsOverALargeFormula) {
     // A planted assignment satisfies every clause; a model differing in one
     // variable breaks exactly the clauses that relied on it, the first reported.
-    ScratchDir dir;
+    TempDir dir;
     std::mt19937 random(11);
     const int variables = 2000, clauses = 200000;
     std::vector<int> planted(variables + 1);
@@ -330,7 +330,7 @@ TEST(FormulaModels, ManyModelsOverALargeFormula) {
         text += "0\n";
         all.push_back(clause);
     }
-    putFile(dir / "f.cnf", text);
+    writeFile(dir / "f.cnf", text);
     std::vector<Model> models(40);
     std::vector<long long> expectedWrong(models.size(), 0);
     for (std::size_t m = 0; m < models.size(); ++m) {
@@ -370,12 +370,12 @@ TEST(FormulaModels, ManyModelsOverALargeFormula) {
 // A clause longer than the checker holds at once: the literal that
 // satisfies it may come in any part of it.
 TEST(FormulaModels, AClauseLongerThanABatch) {
-    ScratchDir dir;
+    TempDir dir;
     const long long length = 300000;
     std::string text = "p cnf 300001 2\n";
     for (long long v = 1; v <= length; ++v) text += std::to_string(v) + (v % 20 == 0 ? "\n" : " ");
     text += "0\n-300001 0\n";
-    putFile(dir / "f.cnf", text);
+    writeFile(dir / "f.cnf", text);
     struct Case {
         long long trueVariable;  // 0: none
         ModelVerdict verdict;
@@ -477,8 +477,8 @@ TEST(ModelBits, HugeVariablesCostTheirLiteralsOnly) {
     EXPECT_EQ(ordered.value(10000), -1);
 
     // Checked against a formula of three variables: set beyond it, the model is MISSING, not memory.
-    ScratchDir dir;
-    putFile(dir / "f.cnf", "p cnf 3 2\n1 2 0\n-2 3 0\n");
+    TempDir dir;
+    writeFile(dir / "f.cnf", "p cnf 3 2\n1 2 0\n-2 3 0\n");
     Model beyond;
     for (long long literal : {1LL, 2LL, 3LL, 1LL << 40, 0LL}) beyond.add(literal);
     beyond.seal();
@@ -491,12 +491,12 @@ TEST(ModelBits, HugeVariablesCostTheirLiteralsOnly) {
 }
 
 TEST(FindFormulas, InstancesFromNamesAndDuplicates) {
-    ScratchDir dir;
+    TempDir dir;
     for (const char* name : {"a/x.cnf", "a/y.cnf.xz", "b/deep/z.cnf.gz", "b/x.cnf.bz2", "b/w.cnf.lzma", "b/v.cnf.zst",
                              "b/0123abcd-name.cnf.xz", "b/notes.txt", "b/u.cnf.7z", "b/.hidden.cnf", "b/.hid/t.cnf",
                              "b/cnf", "b/.cnf"}) {
         fs::create_directories(fs::path(dir / name).parent_path());
-        putFile(dir / name, "1 0\n");
+        writeFile(dir / name, "1 0\n");
     }
     fs::create_directory_symlink(dir / "a", dir / "b/loop");  // links to folders are not followed
     std::vector<std::string> warnings;
@@ -513,8 +513,8 @@ TEST(FindFormulas, InstancesFromNamesAndDuplicates) {
 }
 
 TEST(ReadMetadata, KeysFamiliesAndResults) {
-    ScratchDir dir;
-    putFile(dir / "m.csv",
+    TempDir dir;
+    writeFile(dir / "m.csv",
             "\xEF\xBB\xBFInstance,Family,Result,other\r\n"
             "a,crypto,SAT,1\r\n"
             "\"b\",\"fam, with comma\",unsatisfiable,2\r\n"
@@ -560,10 +560,10 @@ TEST(ReadMetadata, KeysFamiliesAndResults) {
 }
 
 TEST(ReadMetadata, HashKeysAndFailures) {
-    ScratchDir dir;
-    putFile(dir / "h.csv", "hash,result\nABCDEF0123,10\nabcdef0123,20\n");
-    putFile(dir / "nokey.csv", "name,family\nx,y\n");
-    putFile(dir / "empty.csv", "");
+    TempDir dir;
+    writeFile(dir / "h.csv", "hash,result\nABCDEF0123,10\nabcdef0123,20\n");
+    writeFile(dir / "nokey.csv", "name,family\nx,y\n");
+    writeFile(dir / "empty.csv", "");
     Metadata metadata;
     std::vector<std::string> warnings;
     std::string error;
@@ -591,10 +591,10 @@ TEST(ReadMetadata, HashKeysAndFailures) {
 // in that order) the system refuses, a formula reads as with all three.
 TEST(FormulaThreads, AStageWithoutItsThreadGivesTheSameOutcome) {
     if (!haveTool("gzip")) GTEST_SKIP() << "gzip missing";
-    ScratchDir dir;
-    putFile(dir / "messy.cnf", messyFormula(3, 40000));
-    putFile(dir / "junk.cnf", "p cnf 3 1\n1 x 0\n" + messyFormula(4, 20000));
-    putFile(dir / "ended.cnf", "p cnf 3 1\n1 -2 0\n%\n" + messyFormula(5, 20000));
+    TempDir dir;
+    writeFile(dir / "messy.cnf", messyFormula(3, 40000));
+    writeFile(dir / "junk.cnf", "p cnf 3 1\n1 x 0\n" + messyFormula(4, 20000));
+    writeFile(dir / "ended.cnf", "p cnf 3 1\n1 -2 0\n%\n" + messyFormula(5, 20000));
     shell("gzip -c " + (dir / "messy.cnf") + " > " + (dir / "messy.cnf.gz"));
     shell("gzip -c " + (dir / "messy.cnf") + " | head -c 30000 > " + (dir / "truncated.cnf.gz"));
     // One model that satisfies every clause of messy.cnf (all variables true

@@ -19,8 +19,8 @@
 
 #include "page.hpp"
 #include "plots.hpp"
-#include "report_support.hpp"
-#include "sample_report.hpp"
+#include "run_report.hpp"
+#include "output/sample_report.hpp"
 #include "summary.hpp"
 
 namespace fs = std::filesystem;
@@ -563,7 +563,7 @@ struct LinkCase {
     std::string title;  // the link's title: the log as the page names it
 };
 std::vector<LinkCase> writeLinkCampaigns(const fs::path& dir) {
-    const std::string sat = fileText(REPORT_FIXTURES_DIR "/minisat/result_sat50.txt");
+    const std::string sat = readFile(REPORT_FIXTURES_DIR "/minisat/result_sat50.txt");
     const std::string folder = "c #?%\xff \xc3\xa9";  // U+FFFD in the page: found again by its bytes
     std::vector<LinkCase> cases;
     for (const auto& [name, title] : std::vector<std::pair<std::string, std::string>>{
@@ -591,7 +591,7 @@ std::vector<LinkCase> writeLinkCampaigns(const fs::path& dir) {
     const std::string archive = "arch\xff #.tar";
     EXPECT_EQ(std::system(("cd '" + dir.string() + "' && tar -cf '" + archive + "' 'top/sub dir/m#1.txt'").c_str()), 0);
     cases.push_back({archive, "top/sub dir/m#1.txt in arch\xEF\xBF\xBD #.tar"});
-    const Outcome outcome = runReportBinary({"-q", "-o", (dir / "out").string(), (dir / folder).string(), (dir / archive).string()});
+    const RunResult outcome = runReport({"-q", "-o", (dir / "out").string(), (dir / folder).string(), (dir / archive).string()});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     return cases;
 }
@@ -616,7 +616,7 @@ std::string filePath(const std::string& url) {
 TEST(PageTest, LinksEachCampaignFromTheReportFolder) {
     const fs::path dir = freshDir("quorvex-links");
     writeLinkCampaigns(dir);
-    const std::string html = fileText((dir / "out/index.html").string());
+    const std::string html = readFile((dir / "out/index.html").string());
     fs::remove_all(dir);
     const std::string data = dataOf(html);
     const std::size_t at = data.find("\"campaigns\":");

@@ -1,4 +1,4 @@
-// Logs held in memory, read through the real log input.
+// Logs held in memory for quorvex's unit tests, read through the real log input.
 #pragma once
 
 #include <sys/mman.h>

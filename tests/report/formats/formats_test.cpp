@@ -13,7 +13,7 @@
 #include "logreader.hpp"
 #include "output.hpp"
 #include "real_logs.hpp"
-#include "report_support.hpp"
+#include "run_report.hpp"
 #include "rules.hpp"
 
 namespace {
@@ -31,8 +31,8 @@ Run readPath(const std::string& path, std::size_t blockSize = 128 << 10) {
 }
 
 Run readText(const std::string& text) {
-    ScratchDir dir;
-    putFile(dir / "log", text);
+    TempDir dir;
+    writeFile(dir / "log", text);
     return readPath(dir / "log");
 }
 
@@ -134,14 +134,14 @@ TEST(ReportFormats, PitfallsOfEachFormat) {
 // holds no entry at all), and one whose text looks to libarchive's guesses
 // like an lzma stream (only the compression its first bytes name is undone).
 TEST(ReportFormats, CompressedLogsReadAsPlainOnes) {
-    ScratchDir dir;
+    TempDir dir;
     const std::pair<std::string, std::string> tools[] = {
         {"gzip", ".gz"}, {"xz", ".xz"}, {"bzip2", ".bz2"}, {"zstd", ".zst"}, {"lzma", ".lzma"}};
     const std::string texts[] = {"", "s SATISFIABLE\n", "c Kissat SAT Solver\nc 12 conflicts\ns UNSATISFIABLE\n",
                                  std::string("\0\0\0\x02\0@ng output\ns SATISFIABLE\n", 30)};
     int compressed = 0;
     for (const std::string& text : texts) {
-        putFile(dir / "log", text);
+        writeFile(dir / "log", text);
         const std::string plain = cells(readPath(dir / "log"));
         for (const auto& [tool, suffix] : tools) {
             std::string probe = "command -v ";
@@ -158,7 +158,7 @@ TEST(ReportFormats, CompressedLogsReadAsPlainOnes) {
     EXPECT_GT(compressed, 0);
     // lzma has no magic: bytes that start as its streams do but name a
     // dictionary lzma never writes (2 GiB here) are a plain log's.
-    putFile(dir / "log", std::string("\x5d\0\0\x1f\x8b junk\ns SATISFIABLE\n", 25));
+    writeFile(dir / "log", std::string("\x5d\0\0\x1f\x8b junk\ns SATISFIABLE\n", 25));
     EXPECT_EQ(cells(readPath(dir / "log")), ",SAT,,,,,,,,");
 }
 

@@ -7,7 +7,7 @@
 
 #include "campaign.hpp"
 #include "folder.hpp"
-#include "report_support.hpp"
+#include "run_report.hpp"
 
 namespace fs = std::filesystem;
 
@@ -26,12 +26,12 @@ std::string krelvoLog(const std::string& seconds, const std::string& answer) {
 
 void putLog(const std::string& path, const std::string& seconds, const std::string& answer) {
     fs::create_directories(fs::path(path).parent_path());
-    putFile(path, krelvoLog(seconds, answer));
+    writeFile(path, krelvoLog(seconds, answer));
 }
 
 std::vector<std::string> scatterFiles(const std::string& dir) {
     std::vector<std::string> names;
-    for (const std::string& name : entryNames(dir))
+    for (const std::string& name : listDirectory(dir))
         if (name.starts_with("scatter-")) names.push_back(name);
     return names;
 }
@@ -39,7 +39,7 @@ std::vector<std::string> scatterFiles(const std::string& dir) {
 }  // namespace
 
 TEST(ReportFamilies, SubdirectoriesAreFamiliesAndTheirOwnTable) {
-    ScratchDir dir;
+    TempDir dir;
     putLog(dir / "A/result_top.txt", "0.5", "SATISFIABLE");
     putLog(dir / "A/crypto/result_c1.txt", "1", "SATISFIABLE");
     putLog(dir / "A/crypto/deep/result_c2.txt", "2", "UNSATISFIABLE");  // deeper: still the family crypto
@@ -48,18 +48,18 @@ TEST(ReportFamilies, SubdirectoriesAreFamiliesAndTheirOwnTable) {
     putLog(dir / "A/.hidden/result_h.txt", "1", "SATISFIABLE");
     putLog(dir / "A/crypto/.cache/result_c1.txt", "1", "UNSATISFIABLE");
     fs::create_directories(dir / "A/php/earlier");
-    putFile(dir / "A/php/earlier/.quorvex-report", reportMarkerText());
+    writeFile(dir / "A/php/earlier/.quorvex-report", reportMarkerText());
     putLog(dir / "A/php/earlier/result_p9.txt", "1", "SATISFIABLE");
     // c1 lies in another family here: the first campaign's family counts.
     putLog(dir / "B/php/result_c1.txt", "3", "SATISFIABLE");
     putLog(dir / "B/result_p1.txt", "4", "UNSATISFIABLE");
     putLog(dir / "B/newfam/result_p2.txt", "5", "UNKNOWN");
-    const Outcome outcome = runReportBinary({"-q", "-t", "10", "-o", dir / "out", dir / "A", dir / "B"});
+    const RunResult outcome = runReport({"-q", "-t", "10", "-o", dir / "out", dir / "A", dir / "B"});
     EXPECT_EQ(outcome.err,
               "quorvex-report: warning: campaign A has no log of 1 instance of the 5; they count as unsolved\n"
               "quorvex-report: warning: campaign B has no log of 2 instances of the 5; they count as unsolved\n");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(fileText(dir / "out/runs.csv"),
+    EXPECT_EQ(readFile(dir / "out/runs.csv"),
               runsHeader +
                   "A,c2,krelvo,UNSAT,2,,,,,,crypto/deep/result_c2.txt,,,\n"
                   "A,c1,krelvo,SAT,1,,,,,,crypto/result_c1.txt,,,\n"
@@ -69,7 +69,7 @@ TEST(ReportFamilies, SubdirectoriesAreFamiliesAndTheirOwnTable) {
                   "B,c1,krelvo,SAT,3,,,,,,php/result_c1.txt,,,\n"
                   "B,p1,krelvo,UNSAT,4,,,,,,result_p1.txt,,,\n");
     // "" is the campaigns' top; PAR-2 counts 2 x 10 s for each unsolved or missing instance.
-    EXPECT_EQ(fileText(dir / "out/families.csv"), familiesHeader +
+    EXPECT_EQ(readFile(dir / "out/families.csv"), familiesHeader +
                                                       ",A,1,1,1,0,0,0,0,0,0,0.5,0.5\n"
                                                       ",B,1,0,0,0,0,0,0,0,1,20,0\n"
                                                       ",VBS,1,1,1,0,0,0,0,0,0,0.5,0.5\n"
@@ -85,19 +85,19 @@ TEST(ReportFamilies, SubdirectoriesAreFamiliesAndTheirOwnTable) {
 }
 
 TEST(ReportFamilies, AFlatCampaignHasNoFamiliesTable) {
-    ScratchDir dir;
+    TempDir dir;
     putLog(dir / "c/result_x.txt", "1", "SATISFIABLE");
     fs::create_directories(dir / "c/empty");  // a folder without logs makes no family
-    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", dir / "c"});
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "c"});
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(fileText(dir / "out/runs.csv"), runsHeader + "c,x,krelvo,SAT,1,,,,,,result_x.txt,,,\n");
+    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader + "c,x,krelvo,SAT,1,,,,,,result_x.txt,,,\n");
     EXPECT_FALSE(fs::exists(dir / "out/families.csv"));
 }
 
 // Links are followed, but a directory reached twice is read once: a cycle ends.
 TEST(ReportFamilies, LinkedDirectoriesAreReadOnceAndCyclesEnd) {
-    ScratchDir dir;
+    TempDir dir;
     putLog(dir / "c/result_x.txt", "1", "SATISFIABLE");
     putLog(dir / "c/sub/result_y.txt", "2", "SATISFIABLE");
     putLog(dir / "elsewhere/result_z.txt", "3", "SATISFIABLE");
@@ -105,14 +105,14 @@ TEST(ReportFamilies, LinkedDirectoriesAreReadOnceAndCyclesEnd) {
     fs::create_directory_symlink(".", dir / "c/self");
     fs::create_directory_symlink(dir / "elsewhere", dir / "c/alias");
     fs::create_directory_symlink("../elsewhere", dir / "c/zalias");  // the same directory again: not read
-    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", dir / "c"});
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "c"});
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(fileText(dir / "out/runs.csv"), runsHeader +
+    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader +
                                                   "c,z,krelvo,SAT,3,,,,,,alias/result_z.txt,,,\n"
                                                   "c,x,krelvo,SAT,1,,,,,,result_x.txt,,,\n"
                                                   "c,y,krelvo,SAT,2,,,,,,sub/result_y.txt,,,\n");
-    EXPECT_EQ(fileText(dir / "out/families.csv"), familiesHeader +
+    EXPECT_EQ(readFile(dir / "out/families.csv"), familiesHeader +
                                                       ",c,1,1,1,0,0,0,0,0,0,,1\n"
                                                       ",VBS,1,1,1,0,0,0,0,0,0,,1\n"
                                                       "alias,c,1,1,1,0,0,0,0,0,0,,3\n"
@@ -125,7 +125,7 @@ TEST(ReportFamilies, LinkedDirectoriesAreReadOnceAndCyclesEnd) {
 // (the run then exits 1, as for an unreadable log). The listing fails here
 // on purpose: as root, no permission would stop it.
 TEST(ReportFamilies, ASubdirectoryThatCannotBeListedIsNamedAndTheRestRead) {
-    ScratchDir dir;
+    TempDir dir;
     putLog(dir / "c/result_x.txt", "1", "SATISFIABLE");
     putLog(dir / "c/locked/result_y.txt", "1", "SATISFIABLE");
     putLog(dir / "c/half/result_a.txt", "1", "SATISFIABLE");
@@ -177,7 +177,7 @@ TEST(ReportDisagreements, AllInTheirTableAFewOnStandardError) {
         {12, "quorvex-report: \xE2\x80\xA6 and 2 more instances (disagreements.csv)\n"},
     };
     for (const Case& c : cases) {
-        ScratchDir dir;
+        TempDir dir;
         std::string table = "instance,sat,unsat\n", err;
         for (int i = 1; i <= c.instances; ++i) {
             const std::string instance = std::string(i < 10 ? "d0" : "d") + std::to_string(i);
@@ -190,16 +190,16 @@ TEST(ReportDisagreements, AllInTheirTableAFewOnStandardError) {
         putLog(dir / "a/result_agreed.txt", "1", "SATISFIABLE");
         putLog(dir / "b/result_agreed.txt", "1", "SATISFIABLE");
         putLog(dir / "c/result_agreed.txt", "1", "SATISFIABLE");
-        const Outcome outcome =
-            runReportBinary({"-q", "-o", dir / "out", "A=" + dir / "a", "x,y=" + dir / "b", "C=" + dir / "c"});
+        const RunResult outcome =
+            runReport({"-q", "-o", dir / "out", "A=" + dir / "a", "x,y=" + dir / "b", "C=" + dir / "c"});
         EXPECT_EQ(outcome.err, err + c.more) << c.instances;
         EXPECT_EQ(outcome.status, 0) << c.instances;
-        EXPECT_EQ(fileText(dir / "out/disagreements.csv"), table) << c.instances;
+        EXPECT_EQ(readFile(dir / "out/disagreements.csv"), table) << c.instances;
     }
 }
 
 TEST(ReportScatter, PairsAskedForAndBadLabels) {
-    ScratchDir dir;
+    TempDir dir;
     putLog(dir / "a/result_x.txt", "1", "SATISFIABLE");
     putLog(dir / "a/result_y.txt", "1", "UNKNOWN");
     putLog(dir / "b/result_x.txt", "1", "UNKNOWN");
@@ -220,14 +220,14 @@ TEST(ReportScatter, PairsAskedForAndBadLabels) {
     for (const Bad& b : bad) {
         std::vector<std::string> arguments = {"-o", dir / "out", "--scatter", "a,b,c", "--scatter", b.asked};
         arguments.insert(arguments.end(), campaigns.begin(), campaigns.end());
-        const Outcome outcome = runReportBinary(arguments);
+        const RunResult outcome = runReport(arguments);
         EXPECT_EQ(outcome.err, "quorvex-report: " + b.message + "\n" + tryHelp) << b.asked;
         EXPECT_EQ(outcome.out, "") << b.asked;
         EXPECT_EQ(outcome.status, 2) << b.asked;
         EXPECT_FALSE(fs::exists(dir / "out")) << b.asked;
     }
     // Labels "a", "b,c", "a,b", "c": two ways to split.
-    const Outcome ambiguous = runReportBinary({"-o", dir / "out", "--scatter=a,b,c", "a=" + dir / "a",
+    const RunResult ambiguous = runReport({"-o", dir / "out", "--scatter=a,b,c", "a=" + dir / "a",
                                                "b,c=" + dir / "b", "a,b=" + dir / "a", "c=" + dir / "b"});
     EXPECT_EQ(ambiguous.err, "quorvex-report: invalid scatter pair 'a,b,c': it splits into two labels in more than one "
                              "way ('a' against 'b,c', or 'a,b' against 'c'); relabel a campaign with LABEL=DIR\n" +
@@ -240,7 +240,7 @@ TEST(ReportScatter, PairsAskedForAndBadLabels) {
     std::vector<std::string> arguments = {"-q", "-t", "10", "-o", dir / "out", "--scatter", "c,a,b",
                                           "--scatter", "a,b,VBS"};
     arguments.insert(arguments.end(), campaigns.begin(), campaigns.end());
-    const Outcome outcome = runReportBinary(arguments);
+    const RunResult outcome = runReport(arguments);
     EXPECT_EQ(outcome.err,
               "quorvex-report: warning: campaign a,b has no log of 1 instance of the 3; they count as unsolved\n");
     EXPECT_EQ(outcome.status, 0);
@@ -249,7 +249,7 @@ TEST(ReportScatter, PairsAskedForAndBadLabels) {
                                         "scatter-a_b-c.dat", "scatter-a_b-c.gp", "scatter-a_b-c.svg"}));
     // The VBS's run of each instance: x is a,b's; nobody solves y, so it sits at the border;
     // z has no log in a,b and is left out.
-    EXPECT_EQ(fileText(dir / "out/scatter-a_b-VBS.dat"),
+    EXPECT_EQ(readFile(dir / "out/scatter-a_b-VBS.dat"),
               "# a,b (x) against VBS (y): CPU time (s) of each, their statuses, the instance.\n"
               "# Unsolved runs sit at 10 s; times below 0.1 s at 0.1 s.\n"
               "# SAT\n1 1 SAT SAT \"x\"\n\n\n"
@@ -257,7 +257,7 @@ TEST(ReportScatter, PairsAskedForAndBadLabels) {
 }
 
 TEST(ReportScatter, MoreThanFourCampaignsDrawOnlyThePairsAskedFor) {
-    ScratchDir dir;
+    TempDir dir;
     std::vector<std::string> campaigns;
     for (const char* label : {"c1", "c2", "c3", "c4", "c5"}) {
         putLog(dir / label + "/result_x.txt", "1", "SATISFIABLE");
@@ -265,7 +265,7 @@ TEST(ReportScatter, MoreThanFourCampaignsDrawOnlyThePairsAskedFor) {
     }
     std::vector<std::string> plain = {"-q", "-o", dir / "plain"};
     plain.insert(plain.end(), campaigns.begin(), campaigns.end());
-    const Outcome none = runReportBinary(plain);
+    const RunResult none = runReport(plain);
     EXPECT_EQ(none.err, "");
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(scatterFiles(dir / "plain"), std::vector<std::string>{});
@@ -273,7 +273,7 @@ TEST(ReportScatter, MoreThanFourCampaignsDrawOnlyThePairsAskedFor) {
 
     std::vector<std::string> asked = {"-q", "-o", dir / "asked", "--scatter", "c5,c3"};
     asked.insert(asked.end(), campaigns.begin(), campaigns.end());
-    const Outcome one = runReportBinary(asked);
+    const RunResult one = runReport(asked);
     EXPECT_EQ(one.err, "");
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(scatterFiles(dir / "asked"),
@@ -282,7 +282,7 @@ TEST(ReportScatter, MoreThanFourCampaignsDrawOnlyThePairsAskedFor) {
     // Four campaigns: every pair.
     std::vector<std::string> four = {"-q", "-o", dir / "four"};
     four.insert(four.end(), campaigns.begin(), campaigns.begin() + 4);
-    ASSERT_EQ(runReportBinary(four).status, 0);
+    ASSERT_EQ(runReport(four).status, 0);
     std::vector<std::string> svgs;
     for (const std::string& name : scatterFiles(dir / "four"))
         if (name.ends_with(".svg")) svgs.push_back(name);

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "report_support.hpp"
+#include "run_report.hpp"
 
 namespace fs = std::filesystem;
 
@@ -16,25 +16,25 @@ const std::string tryHelp = "Try 'quorvex-report --help' for more information.\n
 
 // The fixture's three campaigns with its formulas and metadata, run in the
 // fixture folder so that the formulas' paths are the short relative ones.
-Outcome runChecked(const std::string& out, std::vector<std::string> more = {}) {
+RunResult runChecked(const std::string& out, std::vector<std::string> more = {}) {
     std::vector<std::string> arguments = {"-q", "-o", out, "--cnf", "formulas", "--meta", "meta.csv"};
     arguments.insert(arguments.end(), more.begin(), more.end());
     for (const char* campaign : {"cadical", "picosat", "cryptominisat"}) arguments.push_back(campaign);
-    return runReportBinary(arguments, checked);
+    return runReport(arguments, inDirectory(checked));
 }
 
 // Every file of a report folder, by name.
 std::map<std::string, std::string> folderFiles(const std::string& folder) {
     std::map<std::string, std::string> files;
-    for (const std::string& name : entryNames(folder)) files[name] = fileText(folder + "/" + name);
+    for (const std::string& name : listDirectory(folder)) files[name] = readFile(folder + "/" + name);
     return files;
 }
 
 }  // namespace
 
 TEST(CheckedEndToEnd, RealLogsAgainstTheirFormulasAndMetadata) {
-    ScratchDir dir;
-    const Outcome outcome = runChecked(dir / "out");
+    TempDir dir;
+    const RunResult outcome = runChecked(dir / "out");
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err,
               "quorvex-report: warning: metadata meta.csv:3 gives UNSAT for sat25, but the model of cadical "
@@ -50,7 +50,7 @@ TEST(CheckedEndToEnd, RealLogsAgainstTheirFormulasAndMetadata) {
     EXPECT_EQ(outcome.status, 0);
     // cut15's formula cannot be decompressed: its answers stay unchecked. cryptominisat5 takes
     // no clause spanning lines (sat20); its sat25 log has no model, which the others' models cover.
-    EXPECT_EQ(fileText(dir / "out/runs.csv"),
+    EXPECT_EQ(readFile(dir / "out/runs.csv"),
               "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,"
               "model,check\n"
               "cadical,cut15,cadical sc2021,SAT,0,0,3.54,,,0,result_cut15.txt,,,\n"
@@ -73,14 +73,14 @@ TEST(CheckedEndToEnd, RealLogsAgainstTheirFormulasAndMetadata) {
               "lines),MISSING,ok\n"
               "cryptominisat,sat30,cryptominisat 5.11.4,SAT,0,,5.558594,5,21,74,result_sat30.txt,,VERIFIED,ok\n");
     // A wrong answer is not solved, nor SAT or UNSAT: the counts still add up to the instances.
-    EXPECT_EQ(fileText(dir / "out/summary.csv"),
+    EXPECT_EQ(readFile(dir / "out/summary.csv"),
               "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
               "disagreements,wrong\n"
               "cadical,5,4,3,1,0,0,0,0,0,,0,0,2,1\n"
               "picosat,5,3,3,0,0,0,0,0,0,,0,1,2,2\n"
               "cryptominisat,5,4,3,1,0,0,0,1,0,,0,0,2,0\n"
               "VBS,5,5,4,1,0,0,0,0,0,,0,1,2,0\n");
-    EXPECT_EQ(fileText(dir / "out/instances.csv"),
+    EXPECT_EQ(readFile(dir / "out/instances.csv"),
               "instance,hash,variables,clauses,family,expected,formula,problem\n"
               "cut15,,,,,,formulas/random/cut15.cnf.xz,cannot decompress: Lzma library error:  No progress is "
               "possible\n"
@@ -89,11 +89,11 @@ TEST(CheckedEndToEnd, RealLogsAgainstTheirFormulasAndMetadata) {
               "sat25,590a8cc1ebb3ff7f0e935c7fc994f8b4,25,75,random-3sat,SAT,formulas/random/sat25.cnf.bz2,\n"
               "sat30,8dc4d7ec9d1eeb536243c37e66dd4d14,30,90,,SAT,formulas/random/sat30.cnf.xz,\n");
     // The metadata's families make the families table, a wrong answer unsolved there too.
-    const std::string families = fileText(dir / "out/families.csv");
+    const std::string families = readFile(dir / "out/families.csv");
     EXPECT_NE(families.find("\npigeonhole,picosat,1,0,0,0,0,0,0,0,0,,0\n"), std::string::npos) << families;
     EXPECT_NE(families.find("\nrandom-3sat,cadical,2,1,1,0,0,0,0,0,0,,0\n"), std::string::npos) << families;
     // The page: the wrong answers' section, and the summary's column in red where it is not 0.
-    const std::string page = fileText(dir / "out/index.html");
+    const std::string page = readFile(dir / "out/index.html");
     EXPECT_NE(page.find("<section id=\"wrong\">"), std::string::npos);
     EXPECT_NE(page.find("<tr><td class=\"text\">picosat</td><td class=\"text\">sat30</td><td class=\"text\">UNSAT</td>"
                         "<td class=\"text wrap\">a model of cadical satisfies the formula</td></tr>"),
@@ -103,9 +103,9 @@ TEST(CheckedEndToEnd, RealLogsAgainstTheirFormulasAndMetadata) {
 }
 
 TEST(CheckedEndToEnd, OneThreadAndManyWriteTheSameReport) {
-    ScratchDir dir;
-    const Outcome one = runChecked(dir / "one", {"-j", "1"});
-    const Outcome many = runChecked(dir / "many", {"-j", "8"});
+    TempDir dir;
+    const RunResult one = runChecked(dir / "one", {"-j", "1"});
+    const RunResult many = runChecked(dir / "many", {"-j", "8"});
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(many.status, 0);
     EXPECT_EQ(one.err, many.err);
@@ -119,18 +119,18 @@ TEST(CheckedEndToEnd, OneThreadAndManyWriteTheSameReport) {
 }
 
 TEST(CheckedEndToEnd, MetadataKeyedByTheFormulasHash) {
-    ScratchDir dir;
+    TempDir dir;
     // sat30's hash, as instances.csv names it; php5's, which meta.csv names too (its row
     // by name wins); a hash that matches nothing.
-    putFile(dir / "meta.csv",
+    writeFile(dir / "meta.csv",
             "hash,family,result\n"
             "8dc4d7ec9d1eeb536243c37e66dd4d14,uniform,unsat\n"
             "7bbdf8b52ed6320deb469e51c5661d73,php,UNSATISFIABLE\n"
             "00000000000000000000000000000000,none,sat\n");
-    const Outcome outcome = runReportBinary(
+    const RunResult outcome = runReport(
         {"-q", "-o", dir / "out", "--cnf", "formulas", "--meta", dir / "meta.csv", "--meta", "meta.csv", "cadical",
          "cryptominisat"},
-        checked);
+        inDirectory(checked));
     EXPECT_EQ(outcome.err,
               "quorvex-report: warning: metadata meta.csv:3 gives UNSAT for sat25, but the model of cadical "
               "(result_sat25.txt) satisfies its formula; the model stands\n"
@@ -140,7 +140,7 @@ TEST(CheckedEndToEnd, MetadataKeyedByTheFormulasHash) {
                   "quorvex-report: warning: 2 metadata rows match no instance of the report (by name or formula hash)\n"
                   "quorvex-report: wrong answer: cadical on sat20: SAT, model: clause 60 unsatisfied\n");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(fileText(dir / "out/instances.csv"),
+    EXPECT_EQ(readFile(dir / "out/instances.csv"),
               "instance,hash,variables,clauses,family,expected,formula,problem\n"
               "cut15,,,,,,formulas/random/cut15.cnf.xz,cannot decompress: Lzma library error:  No progress is "
               "possible\n"
@@ -149,24 +149,24 @@ TEST(CheckedEndToEnd, MetadataKeyedByTheFormulasHash) {
               "sat20,0a31b771a274b3ad598ea6fcd4688aa3,20,60,random-3sat,SAT,formulas/random/sat20.cnf,\n"
               "sat25,590a8cc1ebb3ff7f0e935c7fc994f8b4,25,75,random-3sat,SAT,formulas/random/sat25.cnf.bz2,\n"
               "sat30,8dc4d7ec9d1eeb536243c37e66dd4d14,30,90,uniform,SAT,formulas/random/sat30.cnf.xz,\n");
-    const std::string runs = fileText(dir / "out/runs.csv");
+    const std::string runs = readFile(dir / "out/runs.csv");
     EXPECT_NE(runs.find("\ncadical,php5,cadical sc2021,UNSAT,0,0,3.6,32,35,290,result_php5.txt,,,ok\n"),
               std::string::npos)
         << runs;
 }
 
 TEST(CheckedEndToEnd, AtMostTenWrongAnswersAreNamed) {
-    ScratchDir dir;
+    TempDir dir;
     fs::create_directories(dir / "cnf");
     fs::create_directories(dir / "c");
     for (int i = 0; i < 12; ++i) {
         std::string name = "x";
         name += std::to_string(10 + i);
-        putFile(dir / ("cnf/" + name + ".cnf"), "p cnf 2 2\n1 0\n-2 0\n");
-        putFile(dir / ("c/result_" + name + ".txt"),
+        writeFile(dir / ("cnf/" + name + ".cnf"), "p cnf 2 2\n1 0\n-2 0\n");
+        writeFile(dir / ("c/result_" + name + ".txt"),
                 "c Solver time: 0.5 s\ns SATISFIABLE\nv " + std::string(i % 2 ? "1 2" : "-1 -2") + " 0\n");
     }
-    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", "--cnf", dir / "cnf", dir / "c"});
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", "--cnf", dir / "cnf", dir / "c"});
     std::string expected;
     for (int i = 0; i < 10; ++i) {
         expected += "quorvex-report: wrong answer: c on x" + std::to_string(10 + i) + ": SAT, model: clause ";
@@ -176,7 +176,7 @@ TEST(CheckedEndToEnd, AtMostTenWrongAnswersAreNamed) {
     expected += "quorvex-report: \u2026 and 2 more wrong answers (runs.csv)\n";
     EXPECT_EQ(outcome.err, expected);
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(fileText(dir / "out/summary.csv"),
+    EXPECT_EQ(readFile(dir / "out/summary.csv"),
               "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
               "disagreements,wrong\n"
               "c,12,0,0,0,0,0,0,0,0,,0,0,0,12\n"
@@ -185,10 +185,10 @@ TEST(CheckedEndToEnd, AtMostTenWrongAnswersAreNamed) {
 }
 
 TEST(CheckedEndToEnd, FormulaFoldersAndMetadataFilesOnTheCommandLine) {
-    ScratchDir dir;
+    TempDir dir;
     fs::create_directories(dir / "c");
-    putFile(dir / "c/result_x.txt", "c Solver time: 0.5 s\ns SATISFIABLE\n");
-    putFile(dir / "nokey.csv", "name,result\nx,sat\n");
+    writeFile(dir / "c/result_x.txt", "c Solver time: 0.5 s\ns SATISFIABLE\n");
+    writeFile(dir / "nokey.csv", "name,result\nx,sat\n");
     struct Case {
         std::vector<std::string> arguments;
         std::string err;
@@ -205,20 +205,20 @@ TEST(CheckedEndToEnd, FormulaFoldersAndMetadataFilesOnTheCommandLine) {
         std::vector<std::string> arguments = {"-q", "-o", dir / "out"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         if (c.arguments.size() > 1) arguments.push_back(dir / "c");
-        const Outcome outcome = runReportBinary(arguments);
+        const RunResult outcome = runReport(arguments);
         EXPECT_EQ(outcome.err, c.err) << c.arguments[0];
         EXPECT_EQ(outcome.status, c.status) << c.arguments[0];
         EXPECT_FALSE(fs::exists(dir / "out")) << c.arguments[0];
     }
     // A metadata file that cannot be read stops the run before any log is read.
-    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", "--meta", dir / "absent.csv", dir / "c"});
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", "--meta", dir / "absent.csv", dir / "c"});
     EXPECT_TRUE(outcome.err.starts_with("quorvex-report: ")) << outcome.err;
     EXPECT_NE(outcome.err.find("absent.csv"), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.status, 1);
     // Without --cnf and --meta nothing is checked and no instances.csv is written.
-    EXPECT_EQ(runReportBinary({"-q", "-o", dir / "out", dir / "c"}).status, 0);
+    EXPECT_EQ(runReport({"-q", "-o", dir / "out", dir / "c"}).status, 0);
     EXPECT_FALSE(fs::exists(dir / "out/instances.csv"));
-    EXPECT_EQ(fileText(dir / "out/runs.csv"),
+    EXPECT_EQ(readFile(dir / "out/runs.csv"),
               "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,"
               "model,check\n"
               "c,x,,SAT,,,,,,,result_x.txt,,,\n");
@@ -228,14 +228,14 @@ TEST(CheckedEndToEnd, FormulaFoldersAndMetadataFilesOnTheCommandLine) {
 // of a GB each: eight such logs, one instance with a formula, report in a few
 // MB; the model of the instance without a formula is not kept, and MISSING.
 TEST(CheckedEndToEnd, HugeModelVariablesCostNoMemory) {
-    ScratchDir dir;
+    TempDir dir;
     fs::create_directories(dir / "camp");
     fs::create_directories(dir / "cnf");
     for (int i = 1; i <= 8; ++i)
-        putFile(dir / "camp/result_f" + std::to_string(i) + ".txt",
+        writeFile(dir / "camp/result_f" + std::to_string(i) + ".txt",
                 "c CaDiCaL Version 1.5\ns SATISFIABLE\nv 1 -2 1073741824 -1099511627776 0\n");
-    putFile(dir / "cnf/f1.cnf", "p cnf 2 1\n1 2 0\n");
-    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", "--cnf", dir / "cnf", dir / "camp"});
+    writeFile(dir / "cnf/f1.cnf", "p cnf 2 1\n1 2 0\n");
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", "--cnf", dir / "cnf", dir / "camp"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_LT(outcome.peakMb, 200.0);
     std::string runs =
@@ -244,5 +244,5 @@ TEST(CheckedEndToEnd, HugeModelVariablesCostNoMemory) {
     for (int i = 2; i <= 8; ++i)
         runs += "camp,f" + std::to_string(i) + ",cadical,SAT,,,,,,,result_f" + std::to_string(i) +
                 ".txt,no formula found,MISSING,\n";
-    EXPECT_EQ(fileText(dir / "out/runs.csv"), runs);
+    EXPECT_EQ(readFile(dir / "out/runs.csv"), runs);
 }

@@ -14,7 +14,7 @@
 #include "campaign.hpp"
 #include "formats.hpp"
 #include "logreader.hpp"
-#include "report_support.hpp"
+#include "run_report.hpp"
 #include "rules.hpp"
 
 namespace fs = std::filesystem;
@@ -135,13 +135,13 @@ TEST(ReportWrapped, EveryRunAsItsWrapperReportedIt) {
         {"runsolver-minisat", "uuf200-01", "minisat", "UNSAT", "0.267097", "0.266958", "3.753906", ""},
         {"runsolver-minisat", "uuf250-03", "minisat", "UNSAT", "1.86251", "1.86282", "4.425781", ""},
     };
-    ScratchDir dir;
+    TempDir dir;
     std::vector<std::string> arguments = {"-q", "-o", dir / "out"};
     for (const char* folder : {"runexec-cadical", "runexec-cadical-container", "runexec-cryptominisat-memout",
                                "runsolver-cadical", "runsolver-cadical-pid-reuse", "runsolver-cryptominisat-memout",
                                "runsolver-minisat"})
         arguments.push_back(wrapped + "/" + folder);
-    const Outcome outcome = runReportBinary(arguments);
+    const RunResult outcome = runReport(arguments);
     EXPECT_EQ(outcome.err,
               "quorvex-report: warning: campaign runexec-cryptominisat-memout has no log of 11 instances of the 12; they count as unsolved\n"
               "quorvex-report: warning: campaign runsolver-cadical-pid-reuse has no log of 11 instances of the 12; they count as unsolved\n"
@@ -163,18 +163,18 @@ TEST(ReportWrapped, EveryRunAsItsWrapperReportedIt) {
         EXPECT_EQ(row["log"], std::string("result_") + expected.instance + ".txt");
     }
     // runsolver's 3 s limit prices each unsolved run at 6 s; runexec's lines state no limit.
-    const std::string summary = fileText(dir / "out/summary.csv");
+    const std::string summary = readFile(dir / "out/summary.csv");
     EXPECT_NE(summary.find("\nrunsolver-cadical,12,8,4,4,0,2,0,2,0,27.259037,3.259037,"), std::string::npos) << summary;
     EXPECT_NE(summary.find("\nrunexec-cadical,12,8,4,4,0,2,0,2,0,,"), std::string::npos) << summary;
 }
 
 // The values above, from the var file and runexec's lines themselves.
 TEST(ReportWrapped, ValuesAreTheSideFilesOwn) {
-    EXPECT_NE(fileText(wrapped + "/runsolver-cadical/result_php-9.var.txt").find("CPUTIME=3.09267\n"), std::string::npos);
-    EXPECT_NE(fileText(wrapped + "/runsolver-cadical/result_php-9.var.txt").find("MAXRSS=9992\n"), std::string::npos);
-    EXPECT_NE(fileText(wrapped + "/runexec-cryptominisat-memout/result_php-10.runexec.txt").find("memory=14999552B\n"),
+    EXPECT_NE(readFile(wrapped + "/runsolver-cadical/result_php-9.var.txt").find("CPUTIME=3.09267\n"), std::string::npos);
+    EXPECT_NE(readFile(wrapped + "/runsolver-cadical/result_php-9.var.txt").find("MAXRSS=9992\n"), std::string::npos);
+    EXPECT_NE(readFile(wrapped + "/runexec-cryptominisat-memout/result_php-10.runexec.txt").find("memory=14999552B\n"),
               std::string::npos);
-    EXPECT_NE(fileText(wrapped + "/runexec-cadical/result_php-9.runexec.txt").find("cputime=3.36965534s\n"),
+    EXPECT_NE(readFile(wrapped + "/runexec-cadical/result_php-9.runexec.txt").find("cputime=3.36965534s\n"),
               std::string::npos);
 }
 
@@ -196,14 +196,14 @@ TEST(ReportWrapped, BothLimitFlagsTakeTheOneTheReportNames) {
          "MEMOUT", "runsolver: out of memory"},
         {"none", "", "TIMEOUT", "runsolver: out of time"},
     };
-    ScratchDir dir;
+    TempDir dir;
     fs::create_directories(dir / "c");
     for (const Case& c : cases) {
-        putFile(dir / (std::string("c/result_") + c.name + ".txt"), log);
-        putFile(dir / (std::string("c/result_") + c.name + ".var.txt"), var);
-        if (!c.watcher.empty()) putFile(dir / (std::string("c/result_") + c.name + ".watcher.txt"), c.watcher);
+        writeFile(dir / (std::string("c/result_") + c.name + ".txt"), log);
+        writeFile(dir / (std::string("c/result_") + c.name + ".var.txt"), var);
+        if (!c.watcher.empty()) writeFile(dir / (std::string("c/result_") + c.name + ".watcher.txt"), c.watcher);
     }
-    const Outcome outcome = runReportBinary({"-q", "-o", dir / "out", dir / "c"});
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "c"});
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
     const auto rows = runsRows(dir / "out/runs.csv");
@@ -238,7 +238,7 @@ TEST(ReportWrapped, BothLimitFlagsTakeTheOneTheReportNames) {
 // which holds runsolver's report only; the var file says TIMEOUT.
 TEST(ReportWrapped, MinisatKilledWithItsOutputLost) {
     const std::string folder = wrapped + "/runsolver-minisat/";
-    const std::string text = fileText(folder + "result_php-9.txt");
+    const std::string text = readFile(folder + "result_php-9.txt");
     EXPECT_EQ(text.find("Number of variables"), std::string::npos);
     ::Run alone = runOf(text);  // without the var file: runsolver's report in the log
     EXPECT_EQ(alone.status, Status::Timeout);
@@ -257,7 +257,7 @@ TEST(ReportWrapped, MinisatKilledWithItsOutputLost) {
     EXPECT_TRUE(run.end.noOutput);
     EXPECT_EQ(run.end.wrapper, "runsolver");
     // The solved runs of the same folder: minisat's lines between runsolver's.
-    ::Run solvedRun = runOf(fileText(folder + "result_uf150-01.txt"));
+    ::Run solvedRun = runOf(readFile(folder + "result_uf150-01.txt"));
     EXPECT_EQ(solvedRun.status, Status::Sat);
     EXPECT_EQ(solvedRun.conflicts, 429);
     EXPECT_EQ(solvedRun.reason, "");
@@ -354,18 +354,20 @@ void makeCampaign(const std::string& root) {
 // quorvex-report on all cores, where a second thread reads an archive ahead,
 // and again on one, where it does not: the same messages, status and files.
 // The arguments' "-o" folder is the first run's; the second writes beside it.
-Outcome reportBothWays(std::vector<std::string> arguments) {
-    const Outcome outcome = runReportBinary(arguments);
+RunResult reportBothWays(std::vector<std::string> arguments) {
+    const RunResult outcome = runReport(arguments);
     const auto out = std::find(arguments.begin(), arguments.end(), "-o");
     if (out == arguments.end() || out + 1 == arguments.end()) throw std::runtime_error("no -o folder");
     const std::string folder = *(out + 1);
     *(out + 1) = folder + "-one-core";
-    const Outcome oneCore = runReportBinaryOnOneCore(arguments);
+    RunOptions onOneCore;
+    onOneCore.oneCore = true;
+    const RunResult oneCore = runReport(arguments, onOneCore);
     EXPECT_EQ(oneCore.err, outcome.err);
     EXPECT_EQ(oneCore.status, outcome.status);
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        EXPECT_EQ(fileText(folder + "-one-core/" + name), fileText(entry.path().string())) << name;
+        EXPECT_EQ(readFile(folder + "-one-core/" + name), readFile(entry.path().string())) << name;
     }
     return outcome;
 }
@@ -375,7 +377,7 @@ Outcome reportBothWays(std::vector<std::string> arguments) {
 // A folder, a .tar.xz, a .tar.zst, a .zip, gzipped logs and a .tar of them
 // give the same runs apart from the log column, and the same summary.
 TEST(ReportArchives, OneCampaignInEveryPacking) {
-    ScratchDir dir;
+    TempDir dir;
     makeCampaign(dir / "camp");
     const std::string in = "cd " + quoted(dir.path()) + " && ";
     shell(in + "tar -cJf camp.tar.xz camp");  // one top folder: the campaign's own
@@ -400,14 +402,14 @@ TEST(ReportArchives, OneCampaignInEveryPacking) {
         const std::string out = dir / (std::string("out-") + packing.argument);
         std::string labelled = "C=";
         labelled += dir / packing.argument;
-        const Outcome outcome = reportBothWays({"-q", "-o", out, labelled});
+        const RunResult outcome = reportBothWays({"-q", "-o", out, labelled});
         EXPECT_EQ(outcome.err, "");
         EXPECT_EQ(outcome.status, 0);
         const auto rows = runsRows(out + "/runs.csv");
         ASSERT_EQ(rows.size(), 12u);
         EXPECT_EQ(rows.front().at("log"), packing.firstLog);
-        const std::string text = withoutColumn(fileText(out + "/runs.csv"), "log");
-        const std::string both = fileText(out + "/summary.csv") + fileText(out + "/families.csv");
+        const std::string text = withoutColumn(readFile(out + "/runs.csv"), "log");
+        const std::string both = readFile(out + "/summary.csv") + readFile(out + "/families.csv");
         if (runs.empty()) {
             runs = text;
             summary = both;
@@ -421,7 +423,7 @@ TEST(ReportArchives, OneCampaignInEveryPacking) {
         }
     }
     // The label defaults to the file name less the archive's suffix.
-    const Outcome outcome = reportBothWays({"-q", "-o", dir / "out-label", dir / "camp.tar.zst"});
+    const RunResult outcome = reportBothWays({"-q", "-o", dir / "out-label", dir / "camp.tar.zst"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(runsRows(dir / "out-label/runs.csv").front().at("campaign"), "camp");
 }
@@ -429,12 +431,12 @@ TEST(ReportArchives, OneCampaignInEveryPacking) {
 // Two folders at the top of an archive are its families; side files may come
 // before their log in the archive.
 TEST(ReportArchives, TopFoldersAreFamiliesAndSideFilesJoinInAnyOrder) {
-    ScratchDir dir;
+    TempDir dir;
     makeCampaign(dir / "camp");
     const std::string in = "cd " + quoted(dir.path()) + "/camp && ";
     shell(in + "tar -cf ../sides-first.tar rs/result_php-9.var.txt rs/result_php-9.watcher.txt re/result_uf150-01.txt "
                "rs/result_php-9.txt re/result_uf150-01.runexec.txt");
-    const Outcome outcome = reportBothWays({"-q", "-o", dir / "out", dir / "sides-first.tar"});
+    const RunResult outcome = reportBothWays({"-q", "-o", dir / "out", dir / "sides-first.tar"});
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
     const auto rows = runsRows(dir / "out/runs.csv");
@@ -447,7 +449,7 @@ TEST(ReportArchives, TopFoldersAreFamiliesAndSideFilesJoinInAnyOrder) {
     EXPECT_EQ(rows[1].at("reason"), "runsolver: out of time");
     EXPECT_EQ(rows[1].at("time_s"), "3.09267");  // the var file's, before the log in the archive
     EXPECT_EQ(rows[1].at("log"), "sides-first.tar:rs/result_php-9.txt");
-    const std::string families = fileText(dir / "out/families.csv");
+    const std::string families = readFile(dir / "out/families.csv");
     EXPECT_NE(families.find("\nre,sides-first,1,"), std::string::npos) << families;
     EXPECT_NE(families.find("\nrs,sides-first,1,"), std::string::npos) << families;
 }
@@ -455,26 +457,26 @@ TEST(ReportArchives, TopFoldersAreFamiliesAndSideFilesJoinInAnyOrder) {
 // A member cut off in a truncated .tar.xz, and a corrupt .gz log: ERROR runs,
 // named on standard error, exit status 1; the rest is reported.
 TEST(ReportArchives, BrokenArchivesAndLogsAreErrorRuns) {
-    ScratchDir dir;
+    TempDir dir;
     fs::create_directories(dir / "big");
     fs::copy(wrapped + "/runexec-cadical/result_php-8.txt", dir / "big/result_php-8.txt");
     fs::copy(wrapped + "/runexec-cadical/result_uf150-01.txt", dir / "big/result_uf150-01.txt");
     // A log that xz cannot shrink much, so that the cut falls inside it.
-    std::string noise = fileText(wrapped + "/runexec-cadical/result_php-9.txt");
+    std::string noise = readFile(wrapped + "/runexec-cadical/result_php-9.txt");
     std::mt19937 random(7);
     for (int line = 0; line < 40000; ++line) {
         noise += "c ";
         for (int i = 0; i < 60; ++i) noise += static_cast<char>('!' + random() % 90);
         noise += '\n';
     }
-    putFile(dir / "big/result_php-9.txt", noise);
+    writeFile(dir / "big/result_php-9.txt", noise);
     const std::string in = "cd " + quoted(dir.path()) + " && ";
     shell(in + "tar -cJf full.tar.xz big/result_php-8.txt big/result_php-9.txt big/result_uf150-01.txt && "
                "head -c $(( $(stat -c %s full.tar.xz) / 2 )) full.tar.xz > cut.tar.xz");
     fs::create_directories(dir / "gz");
     shell(in + "gzip -c big/result_php-8.txt > gz/result_php-8.txt.gz && "
                "gzip -c big/result_php-9.txt | head -c 20000 > gz/result_php-9.txt.gz");
-    const Outcome outcome = reportBothWays({"-q", "-o", dir / "out", dir / "cut.tar.xz", dir / "gz"});
+    const RunResult outcome = reportBothWays({"-q", "-o", dir / "out", dir / "cut.tar.xz", dir / "gz"});
     std::string err = "quorvex-report: cannot read ";
     err += dir / "cut.tar.xz";
     err += ":big/result_php-9.txt: Lzma library error:  No progress is possible\nquorvex-report: cannot read ";
@@ -498,7 +500,7 @@ TEST(ReportArchives, BrokenArchivesAndLogsAreErrorRuns) {
 // are read; one that is corrupt is its run's fault, and the members after it
 // are still read.
 TEST(ReportArchives, CompressedMembersOfAnArchive) {
-    ScratchDir dir;
+    TempDir dir;
     fs::create_directories(dir / "g");
     const std::string source = wrapped + "/runexec-cadical/";
     const std::string in = "cd " + quoted(dir.path()) + " && ";
@@ -510,7 +512,7 @@ TEST(ReportArchives, CompressedMembersOfAnArchive) {
                "zstd -q -c " + from + "result_uf150-01.runexec.txt > g/result_uf150-01.runexec.txt.zst && "
                "tar -cf g.tar g/result_php-9.txt.gz g/result_php-8.runexec.txt.gz g/result_php-8.txt.gz "
                "g/result_uf150-01.txt.xz g/result_uf150-01.runexec.txt.zst");
-    const Outcome outcome = reportBothWays({"-q", "-o", dir / "out", dir / "g.tar"});
+    const RunResult outcome = reportBothWays({"-q", "-o", dir / "out", dir / "g.tar"});
     const std::string archive = dir / "g.tar";
     EXPECT_EQ(outcome.err, "quorvex-report: cannot read " + archive + ":g/result_php-8.txt.gz: " + archive +
                                ":g/result_php-8.runexec.txt.gz: truncated gzip input\n"
@@ -535,17 +537,17 @@ TEST(ReportArchives, CompressedMembersOfAnArchive) {
 // A member header damaged in a tar: libarchive skips to the next header that
 // reads, and the skip is named, with exit status 1; the other members are read.
 TEST(ReportArchives, ADamagedMemberHeaderIsNamed) {
-    ScratchDir dir;
+    TempDir dir;
     fs::create_directories(dir / "camp");
     for (const char* name : {"a", "b", "c"})
-        putFile(dir / "camp/result_" + name + ".txt", "[runlim] time:\t\t\t0.25 seconds\ns UNSATISFIABLE\n");
+        writeFile(dir / "camp/result_" + name + ".txt", "[runlim] time:\t\t\t0.25 seconds\ns UNSATISFIABLE\n");
     const std::string in = "cd " + quoted(dir.path()) + " && ";
     shell(in + "tar -cf camp.tar camp/result_a.txt camp/result_b.txt camp/result_c.txt");
-    std::string bytes = fileText(dir / "camp.tar");
+    std::string bytes = readFile(dir / "camp.tar");
     ASSERT_GT(bytes.size(), 1124u);
     bytes[1024 + 100] = '9';  // the second member's mode: its checksum no longer holds
-    putFile(dir / "bad.tar", bytes);
-    const Outcome outcome = reportBothWays({"-q", "-o", dir / "out", dir / "bad.tar"});
+    writeFile(dir / "bad.tar", bytes);
+    const RunResult outcome = reportBothWays({"-q", "-o", dir / "out", dir / "bad.tar"});
     std::string err = "quorvex-report: cannot read ";
     err += dir / "bad.tar";
     err += ": Damaged tar archive\nquorvex-report: 1 log could not be read\n";
@@ -578,34 +580,34 @@ const std::string runsHeader =
 // is made by Debian's zip (-P) in
 // tests/fixtures/report/archives/make_archive_fixtures.sh.
 TEST(ReportArchives, AnUnreadableMemberIsAnErrorRunAndTheRestIsRead) {
-    ScratchDir dir;
+    TempDir dir;
     fs::copy(std::string(REPORT_FIXTURES_DIR) + "/archives/encrypted.zip", dir / "encrypted.zip");
     const std::string log = "[runlim] time:\t\t\t0.25 seconds\ns UNSATISFIABLE\n";
     fs::create_directories(dir / "camp");
-    for (const char* name : {"a", "c", "d"}) putFile(dir / "camp/result_" + name + ".txt", log);
-    putFile(dir / "camp/result_b.txt", log);
+    for (const char* name : {"a", "c", "d"}) writeFile(dir / "camp/result_" + name + ".txt", log);
+    writeFile(dir / "camp/result_b.txt", log);
     const std::string in = "cd " + quoted(dir.path()) + " && ";
     // Stored members with their sizes in their headers: the second one's method
     // then made 19 (IBM's LZ77), which libarchive cannot unpack.
     shell(in + "python3 -c \"import zipfile\nz=zipfile.ZipFile('method.zip','w')\n"
                "for n in 'abc': z.write('camp/result_'+n+'.txt')\"");
-    std::string zip = fileText(dir / "method.zip");
+    std::string zip = readFile(dir / "method.zip");
     const std::size_t second = zip.find("PK\x03\x04", 1);
     ASSERT_NE(second, std::string::npos);
     zip[second + 8] = 19;
-    putFile(dir / "method.zip", zip);
+    writeFile(dir / "method.zip", zip);
     // A gzipped log cut short, then a member whose header is damaged.
     shell(in + "gzip -c < camp/result_b.txt | head -c 20 > camp/result_b.txt.gz && "
                "tar -cf cut.tar camp/result_a.txt camp/result_b.txt.gz camp/result_c.txt camp/result_d.txt");
-    std::string tar = fileText(dir / "cut.tar");
+    std::string tar = readFile(dir / "cut.tar");
     ASSERT_EQ(tar.substr(2048, 17), "camp/result_c.txt");
     tar[2048 + 100] = '9';  // its mode: the checksum no longer holds
-    putFile(dir / "cut.tar", tar);
+    writeFile(dir / "cut.tar", tar);
     // A log and a side file that are hard links to members taken out of the tar.
     fs::create_directories(dir / "m");
-    putFile(dir / "m/result_a.txt", log);
-    putFile(dir / "m/result_a.var.txt", "CPUTIME=1.5\nWCTIME=1.6\n");
-    putFile(dir / "m/result_c.txt", "[runlim] time:\t\t\t0.5 seconds\ns SATISFIABLE\n");
+    writeFile(dir / "m/result_a.txt", log);
+    writeFile(dir / "m/result_a.var.txt", "CPUTIME=1.5\nWCTIME=1.6\n");
+    writeFile(dir / "m/result_c.txt", "[runlim] time:\t\t\t0.5 seconds\ns SATISFIABLE\n");
     shell(in + "ln m/result_a.txt m/result_b.txt && ln m/result_a.var.txt m/result_c.var.txt && "
                "tar --sort=name -cf missing.tar m && tar --delete -f missing.tar m/result_a.txt m/result_a.var.txt");
     struct Case {
@@ -652,11 +654,11 @@ TEST(ReportArchives, AnUnreadableMemberIsAnErrorRunAndTheRestIsRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.archive);
         const std::string out = dir / (std::string("out-") + c.archive);
-        const Outcome outcome = reportBothWays({"-q", "-o", out, dir / c.archive});
+        const RunResult outcome = reportBothWays({"-q", "-o", out, dir / c.archive});
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, inFolder(c.err, dir.path()));
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(fileText(out + "/runs.csv"), runsHeader + inFolder(c.runs, dir.path()));
+        EXPECT_EQ(readFile(out + "/runs.csv"), runsHeader + inFolder(c.runs, dir.path()));
     }
 }
 
@@ -664,21 +666,23 @@ TEST(ReportArchives, AnUnreadableMemberIsAnErrorRunAndTheRestIsRead) {
 // one core: the same report, never an abort. -j 1, since a folder's workers
 // would need threads of their own.
 TEST(ReportArchives, ReadOnTheReadingThreadWhereNoThreadCanBeMade) {
-    ScratchDir dir;
+    TempDir dir;
     makeCampaign(dir / "camp");
     shell("cd " + quoted(dir.path()) + " && tar -cJf camp.tar.xz camp");
     fs::copy(std::string(REPORT_FIXTURES_DIR) + "/archives/encrypted.zip", dir / "encrypted.zip");
     for (const char* archive : {"camp.tar.xz", "encrypted.zip"}) {
         SCOPED_TRACE(archive);
         const std::string out = dir / (std::string("out-") + archive);
-        const Outcome outcome = runReportBinary({"-q", "-j", "1", "-o", out, dir / archive});
-        const Outcome without = runReportBinaryWithoutThreads({"-q", "-j", "1", "-o", out + "-without", dir / archive});
+        const RunResult outcome = runReport({"-q", "-j", "1", "-o", out, dir / archive});
+        RunOptions noThreads;
+        noThreads.noThreads = true;
+        const RunResult without = runReport({"-q", "-j", "1", "-o", out + "-without", dir / archive}, noThreads);
         EXPECT_EQ(without.out, outcome.out);
         EXPECT_EQ(without.err, outcome.err);
         EXPECT_EQ(without.status, outcome.status);
-        EXPECT_EQ(entryNames(out + "-without"), entryNames(out));
-        for (const std::string& name : entryNames(out))
-            EXPECT_EQ(fileText(out + "-without/" + name), fileText(out + "/" + name)) << name;
+        EXPECT_EQ(listDirectory(out + "-without"), listDirectory(out));
+        for (const std::string& name : listDirectory(out))
+            EXPECT_EQ(readFile(out + "-without/" + name), readFile(out + "/" + name)) << name;
     }
 }
 
@@ -689,7 +693,7 @@ TEST(ReportArchives, ReadOnTheReadingThreadWhereNoThreadCanBeMade) {
 // side file named for a log's bytes. In name order (--sort=name) the hidden
 // file and that log come first and hold the data.
 TEST(ReportArchives, AHardLinkIsReadAsTheMemberItNames) {
-    ScratchDir dir;
+    TempDir dir;
     makeCampaign(dir / "camp");
     const std::string in = "cd " + quoted(dir.path()) + " && ";
     shell(in + "cd camp && ln re/result_uf150-01.txt re/result_uf150-01-copy.txt && "
@@ -706,20 +710,20 @@ TEST(ReportArchives, AHardLinkIsReadAsTheMemberItNames) {
                "tar --sort=name -cf - camp | zstd -q -o camp.tar.zst");
     // GNU tar wrote each second name as a hard link.
     shell(in + "test $(tar -tvf camp.tar | grep -c ' link to ') -eq 5");
-    const Outcome folder = runReportBinary({"-q", "-o", dir / "out-camp", "C=" + dir / "camp"});
+    const RunResult folder = runReport({"-q", "-o", dir / "out-camp", "C=" + dir / "camp"});
     EXPECT_EQ(folder.err, "");
     EXPECT_EQ(folder.status, 0);
-    const std::string runs = fileText(dir / "out-camp/runs.csv");
+    const std::string runs = readFile(dir / "out-camp/runs.csv");
     EXPECT_EQ(runsRows(dir / "out-camp/runs.csv").size(), 17u);
     for (const char* archive : {"listed.tar", "camp.tar", "camp.tar.gz", "camp.tgz", "camp.tar.xz", "camp.tar.bz2",
                                 "camp.tar.zst"}) {
         SCOPED_TRACE(archive);
         const std::string out = dir / (std::string("out-") + archive);
-        const Outcome outcome = reportBothWays({"-q", "-o", out, "C=" + dir / archive});
+        const RunResult outcome = reportBothWays({"-q", "-o", out, "C=" + dir / archive});
         EXPECT_EQ(outcome.err, "");
         EXPECT_EQ(outcome.status, 0);
         // The log column names the member: the archive's file and the campaign's folder, then the folder's path.
-        const std::string text = fileText(out + "/runs.csv");
+        const std::string text = readFile(out + "/runs.csv");
         const std::string prefix = std::string(",") + archive + ":camp/";
         std::string logs;
         std::size_t from = 0;
@@ -730,6 +734,6 @@ TEST(ReportArchives, AHardLinkIsReadAsTheMemberItNames) {
         logs += text.substr(from);
         EXPECT_EQ(logs, runs);
         for (const char* table : {"summary.csv", "families.csv", "disagreements.csv"})
-            EXPECT_EQ(fileText(out + "/" + table), fileText(dir / "out-camp/" + table)) << table;
+            EXPECT_EQ(readFile(out + "/" + table), readFile(dir / "out-camp/" + table)) << table;
     }
 }

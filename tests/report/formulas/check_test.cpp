@@ -9,7 +9,7 @@
 
 #include "formats.hpp"
 #include "output.hpp"
-#include "report_support.hpp"
+#include "run_report.hpp"
 #include "rules.hpp"
 #include "summary.hpp"
 
@@ -110,12 +110,12 @@ TEST(ReportModels, VLinesAreReadIntoTheModel) {
 }
 
 TEST(ReportChecks, AnswersAgainstModelsFormulasAndMetadata) {
-    ScratchDir dir;
+    TempDir dir;
     std::filesystem::create_directories(dir / "cnf/deep");
-    putFile(dir / "cnf/small.cnf", small);
-    putFile(dir / "cnf/deep/also.cnf", small);
-    putFile(dir / "cnf/broken.cnf", "p cnf 2 1\n1 x 0\n");
-    putFile(dir / "cnf/nosat.cnf", "p cnf 1 2\n1 0\n-1 0\n");
+    writeFile(dir / "cnf/small.cnf", small);
+    writeFile(dir / "cnf/deep/also.cnf", small);
+    writeFile(dir / "cnf/broken.cnf", "p cnf 2 1\n1 x 0\n");
+    writeFile(dir / "cnf/nosat.cnf", "p cnf 1 2\n1 0\n-1 0\n");
     Checked checked;
     // small: 1 -2 3 satisfies it; -1 -2 3 leaves clause 1 unsatisfied.
     checked.report.campaigns.push_back(campaignOf(
@@ -233,13 +233,13 @@ TEST(ReportChecks, MetadataAloneAndNothingAtAll) {
 }
 
 TEST(ReportChecks, TheThreadsChangeNothing) {
-    ScratchDir dir;
+    TempDir dir;
     std::filesystem::create_directories(dir / "cnf");
     std::vector<std::pair<std::string, std::string>> a, b;
     for (int i = 0; i < 40; ++i) {
         std::string name = "f";
         name += std::to_string(i);
-        putFile(dir / ("cnf/" + name + ".cnf"), i % 5 == 0 ? std::string("p cnf 1 2\n1 0\n-1 0\n") : small);
+        writeFile(dir / ("cnf/" + name + ".cnf"), i % 5 == 0 ? std::string("p cnf 1 2\n1 0\n-1 0\n") : small);
         a.emplace_back(name, i % 3 == 0 ? "s SATISFIABLE\nv -1 2 -3 0\n" : "s SATISFIABLE\nv 1 -2 3 0\n");
         b.emplace_back(name, i % 4 == 0 ? "s UNSATISFIABLE\n" : "s SATISFIABLE\nv 1 -2 3 0\n");
     }

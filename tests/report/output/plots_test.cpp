@@ -11,18 +11,12 @@
 #include <sstream>
 
 #include "plots.hpp"
-#include "sample_report.hpp"
+#include "output/sample_report.hpp"
+#include "support.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // Reads every SVG of a directory with python's XML parser and lists, per
 // file, parse errors, outside references, scripts, each plot element with

@@ -1,0 +1,110 @@
+// quorvex-report's helpers, on the shared way of starting a child.
+#include "run_report.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "output.hpp"
+#include "report.hpp"
+
+RunResult runReport(const std::vector<std::string>& arguments, const RunOptions& options) {
+    return runChild(REPORT_BIN, arguments, options);
+}
+
+RunResult runReportStopped(const std::vector<std::string>& arguments, const std::function<bool(int pid)>& ready,
+                           int signal, bool& sent) {
+    ChildProcess child(REPORT_BIN, arguments);
+    sent = false;
+    while (child.running()) {
+        if (ready(child.pid())) {
+            kill(child.pid(), signal);
+            sent = true;
+            break;
+        }
+        usleep(1000);
+    }
+    return child.wait();
+}
+
+RunResult runReportOnTerminal(const std::vector<std::string>& arguments) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) throw std::runtime_error("no pseudo-terminal");
+    RunOptions options;
+    options.errorTo = ptsname(master);
+    ChildProcess child(REPORT_BIN, arguments, options);
+    std::string shown;
+    char buffer[4096];
+    for (;;) {
+        // EIO once the child and its terminal are gone.
+        const ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0) break;
+        shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(master);
+    RunResult result = child.wait();
+    result.out = shown;
+    result.err.clear();
+    return result;
+}
+
+namespace {
+
+void cell(std::string& row, const std::optional<double>& value) {
+    row += ',';
+    if (value) row += formatNumber(*value);
+}
+void cell(std::string& row, const std::optional<long long>& value) {
+    row += ',';
+    if (value) row += std::to_string(*value);
+}
+
+}  // namespace
+
+std::string runCells(const Run& run) {
+    std::string row = run.solver;
+    row += ',';
+    row += statusName(run.status);
+    cell(row, run.time);
+    cell(row, run.wall);
+    cell(row, run.memoryMb);
+    cell(row, run.conflicts);
+    cell(row, run.decisions);
+    cell(row, run.propagations);
+    cell(row, run.printedLimit);
+    row += ',';
+    row += run.reason;
+    return row;
+}
+
+std::vector<std::map<std::string, std::string>> runsRows(const std::string& path) {
+    std::istringstream text(readFile(path));
+    std::string line;
+    std::vector<std::string> names;
+    std::vector<std::map<std::string, std::string>> rows;
+    const auto cells = [](const std::string& row) {
+        std::vector<std::string> out(1);
+        for (char c : row)
+            if (c == ',')
+                out.emplace_back();
+            else
+                out.back() += c;
+        return out;
+    };
+    while (std::getline(text, line)) {
+        if (names.empty()) {
+            names = cells(line);
+            continue;
+        }
+        const std::vector<std::string> values = cells(line);
+        std::map<std::string, std::string> row;
+        for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) row[names[i]] = values[i];
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}

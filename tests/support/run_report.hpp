@@ -1,0 +1,30 @@
+// Runs the real quorvex-report binary with its output captured, and reads
+// back what it writes (runs.csv, a run's cells).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "child.hpp"
+#include "support.hpp"
+
+// Runs quorvex-report with the arguments (the program name is added).
+RunResult runReport(const std::vector<std::string>& arguments, const RunOptions& options = {});
+
+// Runs it as runReport does, and sends it signal once ready(pid) holds,
+// asked every millisecond while it runs; sent says whether it was.
+RunResult runReportStopped(const std::vector<std::string>& arguments, const std::function<bool(int pid)>& ready,
+                           int signal, bool& sent);
+
+// Runs it with standard error on a pseudo-terminal; out is what the terminal showed.
+RunResult runReportOnTerminal(const std::vector<std::string>& arguments);
+
+struct Run;
+// What a run's row and its judgement are made from: solver, status, time_s,
+// wall_s, memory_mb, conflicts, decisions, propagations, printed limit, reason.
+std::string runCells(const Run& run);
+
+// runs.csv as rows of named cells (for tables whose cells hold no commas or quotes).
+std::vector<std::map<std::string, std::string>> runsRows(const std::string& path);
