@@ -6,12 +6,11 @@
 #include <cstring>
 #include <iostream>
 
+#include "mode_table.hpp"
+
 bool verbose = false;
 
 namespace {
-
-const char* const solverLine = "-s     <output>    produce a <output>.csv table for SAT solver logs";
-const char* const bmcLine = "-bmc   <output>    produce a <output>.csv table for model checker logs";
 
 [[noreturn]] void failWithHelpHint(const std::string& message) {
     std::cerr << message << '\n' << "use -h for help" << '\n';
@@ -29,14 +28,7 @@ bool takesValue(const char* argument) {
 }  // namespace
 
 void readOptionsTo(std::vector<std::string>& table) {
-    table.push_back("-h               print help messages for all options");
-    table.push_back("-v               be verbose");
-    table.push_back("-q               be quiet");
-    table.push_back(solverLine);
-    table.push_back("-p     <output>    produce a <output>.csv table for SAT solver/simplifier reductions");
-    table.push_back("-cnf   <output>    produce a <output>.csv table for CNF formulas");
-    table.push_back(bmcLine);
-    table.push_back("-stats <output>    produce a <output>.csv table for SAT solver search statistics");
+    for (const Mode& mode : modes()) table.push_back(mode.helpLine);
 }
 
 // A hyphen argument is valid when it is a piece of some table line, which
@@ -55,8 +47,8 @@ void printHelp(const std::vector<std::string>& table) {
               << '\n';
     for (const std::string& line : table) {
         std::cout << ' ' << line << '\n';
-        if (line == solverLine) std::cout << "\t\t  supported: minisat, glucose, cadical, krelvo, zendrel\n";
-        if (line == bmcLine) std::cout << "\t\t  supported: CBMC\n";
+        for (const Mode& mode : modes())
+            if (line == mode.helpLine && mode.supported) std::cout << mode.supported << '\n';
     }
     std::cout.flush();
 }

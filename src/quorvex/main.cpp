@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli.hpp"
+#include "mode_table.hpp"
 #include "modes.hpp"
 #include "scan.hpp"
 
@@ -25,15 +26,7 @@ int main(int argc, char** argv) {
             const std::string option = getCharsUntil(entry, ' ');
             eatSpaces(entry);
             const std::string& outputName = entry;
-            if (option == "-s") runTableJob<SolverTable>(run, outputName);
-            if (option == "-stats")
-                runTableJob<StatsTable>(run, outputName);
-            else if (option == "-bmc")
-                runTableJob<BmcTable>(run, outputName);
-            else if (option == "-p")
-                runTableJob<ReductionsTable>(run, outputName);
-            else if (option == "-cnf")
-                cnfTable(run, outputName);
+            if (const Mode* mode = modeNamed(option); mode && mode->run) mode->run(run, outputName);
         }
     } catch (const std::bad_alloc&) {
         stopAtOutOfMemory(run);
