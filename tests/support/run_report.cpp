@@ -10,8 +10,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "campaign.hpp"
+#include "logreader.hpp"
 #include "output.hpp"
 #include "report.hpp"
+#include "rules.hpp"
 
 RunResult runReport(const std::vector<std::string>& arguments, const RunOptions& options) {
     return runChild(REPORT_BIN, arguments, options);
@@ -65,6 +68,16 @@ void cell(std::string& row, const std::optional<long long>& value) {
 }
 
 }  // namespace
+
+Run judgedRun(const std::string& path, std::size_t blockSize) {
+    LogReader reader(blockSize);
+    LogFile file;
+    if (!file.open(path)) throw std::runtime_error("cannot open " + path);
+    Run run;
+    readRun(reader, file, run);
+    judgeRun(run, std::nullopt);
+    return run;
+}
 
 std::string runCells(const Run& run) {
     std::string row = run.solver;

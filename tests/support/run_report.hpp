@@ -2,6 +2,7 @@
 // back what it writes (runs.csv, a run's cells).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -22,6 +23,9 @@ RunResult runReportStopped(const std::vector<std::string>& arguments, const std:
 RunResult runReportOnTerminal(const std::vector<std::string>& arguments);
 
 struct Run;
+// The run of one log as the program reads it (blocks of blockSize bytes),
+// judged by its facts alone, without a limit.
+Run judgedRun(const std::string& path, std::size_t blockSize = 128 << 10);
 // What a run's row and its judgement are made from: solver, status, time_s,
 // wall_s, memory_mb, conflicts, decisions, propagations, printed limit, reason.
 std::string runCells(const Run& run);

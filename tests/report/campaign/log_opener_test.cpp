@@ -27,15 +27,7 @@ std::string cells(const ::Run& run) {
     return row;
 }
 
-Run streamed(const std::string& path) {
-    LogReader reader;
-    LogFile file;
-    EXPECT_TRUE(file.open(path)) << path;
-    Run run;
-    readRun(reader, file, run);
-    judgeRun(run, std::nullopt);
-    return run;
-}
+Run streamed(const std::string& path) { return judgedRun(path); }
 
 Run opened(LogOpener& opener, const std::string& path) {
     Run run;

@@ -20,15 +20,7 @@ namespace {
 
 std::string cells(const ::Run& run) { return runCells(run); }
 
-Run readPath(const std::string& path, std::size_t blockSize = 128 << 10) {
-    LogReader reader(blockSize);
-    LogFile file;
-    EXPECT_TRUE(file.open(path)) << path;
-    Run run;
-    readRun(reader, file, run);
-    judgeRun(run, std::nullopt);
-    return run;
-}
+Run readPath(const std::string& path, std::size_t blockSize = 128 << 10) { return judgedRun(path, blockSize); }
 
 Run readText(const std::string& text) {
     TempDir dir;

@@ -19,12 +19,7 @@ namespace {
 const std::string ends = std::string(REPORT_FIXTURES_DIR) + "/ends";
 
 std::string statusAndReason(const std::string& path) {
-    LogReader reader;
-    LogFile file;
-    EXPECT_TRUE(file.open(path)) << path;
-    Run run;
-    readRun(reader, file, run);
-    judgeRun(run, std::nullopt);
+    const Run run = judgedRun(path);
     return std::string(statusName(run.status)) + "," + run.reason;
 }
 
