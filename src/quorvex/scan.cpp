@@ -1,12 +1,14 @@
+// The line-scanning primitives of scan.hpp, on strings and on views into the read block.
 #include "scan.hpp"
 
 #include <cstdlib>
 
 namespace {
 
-bool isSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isNumberChar(unsigned char c) { return isDigit(c) || c == '.'; }
+using linescan::cSpace;
+using linescan::digit;
+
+bool isNumberChar(unsigned char c) { return digit(c) || c == '.'; }
 
 std::string_view takeFront(std::string_view& text, std::size_t n) {
     std::string_view run = text.substr(0, n);
@@ -57,13 +59,13 @@ void eatEvery(std::string& text, const char* pattern) {
 
 void eatSpaces(std::string_view& text) {
     std::size_t n = 0;
-    while (n < text.size() && isSpace(text[n])) ++n;
+    while (n < text.size() && cSpace(text[n])) ++n;
     text.remove_prefix(n);
 }
 
 void eatNondigits(std::string_view& text) {
     std::size_t n = 0;
-    while (n < text.size() && !isDigit(text[n])) ++n;
+    while (n < text.size() && !digit(text[n])) ++n;
     text.remove_prefix(n);
 }
 
@@ -127,7 +129,7 @@ double numberAt(std::string_view line, std::size_t index) {
     std::size_t n = 0;
     while (n < rest.size()) {
         unsigned char c = rest[n];
-        if (!(isDigit(c) || static_cast<unsigned>((c | 0x20) - 'a') < 26u || c == '.' || c == '+' || c == '-' || c == '_' || c == '(' ||
+        if (!(digit(c) || static_cast<unsigned>((c | 0x20) - 'a') < 26u || c == '.' || c == '+' || c == '-' || c == '_' || c == '(' ||
               c == ')'))
             break;
         ++n;

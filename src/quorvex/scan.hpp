@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "linescan.hpp"
+
 // Terminal colour code that may stand right before a value, and the reset code after it.
-inline constexpr const char* valueColour = "\x1b[38;5;106m";
-inline constexpr std::size_t valueColourLength = 11;
-inline constexpr const char* resetCode = "\x1b[0m";
+inline constexpr const char* valueColour = linescan::valueColour.data();
+inline constexpr std::size_t valueColourLength = linescan::valueColour.size();
+inline constexpr const char* resetCode = linescan::resetCode.data();
 
 // The keyword test: the keyword occurs in the text, which ends at its first NUL.
 inline bool eq(const char* text, const char* keyword) {

@@ -2,6 +2,8 @@
 // kissat's lines look alike; the banner alone tells the two apart.
 #include "formats.hpp"
 
+namespace {
+
 bool recogniseCadical(std::string_view line, Reading&) { return line.starts_with("c CaDiCaL "); }
 
 void parseCadical(std::string_view line, Reading& reading) {
@@ -31,3 +33,11 @@ void parseCadical(std::string_view line, Reading& reading) {
             break;
     }
 }
+
+constexpr std::string_view keywords[] = {
+    "c CaDiCaL ", "conflicts", "decisions", "propagations", "Version ", "total process time since initialization:",
+    "total real time since initialization:", "maximum resident set size of process:", "setting time limit to ",
+};
+
+}  // namespace
+extern const FormatEntry cadicalFormat{"cadical", "c C", recogniseCadical, parseCadical, keywords};

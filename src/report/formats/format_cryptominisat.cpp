@@ -2,6 +2,8 @@
 // may be rounded with a K or M suffix, memory is in kB.
 #include "formats.hpp"
 
+namespace {
+
 bool recogniseCryptominisat(std::string_view line, Reading& reading) {
     const auto rest = scan::after(line, "c CryptoMiniSat version ");
     if (!rest) return false;
@@ -39,3 +41,11 @@ void parseCryptominisat(std::string_view line, Reading& reading) {
             break;
     }
 }
+
+constexpr std::string_view keywords[] = {
+    "c CryptoMiniSat version ", "conflicts", "decisions", "propagations", "Total time (this thread)",
+    "Executed with command line:", "Max Memory (rss) used",
+};
+
+}  // namespace
+extern const FormatEntry cryptominisatFormat{"cryptominisat", "c C", recogniseCryptominisat, parseCryptominisat, keywords};

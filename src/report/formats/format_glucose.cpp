@@ -2,6 +2,8 @@
 // names it (and mentions MiniSAT, so it is tested before anything minisat).
 #include "formats.hpp"
 
+namespace {
+
 bool recogniseGlucose(std::string_view line, Reading& reading) {
     const auto rest = scan::after(line, "c This is glucose ");
     if (!rest) return false;
@@ -12,3 +14,11 @@ bool recogniseGlucose(std::string_view line, Reading& reading) {
 void parseGlucose(std::string_view line, Reading& reading) {
     if (line.size() > 2 && line[0] == 'c' && line[1] == ' ') parseMinisatStatistics(line.substr(2), reading);
 }
+
+// Its statistics are minisat's.
+constexpr std::string_view keywords[] = {
+    "c This is glucose ", "conflicts", "decisions", "propagations", "CPU time", "Memory used",
+};
+
+}  // namespace
+extern const FormatEntry glucoseFormat{"glucose", "c T", recogniseGlucose, parseGlucose, keywords};

@@ -2,6 +2,8 @@
 // in bytes, and process-time may carry a rounded duration before its value.
 #include "formats.hpp"
 
+namespace {
+
 bool recogniseKissat(std::string_view line, Reading&) { return line.starts_with("c Kissat SAT Solver"); }
 
 void parseKissat(std::string_view line, Reading& reading) {
@@ -30,3 +32,11 @@ void parseKissat(std::string_view line, Reading& reading) {
             break;
     }
 }
+
+constexpr std::string_view keywords[] = {
+    "c Kissat SAT Solver", "conflicts", "decisions", "propagations", "Version ", "process-time:",
+    "maximum-resident-set-size:", "time limit set to ",
+};
+
+}  // namespace
+extern const FormatEntry kissatFormat{"kissat", "c K", recogniseKissat, parseKissat, keywords};

@@ -2,11 +2,15 @@
 // unprefixed statistics block give it away.
 #include "formats.hpp"
 
+namespace {
+
 bool recogniseMinisat(std::string_view line, Reading&) {
     // glucose prints the same table with "c " in front, so a bare ruler is minisat's.
     return line.starts_with("WARNING: for repeatability") ||
            (line.starts_with("====") && line.find("[ Problem Statistics ]") != std::string_view::npos);
 }
+
+}  // namespace
 
 void parseMinisatStatistics(std::string_view body, Reading& reading) {
     using namespace scan;
@@ -24,6 +28,8 @@ void parseMinisatStatistics(std::string_view body, Reading& reading) {
     }
 }
 
+namespace {
+
 void parseMinisat(std::string_view line, Reading& reading) {
     switch (line.front()) {
         case 'S':
@@ -39,3 +45,13 @@ void parseMinisat(std::string_view line, Reading& reading) {
             parseMinisatStatistics(line, reading);
     }
 }
+
+constexpr std::string_view keywords[] = {
+    "WARNING: for repeatability", "[ Problem Statistics ]", "SATISFIABLE", "INDETERMINATE",
+    "conflicts", "decisions", "propagations", "CPU time", "Memory used",
+};
+
+}  // namespace
+
+// Its banner opens with nothing one could test first.
+extern const FormatEntry minisatFormat{"minisat", "", recogniseMinisat, parseMinisat, keywords};

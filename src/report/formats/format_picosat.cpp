@@ -2,6 +2,8 @@
 // prints; plain picosat shows nothing but its answer and cannot be recognised.
 #include "formats.hpp"
 
+namespace {
+
 bool recognisePicosat(std::string_view line, Reading& reading) {
     const auto rest = scan::after(line, "c PicoSAT SAT Solver");
     if (!rest) return false;
@@ -30,3 +32,10 @@ void parsePicosat(std::string_view line, Reading& reading) {
     else if (label == "MB maximally allocated")
         reading.memoryMb = number(value);
 }
+
+constexpr std::string_view keywords[] = {
+    "c PicoSAT SAT Solver", "conflicts", "decisions", "propagations", "seconds total run time", "MB maximally allocated",
+};
+
+}  // namespace
+extern const FormatEntry picosatFormat{"picosat", "c P", recognisePicosat, parsePicosat, keywords};

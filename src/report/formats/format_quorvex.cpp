@@ -1,10 +1,11 @@
 // The solver output quorvex's -s and -stats read: colour-coded values
 // ("c Solver time: \e[38;5;106m0.052\e[0m s"), with or without "c ".
 #include "formats.hpp"
+#include "linescan.hpp"
 
 namespace {
 
-constexpr std::string_view colour = "\x1b[38;5;106m";
+constexpr std::string_view colour = linescan::valueColour;
 
 // The number after the label's colon, behind the colour code when there is one.
 std::optional<std::string_view> colouredValue(std::string_view body, std::string_view label) {
@@ -14,8 +15,6 @@ std::optional<std::string_view> colouredValue(std::string_view body, std::string
     if (value.starts_with(colour)) value.remove_prefix(colour.size());
     return value;
 }
-
-}  // namespace
 
 bool recogniseQuorvex(std::string_view line, Reading&) { return line.find(colour) != std::string_view::npos; }
 
@@ -47,6 +46,15 @@ void parseQuorvex(std::string_view line, Reading& reading) {
     }
 }
 
+constexpr std::string_view keywords[] = {
+    colour, "Solver time", "Search decisions", "Conflicts", "Propagations", "SATISFIABLE",
+};
+
+// Named by its banner, the log's first line of the solver's.
+std::string solverName(const Reading& reading) { return quorvexSolverName(reading.quorvex.banner); }
+
+}  // namespace
+
 std::string quorvexSolverName(std::string_view banner) {
     using namespace scan;
     if (banner.size() > 2 && banner[0] == 'c' && banner[1] == ' ') banner.remove_prefix(2);
@@ -63,3 +71,6 @@ std::string quorvexSolverName(std::string_view banner) {
     }
     return solver;
 }
+
+// Any banner: tried last, and takes any line with a colour-coded value.
+extern const FormatEntry quorvexFormat{"", "", recogniseQuorvex, parseQuorvex, keywords, false, solverName};

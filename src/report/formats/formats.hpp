@@ -4,12 +4,36 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "report.hpp"
+#include "run_facts.hpp"
 
-enum class Format { Unknown, Minisat, Glucose, Cadical, Kissat, Picosat, Cryptominisat, Quorvex };
+struct Reading;
+
+// One solver format, defined in its own format_*.cpp; the registry lists them
+// in the order their banners are tried.
+struct FormatEntry {
+    // The solver's name in runs.csv, its version behind it; quorvex-style logs name theirs with solverName.
+    std::string_view name;
+    // What every banner of it opens with (a prefix of what recognise asks), so
+    // that the lines of a log not yet recognised skip most recognisers unasked.
+    std::string_view opening;
+    // Whether a line is its banner (then the version it names, if any, is taken).
+    bool (*recognise)(std::string_view line, Reading& reading);
+    // What one of its lines, after the banner, holds.
+    void (*parse)(std::string_view line, Reading& reading);
+    // Every line recognise or parse can take holds one of these.
+    std::span<const std::string_view> keywords;
+    // The SAT solvers' formats end their run with an answer line; quorvex-style logs need not.
+    bool endsWithAnswer = true;
+    // The solver's name, where name and version do not give it.
+    std::string (*solverName)(const Reading& reading) = nullptr;
+};
+
+// The formats in the order their banners are tried.
+std::span<const FormatEntry* const> formatRegistry();
 
 // runlim's lines, wherever they stand in a log.
 struct RunlimState {
@@ -48,8 +72,7 @@ struct QuorvexState {
 
 // One log's values as its lines are read; finishReading makes them a Run.
 struct Reading {
-    Format format = Format::Unknown;
-    void (*parse)(std::string_view line, Reading& reading) = nullptr;  // the format's line parser, once recognised
+    const FormatEntry* format = nullptr;  // once its banner was recognised
     std::string version;
     RunEnd end;  // answers, errors, limits and signals the lines name
     std::optional<double> time, wall, memoryMb;
@@ -83,24 +106,8 @@ void readLine(std::string_view line, Reading& reading);
 // Fills the run's solver, status and values from what the lines gave.
 void finishReading(const Reading& reading, Run& run);
 
-// Per format: whether a line is the solver's banner (then the version it
-// names, if any, is taken), and what one of its lines holds.
-bool recogniseMinisat(std::string_view line, Reading& reading);
-void parseMinisat(std::string_view line, Reading& reading);
 // The MiniSat-style statistics lines, also glucose's once their "c " is gone.
 void parseMinisatStatistics(std::string_view body, Reading& reading);
-bool recogniseGlucose(std::string_view line, Reading& reading);
-void parseGlucose(std::string_view line, Reading& reading);
-bool recogniseCadical(std::string_view line, Reading& reading);
-void parseCadical(std::string_view line, Reading& reading);
-bool recogniseKissat(std::string_view line, Reading& reading);
-void parseKissat(std::string_view line, Reading& reading);
-bool recognisePicosat(std::string_view line, Reading& reading);
-void parsePicosat(std::string_view line, Reading& reading);
-bool recogniseCryptominisat(std::string_view line, Reading& reading);
-void parseCryptominisat(std::string_view line, Reading& reading);
-bool recogniseQuorvex(std::string_view line, Reading& reading);
-void parseQuorvex(std::string_view line, Reading& reading);
 // Name and version from a quorvex-style log's first line ("c krelvo SAT solver", "c zendrel 2.1").
 std::string quorvexSolverName(std::string_view banner);
 void parseRunlim(std::string_view line, RunlimState& runlim);

@@ -2,11 +2,12 @@
 #include <charconv>
 
 #include "formats.hpp"
+#include "linescan.hpp"
 
 namespace scan {
 
 namespace {
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+using linescan::blank;
 }  // namespace
 
 std::string_view trimBlanks(std::string_view text) {

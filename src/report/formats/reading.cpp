@@ -13,37 +13,11 @@
 
 #include "formats.hpp"
 #include "formula.hpp"
+#include "linescan.hpp"
 
 namespace {
 
-struct FormatEntry {
-    Format format;
-    const char* name;
-    bool (*recognise)(std::string_view, Reading&);
-    void (*parse)(std::string_view, Reading&);
-    // What every banner of it opens with (a prefix of what recognise asks), so
-    // that the lines of a log not yet recognised skip most recognisers unasked.
-    std::string_view opening;
-};
-
-// glucose first: its banner names MiniSAT. quorvex-style last: any colour-coded value.
-constexpr FormatEntry formats[] = {
-    {Format::Glucose, "glucose", recogniseGlucose, parseGlucose, "c T"},
-    {Format::Cadical, "cadical", recogniseCadical, parseCadical, "c C"},
-    {Format::Kissat, "kissat", recogniseKissat, parseKissat, "c K"},
-    {Format::Picosat, "picosat", recognisePicosat, parsePicosat, "c P"},
-    {Format::Cryptominisat, "cryptominisat", recogniseCryptominisat, parseCryptominisat, "c C"},
-    {Format::Minisat, "minisat", recogniseMinisat, parseMinisat, ""},
-    {Format::Quorvex, "", recogniseQuorvex, parseQuorvex, ""},
-};
-
-const FormatEntry* entryOf(Format format) {
-    for (const FormatEntry& entry : formats)
-        if (entry.format == format) return &entry;
-    return nullptr;
-}
-
-bool digit(char c) { return c >= '0' && c <= '9'; }
+using linescan::digit;
 
 std::atomic<bool> modelsWanted{true};
 
@@ -199,10 +173,9 @@ void outsideLine(std::string_view line, Reading& reading) {
 }
 
 void recognise(std::string_view line, Reading& reading) {
-    for (const FormatEntry& entry : formats)
-        if (line.starts_with(entry.opening) && entry.recognise(line, reading)) {
-            reading.format = entry.format;
-            reading.parse = entry.parse;
+    for (const FormatEntry* entry : formatRegistry())
+        if (line.starts_with(entry->opening) && entry->recognise(line, reading)) {
+            reading.format = entry;
             return;
         }
 }
@@ -322,11 +295,11 @@ void readLogLine(std::string_view line, Reading& reading) {
             if (const auto signal = scan::count(line.substr(at + 14))) reading.end.signal = static_cast<int>(*signal);
         }
     }
-    if (!reading.parse) {
+    if (!reading.format) {
         recognise(line, reading);
-        if (!reading.parse) return;
+        if (!reading.format) return;
     }
-    reading.parse(line, reading);
+    reading.format->parse(line, reading);
 }
 
 }  // namespace
@@ -343,10 +316,10 @@ void finishReading(const Reading& whole, Run& run) {
     const Reading& reading = flushed ? *flushed : whole;
     const RunlimState& runlim = reading.runlim;
     const WrapperState& wrapper = reading.wrapper;
-    if (reading.format == Format::Quorvex)
-        run.solver = quorvexSolverName(reading.quorvex.banner);
-    else if (reading.format != Format::Unknown) {
-        run.solver = entryOf(reading.format)->name;
+    if (reading.format && reading.format->solverName)
+        run.solver = reading.format->solverName(reading);
+    else if (reading.format) {
+        run.solver = reading.format->name;
         if (!reading.version.empty()) run.solver += " " + reading.version;
     } else if (!wrapper.program.empty()) {
         const std::size_t slash = wrapper.program.rfind('/');
@@ -360,8 +333,7 @@ void finishReading(const Reading& whole, Run& run) {
     run.end = reading.end;
     run.end.noOutput = !reading.firstLineSeen && !reading.end.answer;
     run.end.empty = !reading.anyLine;
-    // The SAT solvers' formats: each ends its run with an answer line; quorvex-style logs need not.
-    run.end.recognised = reading.format != Format::Unknown && reading.format != Format::Quorvex;
+    run.end.recognised = reading.format && reading.format->endsWithAnswer;
     if (runlim.status) run.end.wrapperLimit = runlim.status;
     if (runlim.started && !runlim.ended) run.end.unfinished = true;
     // runlim's other statuses: "signal(N)", "segmentation fault", "bus error", "execvp failed".

@@ -1,0 +1,205 @@
+// A run's facts as a log states them: its answer, its end, its measures;
+// what the formats and wrappers fill, apart from scoring and the outputs.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <iosfwd>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class Model;  // formula.hpp: a model as a log prints it
+enum class Rule : unsigned char;  // rules.hpp: the rule of the status table that judged a run
+
+enum class Status : unsigned char { Sat, Unsat, Unknown, Timeout, Memout, Error };
+
+// "SAT", "UNSAT", "UNKNOWN", "TIMEOUT", "MEMOUT", "ERROR".
+const char* statusName(Status status);
+inline bool solved(Status status) { return status == Status::Sat || status == Status::Unsat; }
+
+// A text that is nearly always empty, as most of a run's end is: one pointer,
+// and a block of its own only when it holds something.
+class RareText {
+public:
+    RareText() = default;
+    RareText(const char* text) { assign(text); }
+    RareText(std::string_view text) { assign(text); }
+    RareText(const std::string& text) { assign(text); }
+    RareText(std::string&& text) {
+        if (!text.empty()) text_ = std::make_unique<std::string>(std::move(text));
+    }
+    RareText(const RareText& other) { assign(other.view()); }
+    RareText(RareText&&) noexcept = default;
+    RareText& operator=(const RareText& other) {
+        if (this != &other) assign(other.view());
+        return *this;
+    }
+    RareText& operator=(RareText&&) noexcept = default;
+    RareText& operator+=(std::string_view more) {
+        if (!text_) text_ = std::make_unique<std::string>();
+        *text_ += more;
+        if (text_->empty()) text_.reset();
+        return *this;
+    }
+    bool empty() const { return !text_; }
+    std::string_view view() const { return text_ ? std::string_view(*text_) : std::string_view(); }
+    operator std::string_view() const { return view(); }
+    std::string str() const { return std::string(view()); }
+    bool operator==(std::string_view other) const { return view() == other; }
+    bool operator==(const char* other) const { return view() == other; }
+    bool operator==(const RareText& other) const { return view() == other.view(); }
+
+private:
+    void assign(std::string_view text) {
+        if (text.empty())
+            text_.reset();
+        else
+            text_ = std::make_unique<std::string>(text);
+    }
+    std::unique_ptr<std::string> text_;
+};
+inline std::string operator+(std::string text, const RareText& more) {
+    text += more.view();
+    return text;
+}
+
+// A text that many runs share, a solver's name or a reason: one pointer to
+// the text, kept once for the whole program (valid UTF-8 or not, as given).
+class SharedText {
+public:
+    SharedText() = default;
+    SharedText(const char* text) : text_(intern(text)) {}
+    SharedText(std::string_view text) : text_(intern(text)) {}
+    SharedText(const std::string& text) : text_(intern(text)) {}
+    const std::string& str() const { return text_ ? *text_ : none(); }
+    operator const std::string&() const { return str(); }
+    operator std::string_view() const { return str(); }
+    bool empty() const { return !text_; }
+    std::size_t size() const { return str().size(); }
+    void clear() { text_ = nullptr; }
+    SharedText& operator+=(std::string_view more) {
+        std::string text = str();
+        text += more;
+        text_ = intern(text);
+        return *this;
+    }
+    bool operator==(const SharedText& other) const { return text_ == other.text_; }
+    bool operator==(std::string_view other) const { return str() == other; }
+    bool operator==(const char* other) const { return str() == other; }
+    bool operator==(const std::string& other) const { return str() == other; }
+    friend std::string operator+(std::string text, const SharedText& more) { return text += more.str(); }
+    friend std::string operator+(const SharedText& text, std::string_view more) { return std::string(text.str()) += more; }
+    friend std::string operator+(const SharedText& text, const char* more) { return std::string(text.str()) += more; }
+    friend std::string operator+(char first, const SharedText& more) { return std::string(1, first) += more.str(); }
+    friend std::ostream& operator<<(std::ostream& out, const SharedText& text);
+
+private:
+    // The one copy of the text (none for an empty one); safe from any thread.
+    static const std::string* intern(std::string_view text);
+    static const std::string& none();
+    const std::string* text_ = nullptr;
+};
+
+// A number a log may not state, in the room of the number: none is a NaN
+// that no arithmetic and no parse makes, so every value read stays as it is.
+class OptionalDouble {
+public:
+    OptionalDouble() = default;
+    OptionalDouble(std::nullopt_t) {}
+    OptionalDouble(double value) : bits_(std::bit_cast<std::uint64_t>(value)) {}
+    OptionalDouble(const std::optional<double>& value) {
+        if (value) bits_ = std::bit_cast<std::uint64_t>(*value);
+    }
+    bool has_value() const { return bits_ != none; }
+    explicit operator bool() const { return has_value(); }
+    double operator*() const { return std::bit_cast<double>(bits_); }
+    double value_or(double other) const { return has_value() ? **this : other; }
+    void reset() { bits_ = none; }
+    operator std::optional<double>() const { return has_value() ? std::optional<double>(**this) : std::nullopt; }
+    bool operator==(double other) const { return has_value() && **this == other; }
+    bool operator==(const std::optional<double>& other) const {
+        return has_value() == other.has_value() && (!has_value() || **this == *other);
+    }
+    bool operator==(const OptionalDouble& other) const { return *this == std::optional<double>(other); }
+
+private:
+    // A signalling NaN with a payload: arithmetic quiets NaNs, and strtod and from_chars give quiet ones.
+    static constexpr std::uint64_t none = 0x7FF4D1E5C0DE0001ull;
+    std::uint64_t bits_ = none;
+};
+
+// A count a log may not state, in the room of the count: none is the one
+// value no count of a run comes near (the most negative).
+class OptionalCount {
+public:
+    OptionalCount() = default;
+    OptionalCount(std::nullopt_t) {}
+    OptionalCount(long long value) : value_(value) {}
+    OptionalCount(const std::optional<long long>& value) : value_(value.value_or(none)) {}
+    bool has_value() const { return value_ != none; }
+    explicit operator bool() const { return has_value(); }
+    long long operator*() const { return value_; }
+    void reset() { value_ = none; }
+    operator std::optional<long long>() const { return has_value() ? std::optional<long long>(value_) : std::nullopt; }
+    bool operator==(long long other) const { return has_value() && value_ == other; }
+    bool operator==(const std::optional<long long>& other) const { return std::optional<long long>(*this) == other; }
+    bool operator==(const OptionalCount& other) const { return value_ == other.value_; }
+
+private:
+    static constexpr long long none = std::numeric_limits<long long>::min();
+    long long value_ = none;
+};
+
+// How a log says its run ended, before the campaign's limit is applied; the
+// status and its reason are judged from these (scoring).
+struct RunEnd {
+    // Texts first, then the small values, so that a run holds its end in few bytes.
+    RareText wrapper;                 // the wrapper that states wrapperLimit: "runsolver", "runexec"; empty for runlim
+    RareText wrapperFailure;          // another runlim status ("signal(11)", ...)
+    RareText memoryError;             // "std::bad_alloc", "out of memory"
+    RareText crash;                   // a crash message: "segmentation fault", "bus error", "aborted"
+    RareText solverError;             // the solver's own error message: "parse error", "solver error"
+    RareText readError;               // the log could not be read to its end
+    std::optional<int> signal;        // the signal that ended the run, when a line names it (any signal)
+    std::optional<Status> answer;     // the last answer line: SAT, UNSAT, or UNKNOWN for UNKNOWN/INDETERMINATE
+    std::optional<Status> wrapperLimit;  // the wrapper's "out of time" / "out of memory"
+    bool twoAnswers : 1 = false;      // both SAT and UNSAT were answered
+    bool notStarted : 1 = false;      // the solver could not be started
+    bool solverTimeout : 1 = false, solverMemout : 1 = false;  // TIMEOUT / MEMOUT lines
+    bool limitStated : 1 = false;     // the solver says it runs under a time limit
+    bool noOutput : 1 = false, empty : 1 = false;  // no line of the solver's; no line at all
+    bool recognised : 1 = false;      // a SAT solver's banner was recognised (one that ends with an answer line)
+    bool unfinished : 1 = false;      // a wrapper's opening lines without its end lines
+    bool lineCut : 1 = false;         // a line was longer than the reader keeps, and cut
+};
+
+// One log, as runs.csv writes it. A value the log does not state stays empty.
+struct Run {
+    std::string instance;  // file name less a first "result_"/"simp_" and a final ".txt"/".log"/".out"
+    SharedText solver;     // name, and version where the log prints one; empty when not recognised
+    OptionalDouble time;      // CPU seconds: runlim's when present, else the solver's own
+    OptionalDouble wall;      // wall-clock seconds
+    OptionalDouble memoryMb;  // peak memory in MB
+    OptionalCount conflicts, decisions, propagations;
+    OptionalDouble printedLimit;  // a time limit the log states (runlim's, or the solver's own)
+    std::string log;                     // path relative to the campaign directory (valid UTF-8)
+    RareText logBytes;                   // the same path as its bytes, where they are not valid UTF-8
+    SharedText family;   // the first directory under the campaign directory on the log's path; empty at its top
+    SharedText reason;   // why the run got its status, when that is not its answer line
+    RunEnd end;
+    // Its "v" lines; kept only for a SAT run while formulas are to be checked, else none.
+    std::shared_ptr<const Model> model;
+    RareText modelCheck;  // VERIFIED, WRONG, MISSING; empty when no formula checked it or the answer is not SAT
+    Status status = Status::Unknown;
+    Rule rule{};  // the rule that gave the status; none (0) until judged
+    enum class Check : unsigned char { None, Ok, Wrong } check = Check::None;  // what the model or the metadata says of the answer
+
+    // The answer the log claims, for disagreements: a late answer is still a claim.
+    std::optional<Status> claim() const {
+        if (end.twoAnswers || !end.answer || !solved(*end.answer)) return std::nullopt;
+        return end.answer;
+    }
+};
