@@ -3,13 +3,13 @@
 #include "page.hpp"
 
 #include "archive.hpp"
+#include "json.hpp"
 #include "output.hpp"
 #include "summary.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,21 +29,6 @@ extern const char kPageCss[];
 namespace {
 
 namespace fs = std::filesystem;
-
-// Length of the valid UTF-8 sequence at s[i], or 0.
-std::size_t utf8Length(std::string_view s, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = byte(i);
-    std::size_t n = c < 0x80 ? 1 : c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((byte(i + k) & 0xc0) != 0x80) return 0;
-    // Overlong forms, surrogates and code points past U+10FFFF.
-    if ((c == 0xe0 && byte(i + 1) < 0xa0) || (c == 0xed && byte(i + 1) >= 0xa0) || (c == 0xf0 && byte(i + 1) < 0x90) ||
-        (c == 0xf4 && byte(i + 1) >= 0x90))
-        return 0;
-    return n;
-}
 
 // Text and attribute values alike; bytes that are not UTF-8, and controls
 // HTML does not allow, become U+FFFD.
@@ -125,32 +110,6 @@ std::string readFile(const std::string& path) {
     return out.str();
 }
 
-
-// A JSON string that is safe inside a script element: "<" never appears, so
-// neither "</script" nor "<!--" can end or change it.
-std::string jsonString(std::string_view s) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += s[i++];
-        } else if (c < 0x20 || c == '<' || c == 0x7f) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\u%04x", c);
-            out += code;
-            ++i;
-        } else if (const std::size_t n = utf8Length(s, i); n == 0) {
-            out += "\xEF\xBF\xBD";  // not UTF-8: U+FFFD, as in the page's text
-            ++i;
-        } else {
-            out.append(s, i, n);
-            i += n;
-        }
-    }
-    return out + "\"";
-}
-
 // Percent-encodes a path for a URL; '/' stays a separator.
 std::string urlPath(std::string_view path) {
     static const char hex[] = "0123456789ABCDEF";
@@ -216,48 +175,32 @@ std::string pageData(const Report& report) {
     const std::size_t campaigns = report.campaigns.size();
     std::string out;
     out.reserve(64 * report.instances.size() * (campaigns + 1) + 4096);
-    out += "{\"limit\":";
-    out += report.limit ? nineDigits(*report.limit) : "null";
-    out += ",\"statuses\":[\"SAT\",\"UNSAT\",\"UNKNOWN\",\"TIMEOUT\",\"MEMOUT\",\"ERROR\"],\"campaigns\":[";
+    JsonWriter json(out);
+    json.object().key("limit").number(report.limit).key("statuses").array();
+    for (const char* status : {"SAT", "UNSAT", "UNKNOWN", "TIMEOUT", "MEMOUT", "ERROR"}) json.string(status);
+    json.end().key("campaigns").array();
     for (std::size_t c = 0; c < campaigns; ++c) {
         const LogLinks links = logLinks(report.campaigns[c], report.folder);
-        out += c ? ",{\"label\":" : "{\"label\":";
-        out += jsonString(report.campaigns[c].label);
-        out += ",\"base\":";
-        out += links.base.empty() ? std::string("null") : jsonString(links.base);
-        if (!links.archive.empty()) {
-            out += ",\"archive\":";
-            out += jsonString(links.archive);
-        }
+        json.object().key("label").string(report.campaigns[c].label).key("base");
+        links.base.empty() ? json.null() : json.string(links.base);
+        if (!links.archive.empty()) json.key("archive").string(links.archive);
         // By the instance's index, so that the page finds a run's from its row.
         if (!links.bytes.empty()) {
-            out += ",\"hrefs\":{";
-            bool first = true;
+            json.key("hrefs").object();
             for (std::size_t i = 0; i < report.instances.size(); ++i) {
                 const InstanceRow& row = report.instances[i];
                 const auto at = c < row.byCampaign.size() ? links.bytes.find(row.byCampaign[c]) : links.bytes.end();
-                if (at == links.bytes.end()) continue;
-                out += first ? "\"" : ",\"";
-                out += std::to_string(i);
-                out += "\":";
-                out += jsonString(at->second);
-                first = false;
+                if (at != links.bytes.end()) json.key(std::to_string(i)).string(at->second);
             }
-            out += "}";
+            json.end();
         }
-        out += "}";
+        json.end();
     }
-    out += "],\"solved\":[";
-    for (std::size_t c = 0; c < campaigns && c < report.summary.size(); ++c) {
-        out += c ? "," : "";
-        out += std::to_string(report.summary[c].solved);
-    }
-    out += "],\"instances\":[";
-    for (std::size_t i = 0; i < report.instances.size(); ++i) {
-        out += i ? "," : "";
-        out += jsonString(report.instances[i].instance);
-    }
-    out += "]";
+    json.end().key("solved").array();
+    for (std::size_t c = 0; c < campaigns && c < report.summary.size(); ++c) json.integer(report.summary[c].solved);
+    json.end().key("instances").array();
+    for (const InstanceRow& row : report.instances) json.string(row.instance);
+    json.end();
 
     // Families in name order; the page's filter and table refer to them by index.
     std::map<std::string, int> families;
@@ -268,7 +211,7 @@ std::string pageData(const Report& report) {
             families.emplace(row.family.str(), 0);
             anyFamily = true;
         }
-    out += ",\"families\":[";
+    json.key("families").array();
     if (anyFamily) {
         // Instances at a campaign's top level form a family of their own, only when there are some.
         for (const InstanceRow& row : report.instances)
@@ -278,18 +221,14 @@ std::string pageData(const Report& report) {
             }
         int index = 0;
         for (auto& [name, at] : families) {
-            out += index ? "," : "";
-            out += jsonString(name);
+            json.string(name);
             at = index++;
         }
     }
-    out += "],\"family\":[";
+    json.end().key("family").array();
     if (anyFamily)
-        for (std::size_t i = 0; i < report.instances.size(); ++i) {
-            out += i ? "," : "";
-            out += std::to_string(families[report.instances[i].family.str()]);
-        }
-    out += "]";
+        for (const InstanceRow& row : report.instances) json.integer(families[row.family.str()]);
+    json.end();
 
     // By the one copy each shared text has: no text is compared. The empty one is 0.
     std::unordered_map<const std::string*, int> solvers, reasons;
@@ -301,65 +240,50 @@ std::string pageData(const Report& report) {
         if (added) names.push_back(text.str());
         return at->second;
     };
-    // The formulas' hashes, and per run 1 for a checked answer, 2 for a wrong one: only once something was checked.
-    out += ",\"hash\":[";
-    if (report.checked)
-        for (std::size_t i = 0; i < report.instances.size(); ++i) {
-            const auto at = report.checks.find(report.instances[i].instance);
-            out += i ? "," : "";
-            out += jsonString(at == report.checks.end() ? std::string() : at->second.hash);
-        }
-    out += "],\"check\":[";
-    if (report.checked)
-        for (std::size_t c = 0; c < campaigns; ++c) {
-            out += c ? ",[" : "[";
-            for (std::size_t i = 0; i < report.instances.size(); ++i) {
-                const InstanceRow& row = report.instances[i];
-                const Run* run = c < row.byCampaign.size() ? row.byCampaign[c] : nullptr;
-                out += i ? "," : "";
-                out += run && run->check == Run::Check::Ok ? '1' : run && run->check == Run::Check::Wrong ? '2' : '0';
-            }
-            out += "]";
-        }
-    out += "]";
-
-    // A column per field, each with a list per campaign, written one after the other
-    // straight into the data: no column is held apart from it.
     const auto runAt = [&report](std::size_t c, std::size_t i) -> const Run* {
         const InstanceRow& row = report.instances[i];
         return c < row.byCampaign.size() ? row.byCampaign[c] : nullptr;
     };
-    const auto column = [&](const char* name, const auto& cell) {
-        out += ",\"";
-        out += name;
-        out += "\":[";
+    // The formulas' hashes, and per run 1 for a checked answer, 2 for a wrong one: only once something was checked.
+    json.key("hash").array();
+    if (report.checked)
+        for (const InstanceRow& row : report.instances) {
+            const auto at = report.checks.find(row.instance);
+            json.string(at == report.checks.end() ? std::string_view() : std::string_view(at->second.hash));
+        }
+    json.end().key("check").array();
+    if (report.checked)
         for (std::size_t c = 0; c < campaigns; ++c) {
-            out += c ? ",[" : "[";
+            json.array();
             for (std::size_t i = 0; i < report.instances.size(); ++i) {
-                if (i) out += ',';
-                cell(runAt(c, i));
+                const Run* run = runAt(c, i);
+                json.integer(run && run->check == Run::Check::Ok ? 1 : run && run->check == Run::Check::Wrong ? 2 : 0);
             }
-            out += "]";
+            json.end();
         }
-        out += "]";
-    };
-    column("time", [&](const Run* run) { out += run && run->time ? nineDigits(*run->time) : "null"; });
-    column("status", [&](const Run* run) { out += std::to_string(run ? statusCode(run->status) : -1); });
-    column("log", [&](const Run* run) { out += run ? jsonString(run->log) : std::string("\"\""); });
-    column("solver", [&](const Run* run) { out += std::to_string(run ? indexOf(solvers, solverNames, run->solver) : 0); });
-    column("reason", [&](const Run* run) { out += std::to_string(run ? indexOf(reasons, reasonTexts, run->reason) : 0); });
-    auto list = [&out](const std::vector<std::string>& names) {
-        out += "[";
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            out += i ? "," : "";
-            out += jsonString(names[i]);
+    json.end();
+
+    // A column per field, each with a list per campaign, written one after the other
+    // straight into the data: no column is held apart from it.
+    const auto column = [&](const char* name, const auto& cell) {
+        json.key(name).array();
+        for (std::size_t c = 0; c < campaigns; ++c) {
+            json.array();
+            for (std::size_t i = 0; i < report.instances.size(); ++i) cell(runAt(c, i));
+            json.end();
         }
-        out += "]";
+        json.end();
     };
-    out += ",\"solvers\":";
-    list(solverNames);
-    out += ",\"reasons\":";
-    list(reasonTexts);
+    column("time", [&](const Run* run) { run && run->time ? json.number(*run->time) : json.null(); });
+    column("status", [&](const Run* run) { json.integer(run ? statusCode(run->status) : -1); });
+    column("log", [&](const Run* run) { json.string(run ? std::string_view(run->log) : std::string_view()); });
+    column("solver", [&](const Run* run) { json.integer(run ? indexOf(solvers, solverNames, run->solver) : 0); });
+    column("reason", [&](const Run* run) { json.integer(run ? indexOf(reasons, reasonTexts, run->reason) : 0); });
+    for (const auto& [name, texts] : {std::pair{"solvers", &solverNames}, {"reasons", &reasonTexts}}) {
+        json.key(name).array();
+        for (const std::string& text : *texts) json.string(text);
+        json.end();
+    }
 
     // The virtual best solver: its solving run's campaign, else the status of
     // the run that counts for it; and which answers were claimed.
@@ -386,16 +310,11 @@ std::string pageData(const Report& report) {
         return best;
     };
     for (const auto& [name, field] : {std::pair{"best", &Best::campaign}, {"vbsStatus", &Best::status}, {"claims", &Best::claimed}}) {
-        out += ",\"";
-        out += name;
-        out += "\":[";
-        for (std::size_t i = 0; i < report.instances.size(); ++i) {
-            if (i) out += ',';
-            out += std::to_string(bestOf(report.instances[i]).*field);
-        }
-        out += "]";
+        json.key(name).array();
+        for (const InstanceRow& row : report.instances) json.integer(bestOf(row).*field);
+        json.end();
     }
-    out += "}";
+    json.end();
     return out;
 }
 
