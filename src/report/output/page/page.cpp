@@ -522,7 +522,8 @@ bool fill(std::string_view frame, std::initializer_list<Placeholder> values, con
 // The template as embedded, less the comment it opens with for its readers.
 std::string_view frame() {
     std::string_view html = kPageHtml;
-    if (html.starts_with("<!--")) html.remove_prefix(html.find("-->\n") + 4);
+    if (const std::size_t end = html.find("-->\n"); html.starts_with("<!--") && end != std::string_view::npos)
+        html.remove_prefix(end + 4);
     return html;
 }
 
