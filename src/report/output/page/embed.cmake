@@ -1,9 +1,9 @@
 # Writes OUT, a C++ source defining NAME as the text of each INPUT file, so
-# that the page carries its scripts and styles without anything beside it.
-# usage: cmake -DOUT=file.cpp -DNAMES=a,b -DINPUTS=x.js,y.css -P embed.cmake
+# that the page carries its frame, scripts and styles without anything beside it.
+# usage: cmake -DOUT=file.cpp -DNAMES=a,b,c -DINPUTS=x.js,y.css,z.html -P embed.cmake
 string(REPLACE "," ";" NAMES "${NAMES}")
 string(REPLACE "," ";" INPUTS "${INPUTS}")
-set(code "// Made at build time from the page's scripts and styles; edit those, not this.\n")
+set(code "// Made at build time from the page's template, scripts and styles; edit those, not this.\n")
 list(LENGTH NAMES count)
 math(EXPR last "${count} - 1")
 foreach(i RANGE ${last})

@@ -3,15 +3,16 @@
 #include "page.hpp"
 
 #include "archive.hpp"
+#include "json.hpp"
 #include "output.hpp"
 #include "summary.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string_view>
@@ -21,7 +22,8 @@
 #define QUORVEX_VERSION "dev"
 #endif
 
-// Made at build time from page/page.js, page/page.css and Debian's Chart.js.
+// Made at build time from page/page.html, page/page.js, page/page.css and Debian's Chart.js.
+extern const char kPageHtml[];
 extern const char kChartJs[];
 extern const char kPageJs[];
 extern const char kPageCss[];
@@ -29,21 +31,6 @@ extern const char kPageCss[];
 namespace {
 
 namespace fs = std::filesystem;
-
-// Length of the valid UTF-8 sequence at s[i], or 0.
-std::size_t utf8Length(std::string_view s, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = byte(i);
-    std::size_t n = c < 0x80 ? 1 : c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((byte(i + k) & 0xc0) != 0x80) return 0;
-    // Overlong forms, surrogates and code points past U+10FFFF.
-    if ((c == 0xe0 && byte(i + 1) < 0xa0) || (c == 0xed && byte(i + 1) >= 0xa0) || (c == 0xf0 && byte(i + 1) < 0x90) ||
-        (c == 0xf4 && byte(i + 1) >= 0x90))
-        return 0;
-    return n;
-}
 
 // Text and attribute values alike; bytes that are not UTF-8, and controls
 // HTML does not allow, become U+FFFD.
@@ -125,32 +112,6 @@ std::string readFile(const std::string& path) {
     return out.str();
 }
 
-
-// A JSON string that is safe inside a script element: "<" never appears, so
-// neither "</script" nor "<!--" can end or change it.
-std::string jsonString(std::string_view s) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += s[i++];
-        } else if (c < 0x20 || c == '<' || c == 0x7f) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\u%04x", c);
-            out += code;
-            ++i;
-        } else if (const std::size_t n = utf8Length(s, i); n == 0) {
-            out += "\xEF\xBF\xBD";  // not UTF-8: U+FFFD, as in the page's text
-            ++i;
-        } else {
-            out.append(s, i, n);
-            i += n;
-        }
-    }
-    return out + "\"";
-}
-
 // Percent-encodes a path for a URL; '/' stays a separator.
 std::string urlPath(std::string_view path) {
     static const char hex[] = "0123456789ABCDEF";
@@ -216,48 +177,32 @@ std::string pageData(const Report& report) {
     const std::size_t campaigns = report.campaigns.size();
     std::string out;
     out.reserve(64 * report.instances.size() * (campaigns + 1) + 4096);
-    out += "{\"limit\":";
-    out += report.limit ? nineDigits(*report.limit) : "null";
-    out += ",\"statuses\":[\"SAT\",\"UNSAT\",\"UNKNOWN\",\"TIMEOUT\",\"MEMOUT\",\"ERROR\"],\"campaigns\":[";
+    JsonWriter json(out);
+    json.object().key("limit").number(report.limit).key("statuses").array();
+    for (const char* status : {"SAT", "UNSAT", "UNKNOWN", "TIMEOUT", "MEMOUT", "ERROR"}) json.string(status);
+    json.end().key("campaigns").array();
     for (std::size_t c = 0; c < campaigns; ++c) {
         const LogLinks links = logLinks(report.campaigns[c], report.folder);
-        out += c ? ",{\"label\":" : "{\"label\":";
-        out += jsonString(report.campaigns[c].label);
-        out += ",\"base\":";
-        out += links.base.empty() ? std::string("null") : jsonString(links.base);
-        if (!links.archive.empty()) {
-            out += ",\"archive\":";
-            out += jsonString(links.archive);
-        }
+        json.object().key("label").string(report.campaigns[c].label).key("base");
+        links.base.empty() ? json.null() : json.string(links.base);
+        if (!links.archive.empty()) json.key("archive").string(links.archive);
         // By the instance's index, so that the page finds a run's from its row.
         if (!links.bytes.empty()) {
-            out += ",\"hrefs\":{";
-            bool first = true;
+            json.key("hrefs").object();
             for (std::size_t i = 0; i < report.instances.size(); ++i) {
                 const InstanceRow& row = report.instances[i];
                 const auto at = c < row.byCampaign.size() ? links.bytes.find(row.byCampaign[c]) : links.bytes.end();
-                if (at == links.bytes.end()) continue;
-                out += first ? "\"" : ",\"";
-                out += std::to_string(i);
-                out += "\":";
-                out += jsonString(at->second);
-                first = false;
+                if (at != links.bytes.end()) json.key(std::to_string(i)).string(at->second);
             }
-            out += "}";
+            json.end();
         }
-        out += "}";
+        json.end();
     }
-    out += "],\"solved\":[";
-    for (std::size_t c = 0; c < campaigns && c < report.summary.size(); ++c) {
-        out += c ? "," : "";
-        out += std::to_string(report.summary[c].solved);
-    }
-    out += "],\"instances\":[";
-    for (std::size_t i = 0; i < report.instances.size(); ++i) {
-        out += i ? "," : "";
-        out += jsonString(report.instances[i].instance);
-    }
-    out += "]";
+    json.end().key("solved").array();
+    for (std::size_t c = 0; c < campaigns && c < report.summary.size(); ++c) json.integer(report.summary[c].solved);
+    json.end().key("instances").array();
+    for (const InstanceRow& row : report.instances) json.string(row.instance);
+    json.end();
 
     // Families in name order; the page's filter and table refer to them by index.
     std::map<std::string, int> families;
@@ -268,7 +213,7 @@ std::string pageData(const Report& report) {
             families.emplace(row.family.str(), 0);
             anyFamily = true;
         }
-    out += ",\"families\":[";
+    json.key("families").array();
     if (anyFamily) {
         // Instances at a campaign's top level form a family of their own, only when there are some.
         for (const InstanceRow& row : report.instances)
@@ -278,18 +223,14 @@ std::string pageData(const Report& report) {
             }
         int index = 0;
         for (auto& [name, at] : families) {
-            out += index ? "," : "";
-            out += jsonString(name);
+            json.string(name);
             at = index++;
         }
     }
-    out += "],\"family\":[";
+    json.end().key("family").array();
     if (anyFamily)
-        for (std::size_t i = 0; i < report.instances.size(); ++i) {
-            out += i ? "," : "";
-            out += std::to_string(families[report.instances[i].family.str()]);
-        }
-    out += "]";
+        for (const InstanceRow& row : report.instances) json.integer(families[row.family.str()]);
+    json.end();
 
     // By the one copy each shared text has: no text is compared. The empty one is 0.
     std::unordered_map<const std::string*, int> solvers, reasons;
@@ -301,65 +242,50 @@ std::string pageData(const Report& report) {
         if (added) names.push_back(text.str());
         return at->second;
     };
-    // The formulas' hashes, and per run 1 for a checked answer, 2 for a wrong one: only once something was checked.
-    out += ",\"hash\":[";
-    if (report.checked)
-        for (std::size_t i = 0; i < report.instances.size(); ++i) {
-            const auto at = report.checks.find(report.instances[i].instance);
-            out += i ? "," : "";
-            out += jsonString(at == report.checks.end() ? std::string() : at->second.hash);
-        }
-    out += "],\"check\":[";
-    if (report.checked)
-        for (std::size_t c = 0; c < campaigns; ++c) {
-            out += c ? ",[" : "[";
-            for (std::size_t i = 0; i < report.instances.size(); ++i) {
-                const InstanceRow& row = report.instances[i];
-                const Run* run = c < row.byCampaign.size() ? row.byCampaign[c] : nullptr;
-                out += i ? "," : "";
-                out += run && run->check == Run::Check::Ok ? '1' : run && run->check == Run::Check::Wrong ? '2' : '0';
-            }
-            out += "]";
-        }
-    out += "]";
-
-    // A column per field, each with a list per campaign, written one after the other
-    // straight into the data: no column is held apart from it.
     const auto runAt = [&report](std::size_t c, std::size_t i) -> const Run* {
         const InstanceRow& row = report.instances[i];
         return c < row.byCampaign.size() ? row.byCampaign[c] : nullptr;
     };
-    const auto column = [&](const char* name, const auto& cell) {
-        out += ",\"";
-        out += name;
-        out += "\":[";
+    // The formulas' hashes, and per run 1 for a checked answer, 2 for a wrong one: only once something was checked.
+    json.key("hash").array();
+    if (report.checked)
+        for (const InstanceRow& row : report.instances) {
+            const auto at = report.checks.find(row.instance);
+            json.string(at == report.checks.end() ? std::string_view() : std::string_view(at->second.hash));
+        }
+    json.end().key("check").array();
+    if (report.checked)
         for (std::size_t c = 0; c < campaigns; ++c) {
-            out += c ? ",[" : "[";
+            json.array();
             for (std::size_t i = 0; i < report.instances.size(); ++i) {
-                if (i) out += ',';
-                cell(runAt(c, i));
+                const Run* run = runAt(c, i);
+                json.integer(run && run->check == Run::Check::Ok ? 1 : run && run->check == Run::Check::Wrong ? 2 : 0);
             }
-            out += "]";
+            json.end();
         }
-        out += "]";
-    };
-    column("time", [&](const Run* run) { out += run && run->time ? nineDigits(*run->time) : "null"; });
-    column("status", [&](const Run* run) { out += std::to_string(run ? statusCode(run->status) : -1); });
-    column("log", [&](const Run* run) { out += run ? jsonString(run->log) : std::string("\"\""); });
-    column("solver", [&](const Run* run) { out += std::to_string(run ? indexOf(solvers, solverNames, run->solver) : 0); });
-    column("reason", [&](const Run* run) { out += std::to_string(run ? indexOf(reasons, reasonTexts, run->reason) : 0); });
-    auto list = [&out](const std::vector<std::string>& names) {
-        out += "[";
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            out += i ? "," : "";
-            out += jsonString(names[i]);
+    json.end();
+
+    // A column per field, each with a list per campaign, written one after the other
+    // straight into the data: no column is held apart from it.
+    const auto column = [&](const char* name, const auto& cell) {
+        json.key(name).array();
+        for (std::size_t c = 0; c < campaigns; ++c) {
+            json.array();
+            for (std::size_t i = 0; i < report.instances.size(); ++i) cell(runAt(c, i));
+            json.end();
         }
-        out += "]";
+        json.end();
     };
-    out += ",\"solvers\":";
-    list(solverNames);
-    out += ",\"reasons\":";
-    list(reasonTexts);
+    column("time", [&](const Run* run) { run && run->time ? json.number(*run->time) : json.null(); });
+    column("status", [&](const Run* run) { json.integer(run ? statusCode(run->status) : -1); });
+    column("log", [&](const Run* run) { json.string(run ? std::string_view(run->log) : std::string_view()); });
+    column("solver", [&](const Run* run) { json.integer(run ? indexOf(solvers, solverNames, run->solver) : 0); });
+    column("reason", [&](const Run* run) { json.integer(run ? indexOf(reasons, reasonTexts, run->reason) : 0); });
+    for (const auto& [name, texts] : {std::pair{"solvers", &solverNames}, {"reasons", &reasonTexts}}) {
+        json.key(name).array();
+        for (const std::string& text : *texts) json.string(text);
+        json.end();
+    }
 
     // The virtual best solver: its solving run's campaign, else the status of
     // the run that counts for it; and which answers were claimed.
@@ -386,30 +312,21 @@ std::string pageData(const Report& report) {
         return best;
     };
     for (const auto& [name, field] : {std::pair{"best", &Best::campaign}, {"vbsStatus", &Best::status}, {"claims", &Best::claimed}}) {
-        out += ",\"";
-        out += name;
-        out += "\":[";
-        for (std::size_t i = 0; i < report.instances.size(); ++i) {
-            if (i) out += ',';
-            out += std::to_string(bestOf(report.instances[i]).*field);
-        }
-        out += "]";
+        json.key(name).array();
+        for (const InstanceRow& row : report.instances) json.integer(bestOf(row).*field);
+        json.end();
     }
-    out += "}";
+    json.end();
     return out;
 }
 
-void summary(std::ostringstream& html, const Report& report) {
+// The summary table's rows, VBS last as the report has it.
+std::string summaryRows(const Report& report) {
     int most = -1;
     for (const SummaryRow& row : report.summary)
         if (!row.vbs || report.summary.size() == 1) most = std::max(most, row.solved);
-    html << "<section id=\"summary\">\n<h2>Summary</h2>\n<div class=\"scroll\"><table class=\"summary sortable-table\" "
-            "id=\"summary-table\">\n<thead><tr>"
-         << "<th>Campaign</th><th>Instances</th><th>Solved</th><th>SAT</th><th>UNSAT</th><th>Unknown</th><th>Timeout</th>"
-         << "<th>Memout</th><th>Error</th><th>Missing</th><th>PAR-2 (s)</th><th>Time solved (s)</th><th>Unique</th><th>Disagreements</th><th>Wrong</th>"
-         << "</tr></thead>\n<tbody>\n";
-    for (std::size_t i = 0; i < report.summary.size(); ++i) {
-        const SummaryRow& row = report.summary[i];
+    std::ostringstream html;
+    for (const SummaryRow& row : report.summary) {
         const bool vbs = row.vbs;
         html << "<tr" << (vbs ? " class=\"vbs\"" : "") << "><td class=\"text\">" << esc(row.campaign) << "</td><td>"
              << row.instances << "</td><td" << (!vbs && row.solved == most ? " class=\"top\"" : "") << ">" << row.solved
@@ -422,12 +339,12 @@ void summary(std::ostringstream& html, const Report& report) {
              << (row.wrong > 0 ? " class=\"alert\" title=\"answers a model or the metadata disproves\"" : "") << ">"
              << row.wrong << "</td></tr>\n";
     }
-    html << "</tbody></table></div>\n";
-    html << "<p class=\"note\">PAR-2: time solved plus twice the limit per unsolved or missing instance; a run over "
-            "the limit is a timeout, whatever it answered. Missing: instances other campaigns have a log of and this one "
-            "has not. Unique: instances no other campaign solves. VBS: the virtual best solver, the fastest timed solving "
-            "run per instance. Wrong: answers a verified model, its formula or the metadata disproves; they count as unsolved. "
-            "Click a heading to sort.</p>\n";
+    return html.str();
+}
+
+// Why a campaign's PAR-2 and time solved are empty, where they are.
+std::string untimedNotes(const Report& report) {
+    std::ostringstream html;
     for (const SummaryRow& row : report.summary)
         if (row.untimed > 0)
             html << "<p class=\"note warn\">" << esc(row.campaign) << ": PAR-2 and time solved are left empty, as "
@@ -435,17 +352,22 @@ void summary(std::ostringstream& html, const Report& report) {
                                         ? (row.untimed == 1 ? " instance is solved only by runs" : " instances are solved only by runs")
                                         : (row.untimed == 1 ? " solved run" : " solved runs"))
                  << " without a stated time.</p>\n";
-    html << "<div class=\"scroll\"><table class=\"campaigns\">\n<thead><tr><th>Campaign</th><th class=\"text\">Directory</th>"
-            "<th>Logs</th><th>Limit (s)</th></tr></thead>\n<tbody>\n";
+    return html.str();
+}
+
+std::string campaignRows(const Report& report) {
+    std::ostringstream html;
     for (const Campaign& campaign : report.campaigns)
         html << "<tr><td class=\"text\">" << esc(campaign.label) << "</td><td class=\"text\">" << esc(campaign.directory)
              << "</td><td>" << campaign.runs.size() << "</td><td>"
              << (campaign.limit ? nineDigits(*campaign.limit) : "&mdash;") << "</td></tr>\n";
-    html << "</tbody></table></div>\n</section>\n";
+    return html.str();
 }
 
-void families(std::ostringstream& html, const Report& report) {
-    if (report.families.empty()) return;
+// The whole section, only when there are families: its columns are the campaigns'.
+std::string familiesSection(const Report& report) {
+    if (report.families.empty()) return {};
+    std::ostringstream html;
     html << "<section id=\"families\">\n<h2>Families</h2>\n<p class=\"note\">Solved instances and PAR-2 (s) per family "
             "and campaign, by the summary's rules. Click a heading to sort.</p>\n"
          << "<div class=\"scroll\"><table class=\"families sortable-table\" id=\"families-table\">\n<thead><tr>"
@@ -472,6 +394,7 @@ void families(std::ostringstream& html, const Report& report) {
         html << "</tr>\n";
     }
     html << "</tbody></table></div>\n</section>\n";
+    return html.str();
 }
 
 std::string figcaption(const std::string& file) {
@@ -488,62 +411,46 @@ std::string inlined(const std::string& dir, const std::string& file, std::size_t
     return svg.empty() ? "<p class=\"note\">" + esc(file) + " could not be read.</p>\n" : svg + "\n";
 }
 
-void plots(std::ostringstream& html, const Report& report, const std::vector<std::string>& svgFiles,
-           const std::string& dir, const std::string& failure) {
-    html << "<section id=\"plots\">\n<h2>Plots</h2>\n";
-    // The usual cause, told with its fix.
+// Why the static plots are missing, when they are; the usual cause told with its fix.
+std::string plotNote(const std::vector<std::string>& svgFiles, const std::string& failure) {
     if (failure.find("gnuplot not found") != std::string::npos)
-        html << "<p class=\"note\">The static plots were not drawn: gnuplot, which draws them, was not found on PATH. "
-                "Install it (on Debian or Ubuntu: <code>apt install gnuplot-nox</code>) and run quorvex-report again.</p>\n";
-    else if (!failure.empty())
-        html << "<p class=\"note\">" << (svgFiles.empty() ? "The static plots were not drawn: " : "Not every static plot was drawn: ")
-             << esc(failure) << "</p>\n";
-    else if (svgFiles.empty())
-        html << "<p class=\"note\">No static plots were drawn.</p>\n";
-
-    html << "<h3>Cactus plot</h3>\n<p class=\"note js-only\">Instances solved within a CPU time, per campaign and the "
-            "VBS. Click a legend entry to hide or show its line.</p>\n"
-         << "<div class=\"controls js-only\"><label><input type=\"checkbox\" id=\"cactus-log\" checked> logarithmic time "
-            "axis</label></div>\n<div class=\"chart js-only\"><canvas id=\"cactus-chart\" role=\"img\" "
-            "aria-label=\"cactus plot\"></canvas></div>\n";
-    std::vector<std::size_t> scatters;
-    for (std::size_t i = 0; i < svgFiles.size(); ++i) {
-        if (svgFiles[i].rfind("cactus", 0) == 0)
-            html << "<figure class=\"wide\">\n<noscript>" << inlined(dir, svgFiles[i], i) << "</noscript>\n"
-                 << figcaption(svgFiles[i]) << "</figure>\n";
-        else
-            scatters.push_back(i);
-    }
-
-    html << "<h3>Scatter plot</h3>\n<div class=\"controls js-only\"><label>across <select id=\"scatter-x\"></select></label>"
-            "<label>up <select id=\"scatter-y\"></select></label></div>\n"
-         << "<div class=\"chart square js-only\"><canvas id=\"scatter-chart\" role=\"img\" aria-label=\"scatter plot\">"
-            "</canvas></div>\n<p class=\"note js-only\" id=\"scatter-note\"></p>\n<p class=\"js-only\" id=\"scatter-point\">"
-            "</p>\n";
-    if (!scatters.empty()) {
-        html << "<div class=\"plots\">\n";
-        for (const std::size_t i : scatters)
-            html << "<figure>\n<noscript>" << inlined(dir, svgFiles[i], i) << "</noscript>\n" << figcaption(svgFiles[i])
-                 << "</figure>\n";
-        html << "</div>\n";
-    } else if (report.campaigns.size() > 4) {
-        html << "<p class=\"note\">With more than 4 campaigns, static scatter plots are drawn only for the pairs asked "
-                "with --scatter.</p>\n";
-    }
-    html << "</section>\n";
+        return "<p class=\"note\">The static plots were not drawn: gnuplot, which draws them, was not found on PATH. "
+               "Install it (on Debian or Ubuntu: <code>apt install gnuplot-nox</code>) and run quorvex-report again.</p>\n";
+    if (!failure.empty())
+        return std::string("<p class=\"note\">") +
+               (svgFiles.empty() ? "The static plots were not drawn: " : "Not every static plot was drawn: ") +
+               esc(failure) + "</p>\n";
+    return svgFiles.empty() ? "<p class=\"note\">No static plots were drawn.</p>\n" : "";
 }
 
-void disagreements(std::ostringstream& html, const Report& report) {
-    html << "<section id=\"disagreements\">\n<h2>Disagreements</h2>\n";
-    if (report.disagreements.empty()) {
-        html << "<p class=\"note\">No instance is SAT in one campaign and UNSAT in another.</p>\n</section>\n";
-        return;
+// The static plots for pages without scripts: the cactus ones wide, the scatter ones side by side.
+std::string figures(const Report& report, const std::vector<std::string>& svgFiles, const std::string& dir,
+                    bool cactus) {
+    std::ostringstream html;
+    bool any = false;
+    for (std::size_t i = 0; i < svgFiles.size(); ++i) {
+        if ((svgFiles[i].rfind("cactus", 0) == 0) != cactus) continue;
+        if (!cactus && !any) html << "<div class=\"plots\">\n";
+        any = true;
+        html << (cactus ? "<figure class=\"wide\">\n<noscript>" : "<figure>\n<noscript>") << inlined(dir, svgFiles[i], i)
+             << "</noscript>\n" << figcaption(svgFiles[i]) << "</figure>\n";
     }
+    if (!cactus && any)
+        html << "</div>\n";
+    else if (!cactus && report.campaigns.size() > 4)
+        html << "<p class=\"note\">With more than 4 campaigns, static scatter plots are drawn only for the pairs asked "
+                "with --scatter.</p>\n";
+    return html.str();
+}
+
+std::string disagreements(const Report& report) {
+    if (report.disagreements.empty()) return "<p class=\"note\">No instance is SAT in one campaign and UNSAT in another.</p>\n";
     auto list = [](const std::vector<std::string>& labels) {
         std::string out;
         for (const std::string& label : labels) out += (out.empty() ? "" : ", ") + esc(label);
         return out;
     };
+    std::ostringstream html;
     html << "<p class=\"note warn\">" << report.disagreements.size()
          << (report.disagreements.size() == 1 ? " instance is" : " instances are")
          << " SAT in one campaign and UNSAT in another: one of them is wrong (also in "
@@ -553,18 +460,21 @@ void disagreements(std::ostringstream& html, const Report& report) {
     for (const Disagreement& d : report.disagreements)
         html << "<tr><td class=\"text\">" << esc(d.instance) << "</td><td class=\"text wrap\">" << list(d.satCampaigns)
              << "</td><td class=\"text wrap\">" << list(d.unsatCampaigns) << "</td></tr>\n";
-    html << "</tbody></table></div>\n</section>\n";
+    html << "</tbody></table></div>\n";
+    return html.str();
 }
 
-void wrongAnswersSection(std::ostringstream& html, const Report& report) {
-    if (!report.checked) return;
+// The whole section, only once answers were checked.
+std::string wrongAnswersSection(const Report& report) {
+    if (!report.checked) return {};
+    std::ostringstream html;
     html << "<section id=\"wrong\">\n<h2>Wrong answers</h2>\n";
     std::size_t count = 0;
     for (const Campaign& campaign : report.campaigns)
         for (const Run& run : campaign.runs) count += run.check == Run::Check::Wrong;
     if (count == 0) {
         html << "<p class=\"note\">No answer is disproved by a model, a formula or the metadata.</p>\n</section>\n";
-        return;
+        return html.str();
     }
     html << "<p class=\"note warn\">" << count << (count == 1 ? " answer is" : " answers are")
          << " wrong: each counts as unsolved (also in <a href=\"runs.csv\">runs.csv</a>, column check).</p>\n"
@@ -578,23 +488,43 @@ void wrongAnswersSection(std::ostringstream& html, const Report& report) {
                      << "</td><td class=\"text\">" << statusName(run.status) << "</td><td class=\"text wrap\">"
                      << esc(run.reason) << "</td></tr>\n";
     html << "</tbody></table></div>\n</section>\n";
+    return html.str();
 }
 
-void instances(std::ostringstream& html) {
-    html << "<section id=\"instances\">\n<h2>Instances</h2>\n"
-         << "<noscript><p class=\"note\">The table of instances is drawn by the page's script; without JavaScript, "
-            "<a href=\"runs.csv\">runs.csv</a> holds every run.</p></noscript>\n"
-         << "<p class=\"note js-only\">CPU time in seconds and status per campaign; the fastest solving run of each "
-            "instance is bold on green. Click a heading to sort, a time to open its log; hover a cell for the solver, "
-            "the log and why the run got its status.</p>\n"
-         << "<div class=\"controls js-only\"><label>instance <input type=\"search\" id=\"filter-text\" "
-            "placeholder=\"part of a name\"></label><label>status <select id=\"filter-status\"></select></label>"
-            "<label>family <select id=\"filter-family\"></select></label><label>rows <select id=\"page-size\">"
-            "<option selected>50</option><option>100</option><option>500</option></select></label>"
-            "<button type=\"button\" id=\"page-prev\">&larr; previous</button><button type=\"button\" id=\"page-next\">"
-            "next &rarr;</button><span id=\"page-info\"></span></div>\n"
-         << "<div class=\"scroll js-only\"><table class=\"instances\" id=\"instances-table\">\n<thead><tr></tr></thead>\n"
-            "<tbody></tbody></table></div>\n</section>\n";
+// The line under the title: what the report covers.
+std::string meta(const Report& report) {
+    const auto count = [](std::size_t n, const char* what) {
+        return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    };
+    std::string line = count(report.campaigns.size(), "campaign") + " &middot; " + count(report.instances.size(), "instance") +
+                       " &middot; " + (report.limit ? "time limit " + nineDigits(*report.limit) + " s" : "no time limit");
+    if (report.unreadable) line += " &middot; " + count(report.unreadable, "unreadable log");
+    return line;
+}
+
+using Placeholder = std::pair<std::string_view, std::string_view>;
+
+// Hands write the frame piece by piece, each {{name}} replaced by its value
+// (one not given stays as it is); false as soon as write is.
+bool fill(std::string_view frame, std::initializer_list<Placeholder> values, const PagePieces& write) {
+    for (std::size_t at = frame.find("{{"); at != std::string_view::npos; at = frame.find("{{")) {
+        const std::size_t end = frame.find("}}", at);
+        if (end == std::string_view::npos) break;
+        const std::string_view name = frame.substr(at + 2, end - at - 2);
+        const auto value = std::ranges::find(values, name, &Placeholder::first);
+        if (!write(frame.substr(0, at)) || !write(value != values.end() ? value->second : frame.substr(at, end + 2 - at)))
+            return false;
+        frame.remove_prefix(end + 2);
+    }
+    return write(frame);
+}
+
+// The template as embedded, less the comment it opens with for its readers.
+std::string_view frame() {
+    std::string_view html = kPageHtml;
+    if (const std::size_t end = html.find("-->\n"); html.starts_with("<!--") && end != std::string_view::npos)
+        html.remove_prefix(end + 4);
+    return html;
 }
 
 }  // namespace
@@ -625,36 +555,32 @@ bool writePage(const Report& report, const AwaitPlots& awaitPlots, const std::st
 
 bool writePage(const Report& report, const std::string& data, const AwaitPlots& awaitPlots, const std::string& dir,
                const PagePieces& write) {
+    // What comes before the plots is made while they may still be drawn; nothing is written until they are.
+    const std::string summary = summaryRows(report), notes = untimedNotes(report), campaigns = campaignRows(report),
+                      families = familiesSection(report);
     std::vector<std::string> svgFiles;
     std::string plotFailure;
-    std::ostringstream html;
-    html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-         << "<title>quorvex report</title>\n<style>\n" << kPageCss << "</style>\n</head>\n<body>\n<main>\n"
-         << "<h1>Solver report</h1>\n<p class=\"meta\">" << report.campaigns.size() << " campaign"
-         << (report.campaigns.size() == 1 ? "" : "s") << " &middot; " << report.instances.size() << " instance"
-         << (report.instances.size() == 1 ? "" : "s") << " &middot; "
-         << (report.limit ? "time limit " + nineDigits(*report.limit) + " s" : std::string("no time limit"));
-    if (report.unreadable) html << " &middot; " << report.unreadable << " unreadable log" << (report.unreadable == 1 ? "" : "s");
-    html << "</p>\n<nav><a href=\"#summary\">Summary</a>" << (report.families.empty() ? "" : "<a href=\"#families\">Families</a>")
-         << "<a href=\"#plots\">Plots</a><a href=\"#disagreements\">Disagreements (" << report.disagreements.size()
-         << ")</a>" << (report.checked ? "<a href=\"#wrong\">Wrong answers</a>" : "")
-         << "<a href=\"#instances\">Instances</a></nav>\n";
-    summary(html, report);
-    families(html, report);
     awaitPlots(svgFiles, plotFailure);
-    plots(html, report, svgFiles, dir, plotFailure);
-    disagreements(html, report);
-    wrongAnswersSection(html, report);
-    instances(html);
-    // The footer stays last: an earlier report is recognised by the end of its page.
-    html << "<script type=\"application/json\" id=\"quorvex-data\">";
+    const std::string disagreementCount = std::to_string(report.disagreements.size());
     // The data goes out as it is, never copied into the page's text.
-    if (!write(html.view()) || !write(data)) return false;
-    html.str("");
-    html << "</script>\n"
-         << "<script>\n" << kChartJs << "\n</script>\n<script>\n" << kPageJs << "</script>\n"
-         << "<footer>Made by quorvex-report " << QUORVEX_VERSION << ". Charts drawn with Chart.js (MIT License).</footer>\n"
-         << "</main>\n</body>\n</html>\n";
-    return write(html.view());
+    return fill(frame(),
+                {{"style", kPageCss},
+                 {"meta", meta(report)},
+                 {"familiesLink", report.families.empty() ? "" : "<a href=\"#families\">Families</a>"},
+                 {"disagreementCount", disagreementCount},
+                 {"wrongLink", report.checked ? "<a href=\"#wrong\">Wrong answers</a>" : ""},
+                 {"summaryRows", summary},
+                 {"untimedNotes", notes},
+                 {"campaignRows", campaigns},
+                 {"families", families},
+                 {"plotNote", plotNote(svgFiles, plotFailure)},
+                 {"cactusFigures", figures(report, svgFiles, dir, true)},
+                 {"scatterFigures", figures(report, svgFiles, dir, false)},
+                 {"disagreements", disagreements(report)},
+                 {"wrongAnswers", wrongAnswersSection(report)},
+                 {"data", data},
+                 {"chartJs", kChartJs},
+                 {"script", kPageJs},
+                 {"version", QUORVEX_VERSION}},
+                write);
 }

@@ -1,0 +1,105 @@
+// The report's JSON writer: separators placed as values come, strings escaped
+// for a script element.
+#include "json.hpp"
+
+#include "output.hpp"
+
+#include <charconv>
+
+std::size_t utf8Length(std::string_view s, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    std::size_t n = c < 0x80 ? 1 : c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((byte(i + k) & 0xc0) != 0x80) return 0;
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    if ((c == 0xe0 && byte(i + 1) < 0xa0) || (c == 0xed && byte(i + 1) >= 0xa0) || (c == 0xf0 && byte(i + 1) < 0x90) ||
+        (c == 0xf4 && byte(i + 1) >= 0x90))
+        return 0;
+    return n;
+}
+
+void JsonWriter::value() {
+    if (keyed_) {
+        keyed_ = false;
+        return;
+    }
+    if (open_.empty()) return;
+    if (!open_.back().empty) out_ += ',';
+    open_.back().empty = false;
+}
+
+JsonWriter& JsonWriter::object() {
+    value();
+    out_ += '{';
+    open_.push_back({'}', true});
+    return *this;
+}
+
+JsonWriter& JsonWriter::array() {
+    value();
+    out_ += '[';
+    open_.push_back({']', true});
+    return *this;
+}
+
+JsonWriter& JsonWriter::end() {
+    out_ += open_.back().close;
+    open_.pop_back();
+    return *this;
+}
+
+JsonWriter& JsonWriter::key(std::string_view name) {
+    string(name);
+    out_ += ':';
+    keyed_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::string(std::string_view s) {
+    static const char hex[] = "0123456789abcdef";
+    value();
+    out_ += '"';
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '"' || c == '\\') {
+            out_ += '\\';
+            out_ += s[i++];
+        } else if (c < 0x20 || c == '<' || c == 0x7f) {
+            out_ += "\\u00";
+            out_ += hex[c >> 4];
+            out_ += hex[c & 15];
+            ++i;
+        } else if (const std::size_t n = utf8Length(s, i); n == 0) {
+            out_ += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out_.append(s, i, n);
+            i += n;
+        }
+    }
+    out_ += '"';
+    return *this;
+}
+
+JsonWriter& JsonWriter::number(std::optional<double> number) {
+    if (!number) return null();
+    value();
+    out_ += nineDigits(*number);
+    return *this;
+}
+
+JsonWriter& JsonWriter::integer(long long number) {
+    value();
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    out_.append(buffer, result.ptr);
+    return *this;
+}
+
+JsonWriter& JsonWriter::null() {
+    value();
+    out_ += "null";
+    return *this;
+}
