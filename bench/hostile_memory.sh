@@ -4,7 +4,7 @@
 # and SAT logs whose "v" lines name variable 2^30 and 2^40, with formulas to
 # check them against and without. Usage: hostile_memory.sh QUORVEX QUORVEX_REPORT [FOLDER]
 set -euo pipefail
-quorvex=$1 report=$2
+quorvex=$(realpath "$1") report=$(realpath "$2")
 work=${3:-$(mktemp -d)}
 mkdir -p "$work"
 cd "$work"
