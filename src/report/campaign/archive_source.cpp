@@ -153,8 +153,7 @@ private:
             Reading& reading = logs[uses[i].index].reading;
             noteCutLines(reader_, reading);
             // The whole archive is held until its end: a model no formula checks goes at once.
-            if (reading.model && !(report_.keepModels && report_.formulas.count(validUtf8(instanceName(fileNameOf(logs[uses[i].index].member)))) > 0))
-                reading.model.reset();
+            if (reading.model && !formulaChecks(report_, instanceOf(logs[uses[i].index].member))) reading.model.reset();
         }
         if (failure == 0) return;
         const std::string why = archive_.memberError().empty() ? std::strerror(failure) : archive_.memberError();

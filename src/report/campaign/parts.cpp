@@ -15,26 +15,24 @@ std::string_view fileNameOf(std::string_view relative) {
     return slash == std::string_view::npos ? relative : relative.substr(slash + 1);
 }
 
+std::string instanceOf(std::string_view relative) { return validUtf8(instanceName(fileNameOf(relative))); }
+
 void placeRun(std::string_view relative, Run& run) {
-    run.instance = validUtf8(instanceName(fileNameOf(relative)));
+    run.instance = instanceOf(relative);
     if (const std::size_t top = relative.find('/'); top != std::string_view::npos)
         run.family = validUtf8(relative.substr(0, top));
 }
 
-// A model costs memory until its formula is read: kept only for a SAT claim whose formula was found.
-namespace {
-
-bool wantsModel(const Report& report, const Run& run) {
-    return report.keepModels && run.claim() == Status::Sat && report.formulas.count(run.instance) > 0;
+bool formulaChecks(const Report& report, const std::string& instance) {
+    return report.keepModels && report.formulas.count(instance) > 0;
 }
-
-}  // namespace
 
 void addRun(Report& report, Campaign& campaign, Run&& run, const std::string& unreadable, std::ostream& err) {
     if (!run.end.readError.empty()) {
         ++report.unreadable;
         err << "quorvex-report: cannot read " << unreadable << '\n';
     }
-    if (!wantsModel(report, run)) run.model.reset();
+    // Only a SAT claim has a model to check.
+    if (run.claim() != Status::Sat || !formulaChecks(report, run.instance)) run.model.reset();
     campaign.runs.push_back(std::move(run));
 }

@@ -15,9 +15,14 @@
 
 std::string_view directoryOf(std::string_view relative);
 std::string_view fileNameOf(std::string_view relative);
+// The instance a log's path names, by its file name.
+std::string instanceOf(std::string_view relative);
 // A run's instance, from its log's file name, and its family, the top folder
 // of the log's path in the campaign (none for a log at the top).
 void placeRun(std::string_view relative, Run& run);
+// A model costs memory until its formula is read: worth keeping only for an
+// instance whose formula was found, when formulas are checked.
+bool formulaChecks(const Report& report, const std::string& instance);
 
 // A line longer than the reader keeps was cut: the run's reason will say so.
 inline void noteCutLines(const LogReader& reader, Reading& reading) {

@@ -64,10 +64,15 @@ void Model::add(long long literal) {
         far_.push_back(static_cast<std::uint64_t>(variable) << 2 | (literal > 0 ? 1u : 2u));
         return;
     }
-    const std::size_t byte = static_cast<std::size_t>(variable >> 2);
+    setBits(static_cast<std::uint64_t>(variable), literal > 0 ? 1u : 2u);
+}
+
+// Gives the variable (covered by the bits) a value: 1 true, 2 false; both is a contradiction.
+void Model::setBits(std::uint64_t variable, unsigned value) {
     const int shift = static_cast<int>(variable & 3) * 2;
-    bits_[byte] = static_cast<std::uint8_t>(bits_[byte] | ((literal > 0 ? 1 : 2) << shift));
-    if (((bits_[byte] >> shift) & 3) == 3) contradiction(variable);
+    std::uint8_t& byte = bits_[static_cast<std::size_t>(variable >> 2)];
+    byte = static_cast<std::uint8_t>(byte | (value << shift));
+    if (((byte >> shift) & 3) == 3) contradiction(static_cast<long long>(variable));
 }
 
 // The bits grow to cover the variable when the literals given so far pay for
@@ -87,10 +92,7 @@ void Model::grow(long long variable) {
             still.push_back(entry);
             continue;
         }
-        const int shift = static_cast<int>(v & 3) * 2;
-        std::uint8_t& byte = bits_[static_cast<std::size_t>(v >> 2)];
-        byte = static_cast<std::uint8_t>(byte | ((entry & 3) << shift));
-        if (((byte >> shift) & 3) == 3) contradiction(static_cast<long long>(v));
+        setBits(v, static_cast<unsigned>(entry & 3));
     }
     far_.swap(still);
 }

@@ -38,6 +38,7 @@ public:
 
 private:
     void grow(long long variable);
+    void setBits(std::uint64_t variable, unsigned value);
     void contradiction(long long variable);
     std::vector<std::uint8_t> bits_;  // per variable: bit 0 given true, bit 1 given false
     std::vector<std::uint64_t> far_;  // variable << 2 | its bits, beyond bits_; sorted, one per variable, once sealed

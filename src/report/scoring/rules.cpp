@@ -10,6 +10,13 @@
 
 namespace {
 
+// "5", "0.5", "1e+06": seconds as the reasons give them.
+std::string seconds(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return std::string(buffer, result.ptr);
+}
+
 // What every rule may ask of one run.
 struct Facts {
     const Run& run;
@@ -127,11 +134,6 @@ constexpr std::array<Row, 19> table = {{
 
 }  // namespace
 
-std::string seconds(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return std::string(buffer, result.ptr);
-}
 
 bool crashSignal(int signal) {
     return signal == 4 || signal == 5 || signal == 6 || signal == 7 || signal == 8 || signal == 11 || signal == 31;

@@ -58,6 +58,3 @@ void judgeRun(Run& run, std::optional<double> limit);
 // (SIGHUP, SIGINT, SIGKILL, SIGALRM, SIGTERM, SIGXCPU).
 bool crashSignal(int signal);
 bool stopSignal(int signal);
-
-// "5", "0.5", "1e+06": seconds as the reasons give them.
-std::string seconds(double value);
