@@ -2,6 +2,7 @@
 // what the summary, the plots and the page are made from.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,12 +42,52 @@ struct SummaryRow {
     int untimed = 0;             // solved runs (for VBS: instances solved only by runs) without a time
     int unique = 0, disagreements = 0;
     int wrong = 0;  // answers a model or the metadata disproves (VBS: instances every run answered wrong)
+    int fastest = 0;  // instances whose virtual best run is this campaign's (its VBS contribution)
 };
+
+// PAR-2 per instance of the union, as competitions score; empty with the sum.
+inline std::optional<double> meanPar2(const SummaryRow& row) {
+    if (!row.par2 || row.instances == 0) return std::nullopt;
+    return *row.par2 / row.instances;
+}
 
 // Solved and PAR-2 per campaign over one family's instances, by the summary's rules.
 struct FamilyRow {
     std::string family;
     std::vector<SummaryRow> rows;  // a row per campaign, then VBS
+    std::optional<std::size_t> winner;  // the campaign ranked first on the family's instances, by the ranking's order
+};
+
+// A 95 % interval of the paired bootstrap.
+struct Interval {
+    double low = 0, high = 0;
+};
+
+// One campaign's place in ranking.csv; values that cannot be had are empty.
+struct RankingRow {
+    std::size_t campaign = 0;  // index into Report::campaigns
+    int rank = 0;              // 1 is the best
+    int solved = 0;
+    std::optional<Interval> solvedRange;
+    std::optional<double> par2Mean;  // empty without a limit or with an untimed solved run
+    std::optional<Interval> par2Range;
+    std::optional<int> rankLow, rankHigh;
+    std::optional<double> firstShare;  // share of resamples that rank it first
+    // Against the campaign ranked first: mean PAR-2 difference (this minus the best).
+    std::optional<double> diff;
+    std::optional<Interval> diffRange;
+    std::optional<double> wilcoxonP, mcnemarP;
+    std::optional<bool> distinguishable;  // empty for the best itself
+    int satSolved = 0, unsatSolved = 0;
+    std::optional<double> satPar2Mean, unsatPar2Mean;
+};
+
+// Two campaigns compared instance by instance (pairs.csv); a before b in command-line order.
+struct PairRow {
+    std::size_t a = 0, b = 0;  // indices into Report::campaigns
+    int both = 0, onlyA = 0, onlyB = 0;
+    int aFaster = 0, bFaster = 0;  // of the instances both solve: by more than 10 % and 0.1 s
+    std::optional<double> wilcoxonP;
 };
 
 struct Disagreement {
@@ -69,6 +110,8 @@ struct Report {
     std::vector<SummaryRow> summary;     // a row per campaign, then VBS
     std::vector<Disagreement> disagreements;
     std::vector<FamilyRow> families;  // by family name; empty when no log lies in a subdirectory
+    std::vector<RankingRow> ranking;  // a row per campaign (no VBS), in rank order
+    std::vector<PairRow> pairs;
     std::string folder;  // the report folder's final path, which the page links the logs from
     std::optional<double> limit;  // the limit the plots place unsolved runs at
     int unreadable = 0;           // logs that could not be read
