@@ -257,7 +257,7 @@ void tally(Report& report, std::vector<std::string>& warnings) {
         warnings.push_back(std::move(warning));
     for (auto& [family, rows] : familyRows) {
         for (SummaryRow& row : rows) closeRow(row);
-        report.families.push_back({family, std::move(rows)});
+        report.families.push_back({family, std::move(rows), std::nullopt});
     }
 
     const int total = static_cast<int>(report.instances.size());
