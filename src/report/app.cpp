@@ -10,6 +10,7 @@
 #include "exhausted.hpp"
 #include "folder.hpp"
 #include "formats.hpp"
+#include "joining.hpp"
 #include "output.hpp"
 #include "pipeline.hpp"
 #include "summary.hpp"
@@ -49,12 +50,25 @@ int reportInto(const Options& options, ReportFolder& folder) {
     if (report.keepModels) report.formulas = findFormulas(options.formulaFolders, warnings);
     readModels(report.keepModels);
     const unsigned threads = options.jobs != 0 ? cappedJobs(options.jobs) : threadCount();
-    if (!readCampaigns(options.campaigns, threads, !options.quiet, report, std::cerr, error, options.output)) {
+    TableSettings tables;
+    tables.limit = options.timeout;
+    tables.metadata = &metadata;
+    if (!readCampaigns(options.campaigns, threads, !options.quiet, report, std::cerr, error, options.output, tables)) {
         std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
         return 1;
     }
+    std::vector<std::pair<std::size_t, std::size_t>> scatters = options.scatters;
+    if (!options.scatterLabels.empty()) {
+        std::vector<std::string> labels;
+        for (const Campaign& campaign : report.campaigns) labels.push_back(campaign.label);
+        if (!scatterPairs(options.scatterLabels, labels, scatters, error)) {
+            std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
+            return 2;
+        }
+    }
     judgeCampaigns(report, options.timeout);
     checkAnswers(report, !options.formulaFolders.empty(), metadata, threads, warnings);
+    joinTables(report);
     tally(report, warnings);
     for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << validUtf8(warning) << '\n';
     // Two answers to one instance mean a solver is wrong. A few are named; all are in disagreements.csv.
@@ -72,7 +86,7 @@ int reportInto(const Options& options, ReportFolder& folder) {
 
     warnings.clear();
     report.folder = options.output;
-    const bool written = writeReport(report, folder.temporary(), warnings, error, options.scatters);
+    const bool written = writeReport(report, folder.temporary(), warnings, error, scatters);
     for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << validUtf8(warning) << '\n';
     if (!written) {
         std::cerr << "quorvex-report: " << validUtf8(error) << '\n';

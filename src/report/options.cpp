@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "naming.hpp"
+#include "table_source.hpp"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct OptionRow {
     int longKey = 0;  // getopt's key of a long option only
 };
 
-constexpr int versionKey = 256, scatterKey = 257, cnfKey = 258, metaKey = 259;
+constexpr int versionKey = 256, scatterKey = 257, cnfKey = 258, metaKey = 259, tableKey = 260;
 
 constexpr OptionRow optionTable[] = {
     {"output", 'o', "DIR", "write the report into DIR (default: quorvex-report)"},
@@ -35,6 +36,8 @@ constexpr OptionRow optionTable[] = {
      "check answers against the formulas X.cnf[.xz|.gz|...] under DIR; repeatable", cnfKey},
     {"meta", '\0', "FILE",
      "CSV of instances or hashes: family, expected result; repeatable", metaKey},
+    {"table", '\0', "FILE",
+     "a results table (a row per instance, a column per solver) as campaigns; repeatable", tableKey},
     {"quiet", 'q', nullptr, "no progress bar"},
     {"help", 'h', nullptr, "show this help and exit"},
     {"version", '\0', nullptr, "show the version and exit", versionKey},
@@ -122,13 +125,27 @@ bool scatterPair(const std::string& asked, const std::vector<CampaignSource>& ca
 
 }  // namespace
 
+bool scatterPairs(const std::vector<std::string>& asked, const std::vector<std::string>& labels,
+                  std::vector<std::pair<std::size_t, std::size_t>>& pairs, std::string& error) {
+    std::vector<CampaignSource> campaigns;
+    for (const std::string& label : labels) campaigns.push_back({label, "", TableKind::None, false});
+    for (const std::string& one : asked) {
+        std::pair<std::size_t, std::size_t> pair;
+        if (!scatterPair(one, campaigns, pair, error)) return false;
+        pairs.push_back(pair);
+    }
+    return true;
+}
+
 std::string helpText() {
     std::string text =
         "Usage: quorvex-report [OPTIONS] CAMPAIGN...\n"
         "Reads campaigns of SAT-solver logs and writes one folder: runs.csv (every run),\n"
         "summary.csv (per campaign and the virtual best solver), plots and index.html.\n"
         "A CAMPAIGN is a directory of logs, one per instance, or LABEL=DIR; the label\n"
-        "defaults to the directory's base name.\n\nOptions:\n";
+        "defaults to the directory's base name. It may also be an earlier report's\n"
+        "runs.csv (each of its campaigns, or LABEL=FILE for one) or a results table\n"
+        "(one column per solver, each a campaign; -t is then needed).\n\nOptions:\n";
     for (const OptionRow& row : optionTable) {
         std::string left = row.shortName != '\0' ? std::string("  -") + row.shortName + ", " : std::string("      ");
         left += optionName(row);
@@ -166,6 +183,7 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
     optind = 0;  // a fresh scan, also when parsing twice in one process
     bool help = false, version = false;
     std::vector<std::string> scatters;  // checked once the campaigns' labels are known
+    std::vector<CampaignSource> tables;  // --table, after the campaigns
     for (;;) {
         const int key = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);
         if (key == -1) break;
@@ -213,6 +231,13 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
             case metaKey:
                 options.metadataFiles.push_back(optarg);
                 break;
+            case tableKey: {
+                CampaignSource source;
+                source.directory = optarg;
+                source.table = TableKind::Wide;
+                tables.push_back(std::move(source));
+                break;
+            }
             case 'q':
                 options.quiet = true;
                 break;
@@ -246,9 +271,27 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
         }
         const bool archive = archiveFile(source.directory);
         if (!archive && !isDirectory(source.directory)) {
-            error = "campaign '" + source.directory + "' is not a directory";
-            if (archiveName(source.directory)) error += " nor a readable archive";
-            return Parsed::UsageError;
+            // A file may be a table of runs: its header tells which.
+            std::error_code failure;
+            const bool file = std::filesystem::is_regular_file(source.directory, failure);
+            source.table = archiveName(source.directory) || !file ? TableKind::None : tableKind(source.directory);
+            if (source.table == TableKind::None) {
+                error = "campaign '" + source.directory + "' is not a directory";
+                if (archiveName(source.directory))
+                    error += " nor a readable archive";
+                else if (file)
+                    error += ", an archive, nor a table of runs (by its header row)";
+                return Parsed::UsageError;
+            }
+        }
+        if (source.table != TableKind::None) {
+            source.labelled = !source.label.empty();
+            if (source.label == "VBS") {
+                error = "the label 'VBS' names the virtual best solver; take another campaign of the table";
+                return Parsed::UsageError;
+            }
+            options.campaigns.push_back(std::move(source));
+            continue;
         }
         if (source.label.empty())
             source.label = archive ? archiveLabel(baseName(source.directory)) : baseName(source.directory);
@@ -258,15 +301,38 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
             return Parsed::UsageError;
         }
         for (const CampaignSource& earlier : options.campaigns)
-            if (earlier.label == source.label) {
+            if (earlier.table == TableKind::None && earlier.label == source.label) {
                 error = "two campaigns are labelled '" + source.label + "'; name them with LABEL=DIR";
                 return Parsed::UsageError;
             }
         options.campaigns.push_back(std::move(source));
     }
+    for (CampaignSource& table : tables) {
+        if (const std::size_t equals = table.directory.find('='); equals != std::string::npos && equals > 0 &&
+                                                                   !std::filesystem::exists(table.directory)) {
+            table.label = table.directory.substr(0, equals);
+            table.directory.erase(0, equals + 1);
+            table.labelled = true;
+        }
+        options.campaigns.push_back(std::move(table));
+    }
     if (options.campaigns.empty()) {
         error = "no campaign given";
         return Parsed::UsageError;
+    }
+    bool tabled = false;
+    for (const CampaignSource& source : options.campaigns) {
+        tabled = tabled || source.table != TableKind::None;
+        if (source.table == TableKind::Wide && !options.timeout) {
+            error = "results table '" + source.directory +
+                    "' needs the time limit (-t SECONDS): its values at or over it are unsolved";
+            return Parsed::UsageError;
+        }
+    }
+    // A table's campaigns are known once it is read: its scatter pairs are made then.
+    if (tabled) {
+        options.scatterLabels = std::move(scatters);
+        scatters.clear();
     }
     for (const std::string& asked : scatters) {
         std::pair<std::size_t, std::size_t> pair;

@@ -19,6 +19,7 @@ struct Options {
     std::vector<std::pair<std::size_t, std::size_t>> scatters;
     std::vector<std::string> formulaFolders;  // --cnf: where the instances' formulas are searched
     std::vector<std::string> metadataFiles;   // --meta: CSVs of families and expected results
+    std::vector<std::string> scatterLabels;   // --scatter's pairs, made once the tables' campaigns are read
 };
 
 enum class Parsed { Run, Help, Version, UsageError };
@@ -26,3 +27,6 @@ enum class Parsed { Run, Help, Version, UsageError };
 // Parses the arguments; a usage error leaves its message (without the program name) in error.
 Parsed parseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string helpText();
+// --scatter's pairs (A,B) of the campaigns' labels, added to pairs; false, with error, for one that names none.
+bool scatterPairs(const std::vector<std::string>& asked, const std::vector<std::string>& labels,
+                  std::vector<std::pair<std::size_t, std::size_t>>& pairs, std::string& error);

@@ -58,6 +58,7 @@ const char* statusName(Status status) {
         case Status::Timeout: return "TIMEOUT";
         case Status::Memout: return "MEMOUT";
         case Status::Error: return "ERROR";
+        case Status::Solved: return "SOLVED";
     }
     return "UNKNOWN";
 }

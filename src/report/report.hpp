@@ -13,8 +13,13 @@
 // A wrong answer solves nothing: it is scored, and plotted, as unsolved.
 inline bool solvedRight(const Run& run) { return solved(run.status) && run.check != Run::Check::Wrong; }
 
+// Where a campaign's runs come from: logs, an earlier report's runs.csv (its
+// verdicts stand for facts, judged again), or a column of a results table.
+enum class CampaignKind : unsigned char { Logs, Runs, Table };
+
 struct Campaign {
     std::string label;
+    CampaignKind kind = CampaignKind::Logs;
     std::string directory;
     std::vector<Run> runs;  // in the order of their names (byte order), so output never depends on the walk
     std::optional<double> limit;  // -t, else the largest limit its logs print
@@ -120,6 +125,9 @@ struct Report {
     // Instance name -> formula path, found before the logs are read: a SAT run
     // of an instance without a formula keeps no model.
     std::map<std::string, std::string> formulas;
+    // Instance -> hash, for the rows of results tables keyed by hash: the formulas
+    // pass finds their metadata by it, and log campaigns join them by it.
+    std::map<std::string, std::string> tableHashes;
     bool checked = false;         // --cnf or --meta was given: instances.csv and the check columns mean something
     std::map<std::string, InstanceCheck> checks;  // by instance name, every instance of the union when checked
 };

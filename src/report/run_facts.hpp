@@ -14,11 +14,14 @@
 class Model;  // formula.hpp: a model as a log prints it
 enum class Rule : unsigned char;  // rules.hpp: the rule of the status table that judged a run
 
-enum class Status : unsigned char { Sat, Unsat, Unknown, Timeout, Memout, Error };
+// Solved: solved within the limit, by a results table that gives no answer
+// (and no other source does); it counts as solved, but as neither SAT nor UNSAT.
+enum class Status : unsigned char { Sat, Unsat, Unknown, Timeout, Memout, Error, Solved };
 
-// "SAT", "UNSAT", "UNKNOWN", "TIMEOUT", "MEMOUT", "ERROR".
+// "SAT", "UNSAT", "UNKNOWN", "TIMEOUT", "MEMOUT", "ERROR", "SOLVED".
 const char* statusName(Status status);
-inline bool solved(Status status) { return status == Status::Sat || status == Status::Unsat; }
+inline bool solved(Status status) { return status == Status::Sat || status == Status::Unsat || status == Status::Solved; }
+inline bool satOrUnsat(Status status) { return status == Status::Sat || status == Status::Unsat; }
 
 // A text that is nearly always empty, as most of a run's end is: one pointer,
 // and a block of its own only when it holds something.
@@ -199,7 +202,7 @@ struct Run {
 
     // The answer the log claims, for disagreements: a late answer is still a claim.
     std::optional<Status> claim() const {
-        if (end.twoAnswers || !end.answer || !solved(*end.answer)) return std::nullopt;
+        if (end.twoAnswers || !end.answer || !satOrUnsat(*end.answer)) return std::nullopt;
         return end.answer;
     }
 };

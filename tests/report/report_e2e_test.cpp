@@ -316,6 +316,7 @@ TEST(ReportEndToEnd, UsageErrors) {
     TempDir dir;
     std::filesystem::create_directories(dir / "c");
     writeFile(dir / "file", "");
+    writeFile(dir / "wide.csv", "hash,a,b\n00ff,1,2\n");
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
@@ -330,8 +331,11 @@ TEST(ReportEndToEnd, UsageErrors) {
         {{"-t", "5s", dir / "c"}, "invalid time limit '5s': a positive number of seconds is needed"},
         {{"-j", "0", dir / "c"}, "invalid number of jobs '0': a positive whole number is needed"},
         {{dir / "missing"}, "campaign '" + dir / "missing" + "' is not a directory"},
-        {{dir / "file"}, "campaign '" + dir / "file" + "' is not a directory"},
-        {{"L=" + dir / "file"}, "campaign '" + dir / "file" + "' is not a directory"},
+        {{dir / "file"}, "campaign '" + dir / "file" + "' is not a directory, an archive, nor a table of runs (by its header row)"},
+        {{"L=" + dir / "file"}, "campaign '" + dir / "file" + "' is not a directory, an archive, nor a table of runs (by its header row)"},
+        {{dir / "wide.csv"}, "results table '" + dir / "wide.csv" + "' needs the time limit (-t SECONDS): its values at or over it are unsolved"},
+        {{"--table", dir / "file", dir / "c"}, "results table '" + dir / "file" + "' needs the time limit (-t SECONDS): its values at or over it are unsolved"},
+        {{"VBS=" + dir / "wide.csv", "-t", "5"}, "the label 'VBS' names the virtual best solver; take another campaign of the table"},
         {{dir / "c", "c=" + dir / "c"}, "two campaigns are labelled 'c'; name them with LABEL=DIR"},
         {{"VBS=" + dir / "c"},
          "the label 'VBS' names the virtual best solver; give the campaign another with LABEL=DIR"},

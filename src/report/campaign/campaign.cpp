@@ -14,6 +14,7 @@
 #include "parts.hpp"
 #include "pipeline.hpp"
 #include "progress.hpp"
+#include "table_source.hpp"
 #include "text.hpp"
 
 namespace {
@@ -50,15 +51,50 @@ struct LogBatch {
     }
 };
 
+// A campaign joins the report: a runs.csv campaign of a label an earlier
+// runs.csv gave already is another shard of it; any other label taken twice
+// is refused.
+bool addTableCampaign(Report& report, Campaign&& campaign, std::vector<bool>& sharded, std::string& error) {
+    if (campaign.label == "VBS") {
+        error = campaign.directory + ": a campaign labelled VBS, the virtual best solver's label; give it another with LABEL=FILE";
+        return false;
+    }
+    for (std::size_t c = 0; c < report.campaigns.size(); ++c)
+        if (Campaign& earlier = report.campaigns[c]; earlier.label == campaign.label) {
+            if (earlier.kind == CampaignKind::Runs && campaign.kind == CampaignKind::Runs) {
+                if (!sharded[c]) earlier.directory += " and more";
+                sharded[c] = true;
+                for (Run& run : campaign.runs) earlier.runs.push_back(std::move(run));
+                return true;
+            }
+            error = "two campaigns are labelled '" + campaign.label + "' (" + earlier.directory + " and " +
+                    campaign.directory + "); name one with LABEL=DIR";
+            return false;
+        }
+    report.campaigns.push_back(std::move(campaign));
+    sharded.resize(report.campaigns.size());
+    return true;
+}
+
+// Shards merged into one campaign come in the order of their logs, as one
+// campaign's folder would list them.
+void mergedShards(Report& report, const std::vector<bool>& sharded) {
+    for (std::size_t c = 0; c < sharded.size(); ++c)
+        if (sharded[c])
+            std::stable_sort(report.campaigns[c].runs.begin(), report.campaigns[c].runs.end(), [](const Run& a, const Run& b) {
+                return a.log != b.log ? a.log < b.log : a.instance < b.instance;
+            });
+}
+
 }  // namespace
 
 bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads, bool progress, Report& report,
-                   std::ostream& err, std::string& error, const std::string& output) {
+                   std::ostream& err, std::string& error, const std::string& output, const TableSettings& tables) {
     std::vector<Listing> listings;
     std::size_t total = 0;
     const NotLogs notLogs(output);
     for (const CampaignSource& source : sources) {
-        if (archiveFile(source.directory)) {
+        if (source.table != TableKind::None || archiveFile(source.directory)) {
             listings.push_back({});
             continue;
         }
@@ -83,20 +119,40 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
     }
 
     report.campaigns.clear();
+    // Each source's first campaign; a table may give several, and shards of one campaign merge.
+    std::vector<std::size_t> campaignOf(sources.size());
+    std::vector<std::string> warnings;
+    std::vector<bool> sharded;
     // Names are made valid UTF-8 once, here, so that every file made from them is.
-    for (const CampaignSource& source : sources) {
-        Campaign& campaign = report.campaigns.emplace_back();
-        campaign.label = validUtf8(source.label);
-        campaign.directory = validUtf8(source.directory);
-        if (campaign.directory != source.directory) campaign.directoryBytes = source.directory;  // for the page's links
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        const CampaignSource& source = sources[s];
+        campaignOf[s] = report.campaigns.size();
+        if (source.table == TableKind::None) {
+            Campaign campaign;
+            campaign.label = validUtf8(source.label);
+            campaign.directory = validUtf8(source.directory);
+            if (campaign.directory != source.directory) campaign.directoryBytes = source.directory;  // for the page's links
+            if (!addTableCampaign(report, std::move(campaign), sharded, error)) return false;
+            continue;
+        }
+        std::vector<Campaign> read;
+        TableSettings settings = tables;
+        settings.threads = threads;
+        if (!readTable(source, settings, read, report, warnings, error)) return false;
+        for (Campaign& campaign : read) {
+            if (source.labelled) campaign.label = validUtf8(source.label);
+            if (!addTableCampaign(report, std::move(campaign), sharded, error)) return false;
+        }
     }
-    for (std::size_t campaign = 0; campaign < sources.size(); ++campaign)
-        if (archiveFile(sources[campaign].directory) &&
-            !readArchive(sources[campaign], report.campaigns[campaign], report, err, error))
+    for (const std::string& warning : warnings) err << "quorvex-report: warning: " << validUtf8(warning) << '\n';
+    mergedShards(report, sharded);
+    for (std::size_t s = 0; s < sources.size(); ++s)
+        if (sources[s].table == TableKind::None && archiveFile(sources[s].directory) &&
+            !readArchive(sources[s], report.campaigns[campaignOf[s]], report, err, error))
             return false;
     Progress bar(progress, total);
     OrderedPipeline<LogBatch, Worker> pipeline(threads, [&](LogBatch& batch) {
-        Campaign& campaign = report.campaigns[batch.campaign];
+        Campaign& campaign = report.campaigns[campaignOf[batch.campaign]];
         for (std::size_t k = 0; k < batch.runs.size(); ++k) {
             Run& run = batch.runs[k];
             const std::string_view readError = run.end.readError;
@@ -115,7 +171,9 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
     const std::size_t batchSize = std::clamp<std::size_t>(total / (std::max(threads, 1u) * 8u), 1, 64);
     for (std::size_t campaign = 0; campaign < sources.size(); ++campaign) {
         const Listing& listing = listings[campaign];
-        report.campaigns[campaign].runs.reserve(report.campaigns[campaign].runs.size() + listing.size());
+        if (listing.size() == 0) continue;
+        Campaign& into = report.campaigns[campaignOf[campaign]];
+        into.runs.reserve(into.runs.size() + listing.size());
         for (std::size_t first = 0; first < listing.size(); first += batchSize) {
             LogBatch batch;
             batch.listing = &listing;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +16,24 @@
 #include "walk.hpp"
 
 class NotLogs;
+struct Metadata;
+
+// What reading a table source needs from the rest of the run.
+struct TableSettings {
+    std::optional<double> limit;  // -t: a wide table's values at or over it are unsolved
+    const Metadata* metadata = nullptr;  // names and answers of a wide table's rows keyed by hash
+    unsigned threads = 1;
+};
+
+// A campaign source that is a table: an earlier report's runs.csv, or a wide
+// results table (one row per instance, one column per solver).
+enum class TableKind : unsigned char { None, Runs, Wide };
 
 struct CampaignSource {
     std::string label;
-    std::string directory;
+    std::string directory;  // a table's file for a table source
+    TableKind table = TableKind::None;
+    bool labelled = false;  // LABEL= was given: one campaign of a table
 };
 
 // One log's run, read with the given reader (the campaign, instance and log fields stay as they are).
@@ -75,5 +90,7 @@ int listLogs(const std::string& directory, const NotLogs& notLogs, std::vector<L
 // the message in error, when a campaign directory cannot be listed. The
 // output folder and folders holding a report are never read as logs: such a
 // campaign directory contributes none, with a warning on err.
+// Table sources (runs.csv, wide tables) are read with tables' settings.
 bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads, bool progress, Report& report,
-                   std::ostream& err, std::string& error, const std::string& output = "");
+                   std::ostream& err, std::string& error, const std::string& output = "",
+                   const TableSettings& tables = {});

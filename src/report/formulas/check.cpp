@@ -68,6 +68,7 @@ public:
         : report_(report), metadata_(metadata), formulas_(formulas), warnings_(warnings) {}
 
     std::map<std::string, std::vector<Run*>> byInstance;  // every run, campaigns in command-line order
+    std::set<const Run*> kept;  // runs of an earlier report that keep its checks
 
     void fold(FormulaTask& task) {
         InstanceCheck& info = report_.checks[task.instance];
@@ -96,7 +97,7 @@ public:
             info.problem = "no formula found";
             unchecked = true;
             for (Run* run : runs)
-                if (run->status == Status::Sat) {
+                if (run->status == Status::Sat && kept.count(run) == 0) {
                     run->modelCheck = "MISSING";
                     addReason(*run, "no formula found");
                 }
@@ -104,6 +105,10 @@ public:
         // The models are checked: their memory goes back before the next instances are read.
         for (Run* run : runs) run->model.reset();
 
+        // A results table keyed by hash names the hash of an instance no formula was read of.
+        if (info.hash.empty())
+            if (auto table = report_.tableHashes.find(task.instance); table != report_.tableHashes.end())
+                info.hash = table->second;
         // A row by name wins over one by hash; both name an instance of the report.
         const MetaRow* meta = nullptr;
         if (!info.hash.empty())
@@ -123,7 +128,7 @@ public:
 
         const Run* verified = nullptr;
         for (const Run* run : runs)
-            if (run->modelCheck == "VERIFIED") {
+            if (run->modelCheck == "VERIFIED" && run->status == Status::Sat) {
                 verified = run;
                 break;
             }
@@ -149,7 +154,8 @@ public:
         // An instance whose formula could not be read is not checked at all: nothing is marked wrong unproven.
         if (unchecked) return;
         for (Run* run : runs) {
-            if (!solved(run->status)) continue;
+            if (!satOrUnsat(run->status)) continue;  // an answer not given is neither right nor wrong
+            if (kept.count(run) > 0) continue;
             if (run->status == Status::Sat) {
                 if (run->modelCheck == "WRONG")
                     markWrong(*run, "");
@@ -207,7 +213,12 @@ void checkAnswers(Report& report, bool formulaFolders, const Metadata& metadata,
 
     Checker checker(report, metadata, formulaFolders, warnings);
     for (Campaign& campaign : report.campaigns)
-        for (Run& run : campaign.runs) checker.byInstance[run.instance].push_back(&run);
+        for (Run& run : campaign.runs) {
+            // An earlier report's check of a run stands: its model is not at hand to check again.
+            if (campaign.kind == CampaignKind::Runs && (run.check != Run::Check::None || !run.modelCheck.empty()))
+                checker.kept.insert(&run);
+            checker.byInstance[run.instance].push_back(&run);
+        }
 
     OrderedPipeline<FormulaTask, NoContext> pipeline(threads, [&checker](FormulaTask& task) { checker.fold(task); });
     for (const auto& [instance, runs] : checker.byInstance) {
@@ -216,7 +227,7 @@ void checkAnswers(Report& report, bool formulaFolders, const Metadata& metadata,
         if (auto at = formulas.find(instance); at != formulas.end()) {
             task.path = at->second;
             for (Run* run : runs)
-                if (run->status == Status::Sat) {
+                if (run->status == Status::Sat && checker.kept.count(run) == 0) {
                     task.modelRuns.push_back(run);
                     task.models.push_back(run->model.get());
                 }

@@ -81,6 +81,7 @@ struct MetaRow {
     std::string family;
     std::optional<Status> result;  // Sat or Unsat; none for unknown or no result column
     std::string source;
+    std::string filename;  // the formula's file name as distributed; empty without the column
 };
 
 struct Metadata {

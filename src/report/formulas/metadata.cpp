@@ -1,14 +1,16 @@
-// --meta CSV files: RFC 4180 (quoted fields, doubled quotes, line breaks in
-// quotes, CRLF), a header row naming the columns in any case. The key is the
-// instance column when there is one (rows then go into byInstance), else the
-// hash column (byHash, in lowercase). family and result are optional; every
-// other column is ignored.
+// --meta files: RFC 4180 CSV (quoted fields, doubled quotes, line breaks in
+// quotes, CRLF), or, when the header row holds no comma, fields apart by
+// blanks (as benchmark databases write them); a header row naming the columns
+// in any case. The key is the instance column when there is one (rows then go
+// into byInstance), else the hash column (byHash, in lowercase). family,
+// result and filename are optional; every other column is ignored.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "formula.hpp"
 
@@ -31,11 +33,37 @@ struct Record {
     std::vector<std::string> fields;
 };
 
+// Rows of fields apart by spaces or tabs, no quoting.
+std::vector<Record> blankRecords(const std::string& text, std::size_t i) {
+    std::vector<Record> rows;
+    long long line = 0;
+    while (i < text.size()) {
+        std::size_t end = text.find('\n', i);
+        if (end == std::string::npos) end = text.size();
+        std::string_view row(text.data() + i, end - i);
+        if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
+        ++line;
+        i = end + 1;
+        Record record{line, {}};
+        for (std::size_t at = row.find_first_not_of(" \t"); at != std::string_view::npos;) {
+            const std::size_t stop = std::min(row.find_first_of(" \t", at), row.size());
+            record.fields.emplace_back(row.substr(at, stop - at));
+            at = row.find_first_not_of(" \t", stop);
+        }
+        if (!record.fields.empty()) rows.push_back(std::move(record));
+    }
+    return rows;
+}
+
 std::vector<Record> records(const std::string& text, const std::string& path, std::vector<std::string>& warnings) {
     std::vector<Record> rows;
     std::size_t i = 0;
     long long line = 1;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;  // a spreadsheet's byte order mark
+    // The header line tells the separator: a comma, else blanks.
+    const std::string_view header = std::string_view(text).substr(i, text.find('\n', i) - i);
+    if (header.find(',') == std::string_view::npos && header.find_first_of(" \t") != std::string_view::npos)
+        return blankRecords(text, i);
     while (i < text.size()) {
         Record record{line, {}};
         std::string field;
@@ -112,11 +140,11 @@ bool readMetadata(const std::string& path, Metadata& metadata, std::vector<std::
         error += ": empty, no header row";
         return false;
     }
-    int instance = -1, hash = -1, family = -1, expected = -1;
+    int instance = -1, hash = -1, family = -1, expected = -1, filename = -1;
     const std::vector<std::string>& names = rows.front().fields;
     for (std::size_t column = 0; column < names.size(); ++column) {
         const std::string name = lowered(trimmed(names[column]));
-        int* slot = name == "instance" ? &instance : name == "hash" ? &hash : name == "family" ? &family : name == "result" ? &expected : nullptr;
+        int* slot = name == "instance" ? &instance : name == "hash" ? &hash : name == "family" ? &family : name == "result" ? &expected : name == "filename" ? &filename : nullptr;
         if (slot && *slot < 0) *slot = static_cast<int>(column);
     }
     if (instance < 0 && hash < 0) {
@@ -148,6 +176,7 @@ bool readMetadata(const std::string& path, Metadata& metadata, std::vector<std::
         }
         MetaRow meta;
         meta.family = field(row, family);
+        meta.filename = field(row, filename);
         meta.source = source;
         if (expected >= 0) {
             bool known = true;

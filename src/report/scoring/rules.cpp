@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdlib>
+#include <vector>
 
 #include "logreader.hpp"
 
@@ -163,4 +165,118 @@ void judgeRun(Run& run, std::optional<double> limit) {
     run.status = given.status;
     run.rule = given.rule;
     run.reason = std::move(given.reason);
+}
+
+namespace {
+
+std::optional<double> secondsIn(std::string_view text) {
+    double value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// "... the 5 s limit": the limit named at the end of a reason.
+std::optional<double> limitNamed(std::string_view reason) {
+    if (!reason.ends_with(" s limit")) return std::nullopt;
+    reason.remove_suffix(8);
+    const std::size_t the = reason.rfind("the ");
+    return the == std::string_view::npos ? std::nullopt : secondsIn(reason.substr(the + 4));
+}
+
+std::optional<int> signalNamed(std::string_view text) {
+    int value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc() || end == text.data()) return std::nullopt;
+    return value;
+}
+
+// What the formulas pass adds after the verdict, "; " apart.
+bool checkReason(std::string_view piece) {
+    for (const std::string_view opening : {"model", "no model", "no formula found", "metadata: ", "a model of "})
+        if (piece.starts_with(opening)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string restoreFacts(Run& run) {
+    RunEnd& end = run.end;
+    end = RunEnd{};
+    // The verdict, then a cut line's note and the checks' reasons, "; " apart.
+    std::string given = run.reason.str(), verdictText, checks;
+    const std::string cut = lineCutReason();
+    for (std::size_t at = 0; at <= given.size();) {
+        std::size_t next = given.find("; ", at);
+        if (next == std::string::npos) next = given.size();
+        const std::string_view piece = std::string_view(given).substr(at, next - at);
+        if (!checks.empty() || (at > 0 && checkReason(piece)) || (verdictText.empty() && checkReason(piece) && solved(run.status)))
+            checks += (checks.empty() ? "" : "; ") + std::string(piece);
+        else if (piece == cut)
+            end.lineCut = true;
+        else if (!piece.empty())
+            verdictText += (verdictText.empty() ? "" : "; ") + std::string(piece);
+        at = next + 2;
+    }
+    const std::string_view verdict = verdictText;
+    const auto afterSignal = [&](std::string_view opening) -> std::optional<int> {
+        if (!verdict.starts_with(opening)) return std::nullopt;
+        return signalNamed(verdict.substr(opening.size()));
+    };
+    run.printedLimit = limitNamed(verdict);
+    switch (run.status) {
+        case Status::Sat:
+        case Status::Unsat:
+        case Status::Solved:
+            end.answer = run.status;
+            break;
+        case Status::Error:
+            if (verdict == "solver did not start")
+                end.notStarted = true;
+            else if (verdict == "two answers")
+                end.twoAnswers = true;
+            else
+                end.crash = verdict;  // a crash's message stands for any error the table names as it is
+            break;
+        case Status::Memout:
+            if (verdict == "solver: out of memory") {
+                end.solverMemout = true;
+            } else if (verdict.ends_with(": out of memory")) {
+                end.wrapperLimit = Status::Memout;
+                end.wrapper = verdict.substr(0, verdict.size() - 15);
+            } else {
+                end.memoryError = verdict.empty() ? std::string_view("out of memory") : verdict;
+            }
+            break;
+        case Status::Timeout:
+        case Status::Unknown:
+            if (verdict == "solver: out of time") {
+                end.solverTimeout = true;
+            } else if (verdict.ends_with(": out of time")) {
+                end.wrapperLimit = Status::Timeout;
+                end.wrapper = verdict.substr(0, verdict.size() - 13);
+            } else if (verdict.starts_with("solver limit")) {
+                end.limitStated = true;
+                if (verdict.size() > 15) run.printedLimit = secondsIn(verdict.substr(13, verdict.size() - 15));
+            } else if (const auto signal = afterSignal("stopped by signal ")) {
+                end.signal = signal;
+            } else if (const auto other = afterSignal("ended by signal ")) {
+                end.signal = other;
+            } else if (verdict.starts_with("ended without an answer")) {
+                end.recognised = true;
+            } else if (verdict == "empty log") {
+                end.empty = true;
+            } else if (verdict == "unfinished") {
+                end.unfinished = true;
+            } else if (verdict == "no solver output") {
+                end.noOutput = true;
+            } else if (verdict.empty() && run.status == Status::Unknown) {
+                end.answer = Status::Unknown;  // the solver's own UNKNOWN
+            } else if (run.status == Status::Timeout && !verdict.starts_with("over ") && !verdict.starts_with("at ")) {
+                end.solverTimeout = true;  // a reason no rule of this table gives: timed out all the same
+            }
+            // "over the L s limit", "at the L s limit", "no answer": the times and the limit say it.
+            break;
+    }
+    return checks;
 }

@@ -53,6 +53,13 @@ Verdict judge(const Run& run, std::optional<double> limit);
 // Sets the run's status, rule and reason from judge().
 void judgeRun(Run& run, std::optional<double> limit);
 
+// A run of an earlier report, its status and reason as runs.csv gives them:
+// sets the facts of its end that the table turns into the same verdict under
+// the same limit (the limits the reason names become its printed limit).
+// Gives what the formulas pass added to the reason ("model: ...",
+// "metadata: ..."), which judging leaves out.
+std::string restoreFacts(Run& run);
+
 // Signals that mean the program broke (SIGILL, SIGTRAP, SIGABRT, SIGBUS,
 // SIGFPE, SIGSEGV, SIGSYS), and those by which something outside stopped it
 // (SIGHUP, SIGINT, SIGKILL, SIGALRM, SIGTERM, SIGXCPU).

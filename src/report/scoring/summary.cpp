@@ -64,6 +64,8 @@ void count(const Run* run, SummaryRow& row) {
         case Status::Error:
             ++row.error;
             break;
+        case Status::Solved:  // solved, in neither the SAT nor the UNSAT column
+            break;
     }
     if (solvedRight(*run)) {
         ++row.solved;
@@ -136,6 +138,17 @@ std::string plural(int n, const char* one, const char* many) { return std::to_st
 void judgeCampaigns(Report& report, std::optional<double> timeout) {
     report.limit = timeout;
     for (Campaign& campaign : report.campaigns) {
+        // An earlier report's runs: their verdicts stand for their facts, judged again below.
+        std::vector<std::pair<std::size_t, std::string>> checks;
+        std::vector<Status> earlier;
+        if (campaign.kind == CampaignKind::Runs) {
+            earlier.reserve(campaign.runs.size());
+            for (std::size_t r = 0; r < campaign.runs.size(); ++r) {
+                earlier.push_back(campaign.runs[r].status);
+                if (std::string added = restoreFacts(campaign.runs[r]); !added.empty())
+                    checks.emplace_back(r, std::move(added));
+            }
+        }
         campaign.limit = timeout ? timeout : largestPrintedLimit(campaign);
         if (!timeout && campaign.limit && (!report.limit || *campaign.limit > *report.limit))
             report.limit = campaign.limit;
@@ -143,6 +156,17 @@ void judgeCampaigns(Report& report, std::optional<double> timeout) {
             judgeRun(run, campaign.limit);
             // Only a SAT answer has a model to check.
             if (run.status != Status::Sat) run.model.reset();
+        }
+        // The checks of an answer stand while the answer is still the run's status.
+        for (std::size_t r = 0; r < earlier.size(); ++r) {
+            Run& run = campaign.runs[r];
+            if (run.status == earlier[r]) continue;
+            run.modelCheck = {};
+            run.check = Run::Check::None;
+        }
+        for (const auto& [r, added] : checks) {
+            Run& run = campaign.runs[r];
+            if (run.status == earlier[r]) run.reason += (run.reason.empty() ? "" : "; ") + added;
         }
     }
 }

@@ -129,9 +129,9 @@ TEST(ReportChecks, AnswersAgainstModelsFormulasAndMetadata) {
         "c", {{"small", "s UNSATISFIABLE\n"}, {"also", "s SATISFIABLE\nv 1 -2 3 4 0\n"}, {"nosat", "s UNSATISFIABLE\n"},
               {"meta-only", "s SATISFIABLE\n"}}));
     Metadata metadata;
-    metadata.byInstance["meta-only"] = {"fam", Status::Sat, "m.csv:2"};
-    metadata.byInstance["also"] = {"", Status::Unsat, "m.csv:3"};  // a verified model disproves it
-    metadata.byInstance["ghost"] = {"", Status::Sat, "m.csv:4"};
+    metadata.byInstance["meta-only"] = {"fam", Status::Sat, "m.csv:2", ""};
+    metadata.byInstance["also"] = {"", Status::Unsat, "m.csv:3", ""};  // a verified model disproves it
+    metadata.byInstance["ghost"] = {"", Status::Sat, "m.csv:4", ""};
     check(checked, {dir / "cnf"}, metadata);
 
     EXPECT_EQ(checkColumns(checked.report),
@@ -214,8 +214,8 @@ TEST(ReportChecks, MetadataAloneAndNothingAtAll) {
         Checked checked;
         checked.report.campaigns = campaigns();
         Metadata metadata;
-        metadata.byInstance["x"] = {"f1", Status::Unsat, "m.csv:2"};
-        metadata.byHash["0123456789abcdef0123456789abcdef"] = {"f2", Status::Sat, "m.csv:3"};
+        metadata.byInstance["x"] = {"f1", Status::Unsat, "m.csv:2", ""};
+        metadata.byHash["0123456789abcdef0123456789abcdef"] = {"f2", Status::Sat, "m.csv:3", ""};
         check(checked, {}, metadata);
         EXPECT_TRUE(checked.report.checked);
         EXPECT_EQ(checkColumns(checked.report),

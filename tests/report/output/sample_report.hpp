@@ -60,6 +60,7 @@ inline void buildReport(Report& report, const std::vector<std::string>& labels, 
             case Status::Timeout: ++row.timeout; break;
             case Status::Memout: ++row.memout; break;
             case Status::Error: ++row.error; break;
+            case Status::Solved: break;
         }
         if (solved(run.status)) {
             ++row.solved;

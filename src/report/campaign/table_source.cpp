@@ -1,0 +1,489 @@
+// Reading results tables into campaigns: an earlier runs.csv parsed in pieces
+// on the pipeline's workers and folded in file order; a wide table row by row.
+#include "table_source.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "naming.hpp"
+#include "parts.hpp"
+#include "pipeline.hpp"
+#include "text.hpp"
+
+bool csvRecord(std::string_view text, std::size_t& at, std::vector<std::string>& fields) {
+    std::size_t count = 0;
+    const auto next = [&]() -> std::string& {
+        if (count == fields.size()) fields.emplace_back();
+        std::string& field = fields[count++];
+        field.clear();
+        return field;
+    };
+    // Blank lines are no records.
+    while (at < text.size() && (text[at] == '\n' || text[at] == '\r')) ++at;
+    if (at >= text.size()) {
+        fields.clear();
+        return false;
+    }
+    std::string* field = &next();
+    bool quoted = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (quoted) {
+            if (c != '"') {
+                *field += c;
+            } else if (at + 1 < text.size() && text[at + 1] == '"') {
+                *field += '"';
+                ++at;
+            } else {
+                quoted = false;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            field = &next();
+        } else if (c == '\n' || c == '\r') {
+            break;
+        } else {
+            // Plain runs of a field go in at once.
+            std::size_t end = at;
+            while (end < text.size() && text[end] != ',' && text[end] != '"' && text[end] != '\n' && text[end] != '\r')
+                ++end;
+            field->append(text.data() + at, end - at);
+            at = end - 1;
+        }
+    }
+    if (at < text.size() && text[at] == '\r') ++at;
+    if (at < text.size() && text[at] == '\n') ++at;
+    fields.resize(count);
+    return true;
+}
+
+namespace {
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool readWhole(const std::string& path, std::string& content, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(0);
+        if (size > 0) {
+            content.resize(static_cast<std::size_t>(size));
+            in.read(content.data(), size);
+            content.resize(static_cast<std::size_t>(in.gcount()));
+        }
+    }
+    if (!in && !in.eof()) {
+        error = "cannot read " + path + ": " + std::strerror(errno ? errno : EIO);
+        return false;
+    }
+    if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) content.erase(0, 3);  // a spreadsheet's byte order mark
+    return true;
+}
+
+std::vector<std::string> headerOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    std::getline(in, line);
+    if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    csvRecord(line, at, fields);
+    return fields;
+}
+
+constexpr const char* runsColumns[] = {"campaign", "instance", "solver", "status"};
+
+bool runsHeader(const std::vector<std::string>& header) {
+    if (header.size() < 4) return false;
+    for (std::size_t c = 0; c < 4; ++c)
+        if (header[c] != runsColumns[c]) return false;
+    return true;
+}
+
+int columnOf(const std::vector<std::string>& header, std::string_view name) {
+    for (std::size_t c = 0; c < header.size(); ++c)
+        if (lowered(header[c]) == name) return static_cast<int>(c);
+    return -1;
+}
+
+std::string fileName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::optional<double> number(std::string_view cell) {
+    double value = 0;
+    const auto [end, failure] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+    if (failure != std::errc() || end != cell.data() + cell.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<Status> statusNamed(std::string_view name) {
+    for (const Status status : {Status::Sat, Status::Unsat, Status::Unknown, Status::Timeout, Status::Memout,
+                                Status::Error, Status::Solved})
+        if (name == statusName(status)) return status;
+    return std::nullopt;
+}
+
+// The answer a result cell gives: sat, unsat; none for unknown, empty or another word.
+std::optional<Status> resultAnswer(std::string_view cell, bool& known) {
+    const std::string value = lowered(cell);
+    known = true;
+    if (value == "sat" || value == "satisfiable" || value == "10") return Status::Sat;
+    if (value == "unsat" || value == "unsatisfiable" || value == "20") return Status::Unsat;
+    known = value.empty() || value == "unknown";
+    return std::nullopt;
+}
+
+// ---- an earlier report's runs.csv ----
+
+// The columns of runs.csv, found by name: a report may be older or newer than this one.
+struct RunsColumns {
+    int campaign = -1, instance = -1, solver = -1, status = -1, time = -1, wall = -1, memory = -1, conflicts = -1,
+        decisions = -1, propagations = -1, log = -1, reason = -1, model = -1, check = -1, family = -1;
+    explicit RunsColumns(const std::vector<std::string>& header) {
+        const std::pair<int*, const char*> names[] = {
+            {&campaign, "campaign"}, {&instance, "instance"}, {&solver, "solver"},   {&status, "status"},
+            {&time, "time_s"},       {&wall, "wall_s"},       {&memory, "memory_mb"}, {&conflicts, "conflicts"},
+            {&decisions, "decisions"}, {&propagations, "propagations"}, {&log, "log"}, {&reason, "reason"},
+            {&model, "model"},       {&check, "check"},       {&family, "family"}};
+        for (const auto& [slot, name] : names) *slot = columnOf(header, name);
+    }
+};
+
+// A piece of runs.csv, whole records only, parsed on a worker.
+struct RunsPiece {
+    std::string_view text;
+    long long firstLine = 0;  // the record number of its first record, for warnings
+    const RunsColumns* columns = nullptr;
+    const std::string* path = nullptr;
+    std::vector<Run> runs;
+    std::vector<std::uint32_t> labelOf;  // per run, into labels
+    std::vector<std::string> labels;
+    std::vector<std::string> warnings;
+
+    void run(std::vector<std::string>& fields) {
+        std::map<std::string, std::uint32_t, std::less<>> known;
+        std::size_t at = 0;
+        long long record = firstLine;
+        const auto cell = [&](int column) -> std::string_view {
+            return column >= 0 && static_cast<std::size_t>(column) < fields.size() ? std::string_view(fields[static_cast<std::size_t>(column)]) : std::string_view();
+        };
+        while (csvRecord(text, at, fields)) {
+            ++record;
+            const auto where = [&] { return *path + ":" + std::to_string(record); };
+            const std::optional<Status> status = statusNamed(cell(columns->status));
+            if (!status || cell(columns->instance).empty()) {
+                warnings.push_back(where() + (status ? ": no instance" : ": no status the report writes") +
+                                   "; the row is left out");
+                continue;
+            }
+            Run& run = runs.emplace_back();
+            run.instance = cell(columns->instance);
+            run.solver = cell(columns->solver);
+            run.status = *status;
+            const auto decimal = [&](int column, OptionalDouble& slot) {
+                const std::string_view text = cell(column);
+                if (text.empty()) return;
+                if (const std::optional<double> value = number(text); value && *value >= 0)
+                    slot = *value;
+                else
+                    warnings.push_back(where() + ": '" + std::string(text) + "' is not a number; left empty");
+            };
+            const auto whole = [&](int column, OptionalCount& slot) {
+                const std::string_view text = cell(column);
+                if (text.empty()) return;
+                long long value = 0;
+                const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+                if (failure == std::errc() && end == text.data() + text.size() && value >= 0)
+                    slot = value;
+                else
+                    warnings.push_back(where() + ": '" + std::string(text) + "' is not a count; left empty");
+            };
+            decimal(columns->time, run.time);
+            decimal(columns->wall, run.wall);
+            decimal(columns->memory, run.memoryMb);
+            whole(columns->conflicts, run.conflicts);
+            whole(columns->decisions, run.decisions);
+            whole(columns->propagations, run.propagations);
+            run.log = cell(columns->log);
+            run.reason = cell(columns->reason);
+            run.modelCheck = cell(columns->model);
+            const std::string_view check = cell(columns->check);
+            run.check = check == "ok" ? Run::Check::Ok : check == "wrong" ? Run::Check::Wrong : Run::Check::None;
+            // A report without the family column had its families from the logs' folders.
+            if (columns->family >= 0) {
+                run.family = cell(columns->family);
+            } else if (const std::size_t top = run.log.find('/'); top != std::string::npos) {
+                run.family = std::string_view(run.log).substr(0, top);
+            }
+            const std::string_view label = cell(columns->campaign);
+            auto found = known.find(label);
+            if (found == known.end()) {
+                found = known.emplace(std::string(label), static_cast<std::uint32_t>(labels.size())).first;
+                labels.emplace_back(label);
+            }
+            labelOf.push_back(found->second);
+        }
+    }
+};
+
+// The ends of pieces of about the given size that split no record (a quoted
+// line break is inside a record): only quotes and line breaks are looked at.
+std::vector<std::size_t> pieceEnds(std::string_view text, std::size_t at, std::size_t size) {
+    std::vector<std::size_t> ends;
+    const char* const data = text.data();
+    const std::size_t n = text.size();
+    const auto find = [&](char c, std::size_t from, std::size_t to) {
+        const void* found = from < to ? std::memchr(data + from, c, to - from) : nullptr;
+        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : to;
+    };
+    std::size_t next = at + size;
+    while (at < n) {
+        const std::size_t quote = find('"', at, n);
+        // Unquoted up to the quote: a piece may end at the first line break past its size.
+        for (std::size_t from = std::max(at, next - 1); from < quote;) {
+            const std::size_t line = find('\n', from, quote);
+            if (line == quote) break;
+            ends.push_back(line + 1);
+            next = line + 1 + size;
+            from = std::max(line + 1, next - 1);
+        }
+        if (quote == n) break;
+        // A doubled quote inside a quoted cell closes and opens again: the same.
+        at = find('"', quote + 1, n) + 1;
+    }
+    if (ends.empty() || ends.back() < n) ends.push_back(n);
+    return ends;
+}
+
+bool readRuns(const CampaignSource& source, const TableSettings& settings, std::vector<Campaign>& campaigns,
+              std::vector<std::string>& warnings, std::string& error) {
+    std::string content;
+    if (!readWhole(source.directory, content, error)) return false;
+    std::size_t at = 0;
+    std::vector<std::string> header;
+    if (!csvRecord(content, at, header) || !runsHeader(header)) {
+        error = source.directory + ": not a runs.csv of quorvex-report (its header does not begin with campaign,instance,solver,status)";
+        return false;
+    }
+    const RunsColumns columns(header);
+    std::map<std::string, std::size_t> byLabel;
+    const std::string_view text(content);
+    // Pieces of a megabyte or more: a few per worker, each a few thousand rows.
+    const std::size_t size = std::max<std::size_t>(1 << 20, (text.size() - at) / (std::max(settings.threads, 1u) * 4));
+    std::vector<std::string> skipped;
+    OrderedPipeline<RunsPiece, std::vector<std::string>> pipeline(settings.threads, [&](RunsPiece& piece) {
+        for (std::size_t k = 0; k < piece.runs.size(); ++k) {
+            const std::string& label = piece.labels[piece.labelOf[k]];
+            if (source.labelled && label != source.label) continue;
+            auto [place, added] = byLabel.try_emplace(label, campaigns.size());
+            if (added) {
+                Campaign& campaign = campaigns.emplace_back();
+                campaign.label = label;
+                campaign.kind = CampaignKind::Runs;
+                campaign.directory = source.directory;
+            }
+            campaigns[place->second].runs.push_back(std::move(piece.runs[k]));
+        }
+        for (std::string& warning : piece.warnings) skipped.push_back(std::move(warning));
+    });
+    std::size_t begin = at;
+    long long records = 1;
+    for (const std::size_t end : pieceEnds(text, at, size)) {
+        RunsPiece piece;
+        piece.text = text.substr(begin, end - begin);
+        piece.columns = &columns;
+        piece.path = &source.directory;
+        // Records are counted by lines, which is exact but where a cell holds a line break.
+        piece.firstLine = records;
+        records += std::count(piece.text.begin(), piece.text.end(), '\n');
+        pipeline.submit(std::move(piece));
+        begin = end;
+    }
+    pipeline.finish();
+    for (std::string& line : fewNamed(std::move(skipped), "row or cell left out", "rows or cells left out", source.directory.c_str()))
+        warnings.push_back(std::move(line));
+    if (source.labelled && campaigns.empty()) {
+        error = source.directory + ": no run of campaign " + source.label;
+        return false;
+    }
+    return true;
+}
+
+// ---- a wide results table ----
+
+// The instance a row keyed by hash is named: the metadata's file name less its compression and ".cnf", else the hash.
+std::string nameOfHash(const std::string& hash, const Metadata* metadata) {
+    if (!metadata) return hash;
+    const auto row = metadata->byHash.find(hash);
+    if (row == metadata->byHash.end() || row->second.filename.empty()) return hash;
+    const std::string file = fileName(row->second.filename);
+    if (const std::optional<std::string_view> stem = formulaStem(file)) return std::string(*stem);
+    return std::string(withoutCompression(file));
+}
+
+bool readWide(const CampaignSource& source, const TableSettings& settings, std::vector<Campaign>& campaigns,
+              Report& report, std::vector<std::string>& warnings, std::string& error) {
+    const std::string& path = source.directory;
+    if (!settings.limit) {
+        error = path + ": a results table needs the time limit (-t): its values at or over it are unsolved";
+        return false;
+    }
+    const double limit = *settings.limit;
+    std::string content;
+    if (!readWhole(path, content, error)) return false;
+    std::size_t at = 0;
+    std::vector<std::string> header, fields;
+    if (!csvRecord(content, at, header)) {
+        error = path + ": empty, no header row";
+        return false;
+    }
+    int key = columnOf(header, "hash");
+    const bool byHash = key >= 0;
+    if (!byHash) key = columnOf(header, "instance");
+    // A table forced by --table may name its key otherwise: its first column.
+    if (key < 0) key = 0;
+    int result = columnOf(header, "vresult");
+    if (result < 0) result = columnOf(header, "result");
+    // Each other column is a solver's: a name twice would leave one of them unread.
+    std::vector<int> solvers;
+    std::map<std::string, int> seen;
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        const int column = static_cast<int>(c);
+        if (column == key || column == result) continue;
+        // What metadata columns a table may carry are no solvers.
+        if (const std::string name = lowered(header[c]); name == "family" || name == "filename" || name == "author")
+            continue;
+        if (header[c].empty()) {
+            error = path + ": column " + std::to_string(c + 1) + " has no name in the header row";
+            return false;
+        }
+        if (const auto [place, added] = seen.try_emplace(header[c], column); !added) {
+            error = path + ": column " + header[c] + " twice in the header row (columns " +
+                    std::to_string(place->second + 1) + " and " + std::to_string(c + 1) + ")";
+            return false;
+        }
+        if (source.labelled && header[c] != source.label) continue;
+        solvers.push_back(column);
+    }
+    if (solvers.empty()) {
+        error = source.labelled ? path + ": no column " + source.label : path + ": no solver column";
+        return false;
+    }
+    const std::size_t first = campaigns.size();
+    for (const int column : solvers) {
+        Campaign& campaign = campaigns.emplace_back();
+        campaign.label = validUtf8(header[static_cast<std::size_t>(column)]);
+        campaign.kind = CampaignKind::Table;
+        campaign.directory = validUtf8(path);
+    }
+    const RareText verdictBy = fileName(path);
+    std::vector<std::string> skipped;
+    std::map<std::string, long long> keys;  // key -> its line
+    std::map<std::string, std::string> names;  // instance -> the hash it names
+    long long line = 1;
+    while (csvRecord(content, at, fields)) {
+        ++line;
+        const std::string where = path + ":" + std::to_string(line);
+        if (fields.size() != header.size()) {
+            skipped.push_back(where + ": " + std::to_string(fields.size()) + " cells, the header has " +
+                              std::to_string(header.size()) + "; the row is left out");
+            continue;
+        }
+        std::string keyText = fields[static_cast<std::size_t>(key)];
+        if (byHash) keyText = lowered(keyText);
+        if (keyText.empty()) {
+            skipped.push_back(where + ": no " + header[static_cast<std::size_t>(key)] + "; the row is left out");
+            continue;
+        }
+        if (const auto [place, added] = keys.try_emplace(keyText, line); !added) {
+            skipped.push_back(where + ": " + keyText + " again (first at line " + std::to_string(place->second) +
+                              "); the first row is kept");
+            continue;
+        }
+        std::string instance = byHash ? nameOfHash(keyText, settings.metadata) : validUtf8(keyText);
+        if (byHash) {
+            if (const auto [place, added] = names.try_emplace(instance, keyText); !added && place->second != keyText) {
+                skipped.push_back(where + ": " + keyText + " has the file name of " + place->second +
+                                  "; it is named by its hash");
+                instance = keyText;
+                names.try_emplace(instance, keyText);
+            }
+            report.tableHashes[instance] = keyText;
+        }
+        // The table's result, else the metadata's: the answer of every run that solved it.
+        std::optional<Status> answer;
+        if (result >= 0) {
+            bool known = true;
+            answer = resultAnswer(fields[static_cast<std::size_t>(result)], known);
+            if (!known)
+                skipped.push_back(where + ": result '" + fields[static_cast<std::size_t>(result)] +
+                                  "' is none of sat, unsat, unknown; taken as unknown");
+        }
+        if (!answer && settings.metadata) {
+            const auto& table = byHash ? settings.metadata->byHash : settings.metadata->byInstance;
+            if (const auto row = table.find(keyText); row != table.end()) answer = row->second.result;
+        }
+        for (std::size_t s = 0; s < solvers.size(); ++s) {
+            const std::string& cell = fields[static_cast<std::size_t>(solvers[s])];
+            if (cell.empty()) continue;  // no run of it: missing
+            const std::optional<double> value = number(cell);
+            if (!value || *value < 0) {
+                skipped.push_back(where + ": " + header[static_cast<std::size_t>(solvers[s])] + ": '" + cell +
+                                  "' is not a number of seconds; the cell is left out");
+                continue;
+            }
+            Run& run = campaigns[first + s].runs.emplace_back();
+            run.instance = instance;
+            run.solver = campaigns[first + s].label;
+            // A value at or over the limit is a penalty, not a time.
+            if (*value < limit) {
+                run.time = *value;
+                run.end.answer = answer ? *answer : Status::Solved;
+            } else {
+                run.end.wrapperLimit = Status::Timeout;
+                run.end.wrapper = verdictBy;
+            }
+        }
+    }
+    for (std::string& warning : fewNamed(std::move(skipped), "row or cell of a table", "rows or cells of a table", path.c_str()))
+        warnings.push_back(std::move(warning));
+    // In instance order, as a campaign folder's logs.
+    for (std::size_t c = first; c < campaigns.size(); ++c)
+        std::stable_sort(campaigns[c].runs.begin(), campaigns[c].runs.end(),
+                         [](const Run& a, const Run& b) { return a.instance < b.instance; });
+    return true;
+}
+
+}  // namespace
+
+TableKind tableKind(const std::string& path) {
+    const std::vector<std::string> header = headerOf(path);
+    if (runsHeader(header)) return TableKind::Runs;
+    // A key column and a column besides it and the result.
+    const int key = std::max(columnOf(header, "hash"), columnOf(header, "instance"));
+    const int result = std::max(columnOf(header, "vresult"), columnOf(header, "result"));
+    if (key >= 0 && header.size() >= static_cast<std::size_t>(2 + (result >= 0))) return TableKind::Wide;
+    return TableKind::None;
+}
+
+bool readTable(const CampaignSource& source, const TableSettings& settings, std::vector<Campaign>& campaigns,
+               Report& report, std::vector<std::string>& warnings, std::string& error) {
+    if (source.table == TableKind::Runs) return readRuns(source, settings, campaigns, warnings, error);
+    return readWide(source, settings, campaigns, report, warnings, error);
+}

@@ -1,0 +1,28 @@
+// Results tables as campaign sources: the runs.csv of an earlier report, whose
+// runs come back with the facts they carry, and a wide table of one column per solver.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "campaign.hpp"
+#include "formula.hpp"
+#include "report.hpp"
+
+// The kind of table a file's header row tells; None for any other file.
+TableKind tableKind(const std::string& path);
+
+// The campaigns of one table source, in the order they first come in it: each
+// campaign label of a runs.csv (only the source's own label's when it was
+// given one), each solver column of a wide table. Warnings name a cell or a
+// row left out. False, with error, when the file cannot be read or its
+// header is not one of a table of its kind.
+bool readTable(const CampaignSource& source, const TableSettings& settings, std::vector<Campaign>& campaigns,
+               Report& report, std::vector<std::string>& warnings, std::string& error);
+
+// One CSV record from text at at (RFC 4180: quotes, doubled quotes, line
+// breaks in quotes, CRLF); at moves past it. False at the end of the text.
+bool csvRecord(std::string_view text, std::size_t& at, std::vector<std::string>& fields);
