@@ -68,7 +68,7 @@ public:
         : report_(report), metadata_(metadata), formulas_(formulas), warnings_(warnings) {}
 
     std::map<std::string, std::vector<Run*>> byInstance;  // every run, campaigns in command-line order
-    std::set<const Run*> kept;  // runs of an earlier report that keep its checks
+    std::set<const Run*> kept;  // runs whose checks are not this pass's: an earlier report's, a table's
 
     void fold(FormulaTask& task) {
         InstanceCheck& info = report_.checks[task.instance];
@@ -215,7 +215,9 @@ void checkAnswers(Report& report, bool formulaFolders, const Metadata& metadata,
     for (Campaign& campaign : report.campaigns)
         for (Run& run : campaign.runs) {
             // An earlier report's check of a run stands: its model is not at hand to check again.
-            if (campaign.kind == CampaignKind::Runs && (run.check != Run::Check::None || !run.modelCheck.empty()))
+            // A results table's answers are the table's, no solver's claim with a model.
+            if (campaign.kind == CampaignKind::Table ||
+                (campaign.kind == CampaignKind::Runs && (run.check != Run::Check::None || !run.modelCheck.empty())))
                 checker.kept.insert(&run);
             checker.byInstance[run.instance].push_back(&run);
         }

@@ -1,0 +1,315 @@
+// Tables as campaigns, end to end: the published SAT Competition 2024 tables,
+// a results table joined to a log campaign by formula hash, an earlier
+// report's runs.csv read back (the same limit, a smaller one, in shards), and
+// tables with faults.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_report.hpp"
+
+namespace {
+
+const std::string fixtures = REPORT_FIXTURES_DIR;
+const std::string competition = COMPETITION_DIR;
+
+// The rows of a CSV without quoted cells, by the first cell, the header's names for the others.
+std::map<std::string, std::map<std::string, std::string>> rowsByFirst(const std::string& text) {
+    std::map<std::string, std::map<std::string, std::string>> rows;
+    std::istringstream in(text);
+    std::string line;
+    std::vector<std::string> header;
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::stringstream split(line);
+        for (std::string cell; std::getline(split, cell, ',');) cells.push_back(cell);
+        if (header.empty()) {
+            header = cells;
+            continue;
+        }
+        for (std::size_t c = 0; c < cells.size() && c < header.size(); ++c) rows[cells[0]][header[c]] = cells[c];
+    }
+    return rows;
+}
+
+// The lines of a file, first line apart.
+std::vector<std::string> bodyLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+struct Published {
+    std::string solver;
+    int solved, sat, unsat;
+    std::string par2Sum;  // mean PAR-2 times the 400 instances
+    double par2Mean;
+};
+
+}  // namespace
+
+// The Main track's table with -t 5000 and the competition's metadata (fields
+// apart by blanks): per solver the solved count and PAR-2 the competition
+// published, checked by hand with pandas (values under 5000 solved; the mean
+// of the column), the families of meta.csv, and the file names as instances.
+TEST(ReportTables, TheMainTrackGivesThePublishedScores) {
+    TempDir dir;
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", "5000", "--meta", competition + "/meta.csv",
+                                         competition + "/detailed_main.csv"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    const auto summary = rowsByFirst(readFile(dir / "out/summary.csv"));
+    ASSERT_EQ(summary.size(), 15u);  // 14 solvers and VBS
+    const std::vector<Published> published = {
+        {"kissat-sc2024", 306, 153, 153, "1115251.758207", 2788.129396},
+        {"IsaSAT", 165, 85, 80, "2530314.674066", 6325.786685},
+        {"AMSAT", 278, 139, 139, "1456478.579112", 3641.196448},
+    };
+    for (const Published& p : published) {
+        const auto& row = summary.at(p.solver);
+        EXPECT_EQ(row.at("instances"), "400") << p.solver;
+        EXPECT_EQ(row.at("solved"), std::to_string(p.solved)) << p.solver;
+        EXPECT_EQ(row.at("sat"), std::to_string(p.sat)) << p.solver;
+        EXPECT_EQ(row.at("unsat"), std::to_string(p.unsat)) << p.solver;
+        EXPECT_EQ(row.at("timeout"), std::to_string(400 - p.solved)) << p.solver;
+        EXPECT_EQ(row.at("par2_s"), p.par2Sum) << p.solver;
+        EXPECT_NEAR(std::stod(row.at("par2_s")) / 400, p.par2Mean, 5e-7) << p.solver;
+    }
+    // meta.csv's families: 9 cryptography instances, by pandas 8 solved by kissat-sc2024, 5 by IsaSAT.
+    const std::string families = readFile(dir / "out/families.csv");
+    EXPECT_NE(families.find("\ncryptography,IsaSAT,9,5,5,0,0,4,0,0,0,47431.112,7431.112\n"), std::string::npos);
+    EXPECT_NE(families.find("\ncryptography,kissat-sc2024,9,8,8,0,0,1,0,0,0,14733.53079,4733.53079\n"),
+              std::string::npos);
+    // Named by meta.csv's file names, their hashes in instances.csv.
+    EXPECT_NE(readFile(dir / "out/instances.csv").find("\n002,26254890fa7107f85242ec9190da2a7a,,,cryptography,,,\n"),
+              std::string::npos);
+    EXPECT_NE(readFile(dir / "out/runs.csv").find("\nAMSAT,002,AMSAT,SAT,2524.9,,,,,,,,,\n"), std::string::npos);
+}
+
+// The Cloud track (-t 1000, result column "result"), and the No-Limits
+// track, which has no result column: its solved runs are SOLVED, counted
+// solved but neither SAT nor UNSAT.
+TEST(ReportTables, CloudAndNoLimitsTracks) {
+    TempDir dir;
+    RunResult outcome = runReport({"-q", "-o", dir / "cloud", "-t", "1000", competition + "/detailed_cloud.csv"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(readFile(dir / "cloud/summary.csv"),
+              "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
+              "disagreements,wrong\n"
+              "qian-prs-distributed,400,330,151,179,0,70,0,0,0,160145.921,20145.921,0,0,0\n"
+              "saoudi-painless,400,334,163,171,0,66,0,0,0,180786.3,48786.3,0,0,0\n"
+              "schreiber-mallobsat,400,356,166,190,0,44,0,0,0,111549.137,23549.137,25,0,0\n"
+              "VBS,400,367,170,197,0,33,0,0,0,84299.672,18299.672,25,0,0\n");
+
+    outcome = runReport({"-q", "-o", dir / "nolimits", "-t", "5000", competition + "/detailed_nolimits.csv"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const auto summary = rowsByFirst(readFile(dir / "nolimits/summary.csv"));
+    ASSERT_EQ(summary.size(), 22u);
+    // By pandas: 309 values under 5000 in BreakID-Kissat's column.
+    EXPECT_EQ(summary.at("BreakID-Kissat").at("solved"), "309");
+    for (const auto& [campaign, row] : summary) {
+        EXPECT_EQ(row.at("sat"), "0") << campaign;
+        EXPECT_EQ(row.at("unsat"), "0") << campaign;
+    }
+    const std::string runs = readFile(dir / "nolimits/runs.csv");
+    EXPECT_NE(runs.find("\nAMSAT,02066c116dbacc40ec5cca2067db26c0,AMSAT,SOLVED,34.6687,,,,,,,,,\n"), std::string::npos);
+    EXPECT_NE(runs.find("\nAMSAT,00d1fe07ab948b348bb3fb423b1ef40d,AMSAT,TIMEOUT,,,,,,,,detailed_nolimits.csv: out of "
+                        "time,,\n"),
+              std::string::npos);
+}
+
+// Real minisat logs of four committed formulas (--cnf hashes them) and a
+// table keyed by those hashes, one in capitals, one of no formula: one
+// report of both. Metadata by hash (fields apart by blanks) names the
+// unknown hash and gives families; a table's run without an answer takes
+// the log campaign's (sat25), and is SOLVED without one (extra).
+TEST(ReportTables, ATableJoinsALogCampaignByFormulaHash) {
+    TempDir dir;
+    const RunResult outcome =
+        runReport({"-q", "-o", dir / "out", "-t", "5", "--cnf", fixtures + "/checked/formulas", "--meta",
+                   fixtures + "/tables/meta.txt", fixtures + "/tables/minisat", fixtures + "/tables/by-hash.csv"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err,
+              "quorvex-report: warning: campaign minisat has no log of 1 instance of the 5; they count as unsolved\n"
+              "quorvex-report: warning: campaign published-slow has no log of 1 instance of the 5; they count as "
+              "unsolved\n");
+    EXPECT_EQ(readFile(dir / "out/summary.csv"),
+              "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
+              "disagreements,wrong\n"
+              "minisat,5,4,3,1,0,0,0,0,1,10.004344,0.004344,0,0,0\n"
+              "published-fast,5,4,2,1,0,1,0,0,0,13.25,3.25,0,0,0\n"
+              "published-slow,5,3,2,0,0,1,0,0,1,29.99,9.99,0,0,0\n"
+              "VBS,5,5,3,1,0,0,0,0,0,1.004344,1.004344,0,0,0\n");
+    const std::string runs = readFile(dir / "out/runs.csv");
+    EXPECT_NE(runs.find("published-fast,extra,published-fast,SOLVED,1,,,,,,,,,\n"
+                        "published-fast,php5,published-fast,UNSAT,0.5,,,,,,,,,\n"
+                        "published-fast,sat20,published-fast,SAT,0.25,,,,,,,,,\n"
+                        "published-fast,sat25,published-fast,SAT,1.5,,,,,,,,,\n"
+                        "published-fast,sat30,published-fast,TIMEOUT,,,,,,,,by-hash.csv: out of time,,\n"
+                        "published-slow,extra,published-slow,SOLVED,4.99,,,,,,,,,\n"
+                        "published-slow,php5,published-slow,TIMEOUT,,,,,,,,by-hash.csv: out of time,,\n"
+                        "published-slow,sat20,published-slow,SAT,3,,,,,,,,,\n"
+                        "published-slow,sat30,published-slow,SAT,2,,,,,,,,,\n"),
+              std::string::npos)
+        << runs;
+    const std::string families = readFile(dir / "out/families.csv");
+    EXPECT_NE(families.find("\nextra,published-slow,1,1,0,0,0,0,0,0,0,4.99,4.99\n"), std::string::npos) << families;
+    EXPECT_NE(families.find("\nrandom-3sat,published-slow,1,1,1,0,0,0,0,0,0,2,2\n"), std::string::npos) << families;
+}
+
+namespace {
+
+// Log campaigns of every kind of end, in a report folder of their own with -t 5.
+const std::vector<std::string> endCampaigns = {fixtures + "/ends", fixtures + "/stops", fixtures + "/wrapped",
+                                               fixtures + "/minisat", fixtures + "/cadical",
+                                               fixtures + "/runlim-cadical", fixtures + "/picosat"};
+
+std::vector<std::string> withCampaigns(std::vector<std::string> arguments, const std::vector<std::string>& campaigns) {
+    arguments.insert(arguments.end(), campaigns.begin(), campaigns.end());
+    return arguments;
+}
+
+}  // namespace
+
+// An earlier report's runs.csv, read back: under the same limit the same
+// report; under a smaller or a larger one than it was made with, the report
+// the logs themselves give under that limit (the runs over it TIMEOUT).
+TEST(ReportTables, RunsCsvReadBackIsJudgedAgainByThisLimit) {
+    TempDir dir;
+    const struct Case {
+        const char* made;
+        const char* again;
+    } cases[] = {{"5", "5"}, {"5", "2"}, {"20", "0.5"}, {"1", "1"}};
+    for (const Case& c : cases) {
+        const std::string made = dir / (std::string("made-") + c.made), logs = dir / "logs", again = dir / "again";
+        ASSERT_EQ(runReport(withCampaigns({"-q", "-o", made, "-t", c.made}, endCampaigns)).status, 0);
+        const RunResult fromLogs = runReport(withCampaigns({"-q", "-o", logs, "-t", c.again}, endCampaigns));
+        const RunResult fromRuns = runReport({"-q", "-o", again, "-t", c.again, made + "/runs.csv"});
+        EXPECT_EQ(fromRuns.status, fromLogs.status) << c.made << " then " << c.again;
+        EXPECT_EQ(fromRuns.err, fromLogs.err) << c.made << " then " << c.again;
+        for (const char* file : {"summary.csv", "runs.csv", "disagreements.csv", "families.csv"})
+            EXPECT_EQ(readFile(again + "/" + file), readFile(logs + "/" + file))
+                << file << ", made with -t " << c.made << ", read back with -t " << c.again;
+    }
+}
+
+// The checked campaigns' runs.csv read back, with and without the formulas
+// and the metadata again: the earlier checks stand (no model is kept).
+TEST(ReportTables, RunsCsvKeepsTheEarlierChecks) {
+    TempDir dir;
+    const std::vector<std::string> checks = {"--cnf", fixtures + "/checked/formulas", "--meta",
+                                             fixtures + "/checked/meta.csv"};
+    std::vector<std::string> arguments = {"-q", "-o", dir / "made", "-t", "5"};
+    arguments.insert(arguments.end(), checks.begin(), checks.end());
+    const RunResult made = runReport(withCampaigns(arguments, {fixtures + "/checked/cadical",
+                                                               fixtures + "/checked/cryptominisat",
+                                                               fixtures + "/checked/picosat"}));
+    ASSERT_EQ(made.status, 0) << made.err;
+    for (const bool again : {false, true}) {
+        std::vector<std::string> back = {"-q", "-o", dir / "back", "-t", "5"};
+        if (again) back.insert(back.end(), checks.begin(), checks.end());
+        back.push_back(dir / "made/runs.csv");
+        const RunResult outcome = runReport(back);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        for (const char* file : {"summary.csv", "runs.csv", "disagreements.csv"})
+            EXPECT_EQ(readFile(dir / "back/" + file), readFile(dir / "made/" + file)) << file << " " << again;
+        if (again) {
+            EXPECT_EQ(readFile(dir / "back/instances.csv"), readFile(dir / "made/instances.csv"));
+        }
+    }
+}
+
+// A campaign split by instance into shards (with one instance in both, a
+// runs.csv without a family column, and a campaign only one shard has) merges
+// back into the same summary; LABEL=runs.csv takes one campaign of it.
+TEST(ReportTables, ShardsMergeIntoOneCampaignEach) {
+    TempDir dir;
+    ASSERT_EQ(runReport({"-q", "-o", dir / "made", "-t", "5", fixtures + "/minisat", fixtures + "/cadical"}).status, 0);
+    const std::string header = "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,"
+                               "propagations,log,reason,model,check\n";
+    const std::vector<std::string> lines = bodyLines(readFile(dir / "made/runs.csv"));
+    std::string first = header, second = header;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool minisat = lines[i].starts_with("minisat,");
+        // minisat's runs split in two halves, its third run in both; cadical's in the second only.
+        const std::size_t place = i;
+        if (!minisat || place >= 2) second += lines[i] + "\n";
+        if (minisat && place <= 2) first += lines[i] + "\n";
+    }
+    writeFile(dir / "a.csv", first);
+    writeFile(dir / "b.csv", second);
+    const RunResult merged = runReport({"-q", "-o", dir / "merged", "-t", "5", dir / "a.csv", dir / "b.csv"});
+    EXPECT_EQ(merged.status, 0);
+    EXPECT_EQ(readFile(dir / "merged/summary.csv"), readFile(dir / "made/summary.csv"));
+    const std::vector<std::string> runs = bodyLines(readFile(dir / "merged/runs.csv"));
+    EXPECT_EQ(runs.size(), lines.size() + 1);  // the run in both shards is listed twice
+    const std::string log = lines[2].substr(lines[2].find(',') + 1);
+    const std::string instance = log.substr(0, log.find(','));
+    EXPECT_NE(merged.err.find("quorvex-report: warning: campaign minisat has two logs of instance " + instance), std::string::npos)
+        << merged.err;
+
+    const RunResult one = runReport({"-q", "-o", dir / "one", "-t", "5", "cadical=" + dir / "made/runs.csv"});
+    EXPECT_EQ(one.status, 0) << one.err;
+    const auto summary = rowsByFirst(readFile(dir / "one/summary.csv"));
+    EXPECT_EQ(summary.size(), 2u);
+    EXPECT_EQ(summary.count("cadical"), 1u);
+    const RunResult none = runReport({"-q", "-o", dir / "none", "-t", "5", "kissat=" + dir / "made/runs.csv"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "quorvex-report: " + dir / "made/runs.csv" + ": no run of campaign kissat\n");
+}
+
+// Tables with faults: each is named, and no value lands in another column.
+TEST(ReportTables, FaultyTablesAreNamed) {
+    TempDir dir;
+    const struct Case {
+        const char* name;
+        const char* table;
+        int status;
+        const char* err;      // % for the table's path
+        const char* summary;  // the campaigns' rows, VBS left out; none when refused
+    } cases[] = {
+        {"cells", "hash,a,b\n01,1,x\n02,,-3\n03,2\n", 0,
+         "quorvex-report: warning: %:2: b: 'x' is not a number of seconds; the cell is left out\n"
+         "quorvex-report: warning: %:3: b: '-3' is not a number of seconds; the cell is left out\n"
+         "quorvex-report: warning: %:4: 2 cells, the header has 3; the row is left out\n"
+         "quorvex-report: warning: campaign b has no log of 1 instance of the 1; they count as unsolved\n",
+         "a,1,1,0,0,0,0,0,0,0,1,1,1,0,0\nb,1,0,0,0,0,0,0,0,1,10,0,0,0,0\n"},
+        {"twice", "hash,a\n01,1\n01,2\n", 0,
+         "quorvex-report: warning: %:3: 01 again (first at line 2); the first row is kept\n",
+         "a,1,1,0,0,0,0,0,0,0,1,1,1,0,0\n"},
+        {"header", "hash,a,b,a\n01,1,2,3\n", 1,
+         "quorvex-report: %: column a twice in the header row (columns 2 and 4)\n", nullptr},
+        {"blank", "hash,a,,result\n01,1,2,sat\n", 1, "quorvex-report: %: column 3 has no name in the header row\n",
+         nullptr},
+        {"result", "instance,a,result\nx,1,maybe\n", 0,
+         "quorvex-report: warning: %:2: result 'maybe' is none of sat, unsat, unknown; taken as unknown\n",
+         "a,1,1,0,0,0,0,0,0,0,1,1,1,0,0\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string table = dir / (std::string(c.name) + ".csv");
+        writeFile(table, c.table);
+        const RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", "5", "--table", table});
+        EXPECT_EQ(outcome.status, c.status) << c.name;
+        std::string expected = c.err;
+        for (std::size_t at = expected.find('%'); at != std::string::npos; at = expected.find('%', at))
+            expected.replace(at, 1, table);
+        EXPECT_EQ(outcome.err, expected) << c.name;
+        if (!c.summary) continue;
+        const std::string summary = readFile(dir / "out/summary.csv");
+        const std::size_t body = summary.find('\n') + 1;
+        EXPECT_EQ(summary.substr(body, summary.find("VBS") - body), c.summary) << c.name;
+    }
+    // A file of neither header is no table; --table takes it as one, keyed by its first column.
+    writeFile(dir / "plain.csv", "name,a\nx,1\n");
+    RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", "5", dir / "plain.csv"});
+    EXPECT_EQ(outcome.status, 2);
+    outcome = runReport({"-q", "-o", dir / "out", "-t", "5", "--table", dir / "plain.csv"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(readFile(dir / "out/runs.csv").find("\na,x,a,SOLVED,1,"), std::string::npos);
+}
