@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
 
 #include "check.hpp"
 #include "exhausted.hpp"
 #include "folder.hpp"
 #include "formats.hpp"
+#include "baseline.hpp"
 #include "joining.hpp"
 #include "output.hpp"
 #include "pipeline.hpp"
@@ -32,6 +37,55 @@ unsigned cappedJobs(unsigned jobs) {
     const unsigned available =
         sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? static_cast<unsigned>(CPU_COUNT(&allowed)) : 1;
     return std::clamp(std::min(jobs, available), 1u, most);
+}
+
+// Reads each baseline's runs.csv, judges its runs under this run's limit and
+// rules, and compares the campaigns it pairs. False, with error, for a label
+// that names no campaign on either side.
+bool compareBaselines(const Options& options, unsigned threads, Report& report, std::vector<std::string>& warnings,
+                      std::string& error) {
+    std::map<std::string, Report> read;  // by runs.csv path, each read once
+    for (const BaselineSource& source : options.baselines) {
+        if (read.count(source.runs) > 0) continue;
+        Report& baseline = read[source.runs];
+        CampaignSource runs;
+        runs.directory = source.runs;
+        runs.table = TableKind::Runs;
+        std::ostringstream err;
+        if (!readCampaigns({runs}, threads, false, baseline, err, error)) return false;
+        std::cerr << err.str();  // the baseline's rows left out
+        judgeCampaigns(baseline, options.timeout);
+    }
+    const auto labelled = [](const std::vector<Campaign>& campaigns, const std::string& label) -> std::optional<std::size_t> {
+        for (std::size_t c = 0; c < campaigns.size(); ++c)
+            if (campaigns[c].label == label) return c;
+        return std::nullopt;
+    };
+    std::map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> pairs;
+    std::set<std::size_t> paired;
+    for (const BaselineSource& source : options.baselines) {
+        const Report& baseline = read[source.runs];
+        if (source.label.empty()) {
+            for (std::size_t c = 0; c < report.campaigns.size(); ++c)
+                if (const auto b = labelled(baseline.campaigns, report.campaigns[c].label); b && paired.insert(c).second)
+                    pairs[source.runs].emplace_back(c, *b);
+            continue;
+        }
+        const auto c = labelled(report.campaigns, source.label);
+        const auto b = labelled(baseline.campaigns, source.baseline);
+        if (!c || !b) {
+            error = "--baseline " + source.label + "=" + source.runs + ":" + source.baseline + ": " +
+                    (!c ? "no campaign " + source.label + " in this report" : "no campaign " + source.baseline + " in " + source.runs);
+            return false;
+        }
+        if (paired.insert(*c).second) pairs[source.runs].emplace_back(*c, *b);
+    }
+    for (std::size_t c = 0; c < report.campaigns.size(); ++c)
+        if (paired.count(c) == 0)
+            warnings.push_back("campaign " + report.campaigns[c].label + " has no campaign of its label in the baseline");
+    report.baselined = true;
+    for (const auto& [runs, campaigns] : pairs) compareWithBaseline(report, read[runs], campaigns);
+    return true;
 }
 
 int reportInto(const Options& options, ReportFolder& folder) {
@@ -70,6 +124,10 @@ int reportInto(const Options& options, ReportFolder& folder) {
     checkAnswers(report, !options.formulaFolders.empty(), metadata, threads, warnings);
     joinTables(report);
     tally(report, warnings);
+    if (!options.baselines.empty() && !compareBaselines(options, threads, report, warnings, error)) {
+        std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
+        return 2;
+    }
     for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << validUtf8(warning) << '\n';
     // Two answers to one instance mean a solver is wrong. A few are named; all are in disagreements.csv.
     std::vector<std::string> disagreements;
@@ -82,6 +140,11 @@ int reportInto(const Options& options, ReportFolder& folder) {
     std::vector<std::string> wrong;
     for (const std::string& line : wrongAnswers(report)) wrong.push_back("wrong answer: " + line);
     for (const std::string& line : fewNamed(std::move(wrong), "wrong answer", "wrong answers", "runs.csv"))
+        std::cerr << "quorvex-report: " << validUtf8(line) << '\n';
+    // Against the baseline: each campaign's counts, then a few of the instances lost or answered otherwise.
+    for (const std::string& line : baselineCounts(report)) std::cerr << "quorvex-report: " << validUtf8(line) << '\n';
+    for (const std::string& line : fewNamed(regressionLines(report), "change against the baseline",
+                                            "changes against the baseline", "regressions.csv"))
         std::cerr << "quorvex-report: " << validUtf8(line) << '\n';
 
     warnings.clear();
@@ -102,7 +165,10 @@ int reportInto(const Options& options, ReportFolder& folder) {
     if (report.unlisted > 0)
         std::cerr << "quorvex-report: " << report.unlisted << (report.unlisted == 1 ? " directory" : " directories")
                   << " could not be listed\n";
-    return report.unreadable > 0 || report.unlisted > 0 ? 1 : 0;
+    if (report.unreadable > 0 || report.unlisted > 0) return 1;
+    const bool regressed = std::any_of(report.regressions.begin(), report.regressions.end(),
+                                       [](const RegressionRow& row) { return row.regression; });
+    return options.failOnRegression && regressed ? 3 : 0;
 }
 
 }  // namespace

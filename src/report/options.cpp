@@ -24,7 +24,8 @@ struct OptionRow {
     int longKey = 0;  // getopt's key of a long option only
 };
 
-constexpr int versionKey = 256, scatterKey = 257, cnfKey = 258, metaKey = 259, tableKey = 260;
+constexpr int versionKey = 256, scatterKey = 257, cnfKey = 258, metaKey = 259, tableKey = 260, baselineKey = 261,
+              failKey = 262;
 
 constexpr OptionRow optionTable[] = {
     {"output", 'o', "DIR", "write the report into DIR (default: quorvex-report)"},
@@ -38,6 +39,11 @@ constexpr OptionRow optionTable[] = {
      "CSV of instances or hashes: family, expected result; repeatable", metaKey},
     {"table", '\0', "FILE",
      "a results table (a row per instance, a column per solver) as campaigns; repeatable", tableKey},
+    {"baseline", '\0', "OLD",
+     "compare each campaign with the same label's in OLD (a report folder or its runs.csv); LABEL=OLD:BASE for another",
+     baselineKey},
+    {"fail-on-regression", '\0', nullptr, "exit status 3 when an instance is no longer solved, or wrong now",
+     failKey},
     {"quiet", 'q', nullptr, "no progress bar"},
     {"help", 'h', nullptr, "show this help and exit"},
     {"version", '\0', nullptr, "show the version and exit", versionKey},
@@ -123,6 +129,28 @@ bool scatterPair(const std::string& asked, const std::vector<CampaignSource>& ca
     return true;
 }
 
+// OLD, LABEL=OLD or LABEL=OLD:BASE; OLD a report folder or a runs.csv.
+bool baselineSource(const std::string& given, BaselineSource& baseline, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code failure;
+    std::string path = given;
+    if (const std::size_t equals = given.find('='); equals != std::string::npos && equals > 0 && !fs::exists(given, failure)) {
+        baseline.label = given.substr(0, equals);
+        baseline.baseline = baseline.label;
+        path = given.substr(equals + 1);
+        if (const std::size_t colon = path.rfind(':'); colon != std::string::npos && !fs::exists(path, failure)) {
+            baseline.baseline = path.substr(colon + 1);
+            path.resize(colon);
+        }
+    }
+    baseline.runs = isDirectory(path) ? (fs::path(path) / "runs.csv").string() : path;
+    if (tableKind(baseline.runs) != TableKind::Runs) {
+        error = "baseline '" + path + "' is neither a report folder nor a runs.csv of quorvex-report";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool scatterPairs(const std::vector<std::string>& asked, const std::vector<std::string>& labels,
@@ -162,8 +190,10 @@ std::string helpText() {
         "and check of runs.csv): a wrong one counts as unsolved and is named on\n"
         "standard error; the exit status does not change.\n"
         "\nExit status: 0; 1 when some log could not be read (the report is still written);\n"
-        "2 for a usage error or a refused output folder; 130, 143, 129 when stopped by\n"
-        "SIGINT, SIGTERM, SIGHUP (the earlier report is left as it was).\n";
+        "2 for a usage error or a refused output folder; 3 with --fail-on-regression when\n"
+        "a campaign lost an instance or answers one wrong that its baseline did not;\n"
+        "130, 143, 129 when stopped by SIGINT, SIGTERM, SIGHUP (the earlier report is\n"
+        "left as it was).\n";
     return text;
 }
 
@@ -230,6 +260,15 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
                 break;
             case metaKey:
                 options.metadataFiles.push_back(optarg);
+                break;
+            case baselineKey: {
+                BaselineSource baseline;
+                if (!baselineSource(optarg, baseline, error)) return Parsed::UsageError;
+                options.baselines.push_back(std::move(baseline));
+                break;
+            }
+            case failKey:
+                options.failOnRegression = true;
                 break;
             case tableKey: {
                 CampaignSource source;

@@ -9,6 +9,13 @@
 
 #include "campaign.hpp"
 
+// --baseline: an earlier report (its folder or runs.csv) to compare campaigns with.
+struct BaselineSource {
+    std::string runs;      // the runs.csv
+    std::string label;     // the campaign of this report; empty: every campaign, by its own label
+    std::string baseline;  // the baseline's campaign compared with it (label given)
+};
+
 struct Options {
     std::string output = "quorvex-report";
     std::optional<double> timeout;
@@ -20,6 +27,8 @@ struct Options {
     std::vector<std::string> formulaFolders;  // --cnf: where the instances' formulas are searched
     std::vector<std::string> metadataFiles;   // --meta: CSVs of families and expected results
     std::vector<std::string> scatterLabels;   // --scatter's pairs, made once the tables' campaigns are read
+    std::vector<BaselineSource> baselines;
+    bool failOnRegression = false;  // exit status 3 when an instance is no longer solved or wrong now
 };
 
 enum class Parsed { Run, Help, Version, UsageError };

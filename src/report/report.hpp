@@ -109,6 +109,25 @@ struct InstanceCheck {
     std::string formula, problem;  // the path read; why it could not be read (its runs stay unchecked)
 };
 
+// One instance of a campaign whose run changed against the baseline's (regressions.csv).
+struct RegressionRow {
+    std::size_t campaign = 0;  // index into Report::campaigns
+    std::string instance;
+    std::optional<Status> before, after;  // none: that side has no run of it
+    std::optional<double> beforeTime, afterTime;
+    const char* change = "";  // "newly solved", "no longer solved", "answer changed", "wrong now", "no longer wrong", "slower", "faster"
+    bool regression = false;  // no longer solved, or an answer became wrong
+};
+
+// A campaign compared with its baseline campaign, instance by instance.
+struct BaselineRow {
+    std::size_t campaign = 0;
+    std::string baseline;  // the baseline campaign's label
+    int newlySolved = 0, noLongerSolved = 0, answerChanged = 0, wrongNow = 0, noLongerWrong = 0;
+    int both = 0, slower = 0, faster = 0;  // of the instances both solve
+    std::optional<double> medianRatio;     // of after / before times, where both have one
+};
+
 struct Report {
     std::vector<Campaign> campaigns;  // command-line order
     std::vector<InstanceRow> instances;  // sorted by instance name
@@ -130,6 +149,9 @@ struct Report {
     std::map<std::string, std::string> tableHashes;
     bool checked = false;         // --cnf or --meta was given: instances.csv and the check columns mean something
     std::map<std::string, InstanceCheck> checks;  // by instance name, every instance of the union when checked
+    bool baselined = false;  // --baseline was given: regressions.csv is written
+    std::vector<BaselineRow> baselines;
+    std::vector<RegressionRow> regressions;  // campaigns in command-line order, instances in name order
 };
 
 // The campaign a run of the report belongs to.

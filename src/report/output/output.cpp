@@ -192,6 +192,24 @@ std::string instancesCsv(const Report& report) {
     return out;
 }
 
+std::string regressionsCsv(const Report& report) {
+    std::string out = "campaign,instance,before,after,before_s,after_s,change\n";
+    for (const RegressionRow& regression : report.regressions) {
+        std::string row;
+        text(row, report.campaigns[regression.campaign].label);
+        text(row, regression.instance);
+        row += ',';
+        if (regression.before) row += statusName(*regression.before);
+        row += ',';
+        if (regression.after) row += statusName(*regression.after);
+        number(row, regression.beforeTime);
+        number(row, regression.afterTime);
+        text(row, regression.change);
+        out += row + '\n';
+    }
+    return out;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -278,7 +296,8 @@ bool writeReport(const Report& report, const std::string& dir, std::vector<std::
         writeText(folder / "summary.csv", summaryCsv(report), error) &&
         writeText(folder / "disagreements.csv", disagreementsCsv(report), error) &&
         (report.families.empty() || writeText(folder / "families.csv", familiesCsv(report), error)) &&
-        (!report.checked || writeText(folder / "instances.csv", instancesCsv(report), error));
+        (!report.checked || writeText(folder / "instances.csv", instancesCsv(report), error)) &&
+        (!report.baselined || writeText(folder / "regressions.csv", regressionsCsv(report), error));
     dataMade.wait();
     if (!tables) return false;
     const auto await = [&](std::vector<std::string>& files, std::string& failure) {

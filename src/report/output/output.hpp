@@ -18,6 +18,8 @@ std::string formatNumber(double value);
 std::string nineDigits(double value);
 
 std::string runsCsv(const Report& report);
+// regressions.csv: each instance whose run changed against the baseline's.
+std::string regressionsCsv(const Report& report);
 std::string summaryCsv(const Report& report);
 // A row per family and campaign, then VBS, with summary.csv's counts and times.
 std::string familiesCsv(const Report& report);

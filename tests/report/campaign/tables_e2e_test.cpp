@@ -313,3 +313,97 @@ TEST(ReportTables, FaultyTablesAreNamed) {
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(readFile(dir / "out/runs.csv").find("\na,x,a,SOLVED,1,"), std::string::npos);
 }
+
+namespace {
+
+// The text with each of the edits (a line's beginning, the whole line) made.
+std::string edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits) {
+    for (const auto& [opening, line] : edits) {
+        const std::size_t at = text.find("\n" + opening);
+        if (at == std::string::npos) return "<no line " + opening + ">";
+        text.replace(at + 1, text.find('\n', at + 1) - at - 1, line);
+    }
+    return text;
+}
+
+}  // namespace
+
+// A campaign against a changed copy of its own runs: one instance lost, one
+// newly solved, one answered otherwise, one faster; the other campaign is
+// unchanged. --fail-on-regression exits 3 only when something regressed.
+TEST(ReportTables, ABaselineNamesWhatChanged) {
+    TempDir dir;
+    const std::vector<std::string> campaigns = {fixtures + "/cadical", fixtures + "/minisat"};
+    ASSERT_EQ(runReport(withCampaigns({"-q", "-o", dir / "now", "-t", "5"}, campaigns)).status, 0);
+    const std::string runs = readFile(dir / "now/runs.csv");
+    writeFile(dir / "before.csv",
+              edited(runs, {{"cadical,php12,", "cadical,php12,cadical sc2021,UNSAT,1.5,1.5,8,1,1,1,result_php12.txt,,,"},
+                            {"cadical,php7,", "cadical,php7,cadical sc2021,TIMEOUT,6,6,4,1,1,1,result_php7.txt,over the 5 s limit,,"},
+                            {"cadical,sat50,", "cadical,sat50,cadical sc2021,UNSAT,0,0,3.6,16,23,275,result_sat50.txt,,,"},
+                            {"cadical,unsat60,", "cadical,unsat60,cadical sc2021,UNSAT,2,2,3.77,46,47,688,result_unsat60.txt,,,"}}));
+    const std::string expected =
+        "campaign,instance,before,after,before_s,after_s,change\n"
+        "cadical,php12,UNSAT,UNKNOWN,1.5,2,no longer solved\n"
+        "cadical,php7,TIMEOUT,UNSAT,6,0.06,newly solved\n"
+        "cadical,sat50,UNSAT,SAT,0,0,answer changed\n"
+        "cadical,unsat60,UNSAT,UNSAT,2,0,faster\n";
+    const std::string counts =
+        "quorvex-report: campaign cadical against the baseline's cadical: 1 newly solved, 1 no longer solved, 1 answers "
+        "changed, 0 wrong now, 0 no longer wrong; of 2 both solve, 0 slower, 1 faster, median time ratio 0\n"
+        "quorvex-report: campaign minisat against the baseline's minisat: 0 newly solved, 0 no longer solved, 0 answers "
+        "changed, 0 wrong now, 0 no longer wrong; of 3 both solve, 0 slower, 0 faster, median time ratio 1\n"
+        "quorvex-report: baseline: cadical on php12: no longer solved (UNSAT 1.5 s before, UNKNOWN 2 s now)\n"
+        "quorvex-report: baseline: cadical on sat50: answer changed (UNSAT 0 s before, SAT 0 s now)\n";
+    const struct Case {
+        std::vector<std::string> options;
+        int status;
+    } cases[] = {
+        {{"--baseline", dir / "before.csv"}, 0},
+        {{"--baseline", dir / "before.csv", "--fail-on-regression"}, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"-q", "-o", dir / "out", "-t", "5"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const RunResult outcome = runReport(withCampaigns(arguments, campaigns));
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_NE(outcome.err.find(counts), std::string::npos) << outcome.err;
+        EXPECT_EQ(readFile(dir / "out/regressions.csv"), expected);
+    }
+    // Against a report folder, and one campaign against another's: nothing lost, exit 0.
+    RunResult outcome = runReport(
+        withCampaigns({"-q", "-o", dir / "out", "-t", "5", "--baseline", dir / "now", "--fail-on-regression"}, campaigns));
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(readFile(dir / "out/regressions.csv"), "campaign,instance,before,after,before_s,after_s,change\n");
+    outcome = runReport({"-q", "-o", dir / "out", "-t", "5", "--baseline", "minisat=" + dir / "now:cadical",
+                         "--fail-on-regression", fixtures + "/minisat"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(readFile(dir / "out/regressions.csv"), "campaign,instance,before,after,before_s,after_s,change\n");
+    outcome = runReport({"-q", "-o", dir / "out", "-t", "5", "--baseline", "minisat=" + dir / "now:kissat",
+                         fixtures + "/minisat"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "quorvex-report: --baseline minisat=" + dir / "now/runs.csv:kissat: no campaign kissat in " +
+                               dir / "now/runs.csv\n");
+    outcome = runReport({"-q", "-o", dir / "out", "--baseline", fixtures, fixtures + "/minisat"});
+    EXPECT_EQ(outcome.status, 2);
+}
+
+// A model now disproved that the baseline's check did not: wrong now, a regression.
+TEST(ReportTables, AnAnswerWrongNowIsARegression) {
+    TempDir dir;
+    const std::vector<std::string> arguments = {"-q", "-o", dir / "now", "-t", "5", "--cnf", fixtures + "/checked/formulas",
+                                                fixtures + "/checked/cadical"};
+    ASSERT_EQ(runReport(arguments).status, 0);
+    const std::string runs = readFile(dir / "now/runs.csv");
+    const std::size_t wrong = runs.find(",model: clause 60 unsatisfied,WRONG,wrong\n");
+    ASSERT_NE(wrong, std::string::npos) << runs;
+    std::string before = runs;
+    before.replace(wrong, std::string(",model: clause 60 unsatisfied,WRONG,wrong\n").size(), ",,VERIFIED,ok\n");
+    writeFile(dir / "before.csv", before);
+    std::vector<std::string> again = arguments;
+    again[2] = dir / "out";
+    again.insert(again.end() - 1, {"--baseline", dir / "before.csv", "--fail-on-regression"});
+    const RunResult outcome = runReport(again);
+    EXPECT_EQ(outcome.status, 3) << outcome.err;
+    EXPECT_EQ(readFile(dir / "out/regressions.csv"),
+              "campaign,instance,before,after,before_s,after_s,change\ncadical,sat20,SAT,SAT,0,0,wrong now\n");
+}
