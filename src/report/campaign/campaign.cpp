@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <iostream>
 #include <new>
 
@@ -64,7 +65,9 @@ bool addTableCampaign(Report& report, Campaign&& campaign, std::vector<bool>& sh
             if (earlier.kind == CampaignKind::Runs && campaign.kind == CampaignKind::Runs) {
                 if (!sharded[c]) earlier.directory += " and more";
                 sharded[c] = true;
-                for (Run& run : campaign.runs) earlier.runs.push_back(std::move(run));
+                const std::size_t needed = earlier.runs.size() + campaign.runs.size();
+                if (earlier.runs.capacity() < needed) earlier.runs.reserve(std::max(needed, 2 * earlier.runs.capacity()));
+                std::move(campaign.runs.begin(), campaign.runs.end(), std::back_inserter(earlier.runs));
                 return true;
             }
             error = "two campaigns are labelled '" + campaign.label + "' (" + earlier.directory + " and " +
@@ -79,11 +82,16 @@ bool addTableCampaign(Report& report, Campaign&& campaign, std::vector<bool>& sh
 // Shards merged into one campaign come in the order of their logs, as one
 // campaign's folder would list them.
 void mergedShards(Report& report, const std::vector<bool>& sharded) {
-    for (std::size_t c = 0; c < sharded.size(); ++c)
-        if (sharded[c])
-            std::stable_sort(report.campaigns[c].runs.begin(), report.campaigns[c].runs.end(), [](const Run& a, const Run& b) {
-                return a.log != b.log ? a.log < b.log : a.instance < b.instance;
-            });
+    const auto before = [](const Run& a, const Run& b) {
+        const int log = a.log.compare(b.log);
+        return log != 0 ? log < 0 : a.instance < b.instance;
+    };
+    for (std::size_t c = 0; c < sharded.size(); ++c) {
+        std::vector<Run>& runs = report.campaigns[c].runs;
+        // Shards split in log order are in order already.
+        if (sharded[c] && !std::is_sorted(runs.begin(), runs.end(), before))
+            std::stable_sort(runs.begin(), runs.end(), before);
+    }
 }
 
 }  // namespace
@@ -123,6 +131,15 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
     std::vector<std::size_t> campaignOf(sources.size());
     std::vector<std::string> warnings;
     std::vector<bool> sharded;
+    TableSettings settings = tables;
+    settings.threads = threads;
+    // Every runs.csv at once: shards of a megabyte each still keep every worker busy.
+    std::vector<const CampaignSource*> runsSources;
+    for (const CampaignSource& source : sources)
+        if (source.table == TableKind::Runs) runsSources.push_back(&source);
+    std::vector<std::vector<Campaign>> runsRead;
+    if (!runsSources.empty() && !readRunsTables(runsSources, settings, runsRead, warnings, error)) return false;
+    std::size_t nextRuns = 0;
     // Names are made valid UTF-8 once, here, so that every file made from them is.
     for (std::size_t s = 0; s < sources.size(); ++s) {
         const CampaignSource& source = sources[s];
@@ -136,9 +153,10 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
             continue;
         }
         std::vector<Campaign> read;
-        TableSettings settings = tables;
-        settings.threads = threads;
-        if (!readTable(source, settings, read, report, warnings, error)) return false;
+        if (source.table == TableKind::Runs)
+            read = std::move(runsRead[nextRuns++]);
+        else if (!readTable(source, settings, read, report, warnings, error))
+            return false;
         for (Campaign& campaign : read) {
             if (source.labelled) campaign.label = validUtf8(source.label);
             if (!addTableCampaign(report, std::move(campaign), sharded, error)) return false;

@@ -178,6 +178,14 @@ struct RunsPiece {
 
     void run(std::vector<std::string>& fields) {
         std::map<std::string, std::uint32_t, std::less<>> known;
+        // Solvers, reasons and families repeat: each is made shared once a piece, not once a row.
+        std::map<std::string, SharedText, std::less<>> shared;
+        const auto sharedText = [&shared](std::string_view text) -> SharedText {
+            if (text.empty()) return {};
+            auto at = shared.find(text);
+            if (at == shared.end()) at = shared.emplace(std::string(text), SharedText(text)).first;
+            return at->second;
+        };
         std::size_t at = 0;
         long long record = firstLine;
         const auto cell = [&](int column) -> std::string_view {
@@ -194,7 +202,7 @@ struct RunsPiece {
             }
             Run& run = runs.emplace_back();
             run.instance = cell(columns->instance);
-            run.solver = cell(columns->solver);
+            run.solver = sharedText(cell(columns->solver));
             run.status = *status;
             const auto decimal = [&](int column, OptionalDouble& slot) {
                 const std::string_view text = cell(column);
@@ -221,15 +229,15 @@ struct RunsPiece {
             whole(columns->decisions, run.decisions);
             whole(columns->propagations, run.propagations);
             run.log = cell(columns->log);
-            run.reason = cell(columns->reason);
+            run.reason = sharedText(cell(columns->reason));
             run.modelCheck = cell(columns->model);
             const std::string_view check = cell(columns->check);
             run.check = check == "ok" ? Run::Check::Ok : check == "wrong" ? Run::Check::Wrong : Run::Check::None;
             // A report without the family column had its families from the logs' folders.
             if (columns->family >= 0) {
-                run.family = cell(columns->family);
+                run.family = sharedText(cell(columns->family));
             } else if (const std::size_t top = run.log.find('/'); top != std::string::npos) {
-                run.family = std::string_view(run.log).substr(0, top);
+                run.family = sharedText(std::string_view(run.log).substr(0, top));
             }
             const std::string_view label = cell(columns->campaign);
             auto found = known.find(label);
@@ -271,59 +279,14 @@ std::vector<std::size_t> pieceEnds(std::string_view text, std::size_t at, std::s
     return ends;
 }
 
-bool readRuns(const CampaignSource& source, const TableSettings& settings, std::vector<Campaign>& campaigns,
-              std::vector<std::string>& warnings, std::string& error) {
+// One runs.csv being read: its text, its columns, and its campaigns by label.
+struct RunsFile {
+    const CampaignSource* source = nullptr;
     std::string content;
-    if (!readWhole(source.directory, content, error)) return false;
-    std::size_t at = 0;
-    std::vector<std::string> header;
-    if (!csvRecord(content, at, header) || !runsHeader(header)) {
-        error = source.directory + ": not a runs.csv of quorvex-report (its header does not begin with campaign,instance,solver,status)";
-        return false;
-    }
-    const RunsColumns columns(header);
+    std::optional<RunsColumns> columns;
     std::map<std::string, std::size_t> byLabel;
-    const std::string_view text(content);
-    // Pieces of a megabyte or more: a few per worker, each a few thousand rows.
-    const std::size_t size = std::max<std::size_t>(1 << 20, (text.size() - at) / (std::max(settings.threads, 1u) * 4));
     std::vector<std::string> skipped;
-    OrderedPipeline<RunsPiece, std::vector<std::string>> pipeline(settings.threads, [&](RunsPiece& piece) {
-        for (std::size_t k = 0; k < piece.runs.size(); ++k) {
-            const std::string& label = piece.labels[piece.labelOf[k]];
-            if (source.labelled && label != source.label) continue;
-            auto [place, added] = byLabel.try_emplace(label, campaigns.size());
-            if (added) {
-                Campaign& campaign = campaigns.emplace_back();
-                campaign.label = label;
-                campaign.kind = CampaignKind::Runs;
-                campaign.directory = source.directory;
-            }
-            campaigns[place->second].runs.push_back(std::move(piece.runs[k]));
-        }
-        for (std::string& warning : piece.warnings) skipped.push_back(std::move(warning));
-    });
-    std::size_t begin = at;
-    long long records = 1;
-    for (const std::size_t end : pieceEnds(text, at, size)) {
-        RunsPiece piece;
-        piece.text = text.substr(begin, end - begin);
-        piece.columns = &columns;
-        piece.path = &source.directory;
-        // Records are counted by lines, which is exact but where a cell holds a line break.
-        piece.firstLine = records;
-        records += std::count(piece.text.begin(), piece.text.end(), '\n');
-        pipeline.submit(std::move(piece));
-        begin = end;
-    }
-    pipeline.finish();
-    for (std::string& line : fewNamed(std::move(skipped), "row or cell left out", "rows or cells left out", source.directory.c_str()))
-        warnings.push_back(std::move(line));
-    if (source.labelled && campaigns.empty()) {
-        error = source.directory + ": no run of campaign " + source.label;
-        return false;
-    }
-    return true;
-}
+};
 
 // ---- a wide results table ----
 
@@ -472,6 +435,80 @@ bool readWide(const CampaignSource& source, const TableSettings& settings, std::
 
 }  // namespace
 
+bool readRunsTables(const std::vector<const CampaignSource*>& sources, const TableSettings& settings,
+                    std::vector<std::vector<Campaign>>& campaigns, std::vector<std::string>& warnings,
+                    std::string& error) {
+    std::vector<RunsFile> files(sources.size());
+    std::vector<std::size_t> starts(sources.size());
+    std::size_t total = 0;
+    for (std::size_t f = 0; f < sources.size(); ++f) {
+        RunsFile& file = files[f];
+        file.source = sources[f];
+        if (!readWhole(file.source->directory, file.content, error)) return false;
+        std::vector<std::string> header;
+        if (!csvRecord(file.content, starts[f], header) || !runsHeader(header)) {
+            error = file.source->directory +
+                    ": not a runs.csv of quorvex-report (its header does not begin with campaign,instance,solver,status)";
+            return false;
+        }
+        file.columns.emplace(header);
+        total += file.content.size() - starts[f];
+    }
+    campaigns.assign(sources.size(), {});
+    // Pieces of all the files on the same workers (100 shards of a megabyte
+    // are read as one large table), folded in file order.
+    struct Piece : RunsPiece {
+        std::size_t file = 0;
+    };
+    const std::size_t size = std::max<std::size_t>(256 << 10, total / (std::max(settings.threads, 1u) * 4));
+    OrderedPipeline<Piece, std::vector<std::string>> pipeline(settings.threads, [&](Piece& piece) {
+        RunsFile& file = files[piece.file];
+        std::vector<Campaign>& into = campaigns[piece.file];
+        for (std::size_t k = 0; k < piece.runs.size(); ++k) {
+            const std::string& label = piece.labels[piece.labelOf[k]];
+            if (file.source->labelled && label != file.source->label) continue;
+            auto [place, added] = file.byLabel.try_emplace(label, into.size());
+            if (added) {
+                Campaign& campaign = into.emplace_back();
+                campaign.label = label;
+                campaign.kind = CampaignKind::Runs;
+                campaign.directory = file.source->directory;
+            }
+            into[place->second].runs.push_back(std::move(piece.runs[k]));
+        }
+        for (std::string& warning : piece.warnings) file.skipped.push_back(std::move(warning));
+    });
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const std::string_view text(files[f].content);
+        std::size_t begin = starts[f];
+        long long records = 1;
+        for (const std::size_t end : pieceEnds(text, begin, size)) {
+            Piece piece;
+            piece.file = f;
+            piece.text = text.substr(begin, end - begin);
+            piece.columns = &*files[f].columns;
+            piece.path = &files[f].source->directory;
+            // Records are counted by lines, which is exact but where a cell holds a line break.
+            piece.firstLine = records;
+            records += std::count(piece.text.begin(), piece.text.end(), '\n');
+            pipeline.submit(std::move(piece));
+            begin = end;
+        }
+    }
+    pipeline.finish();
+    for (RunsFile& file : files) {
+        const std::string& path = file.source->directory;
+        for (std::string& line : fewNamed(std::move(file.skipped), "row or cell left out", "rows or cells left out", path.c_str()))
+            warnings.push_back(std::move(line));
+    }
+    for (std::size_t f = 0; f < files.size(); ++f)
+        if (files[f].source->labelled && campaigns[f].empty()) {
+            error = files[f].source->directory + ": no run of campaign " + files[f].source->label;
+            return false;
+        }
+    return true;
+}
+
 TableKind tableKind(const std::string& path) {
     const std::vector<std::string> header = headerOf(path);
     if (runsHeader(header)) return TableKind::Runs;
@@ -484,6 +521,11 @@ TableKind tableKind(const std::string& path) {
 
 bool readTable(const CampaignSource& source, const TableSettings& settings, std::vector<Campaign>& campaigns,
                Report& report, std::vector<std::string>& warnings, std::string& error) {
-    if (source.table == TableKind::Runs) return readRuns(source, settings, campaigns, warnings, error);
+    if (source.table == TableKind::Runs) {
+        std::vector<std::vector<Campaign>> read;
+        if (!readRunsTables({&source}, settings, read, warnings, error)) return false;
+        campaigns = std::move(read.front());
+        return true;
+    }
     return readWide(source, settings, campaigns, report, warnings, error);
 }

@@ -23,6 +23,12 @@ TableKind tableKind(const std::string& path);
 bool readTable(const CampaignSource& source, const TableSettings& settings, std::vector<Campaign>& campaigns,
                Report& report, std::vector<std::string>& warnings, std::string& error);
 
+// The runs.csv sources read at once, their pieces on the same workers: the
+// campaigns of each source, in the order of sources, as readTable gives them.
+bool readRunsTables(const std::vector<const CampaignSource*>& sources, const TableSettings& settings,
+                    std::vector<std::vector<Campaign>>& campaigns, std::vector<std::string>& warnings,
+                    std::string& error);
+
 // One CSV record from text at at (RFC 4180: quotes, doubled quotes, line
 // breaks in quotes, CRLF); at moves past it. False at the end of the text.
 bool csvRecord(std::string_view text, std::size_t& at, std::vector<std::string>& fields);
