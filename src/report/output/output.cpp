@@ -16,6 +16,7 @@
 #include "csv.hpp"
 #include "folder.hpp"
 #include "page.hpp"
+#include "paper.hpp"
 #include "pipeline.hpp"
 #include "plots.hpp"
 
@@ -278,6 +279,10 @@ bool writeReport(const Report& report, const std::string& dir, std::vector<std::
         writeText(folder / "summary.csv", summaryCsv(report), error) &&
         writeText(folder / "disagreements.csv", disagreementsCsv(report), error) &&
         (report.families.empty() || writeText(folder / "families.csv", familiesCsv(report), error)) &&
+        writeText(folder / "summary.tex", summaryTex(report), error) &&
+        writeText(folder / "summary.md", summaryMarkdown(report), error) &&
+        (report.families.empty() || (writeText(folder / "families.tex", familiesTex(report), error) &&
+                                     writeText(folder / "families.md", familiesMarkdown(report), error))) &&
         (!report.checked || writeText(folder / "instances.csv", instancesCsv(report), error));
     dataMade.wait();
     if (!tables) return false;
