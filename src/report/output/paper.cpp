@@ -316,14 +316,16 @@ Table summaryTable(const Report& report) {
     }
     std::vector<std::vector<Cell>> campaigns;
     for (const RankingRow* row : rows) {
+        // Against itself the first has nothing to say, whatever the ranking holds.
+        const bool first = row == rows.front();
         const Cell distinct =
-            row->distinguishable ? fixed(*row->distinguishable ? "yes" : "no") : empty();
+            row->distinguishable && !first ? fixed(*row->distinguishable ? "yes" : "no") : empty();
         campaigns.push_back({fixed(std::to_string(row->rank)), label(report.campaigns[row->campaign].label),
                              bold(interval(row->solved, row->solvedRange, 0), solvedBest.is(row->solved)),
                              bold(fixed(std::to_string(row->satSolved)), satBest.is(row->satSolved)),
                              bold(fixed(std::to_string(row->unsatSolved)), unsatBest.is(row->unsatSolved)),
                              bold(par2Cell(row->par2Mean, row->par2Range), par2Best.is(printedPar2(row->par2Mean))),
-                             pCell(row->wilcoxonP), distinct});
+                             first ? empty() : pCell(row->wilcoxonP), distinct});
     }
     table.sections.push_back(std::move(campaigns));
     const auto vbs = std::find_if(report.summary.begin(), report.summary.end(), [](const SummaryRow& row) { return row.vbs; });

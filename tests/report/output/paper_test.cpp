@@ -41,7 +41,8 @@ SummaryRow familyRow(const std::string& campaign, int instances, int solved, std
 }
 
 // Four campaigns over twelve instances: a tie on solved, a tie on the printed
-// PAR-2 (123.456 and 123.46), a campaign without a PAR-2, a p below a thousandth.
+// PAR-2 (123.456 and 123.46), a campaign without a PAR-2, a p below a thousandth;
+// the first's p against itself is left out.
 Report smallReport() {
     Report report;
     for (const char* label : {"a_b&c", "x|y", "t~^\\", "plain"}) {
@@ -50,7 +51,7 @@ Report smallReport() {
         report.campaigns.push_back(campaign);
     }
     report.ranking = {
-        ranked(1, 1, 10, Interval{8.4, 11.6}, 123.456, Interval{100.04, 150.0}, 6, 4, std::nullopt, std::nullopt),
+        ranked(1, 1, 10, Interval{8.4, 11.6}, 123.456, Interval{100.04, 150.0}, 6, 4, 1.0, false),
         ranked(2, 2, 9, Interval{7, 11}, 123.46, Interval{110.0, 136.9}, 5, 4, 0.0004, true),
         ranked(0, 3, 10, Interval{9, 11}, 130.0, Interval{120.0, 140.0}, 5, 5, 0.0312, false),
         ranked(3, 4, 7, std::nullopt, std::nullopt, std::nullopt, 4, 3, std::nullopt, std::nullopt),
