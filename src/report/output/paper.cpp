@@ -251,6 +251,7 @@ std::string writeTex(const Table& table, const std::vector<std::string>& notes) 
     }
     out += texRow(table.header);
     for (const auto& section : table.sections) {
+        if (section.empty()) continue;  // no campaign ranked: one rule, not two
         out += "\\midrule\n";
         for (const auto& row : section) out += texRow(row);
     }

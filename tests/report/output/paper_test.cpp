@@ -259,6 +259,13 @@ TEST(PaperTables, ManyFamiliesSplitIntoTablesOfSix) {
     EXPECT_NE(md.find("| f13 Solved | f13 PAR-2 |"), std::string::npos);
 }
 
+TEST(PaperTables, WithoutRankedCampaignsTheVbsStandsAlone) {
+    Report report = smallReport();
+    report.ranking.clear();
+    const std::string tex = summaryTex(report);
+    EXPECT_NE(tex.find("best \\\\\n\\midrule\n & VBS & 12 & 7 & 5 & 100.0 &  &  \\\\\n\\bottomrule\n"), std::string::npos) << tex;
+}
+
 TEST(PaperTables, FamiliesOnlyWithFamilies) {
     Report report = smallReport();
     report.families.clear();
