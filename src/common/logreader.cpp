@@ -16,26 +16,56 @@
 #include <emmintrin.h>
 #endif
 
-LineFilter::LineFilter(std::vector<std::string> keywords, std::string triggerBytes) {
-    if (keywords.empty() && triggerBytes.empty()) return;
+LineFilter::LineFilter(std::vector<std::string> keywords, std::string triggerBytes)
+    : LineFilter(std::move(keywords), std::move(triggerBytes), {}) {}
+
+LineFilter::LineFilter(std::vector<std::string> keywords, std::string triggerBytes, std::vector<std::string> patterns) {
+    if (keywords.empty() && triggerBytes.empty() && patterns.empty()) return;
     for (const std::string& keyword : keywords)
         if (keyword.empty()) return;  // matches everywhere: every line passes
     triggers_ = std::move(triggerBytes);
     everyLine_ = false;
-    if (keywords.empty()) return;
-    std::vector<const char*> texts;
-    std::vector<std::size_t> lengths;
-    std::vector<unsigned> flags(keywords.size(), 0), ids(keywords.size(), 0);
-    for (const std::string& keyword : keywords) {
-        texts.push_back(keyword.data());
-        lengths.push_back(keyword.size());
-    }
+    if (keywords.empty() && patterns.empty()) return;
     hs_database_t* database = nullptr;
     hs_compile_error_t* error = nullptr;
-    if (hs_valid_platform() != HS_SUCCESS ||
-        hs_compile_lit_multi(texts.data(), flags.data(), ids.data(), lengths.data(),
-                             static_cast<unsigned>(keywords.size()), HS_MODE_BLOCK, nullptr, &database,
-                             &error) != HS_SUCCESS) {
+    hs_error_t made = HS_INVALID;
+    if (hs_valid_platform() == HS_SUCCESS && patterns.empty()) {
+        std::vector<const char*> texts;
+        std::vector<std::size_t> lengths;
+        std::vector<unsigned> flags(keywords.size(), 0), ids(keywords.size(), 0);
+        for (const std::string& keyword : keywords) {
+            texts.push_back(keyword.data());
+            lengths.push_back(keyword.size());
+        }
+        made = hs_compile_lit_multi(texts.data(), flags.data(), ids.data(), lengths.data(),
+                                    static_cast<unsigned>(keywords.size()), HS_MODE_BLOCK, nullptr, &database, &error);
+    } else if (hs_valid_platform() == HS_SUCCESS) {
+        // Keywords and patterns in one database: each keyword spelt out byte by byte, so no byte of it is an operator.
+        std::vector<std::string> expressions;
+        std::vector<unsigned> flags;
+        static constexpr char hex[] = "0123456789abcdef";
+        for (const std::string& keyword : keywords) {
+            std::string escaped;
+            for (const char c : keyword) {
+                const auto byte = static_cast<unsigned char>(c);
+                escaped += "\\x";
+                escaped += hex[byte >> 4];
+                escaped += hex[byte & 15];
+            }
+            expressions.push_back(std::move(escaped));
+            flags.push_back(0);
+        }
+        for (std::string& pattern : patterns) {
+            expressions.push_back(std::move(pattern));
+            flags.push_back(HS_FLAG_MULTILINE);
+        }
+        std::vector<const char*> texts;
+        for (const std::string& expression : expressions) texts.push_back(expression.c_str());
+        std::vector<unsigned> ids(expressions.size(), 0);
+        made = hs_compile_multi(texts.data(), flags.data(), ids.data(), static_cast<unsigned>(texts.size()),
+                                HS_MODE_BLOCK, nullptr, &database, &error);
+    }
+    if (made != HS_SUCCESS) {
         if (error != nullptr) hs_free_compile_error(error);
         everyLine_ = true;
         return;
@@ -461,7 +491,12 @@ void LogReader::select(const LineFilter& filter, std::string_view block) {
                  lines_.end());
 }
 
-void LogReader::selectCut(const LineFilter& filter, std::string_view block) {
+const LineFilter& LogReader::everyLineFilter() {
+    static const LineFilter every;
+    return every;
+}
+
+void LogReader::selectCut(const LineFilter& filter, std::string_view block, bool countCuts) {
     lines_.clear();
     const char* data = block.data();
     const std::size_t length = block.size();
@@ -469,7 +504,7 @@ void LogReader::selectCut(const LineFilter& filter, std::string_view block) {
         const std::size_t end = lineEndFrom(data, length, from);
         std::size_t kept = end - from;
         if (kept > lineLimit_) {
-            ++cutLines_;
+            if (countCuts) ++cutLines_;
             kept = lineLimit_;
         }
         if (passes(filter, std::string_view(data + from, kept))) lines_.push_back({from, kept});

@@ -28,6 +28,9 @@ class LineFilter {
 public:
     LineFilter() = default;  // every line
     LineFilter(std::vector<std::string> keywords, std::string triggerBytes);
+    // The same, and lines that match one of the patterns (Hyperscan's
+    // expressions, where ^ and $ stand at a line's start and end).
+    LineFilter(std::vector<std::string> keywords, std::string triggerBytes, std::vector<std::string> patterns);
 
     // True also where the processor cannot run the literal search: then every
     // line is passed, which is slower but gives the same rows.
@@ -135,13 +138,24 @@ public:
     // with EISDIR), so an entry that opens but holds no text is no error.
     template <typename OnLine>
     int forEachLine(const LogFile& file, const LineFilter& filter, OnLine&& onLine) {
-        if (!file.isOpen()) return EBADF;
-        return forEachLine(fileSource(file), filter, onLine, true, file.isRegular());
+        return forEachLine(file, filter, onLine, always);
     }
     // The same over a block source.
     template <typename OnLine>
     int forEachLine(const BlockSource& source, const LineFilter& filter, OnLine&& onLine) {
-        return forEachLine(source, filter, onLine, false, false);
+        return forEachLine(source, filter, onLine, false, false, always);
+    }
+    // The same, but every line is passed until settled() (asked after each
+    // line) holds, and only then the filter's: for a reader whose first lines
+    // count by their place in the log, not by what they hold.
+    template <typename OnLine, typename Settled>
+    int forEachLine(const LogFile& file, const LineFilter& filter, OnLine&& onLine, Settled&& settled) {
+        if (!file.isOpen()) return EBADF;
+        return forEachLine(fileSource(file), filter, onLine, true, file.isRegular(), settled);
+    }
+    template <typename OnLine, typename Settled>
+    int forEachLine(const BlockSource& source, const LineFilter& filter, OnLine&& onLine, Settled&& settled) {
+        return forEachLine(source, filter, onLine, false, false, settled);
     }
     // Bytes the last forEachLine read.
     std::uint64_t bytesRead() const { return bytesRead_; }
@@ -153,24 +167,47 @@ public:
 private:
     // fromFile: the source reads a file. shortReadEnds: a read shorter than
     // asked for is the end (a regular file), which spares a small log its second read.
-    template <typename OnLine>
+    static constexpr bool always() { return true; }
+
+    template <typename OnLine, typename Settled>
     int forEachLine(const BlockSource& source, const LineFilter& filter, OnLine&& onLine, bool fromFile,
-                    bool shortReadEnds) {
+                    bool shortReadEnds, Settled&& settled) {
         start(filter);
         fromFile_ = fromFile;
         shortReadEnds_ = shortReadEnds;
+        bool filtering = filter.passesEveryLine() || settled();
         std::string_view block;
         while (source.lend != nullptr ? nextLentBlock(source, block) : nextBlock(source, block)) {
-            // Only a block longer than the limit can hold a line that is.
-            if (block.size() > lineLimit_)
-                selectCut(filter, block);
-            else
-                select(filter, block);
-            for (const Span& span : lines_) onLine(block.substr(span.start, span.length));
+            std::size_t from = 0;
+            if (!filtering) {
+                // Line by line until the reader has settled; the rest of the block then through the filter.
+                selectLines(everyLineFilter(), block, true);
+                std::size_t next = 0;
+                while (next < lines_.size() && !filtering) {
+                    onLine(block.substr(lines_[next].start, lines_[next].length));
+                    ++next;
+                    filtering = settled();
+                }
+                if (next == lines_.size()) continue;
+                from = lines_[next].start;
+            }
+            // The lines before from were counted when cut already.
+            const std::string_view rest = block.substr(from);
+            selectLines(filter, rest, from == 0);
+            for (const Span& span : lines_) onLine(rest.substr(span.start, span.length));
         }
         finish();
         return readError_;
     }
+
+    // Only a block longer than the limit can hold a line that is.
+    void selectLines(const LineFilter& filter, std::string_view block, bool countCuts) {
+        if (block.size() > lineLimit_)
+            selectCut(filter, block, countCuts);
+        else
+            select(filter, block);
+    }
+    static const LineFilter& everyLineFilter();
 
     struct Span {
         std::size_t start, length;
@@ -194,7 +231,7 @@ private:
     void select(const LineFilter& filter, std::string_view block);
     // The same for a block that may hold lines longer than the limit: each is
     // cut, counted, and filtered on what is kept of it.
-    void selectCut(const LineFilter& filter, std::string_view block);
+    void selectCut(const LineFilter& filter, std::string_view block, bool countCuts);
     bool passes(const LineFilter& filter, std::string_view line);
     void finish();
     void selectKeywords(const LineFilter& filter, std::string_view block, std::vector<Span>& spans);

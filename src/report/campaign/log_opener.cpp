@@ -15,17 +15,19 @@ const LineFilter everyLine;
 }  // namespace
 
 // A file's lines, through libarchive when its first bytes are a compressor's;
-// "" when it was read to its end, else why not.
-template <typename OnLine>
-std::string readText(LogReader& reader, const LogFile& file, OnLine&& onLine) {
+// "" when it was read to its end, else why not. Every line until settled(),
+// then those of the filter.
+template <typename OnLine, typename Settled>
+std::string readText(LogReader& reader, const LogFile& file, const LineFilter& filter, OnLine&& onLine,
+                     Settled&& settled) {
     if (file.isOpen() && compressedFile(file.fd())) {
         Decompressor decompressor;
         if (!decompressor.open(file.fd())) return decompressor.error();
-        const int failure = reader.forEachLine(decompressor.source(), everyLine, onLine);
+        const int failure = reader.forEachLine(decompressor.source(), filter, onLine, settled);
         if (failure == 0) return "";
         return decompressor.error().empty() ? std::strerror(failure) : decompressor.error();
     }
-    const int failure = reader.forEachLine(file, everyLine, onLine);
+    const int failure = reader.forEachLine(file, filter, onLine, settled);
     return failure == 0 ? "" : std::strerror(failure);
 }
 
@@ -39,7 +41,10 @@ void finishRun(LogReader& reader, Reading& reading, const std::vector<SidePath>&
         if (!sideFile.open(side.path))
             sideFailure = std::strerror(errno);
         else
-            sideFailure = readText(reader, sideFile, [&](std::string_view line) { readSideLine(line, side.kind, reading); });
+            // A side file is short, and each of its lines counts.
+            sideFailure = readText(
+                reader, sideFile, everyLine, [&](std::string_view line) { readSideLine(line, side.kind, reading); },
+                [] { return true; });
         noteCutLines(reader, reading);
         // A wrapper's verdict that cannot be read leaves the run unjudged, as half a log does.
         if (!sideFailure.empty() && reading.end.readError.empty()) {
@@ -89,7 +94,9 @@ void readRun(LogReader& reader, const LogFile& file, Run& run) { readRun(reader,
 
 void readRun(LogReader& reader, const LogFile& file, const std::vector<SidePath>& sides, Run& run) {
     Reading reading;
-    readFailed(reading, readText(reader, file, [&reading](std::string_view line) { readLine(line, reading); }));
+    readFailed(reading, readText(
+                            reader, file, logLines(), [&reading](std::string_view line) { readLine(line, reading); },
+                            [&reading] { return settled(reading); }));
     noteCutLines(reader, reading);
     finishRun(reader, reading, sides, run);
 }
@@ -121,6 +128,8 @@ void LogOpener::read(const std::string& path, const std::vector<SidePath>& sides
     const std::string_view text(buffer_.data(), held);
     Reading reading;
     const auto onLine = [&reading](std::string_view line) { readLine(line, reading); };
+    const auto readingSettled = [&reading] { return settled(reading); };
+    const LineFilter& lines = logLines();
     if (compressedStart(text.substr(0, 6))) {
         // The decompressor reads the file from its start.
         if (lseek(fd, 0, SEEK_SET) != 0)
@@ -129,17 +138,18 @@ void LogOpener::read(const std::string& path, const std::vector<SidePath>& sides
             Decompressor decompressor;
             if (!decompressor.open(fd))
                 readFailed(reading, decompressor.error());
-            else if (const int cause = reader_.forEachLine(decompressor.source(), everyLine, onLine); cause != 0)
+            else if (const int cause = reader_.forEachLine(decompressor.source(), lines, onLine, readingSettled); cause != 0)
                 readFailed(reading, decompressor.error().empty() ? std::strerror(cause) : decompressor.error());
         }
     } else if (!ended) {
         // Larger than the read ahead: streamed on from there.
         ReadAhead ahead{text, fd};
-        if (const int cause = reader_.forEachLine(BlockSource{ReadAhead::read, &ahead}, everyLine, onLine); cause != 0)
+        if (const int cause = reader_.forEachLine(BlockSource{ReadAhead::read, &ahead}, lines, onLine, readingSettled);
+            cause != 0)
             readFailed(reading, std::strerror(cause));
     } else {
         HeldText whole{text};
-        reader_.forEachLine(BlockSource{nullptr, &whole, HeldText::lend}, everyLine, onLine);
+        reader_.forEachLine(BlockSource{nullptr, &whole, HeldText::lend}, lines, onLine, readingSettled);
         if (failure != 0) readFailed(reading, std::strerror(failure));
     }
     ::close(fd);

@@ -68,6 +68,11 @@ std::string_view firstWord(std::string_view text) {
 
 }  // namespace scan
 
+namespace {
+constexpr std::string_view searchCounts[] = {"(conflicts|decisions|propagations) *:"};
+}  // namespace
+constinit const std::span<const std::string_view> searchCountPatterns = searchCounts;
+
 bool readSearchCounts(std::string_view body, Reading& reading) {
     using namespace scan;
     // Asked of every line of a verbose log, so the first letter rules out most.

@@ -367,6 +367,53 @@ void finishReading(const Reading& whole, Run& run) {
 
 void readModels(bool wanted) { modelsWanted.store(wanted, std::memory_order_relaxed); }
 
+namespace {
+
+// What readLine and outsideLine look for in any log, whatever its solver.
+constexpr std::string_view sharedKeywords[] = {
+    // answer lines
+    "SATISFIABLE", "UNKNOWN", "INDETERMINATE",
+    // a comment's signal
+    "caught signal ",
+    // outsideLine's messages
+    "error while loading shared libraries", "command not found", "std::bad_alloc", "out of memory", "Out of memory",
+    "Segmentation fault", "segmentation fault", "Bus error", "bus error", "Aborted", "PARSE ERROR", "ERROR!", ": error:",
+    "TIMEOUT", "MEMOUT",
+};
+
+LineFilter makeLogLines(bool models) {
+    std::vector<std::string> keywords;
+    const auto add = [&keywords](std::span<const std::string_view> more) {
+        for (const std::string_view keyword : more) keywords.emplace_back(keyword);
+    };
+    add(sharedKeywords);
+    add(runlimKeywords());
+    add(runsolverKeywords());
+    add(runexecKeywords());
+    // picosat's "FILE:LINE: message"; a "v" line stands alone or behind runsolver's timestamp.
+    std::vector<std::string> patterns = {":[0-9]+: ", std::string(runexecLogLinePattern())};
+    for (const FormatEntry* entry : formatRegistry()) {
+        add(entry->keywords);
+        for (const std::string_view pattern : entry->patterns) patterns.emplace_back(pattern);
+    }
+    for (auto* list : {&keywords, &patterns}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
+    if (models) {
+        patterns.emplace_back("^v([ \\t\\r]|$)");
+        patterns.emplace_back("\\tv([ \\t\\r]|$)");
+    }
+    return LineFilter(std::move(keywords), "", std::move(patterns));
+}
+
+}  // namespace
+
+const LineFilter& logLines() {
+    static const LineFilter withModels = makeLogLines(true), withoutModels = makeLogLines(false);
+    return modelsWanted.load(std::memory_order_relaxed) ? withModels : withoutModels;
+}
+
 void readModelLine(std::string_view literals, Reading& reading) {
     if (!reading.model) reading.model = std::make_shared<Model>();
     Model& model = *reading.model;

@@ -44,3 +44,14 @@ bool parseRunexec(std::string_view line, WrapperState& wrapper) {
     wrapper.name = "runexec";
     return true;
 }
+
+// The keys parseRunexec takes (their "=" where a key may start another's name), and its dated log lines.
+std::span<const std::string_view> runexecKeywords() {
+    static constexpr std::string_view keywords[] = {
+        "terminationreason=", "cputime", "walltime=", "memory=", "exitsignal=", "returnvalue=", "starttime=",
+        "blkio-", "energy-", "pressure-",
+    };
+    return keywords;
+}
+
+std::string_view runexecLogLinePattern() { return "^....-..-.. .{12} - "; }
