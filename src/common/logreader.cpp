@@ -16,56 +16,26 @@
 #include <emmintrin.h>
 #endif
 
-LineFilter::LineFilter(std::vector<std::string> keywords, std::string triggerBytes)
-    : LineFilter(std::move(keywords), std::move(triggerBytes), {}) {}
-
-LineFilter::LineFilter(std::vector<std::string> keywords, std::string triggerBytes, std::vector<std::string> patterns) {
-    if (keywords.empty() && triggerBytes.empty() && patterns.empty()) return;
+LineFilter::LineFilter(std::vector<std::string> keywords, std::string triggerBytes) {
+    if (keywords.empty() && triggerBytes.empty()) return;
     for (const std::string& keyword : keywords)
         if (keyword.empty()) return;  // matches everywhere: every line passes
     triggers_ = std::move(triggerBytes);
     everyLine_ = false;
-    if (keywords.empty() && patterns.empty()) return;
+    if (keywords.empty()) return;
+    std::vector<const char*> texts;
+    std::vector<std::size_t> lengths;
+    std::vector<unsigned> flags(keywords.size(), 0), ids(keywords.size(), 0);
+    for (const std::string& keyword : keywords) {
+        texts.push_back(keyword.data());
+        lengths.push_back(keyword.size());
+    }
     hs_database_t* database = nullptr;
     hs_compile_error_t* error = nullptr;
-    hs_error_t made = HS_INVALID;
-    if (hs_valid_platform() == HS_SUCCESS && patterns.empty()) {
-        std::vector<const char*> texts;
-        std::vector<std::size_t> lengths;
-        std::vector<unsigned> flags(keywords.size(), 0), ids(keywords.size(), 0);
-        for (const std::string& keyword : keywords) {
-            texts.push_back(keyword.data());
-            lengths.push_back(keyword.size());
-        }
-        made = hs_compile_lit_multi(texts.data(), flags.data(), ids.data(), lengths.data(),
-                                    static_cast<unsigned>(keywords.size()), HS_MODE_BLOCK, nullptr, &database, &error);
-    } else if (hs_valid_platform() == HS_SUCCESS) {
-        // Keywords and patterns in one database: each keyword spelt out byte by byte, so no byte of it is an operator.
-        std::vector<std::string> expressions;
-        std::vector<unsigned> flags;
-        static constexpr char hex[] = "0123456789abcdef";
-        for (const std::string& keyword : keywords) {
-            std::string escaped;
-            for (const char c : keyword) {
-                const auto byte = static_cast<unsigned char>(c);
-                escaped += "\\x";
-                escaped += hex[byte >> 4];
-                escaped += hex[byte & 15];
-            }
-            expressions.push_back(std::move(escaped));
-            flags.push_back(0);
-        }
-        for (std::string& pattern : patterns) {
-            expressions.push_back(std::move(pattern));
-            flags.push_back(HS_FLAG_MULTILINE);
-        }
-        std::vector<const char*> texts;
-        for (const std::string& expression : expressions) texts.push_back(expression.c_str());
-        std::vector<unsigned> ids(expressions.size(), 0);
-        made = hs_compile_multi(texts.data(), flags.data(), ids.data(), static_cast<unsigned>(texts.size()),
-                                HS_MODE_BLOCK, nullptr, &database, &error);
-    }
-    if (made != HS_SUCCESS) {
+    if (hs_valid_platform() != HS_SUCCESS ||
+        hs_compile_lit_multi(texts.data(), flags.data(), ids.data(), lengths.data(),
+                             static_cast<unsigned>(keywords.size()), HS_MODE_BLOCK, nullptr, &database,
+                             &error) != HS_SUCCESS) {
         if (error != nullptr) hs_free_compile_error(error);
         everyLine_ = true;
         return;
@@ -214,15 +184,24 @@ void LogReader::start(const LineFilter& filter) {
     lentLeft_ = 0;
     carried_ = 0;
     carryGiven_ = carryCut_ = false;
+    fitScratch(filter);
+}
+
+void LogReader::fitScratch(const LineFilter& filter) {
     // Grows the scratch when this filter needs more than an earlier one; the
-    // check costs enough to be skipped for the filter it was last made for.
-    if (filter.database_ && filter.database_.get() != scratchFor_) {
-        // Out of memory is the caller's to report; any other failure is a fault of the database.
-        const hs_error_t made = hs_alloc_scratch(filter.database_.get(), &scratch_);
-        if (made == HS_NOMEM) throw std::bad_alloc();
-        if (made != HS_SUCCESS) std::abort();
-        scratchFor_ = filter.database_.get();
-    }
+    // check costs enough to be skipped for the filters it was made for.
+    const std::shared_ptr<hs_database>& database = filter.database_;
+    if (!database || std::find(scratchFor_.begin(), scratchFor_.end(), database) != scratchFor_.end()) return;
+    // Out of memory is the caller's to report; any other failure is a fault of the database.
+    const hs_error_t made = hs_alloc_scratch(database.get(), &scratch_);
+    if (made == HS_NOMEM) throw std::bad_alloc();
+    if (made != HS_SUCCESS) std::abort();
+    scratchFor_.push_back(database);
+}
+
+std::size_t LogReader::lineEnd(std::string_view block, std::size_t at) {
+    const std::size_t end = block.find('\n', at);
+    return end == std::string_view::npos ? block.size() : end;
 }
 
 namespace {

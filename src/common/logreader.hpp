@@ -28,9 +28,6 @@ class LineFilter {
 public:
     LineFilter() = default;  // every line
     LineFilter(std::vector<std::string> keywords, std::string triggerBytes);
-    // The same, and lines that match one of the patterns (Hyperscan's
-    // expressions, where ^ and $ stand at a line's start and end).
-    LineFilter(std::vector<std::string> keywords, std::string triggerBytes, std::vector<std::string> patterns);
 
     // True also where the processor cannot run the literal search: then every
     // line is passed, which is slower but gives the same rows.
@@ -138,24 +135,26 @@ public:
     // with EISDIR), so an entry that opens but holds no text is no error.
     template <typename OnLine>
     int forEachLine(const LogFile& file, const LineFilter& filter, OnLine&& onLine) {
-        return forEachLine(file, filter, onLine, always);
+        if (!file.isOpen()) return EBADF;
+        return forEachLine(fileSource(file), filter, onLine, true, file.isRegular());
     }
     // The same over a block source.
     template <typename OnLine>
     int forEachLine(const BlockSource& source, const LineFilter& filter, OnLine&& onLine) {
-        return forEachLine(source, filter, onLine, false, false, always);
+        return forEachLine(source, filter, onLine, false, false);
     }
-    // The same, but every line is passed until settled() (asked after each
-    // line) holds, and only then the filter's: for a reader whose first lines
-    // count by their place in the log, not by what they hold.
-    template <typename OnLine, typename Settled>
-    int forEachLine(const LogFile& file, const LineFilter& filter, OnLine&& onLine, Settled&& settled) {
+    // The same, but the filter is chosen anew after each line passed:
+    // choose() gives the filter of the lines after it, nullptr for every line.
+    // For a reader whose first lines count by their place in the log, and who
+    // needs fewer keywords once it knows what it reads.
+    template <typename OnLine, typename Choose>
+    int forEachLineChosen(const LogFile& file, OnLine&& onLine, Choose&& choose) {
         if (!file.isOpen()) return EBADF;
-        return forEachLine(fileSource(file), filter, onLine, true, file.isRegular(), settled);
+        return forEachLineChosen(fileSource(file), onLine, true, file.isRegular(), choose);
     }
-    template <typename OnLine, typename Settled>
-    int forEachLine(const BlockSource& source, const LineFilter& filter, OnLine&& onLine, Settled&& settled) {
-        return forEachLine(source, filter, onLine, false, false, settled);
+    template <typename OnLine, typename Choose>
+    int forEachLineChosen(const BlockSource& source, OnLine&& onLine, Choose&& choose) {
+        return forEachLineChosen(source, onLine, false, false, choose);
     }
     // Bytes the last forEachLine read.
     std::uint64_t bytesRead() const { return bytesRead_; }
@@ -167,34 +166,46 @@ public:
 private:
     // fromFile: the source reads a file. shortReadEnds: a read shorter than
     // asked for is the end (a regular file), which spares a small log its second read.
-    static constexpr bool always() { return true; }
-
-    template <typename OnLine, typename Settled>
+    template <typename OnLine>
     int forEachLine(const BlockSource& source, const LineFilter& filter, OnLine&& onLine, bool fromFile,
-                    bool shortReadEnds, Settled&& settled) {
+                    bool shortReadEnds) {
         start(filter);
         fromFile_ = fromFile;
         shortReadEnds_ = shortReadEnds;
-        bool filtering = filter.passesEveryLine() || settled();
         std::string_view block;
         while (source.lend != nullptr ? nextLentBlock(source, block) : nextBlock(source, block)) {
-            std::size_t from = 0;
-            if (!filtering) {
-                // Line by line until the reader has settled; the rest of the block then through the filter.
-                selectLines(everyLineFilter(), block, true);
-                std::size_t next = 0;
-                while (next < lines_.size() && !filtering) {
-                    onLine(block.substr(lines_[next].start, lines_[next].length));
-                    ++next;
-                    filtering = settled();
+            selectLines(filter, block, true);
+            for (const Span& span : lines_) onLine(block.substr(span.start, span.length));
+        }
+        finish();
+        return readError_;
+    }
+
+    template <typename OnLine, typename Choose>
+    int forEachLineChosen(const BlockSource& source, OnLine&& onLine, bool fromFile, bool shortReadEnds,
+                          Choose&& choose) {
+        const LineFilter* filter = choose();
+        start(filter != nullptr ? *filter : everyLineFilter());
+        fromFile_ = fromFile;
+        shortReadEnds_ = shortReadEnds;
+        std::string_view block;
+        while (source.lend != nullptr ? nextLentBlock(source, block) : nextBlock(source, block)) {
+            // When a line changes the filter, the rest of the block is selected again with the new one.
+            for (std::size_t from = 0; from < block.size();) {
+                const std::string_view rest = block.substr(from);
+                // A cut line is counted once, when its block is first selected.
+                selectLines(filter != nullptr ? *filter : everyLineFilter(), rest, from == 0);
+                from = block.size();
+                for (const Span& span : lines_) {
+                    onLine(rest.substr(span.start, span.length));
+                    const LineFilter* next = choose();
+                    if (next == filter) continue;
+                    filter = next;
+                    if (filter != nullptr) fitScratch(*filter);
+                    from = block.size() - rest.size() + lineEnd(rest, span.start + span.length) + 1;
+                    break;
                 }
-                if (next == lines_.size()) continue;
-                from = lines_[next].start;
             }
-            // The lines before from were counted when cut already.
-            const std::string_view rest = block.substr(from);
-            selectLines(filter, rest, from == 0);
-            for (const Span& span : lines_) onLine(rest.substr(span.start, span.length));
         }
         finish();
         return readError_;
@@ -207,6 +218,8 @@ private:
         else
             select(filter, block);
     }
+    // Where the line that holds at (or starts there) ends: its newline, or the block's end.
+    static std::size_t lineEnd(std::string_view block, std::size_t at);
     static const LineFilter& everyLineFilter();
 
     struct Span {
@@ -214,6 +227,8 @@ private:
     };
     static BlockSource fileSource(const LogFile& file);
     void start(const LineFilter& filter);
+    // Grows the search scratch for the filter's keywords.
+    void fitScratch(const LineFilter& filter);
     // The next run of whole lines (the last line of the log may lack its
     // newline, a line longer than the limit is there cut to it); false at the end.
     bool nextBlock(const BlockSource& source, std::string_view& block);
@@ -277,7 +292,8 @@ private:
     bool carryGiven_ = false, carryCut_ = false;
     std::vector<Span> lines_, keywordLines_, triggerLines_;
     hs_scratch* scratch_ = nullptr;
-    const hs_database* scratchFor_ = nullptr;
+    // The databases the scratch was grown for, held so that none is freed and its address reused.
+    std::vector<std::shared_ptr<hs_database>> scratchFor_;
 };
 
 // One log at a time on one thread: a file and a reader together.

@@ -145,13 +145,11 @@ private:
                 text += '\n';
             }
         };
-        // A side file keeps every line; a log's readings take the filter's once all have settled.
-        const auto allSettled = [&] {
-            for (std::size_t i = 0; i < count; ++i)
-                if (uses[i].side || !settled(logs[uses[i].index].reading)) return false;
-            return true;
+        // A side file keeps every line, and so does a member read as two logs.
+        const auto wanted = [&]() -> const LineFilter* {
+            return count == 1 && !uses[0].side ? linesWanted(logs[uses[0].index].reading) : nullptr;
         };
-        const int failure = reader_.forEachLine(block, logLines(), onLine, allSettled);
+        const int failure = reader_.forEachLineChosen(block, onLine, wanted);
         for (std::size_t i = 0; i < count; ++i) {
             if (uses[i].side) continue;
             Reading& reading = logs[uses[i].index].reading;

@@ -10,24 +10,19 @@
 #include "campaign.hpp"
 #include "parts.hpp"
 
-namespace {
-const LineFilter everyLine;
-}  // namespace
-
-// A file's lines, through libarchive when its first bytes are a compressor's;
-// "" when it was read to its end, else why not. Every line until settled(),
-// then those of the filter.
-template <typename OnLine, typename Settled>
-std::string readText(LogReader& reader, const LogFile& file, const LineFilter& filter, OnLine&& onLine,
-                     Settled&& settled) {
+// A file's lines, through libarchive when its first bytes are a compressor's,
+// those of the filter choose() gives after each line (nullptr: every line);
+// "" when it was read to its end, else why not.
+template <typename OnLine, typename Choose>
+std::string readText(LogReader& reader, const LogFile& file, OnLine&& onLine, Choose&& choose) {
     if (file.isOpen() && compressedFile(file.fd())) {
         Decompressor decompressor;
         if (!decompressor.open(file.fd())) return decompressor.error();
-        const int failure = reader.forEachLine(decompressor.source(), filter, onLine, settled);
+        const int failure = reader.forEachLineChosen(decompressor.source(), onLine, choose);
         if (failure == 0) return "";
         return decompressor.error().empty() ? std::strerror(failure) : decompressor.error();
     }
-    const int failure = reader.forEachLine(file, filter, onLine, settled);
+    const int failure = reader.forEachLineChosen(file, onLine, choose);
     return failure == 0 ? "" : std::strerror(failure);
 }
 
@@ -43,8 +38,8 @@ void finishRun(LogReader& reader, Reading& reading, const std::vector<SidePath>&
         else
             // A side file is short, and each of its lines counts.
             sideFailure = readText(
-                reader, sideFile, everyLine, [&](std::string_view line) { readSideLine(line, side.kind, reading); },
-                [] { return true; });
+                reader, sideFile, [&](std::string_view line) { readSideLine(line, side.kind, reading); },
+                []() -> const LineFilter* { return nullptr; });
         noteCutLines(reader, reading);
         // A wrapper's verdict that cannot be read leaves the run unjudged, as half a log does.
         if (!sideFailure.empty() && reading.end.readError.empty()) {
@@ -95,8 +90,8 @@ void readRun(LogReader& reader, const LogFile& file, Run& run) { readRun(reader,
 void readRun(LogReader& reader, const LogFile& file, const std::vector<SidePath>& sides, Run& run) {
     Reading reading;
     readFailed(reading, readText(
-                            reader, file, logLines(), [&reading](std::string_view line) { readLine(line, reading); },
-                            [&reading] { return settled(reading); }));
+                            reader, file, [&reading](std::string_view line) { readLine(line, reading); },
+                            [&reading] { return linesWanted(reading); }));
     noteCutLines(reader, reading);
     finishRun(reader, reading, sides, run);
 }
@@ -128,8 +123,7 @@ void LogOpener::read(const std::string& path, const std::vector<SidePath>& sides
     const std::string_view text(buffer_.data(), held);
     Reading reading;
     const auto onLine = [&reading](std::string_view line) { readLine(line, reading); };
-    const auto readingSettled = [&reading] { return settled(reading); };
-    const LineFilter& lines = logLines();
+    const auto wanted = [&reading] { return linesWanted(reading); };
     if (compressedStart(text.substr(0, 6))) {
         // The decompressor reads the file from its start.
         if (lseek(fd, 0, SEEK_SET) != 0)
@@ -138,18 +132,17 @@ void LogOpener::read(const std::string& path, const std::vector<SidePath>& sides
             Decompressor decompressor;
             if (!decompressor.open(fd))
                 readFailed(reading, decompressor.error());
-            else if (const int cause = reader_.forEachLine(decompressor.source(), lines, onLine, readingSettled); cause != 0)
+            else if (const int cause = reader_.forEachLineChosen(decompressor.source(), onLine, wanted); cause != 0)
                 readFailed(reading, decompressor.error().empty() ? std::strerror(cause) : decompressor.error());
         }
     } else if (!ended) {
         // Larger than the read ahead: streamed on from there.
         ReadAhead ahead{text, fd};
-        if (const int cause = reader_.forEachLine(BlockSource{ReadAhead::read, &ahead}, lines, onLine, readingSettled);
-            cause != 0)
+        if (const int cause = reader_.forEachLineChosen(BlockSource{ReadAhead::read, &ahead}, onLine, wanted); cause != 0)
             readFailed(reading, std::strerror(cause));
     } else {
         HeldText whole{text};
-        reader_.forEachLine(BlockSource{nullptr, &whole, HeldText::lend}, lines, onLine, readingSettled);
+        reader_.forEachLineChosen(BlockSource{nullptr, &whole, HeldText::lend}, onLine, wanted);
         if (failure != 0) readFailed(reading, std::strerror(failure));
     }
     ::close(fd);

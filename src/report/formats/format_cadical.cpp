@@ -40,4 +40,4 @@ constexpr std::string_view keywords[] = {
 };
 
 }  // namespace
-extern const FormatEntry cadicalFormat{"cadical", "c C", recogniseCadical, parseCadical, keywords, searchCountPatterns};
+extern const FormatEntry cadicalFormat{"cadical", "c C", recogniseCadical, parseCadical, keywords, true};

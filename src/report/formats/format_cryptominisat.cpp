@@ -48,5 +48,5 @@ constexpr std::string_view keywords[] = {
 };
 
 }  // namespace
-extern const FormatEntry cryptominisatFormat{"cryptominisat", "c C", recogniseCryptominisat,
-                                 parseCryptominisat, keywords, searchCountPatterns};
+extern const FormatEntry cryptominisatFormat{"cryptominisat", "c C", recogniseCryptominisat, parseCryptominisat,
+                                 keywords, true};

@@ -21,4 +21,4 @@ constexpr std::string_view keywords[] = {
 };
 
 }  // namespace
-extern const FormatEntry glucoseFormat{"glucose", "c T", recogniseGlucose, parseGlucose, keywords, searchCountPatterns};
+extern const FormatEntry glucoseFormat{"glucose", "c T", recogniseGlucose, parseGlucose, keywords, true};

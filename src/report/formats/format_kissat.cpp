@@ -39,4 +39,4 @@ constexpr std::string_view keywords[] = {
 };
 
 }  // namespace
-extern const FormatEntry kissatFormat{"kissat", "c K", recogniseKissat, parseKissat, keywords, searchCountPatterns};
+extern const FormatEntry kissatFormat{"kissat", "c K", recogniseKissat, parseKissat, keywords, true};

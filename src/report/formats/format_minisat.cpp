@@ -54,4 +54,4 @@ constexpr std::string_view keywords[] = {
 }  // namespace
 
 // Its banner opens with nothing one could test first.
-extern const FormatEntry minisatFormat{"minisat", "", recogniseMinisat, parseMinisat, keywords, searchCountPatterns};
+extern const FormatEntry minisatFormat{"minisat", "", recogniseMinisat, parseMinisat, keywords, true};

@@ -34,13 +34,8 @@ void parsePicosat(std::string_view line, Reading& reading) {
 }
 
 constexpr std::string_view keywords[] = {
-    "c PicoSAT SAT Solver", "seconds total run time", "MB maximally allocated",
-};
-
-// Its counts are "c VALUE LABEL", the label ending the line (alone or behind runsolver's timestamp).
-constexpr std::string_view patterns[] = {
-    "(^|\\t)c [0-9][^ \\n]* [ \\t]*(conflicts|decisions|propagations)[ \\t\\r]*$",
+    "c PicoSAT SAT Solver", "conflicts", "decisions", "propagations", "seconds total run time", "MB maximally allocated",
 };
 
 }  // namespace
-extern const FormatEntry picosatFormat{"picosat", "c P", recognisePicosat, parsePicosat, keywords, patterns};
+extern const FormatEntry picosatFormat{"picosat", "c P", recognisePicosat, parsePicosat, keywords};

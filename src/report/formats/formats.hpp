@@ -25,11 +25,11 @@ struct FormatEntry {
     bool (*recognise)(std::string_view line, Reading& reading);
     // What one of its lines, after the banner, holds.
     void (*parse)(std::string_view line, Reading& reading);
-    // Every line recognise or parse can take holds one of the keywords or
-    // matches one of the patterns (Hyperscan expressions, ^ and $ at a line's
-    // start and end): most lines of a verbose log need not be read at all.
+    // Every line recognise or parse can take holds one of these: most lines
+    // of a verbose log need not be read at all.
     std::span<const std::string_view> keywords;
-    std::span<const std::string_view> patterns = {};
+    // Its statistics name the search counts as readSearchCounts reads them (their keywords are added).
+    bool searchCounts = false;
     // The SAT solvers' formats end their run with an answer line; quorvex-style logs need not.
     bool endsWithAnswer = true;
     // The solver's name, where name and version do not give it.
@@ -107,20 +107,21 @@ void statedLimit(Reading& reading, std::optional<double> seconds);
 
 // Reads one line (without its newline) of a log.
 void readLine(std::string_view line, Reading& reading);
-// The lines of a log readLine can learn from once the reading has settled:
-// each holds a keyword of the formats, the wrappers or the lines every solver
-// shares, and the model's "v" lines while models are read (readModels).
-const LineFilter& logLines();
-// Whether the lines that count by their place (the first two, which may be
-// runexec's header, and the solver's first) are past: from then on only
-// logLines() need reach readLine.
-inline bool settled(const Reading& reading) { return reading.headerChecked && reading.firstLineSeen; }
+// The filter of the lines readLine can still learn from, asked after each
+// line: every line until the lines that count by their place are past (the
+// first two, which may be runexec's header, and the solver's first); then
+// those with a keyword of the format its banner named, or of every format
+// while none did, of the wrappers and of the lines every solver shares.
+// While models are read (readModels), every line: most of a SAT log is its
+// "v" lines then.
+const LineFilter* linesWanted(const Reading& reading);
+// Each filter linesWanted gives: every format's, then one per format in registry order.
+std::vector<const LineFilter*> everyLinesWanted();
 // Every line the wrappers' parsers learn from in a log holds one of these.
 std::span<const std::string_view> runlimKeywords();
 std::span<const std::string_view> runsolverKeywords();
 std::span<const std::string_view> runexecKeywords();
-// runexec's dated log lines, as a pattern of logLines().
-std::string_view runexecLogLinePattern();
+
 // Fills the run's solver, status and values from what the lines gave.
 void finishReading(const Reading& reading, Run& run);
 
@@ -147,9 +148,9 @@ std::string logStem(std::string_view fileName);
 // cryptominisat print them: "conflicts", "decisions" or "propagations", blanks,
 // a colon, the count (the line less any "c "); true when it was one of them.
 bool readSearchCounts(std::string_view body, Reading& reading);
-// The lines readSearchCounts can take, as format patterns: "conflicts" alone
-// stands on many lines of a verbose log, its padded label with the colon on few.
-extern const std::span<const std::string_view> searchCountPatterns;
+// The lines readSearchCounts can take hold one of these: "conflicts" alone
+// stands on many lines of a verbose log, its label padded or with the colon on few.
+extern const std::span<const std::string_view> searchCountKeywords;
 
 // Line pieces the formats share.
 namespace scan {

@@ -69,9 +69,13 @@ std::string_view firstWord(std::string_view text) {
 }  // namespace scan
 
 namespace {
-constexpr std::string_view searchCounts[] = {"(conflicts|decisions|propagations) *:"};
+// The label, then blanks or the colon (paddedValue).
+constexpr std::string_view searchCounts[] = {
+    "conflicts:", "conflicts  ", "conflicts :", "decisions:", "decisions  ", "decisions :",
+    "propagations:", "propagations  ", "propagations :",
+};
 }  // namespace
-constinit const std::span<const std::string_view> searchCountPatterns = searchCounts;
+constinit const std::span<const std::string_view> searchCountKeywords = searchCounts;
 
 bool readSearchCounts(std::string_view body, Reading& reading) {
     using namespace scan;

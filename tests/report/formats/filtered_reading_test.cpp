@@ -105,13 +105,11 @@ protected:
 
 }  // namespace
 
-TEST(FilteredReading, TheFilterIsAKeywordSearch) {
-    // A pattern Hyperscan refused would make it pass every line: right, but slow unseen.
-    for (const bool models : {false, true}) {
-        readModels(models);
-        EXPECT_FALSE(logLines().passesEveryLine());
-    }
-    readModels(true);
+TEST(FilteredReading, EachFilterIsAKeywordSearch) {
+    // A pattern Hyperscan refused would make one pass every line: right, but slow unseen.
+    const std::vector<const LineFilter*> filters = everyLinesWanted();
+    EXPECT_EQ(filters.size(), formatRegistry().size() + 1);
+    for (const LineFilter* filter : filters) EXPECT_FALSE(filter->passesEveryLine());
 }
 
 TEST_P(ModelsRead, EveryFixtureLogGivesTheRunOfReadingEveryLine) {
