@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "archive.hpp"
 #include "campaign.hpp"
 #include "formats.hpp"
 #include "memory_log.hpp"
@@ -29,7 +31,17 @@ Run readEveryLine() {
     LogFile file;
     openMemoryLog(file);
     Reading reading;
-    reader.forEachLine(file, LineFilter{}, [&](std::string_view line) { readLine(line, reading); });
+    const auto onLine = [&](std::string_view line) { readLine(line, reading); };
+    if (compressedFile(file.fd())) {
+        // As the reading under test does: what the decompressor gives, or nothing when it cannot start.
+        Decompressor decompressor;
+        if (!decompressor.open(file.fd()))
+            reading.end.readError = "read error: " + decompressor.error();
+        else if (const int failure = reader.forEachLine(decompressor.source(), LineFilter{}, onLine); failure != 0)
+            reading.end.readError =
+                "read error: " + (decompressor.error().empty() ? std::string(std::strerror(failure)) : decompressor.error());
+    } else
+        reader.forEachLine(file, LineFilter{}, onLine);
     Run run;
     finishReading(reading, run);
     return run;
