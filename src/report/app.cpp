@@ -12,6 +12,7 @@
 #include "formats.hpp"
 #include "output.hpp"
 #include "pipeline.hpp"
+#include "ranking.hpp"
 #include "summary.hpp"
 #include "text.hpp"
 
@@ -56,6 +57,7 @@ int reportInto(const Options& options, ReportFolder& folder) {
     judgeCampaigns(report, options.timeout);
     checkAnswers(report, !options.formulaFolders.empty(), metadata, threads, warnings);
     tally(report, warnings);
+    rankCampaigns(report, {options.resamples, options.seed, threads});
     for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << validUtf8(warning) << '\n';
     // Two answers to one instance mean a solver is wrong. A few are named; all are in disagreements.csv.
     std::vector<std::string> disagreements;
