@@ -1,0 +1,124 @@
+// The ranking's statistics: Wilcoxon and McNemar against the p-values SciPy
+// gives (the table scipy_cases.py writes), quantiles, and the bootstrap's sums
+// against weights drawn one resample at a time, on one thread and on many.
+#include "statistics.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "support.hpp"
+
+namespace {
+
+std::vector<double> values(const std::string& line) {
+    std::istringstream in(line.substr(2));
+    std::vector<double> read;
+    for (std::string word; in >> word;) read.push_back(std::strtod(word.c_str(), nullptr));
+    return read;
+}
+
+std::optional<double> expected(const std::string& word) {
+    if (word == "none") return std::nullopt;
+    return std::strtod(word.c_str(), nullptr);
+}
+
+void expectClose(const std::optional<double>& got, const std::optional<double>& want, const std::string& name) {
+    ASSERT_EQ(got.has_value(), want.has_value()) << name;
+    if (want) {
+        EXPECT_LE(std::fabs(*got - *want), 1e-9 * std::fabs(*want) + 1e-300) << name << ": " << *got << " vs " << *want;
+    }
+}
+
+}  // namespace
+
+TEST(Statistics, PValuesAreSciPys) {
+    std::istringstream table(readFile(std::string(REPORT_FIXTURES_DIR) + "/statistics/scipy_cases.txt"));
+    int wilcoxons = 0, mcnemars = 0;
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "wilcoxon") {
+            std::string name, p, x, y;
+            words >> name >> p;
+            ASSERT_TRUE(std::getline(table, x) && std::getline(table, y)) << name;
+            expectClose(wilcoxonP(values(x), values(y)), expected(p), name);
+            ++wilcoxons;
+        } else if (kind == "mcnemar") {
+            long long b = 0, c = 0;
+            std::string p;
+            words >> b >> c >> p;
+            // SciPy's binomtest refuses no discordant pair; there is then nothing against the null.
+            expectClose(mcnemarP(b, c), b + c == 0 ? 1.0 : expected(p), line);
+            ++mcnemars;
+        }
+    }
+    EXPECT_GE(wilcoxons, 20);
+    EXPECT_GE(mcnemars, 15);
+}
+
+TEST(Statistics, QuantilesAreValuesOfTheSample) {
+    struct Case {
+        std::vector<double> values;
+        double q, want;
+    } cases[] = {
+        {{5, 1, 4, 2, 3, 10, 9, 8, 7, 6}, 0.025, 1},
+        {{5, 1, 4, 2, 3, 10, 9, 8, 7, 6}, 0.975, 10},
+        {{5, 1, 4, 2, 3, 10, 9, 8, 7, 6}, 0.5, 5},
+        {{5, 1, 4, 2, 3, 10, 9, 8, 7, 6}, 0.51, 6},
+        {{3.5}, 0.025, 3.5},
+        {{2, 2, 1}, 0.975, 2},
+    };
+    for (Case& c : cases) EXPECT_EQ(quantile(c.values, c.q), c.want) << c.q;
+    // 10,000 values 1..10000: numpy's inverted_cdf gives 250 and 9750.
+    std::vector<double> many;
+    for (int i = 10000; i >= 1; --i) many.push_back(i);
+    EXPECT_EQ(quantile(many, 0.025), 250);
+    EXPECT_EQ(quantile(many, 0.975), 9750);
+}
+
+TEST(Statistics, BootstrapSumsAreTheDrawsWeighedAndTheSameOnAnyThreads) {
+    // Three rows over 37 instances, two of them identical; 1,100 resamples make three tasks, the last
+    // ending in a part block of lanes.
+    const std::size_t n = 37, resamples = 1100;
+    std::vector<std::vector<double>> rows(3, std::vector<double>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        rows[0][i] = 0.1 * static_cast<double>(i * i % 17) + 0.013;
+        rows[1][i] = rows[0][i];
+        rows[2][i] = i % 3 == 0 ? 1.0 : 0.0;
+    }
+    const std::vector<double> one = bootstrapSums(rows, resamples, 42, 1);
+    ASSERT_EQ(one.size(), resamples * rows.size());
+    for (const unsigned threads : {2u, 8u}) EXPECT_EQ(bootstrapSums(rows, resamples, 42, threads), one) << threads;
+    EXPECT_NE(bootstrapSums(rows, resamples, 43, 1), one);
+    for (std::size_t r = 0; r < resamples; ++r) {
+        const std::vector<std::uint32_t> counts = resampleCounts(n, r, 42);
+        std::uint32_t drawn = 0;
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            double sum = 0;
+            for (std::size_t i = 0; i < n; ++i) sum += rows[row][i] * counts[i];
+            EXPECT_EQ(one[r * rows.size() + row], sum) << r << ' ' << row;
+        }
+        for (const std::uint32_t count : counts) drawn += count;
+        EXPECT_EQ(drawn, n);
+    }
+    // Identical rows, identical sums: a campaign against its copy differs by exactly 0.
+    for (std::size_t r = 0; r < resamples; ++r) EXPECT_EQ(one[r * 3], one[r * 3 + 1]);
+    // The draws are spread: over all resamples every instance is drawn, about as often.
+    std::vector<std::uint32_t> total(n, 0);
+    for (std::size_t r = 0; r < 2000; ++r) {
+        const std::vector<std::uint32_t> counts = resampleCounts(n, r, 7);
+        for (std::size_t i = 0; i < n; ++i) total[i] += counts[i];
+    }
+    for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(total[i], 2000.0, 250.0) << i;
+}
+
+TEST(Statistics, BootstrapOfNothing) {
+    EXPECT_TRUE(bootstrapSums({}, 10, 1, 4).empty());
+    EXPECT_EQ(bootstrapSums({std::vector<double>{1.0, 2.0}}, 0, 1, 4), std::vector<double>{});
+    EXPECT_EQ(bootstrapSums({std::vector<double>{}}, 3, 1, 4), std::vector<double>(3, 0.0));
+}
