@@ -4,10 +4,14 @@
 #include "ranking.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <string_view>
 
+#include "pipeline.hpp"
 #include "statistics.hpp"
 
 namespace {
@@ -94,30 +98,59 @@ ClassScore classScore(const Report& report, std::size_t c, const std::optional<s
     return score;
 }
 
-void fillPairs(Report& report, const std::vector<std::optional<std::vector<double>>>& scores) {
-    const std::size_t campaigns = report.campaigns.size();
-    report.pairs.clear();
-    for (std::size_t a = 0; a < campaigns; ++a)
-        for (std::size_t b = a + 1; b < campaigns; ++b) {
-            PairRow pair;
+struct NoContext {};
+
+// Indices first .. last-1 of a job whose every index writes only its own results.
+struct IndexTask {
+    const std::function<void(std::size_t)>* work;
+    std::size_t first, last;
+    void run(NoContext&) {
+        for (std::size_t i = first; i < last; ++i) (*work)(i);
+    }
+};
+
+// work(0) .. work(count-1) on the pipeline's workers, grain indices a task;
+// on the calling thread where there is one thread, or the system gives none.
+void forEachOnWorkers(std::size_t count, std::size_t grain, unsigned threads, const std::function<void(std::size_t)>& work) {
+    OrderedPipeline<IndexTask, NoContext> pipeline(threads, [](IndexTask&) {});
+    for (std::size_t first = 0; first < count; first += grain)
+        pipeline.submit({&work, first, std::min(count, first + grain)});
+    pipeline.finish();
+}
+
+// What the ranking reads of one campaign, instance by instance, made once.
+struct Columns {
+    std::optional<std::vector<double>> scores;  // PAR-2 per instance, where the campaign has a PAR-2
+    std::vector<double> solved;                 // 1 where solved (a right answer), else 0
+    std::vector<double> times;                  // of the solved runs that state one; else NaN
+};
+
+void fillPairs(Report& report, const std::vector<Columns>& columns, unsigned threads) {
+    const std::size_t campaigns = columns.size(), n = report.instances.size();
+    report.pairs.assign(campaigns < 2 ? 0 : campaigns * (campaigns - 1) / 2, PairRow{});
+    // Campaign a's pairs with every later one, from its place in command-line order.
+    const std::function<void(std::size_t)> against = [&](std::size_t a) {
+        std::size_t at = a * campaigns - a * (a + 1) / 2;
+        for (std::size_t b = a + 1; b < campaigns; ++b, ++at) {
+            PairRow& pair = report.pairs[at];
             pair.a = a;
             pair.b = b;
-            for (const InstanceRow& instance : report.instances) {
-                const Run* ra = instance.byCampaign[a];
-                const Run* rb = instance.byCampaign[b];
-                const bool sa = ra && solvedRight(*ra), sb = rb && solvedRight(*rb);
+            const Columns &ca = columns[a], &cb = columns[b];
+            for (std::size_t i = 0; i < n; ++i) {
+                const bool sa = ca.solved[i] != 0, sb = cb.solved[i] != 0;
                 pair.both += sa && sb;
                 pair.onlyA += sa && !sb;
                 pair.onlyB += sb && !sa;
-                if (!(sa && sb) || !ra->time || !rb->time) continue;
                 // Faster by more than a tenth of the slower time and more than 0.1 s: noise apart.
-                const double ta = *ra->time, tb = *rb->time;
+                // (A NaN time, unsolved or unstated, compares false.)
+                const double ta = ca.times[i], tb = cb.times[i];
                 pair.aFaster += tb - ta > 0.1 && tb - ta > 0.1 * tb;
                 pair.bFaster += ta - tb > 0.1 && ta - tb > 0.1 * ta;
             }
-            if (scores[a] && scores[b]) pair.wilcoxonP = wilcoxonP(*scores[a], *scores[b]);
-            report.pairs.push_back(pair);
+            if (ca.scores && cb.scores) pair.wilcoxonP = wilcoxonP(*ca.scores, *cb.scores);
         }
+    };
+    forEachOnWorkers(campaigns < 2 ? 0 : campaigns - 1, 1, threads, against);
 }
 
 void fillFamilies(Report& report) {
@@ -179,17 +212,20 @@ void rankCampaigns(Report& report, const RankingSettings& settings) {
     report.ranking.clear();
     fillFastest(report);
     fillFamilies(report);
-    std::vector<std::optional<std::vector<double>>> scores;
-    std::vector<std::vector<double>> solvedFlags(campaigns);
+    std::vector<Columns> columns(campaigns);
     for (std::size_t c = 0; c < campaigns; ++c) {
-        scores.push_back(par2Scores(report, c));
-        solvedFlags[c].reserve(n);
+        Columns& column = columns[c];
+        column.scores = par2Scores(report, c);
+        column.solved.reserve(n);
+        column.times.reserve(n);
         for (const InstanceRow& instance : report.instances) {
             const Run* run = instance.byCampaign[c];
-            solvedFlags[c].push_back(run && solvedRight(*run) ? 1.0 : 0.0);
+            const bool solved = run && solvedRight(*run);
+            column.solved.push_back(solved ? 1.0 : 0.0);
+            column.times.push_back(solved && run->time ? *run->time : std::nan(""));
         }
     }
-    fillPairs(report, scores);
+    fillPairs(report, columns, settings.threads);
     if (campaigns == 0) return;
 
     std::vector<Standing> points;
@@ -201,49 +237,69 @@ void rankCampaigns(Report& report, const RankingSettings& settings) {
     known.reserve(n);
     for (const InstanceRow& instance : report.instances) known.push_back(knownAnswer(report, instance));
 
-    // The bootstrap: one row of values per campaign's scores (where it has them), then one of its solved flags.
+    // The bootstrap: per campaign its solved instances, with their scores
+    // where it has a PAR-2 (twice its limit elsewhere).
     const std::size_t resamples = n == 0 ? 0 : settings.resamples;
-    std::vector<std::vector<double>> rows;
-    std::vector<std::optional<std::size_t>> scoreRow(campaigns);
-    for (std::size_t c = 0; c < campaigns; ++c)
-        if (scores[c]) {
-            scoreRow[c] = rows.size();
-            rows.push_back(*scores[c]);
-        }
-    const std::size_t firstSolvedRow = rows.size();
-    for (std::size_t c = 0; c < campaigns; ++c) rows.push_back(solvedFlags[c]);
-    const std::vector<double> sums = bootstrapSums(rows, resamples, settings.seed, settings.threads);
-
-    std::vector<std::vector<double>> means(campaigns), solvedDrawn(campaigns), ranks(campaigns), diffs(campaigns);
-    std::vector<std::size_t> firsts(campaigns, 0);
-    std::vector<Standing> drawn(campaigns);
-    const double size = static_cast<double>(n);
-    for (std::size_t r = 0; r < resamples; ++r) {
-        const double* sum = &sums[r * rows.size()];
-        for (std::size_t c = 0; c < campaigns; ++c) {
-            drawn[c].mean = scoreRow[c] ? std::optional<double>(sum[*scoreRow[c]] / size) : std::nullopt;
-            drawn[c].solved = sum[firstSolvedRow + c];
-            solvedDrawn[c].push_back(drawn[c].solved);
-            if (drawn[c].mean) means[c].push_back(*drawn[c].mean);
-        }
-        for (std::size_t c = 0; c < campaigns; ++c)
-            if (drawn[c].mean && drawn[best].mean) diffs[c].push_back(*drawn[c].mean - *drawn[best].mean);
-        const std::vector<std::size_t> place = order(drawn);
-        ++firsts[place.front()];
-        for (std::size_t at = 0; at < campaigns; ++at) ranks[place[at]].push_back(static_cast<double>(at + 1));
+    std::vector<SparseValues> sparse(campaigns);
+    for (std::size_t c = 0; c < campaigns; ++c) {
+        const Columns& column = columns[c];
+        if (column.scores) sparse[c].base = 2 * *report.campaigns[c].limit;
+        for (std::size_t i = 0; i < n; ++i)
+            if (column.solved[i] != 0) {
+                sparse[c].at.push_back(static_cast<std::uint32_t>(i));
+                sparse[c].value.push_back(column.scores ? (*column.scores)[i] : 0.0);
+            }
     }
+    const std::vector<BootstrapSum> sums = bootstrapSums(sparse, n, resamples, settings.seed, settings.threads);
+    sparse.clear();
+    std::vector<bool> hasPar2(campaigns);
+    for (std::size_t c = 0; c < campaigns; ++c) hasPar2[c] = columns[c].scores.has_value();
 
-    for (std::size_t at = 0; at < campaigns; ++at) {
+    // Each resample's standings and ranks, written to its own slots, on the workers.
+    const auto perCampaign = [&](bool wanted) { return std::vector<double>(wanted ? resamples : 0); };
+    std::vector<std::vector<double>> means(campaigns), solvedDrawn(campaigns), ranks(campaigns), diffs(campaigns);
+    const bool bestHasPar2 = hasPar2[best];
+    for (std::size_t c = 0; c < campaigns; ++c) {
+        means[c] = perCampaign(hasPar2[c]);
+        diffs[c] = perCampaign(hasPar2[c] && bestHasPar2);
+        solvedDrawn[c] = perCampaign(true);
+        ranks[c] = perCampaign(true);
+    }
+    std::vector<std::size_t> firstOf(resamples);
+    const double size = static_cast<double>(n);
+    const std::function<void(std::size_t)> standings = [&](std::size_t r) {
+        const BootstrapSum* sum = &sums[r * campaigns];
+        std::vector<Standing> drawn(campaigns);
+        for (std::size_t c = 0; c < campaigns; ++c) {
+            if (hasPar2[c]) drawn[c].mean = sum[c].total / size;
+            drawn[c].solved = sum[c].drawn;
+            solvedDrawn[c][r] = drawn[c].solved;
+            if (drawn[c].mean) means[c][r] = *drawn[c].mean;
+        }
+        if (bestHasPar2)
+            for (std::size_t c = 0; c < campaigns; ++c)
+                if (drawn[c].mean) diffs[c][r] = *drawn[c].mean - *drawn[best].mean;
+        const std::vector<std::size_t> place = order(drawn);
+        firstOf[r] = place.front();
+        for (std::size_t at = 0; at < campaigns; ++at) ranks[place[at]][r] = static_cast<double>(at + 1);
+    };
+    forEachOnWorkers(resamples, 512, settings.threads, standings);
+    std::vector<std::size_t> firsts(campaigns, 0);
+    for (const std::size_t first : firstOf) ++firsts[first];
+
+    // The rows, one campaign a task: its quantiles and its tests against the best.
+    report.ranking.assign(campaigns, RankingRow{});
+    const std::function<void(std::size_t)> rankRow = [&](std::size_t at) {
         const std::size_t c = ranked[at];
         const SummaryRow& summary = report.summary[c];
-        RankingRow row;
+        const Columns& column = columns[c];
+        RankingRow& row = report.ranking[at];
         row.campaign = c;
         row.rank = static_cast<int>(at + 1);
         row.solved = summary.solved;
         row.par2Mean = meanPar2(summary);
         if (resamples > 0) {
-            const Interval solvedRange = interval(solvedDrawn[c]);
-            row.solvedRange = solvedRange;
+            row.solvedRange = interval(solvedDrawn[c]);
             const Interval rankRange = interval(ranks[c]);
             row.rankLow = static_cast<int>(rankRange.low);
             row.rankHigh = static_cast<int>(rankRange.high);
@@ -254,24 +310,24 @@ void rankCampaigns(Report& report, const RankingSettings& settings) {
             row.diff = c == best ? 0.0 : *row.par2Mean - *points[best].mean;
             if (!diffs[c].empty()) row.diffRange = interval(diffs[c]);
             if (c != best) {
-                row.wilcoxonP = wilcoxonP(*scores[c], *scores[best]);
+                row.wilcoxonP = wilcoxonP(*column.scores, *columns[best].scores);
                 if (row.diffRange) row.distinguishable = !(row.diffRange->low <= 0 && 0 <= row.diffRange->high);
             }
         }
         if (c != best) {
             long long onlyThis = 0, onlyBest = 0;
             for (std::size_t i = 0; i < n; ++i) {
-                onlyThis += solvedFlags[c][i] > solvedFlags[best][i];
-                onlyBest += solvedFlags[best][i] > solvedFlags[c][i];
+                onlyThis += column.solved[i] > columns[best].solved[i];
+                onlyBest += columns[best].solved[i] > column.solved[i];
             }
             row.mcnemarP = mcnemarP(onlyThis, onlyBest);
         }
-        const ClassScore sat = classScore(report, c, scores[c], known, Status::Sat);
-        const ClassScore unsat = classScore(report, c, scores[c], known, Status::Unsat);
+        const ClassScore sat = classScore(report, c, column.scores, known, Status::Sat);
+        const ClassScore unsat = classScore(report, c, column.scores, known, Status::Unsat);
         row.satSolved = sat.solved;
         row.satPar2Mean = sat.mean;
         row.unsatSolved = unsat.solved;
         row.unsatPar2Mean = unsat.mean;
-        report.ranking.push_back(row);
-    }
+    };
+    forEachOnWorkers(campaigns, 1, settings.threads, rankRow);
 }

@@ -3,8 +3,9 @@
 #include "statistics.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <numeric>
+#include <cstring>
 
 #include "pipeline.hpp"
 
@@ -56,15 +57,18 @@ std::optional<double> wilcoxonP(const std::vector<double>& x, const std::vector<
     const std::size_t count = d.size();
 
     // Average ranks of |d|, and the tie groups' sizes for the normal approximation's correction.
-    std::vector<std::size_t> order(count);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&d](std::size_t a, std::size_t b) { return std::fabs(d[a]) < std::fabs(d[b]); });
+    // Each |d| as its bits (which order as the magnitudes do), shifted over its sign's place, and the sign
+    // below them: plain integers sort fastest.
+    std::vector<std::uint64_t> sorted(count);
+    for (std::size_t i = 0; i < count; ++i)
+        sorted[i] = std::bit_cast<std::uint64_t>(std::fabs(d[i])) << 1 | static_cast<std::uint64_t>(d[i] > 0);
+    std::sort(sorted.begin(), sorted.end());
     double rPlus = 0, rMinus = 0, tieTerm = 0;
     for (std::size_t at = 0; at < count;) {
         std::size_t end = at + 1;
-        while (end < count && std::fabs(d[order[end]]) == std::fabs(d[order[at]])) ++end;
+        while (end < count && sorted[end] >> 1 == sorted[at] >> 1) ++end;
         const double rank = 0.5 * static_cast<double>(at + 1 + end);  // of ranks at+1 .. end
-        for (std::size_t k = at; k < end; ++k) (d[order[k]] > 0 ? rPlus : rMinus) += rank;
+        for (std::size_t k = at; k < end; ++k) (sorted[k] & 1 ? rPlus : rMinus) += rank;
         const double t = static_cast<double>(end - at);
         if (end - at > 1) tieTerm += t * (t * t - 1);
         at = end;
@@ -146,19 +150,23 @@ private:
 
 struct NoContext {};
 
+// Two lanes side by side, which the compiler keeps in vector registers: each
+// lane is still one resample's, added in the order of the instances.
+typedef double Lanes __attribute__((vector_size(16)));
+
 // A run of consecutive resamples, their sums made on a worker.
 struct BootstrapTask {
-    const std::vector<std::vector<double>>* rows;
-    std::size_t first, count;
+    const std::vector<SparseValues>* columns;
+    std::size_t n, first, count;
     std::uint64_t seed;
-    std::vector<double> sums;  // count × rows
+    std::vector<BootstrapSum> sums;  // count × columns
 
     void run(NoContext&) {
-        // Eight resamples at once: each value is read once for all eight, and
-        // the eight sums, each still added in instance order, go side by side.
-        constexpr std::size_t lanes = 8;
-        const std::size_t k = rows->size(), n = k == 0 ? 0 : (*rows)[0].size();
-        sums.assign(count * k, 0.0);
+        // Eight resamples at once: one instance's eight weights fill one cache
+        // line, read once for all of them.
+        constexpr std::size_t lanes = 8, perGroup = sizeof(Lanes) / sizeof(double), groups = lanes / perGroup;
+        const std::size_t k = columns->size();
+        sums.assign(count * k, BootstrapSum{});
         std::vector<double> weights(n * lanes);
         for (std::size_t block = 0; block < count; block += lanes) {
             const std::size_t width = std::min(lanes, count - block);
@@ -167,15 +175,25 @@ struct BootstrapTask {
                 ResampleStream stream(seed, first + block + lane);
                 for (std::size_t draw = 0; draw < n; ++draw) weights[stream.below(n) * lanes + lane] += 1.0;
             }
-            for (std::size_t row = 0; row < k; ++row) {
-                const double* values = (*rows)[row].data();
-                double total[lanes] = {};
-                for (std::size_t i = 0; i < n; ++i) {
-                    const double value = values[i];
-                    const double* weight = &weights[i * lanes];
-                    for (std::size_t lane = 0; lane < lanes; ++lane) total[lane] += value * weight[lane];
+            for (std::size_t c = 0; c < k; ++c) {
+                const SparseValues& column = (*columns)[c];
+                Lanes drawn[groups] = {}, added[groups] = {};
+                for (std::size_t e = 0; e < column.at.size(); ++e) {
+                    const double* weight = &weights[column.at[e] * lanes];
+                    const double value = column.value[e] - column.base;
+                    for (std::size_t group = 0; group < groups; ++group) {
+                        Lanes w;
+                        std::memcpy(&w, weight + group * perGroup, sizeof w);
+                        drawn[group] += w;
+                        added[group] += value * w;
+                    }
                 }
-                for (std::size_t lane = 0; lane < width; ++lane) sums[(block + lane) * k + row] = total[lane];
+                const double base = column.base * static_cast<double>(n);
+                for (std::size_t lane = 0; lane < width; ++lane) {
+                    BootstrapSum& sum = sums[(block + lane) * k + c];
+                    sum.drawn = drawn[lane / perGroup][lane % perGroup];
+                    sum.total = base + added[lane / perGroup][lane % perGroup];
+                }
             }
         }
     }
@@ -190,19 +208,20 @@ std::vector<std::uint32_t> resampleCounts(std::size_t n, std::size_t r, std::uin
     return counts;
 }
 
-std::vector<double> bootstrapSums(const std::vector<std::vector<double>>& rows, std::size_t resamples,
-                                  std::uint64_t seed, unsigned threads) {
-    const std::size_t k = rows.size();
-    std::vector<double> sums(resamples * k, 0.0);
-    if (k == 0 || rows[0].empty() || resamples == 0) return sums;
-    // Tasks of a few hundred thousand additions: enough to be worth a hand-over, many enough to share.
-    const std::size_t cost = std::max<std::size_t>(1, k * rows[0].size());
-    const std::size_t perTask = std::clamp<std::size_t>((std::size_t{1} << 20) / cost / 8 * 8, 8, 512);
+std::vector<BootstrapSum> bootstrapSums(const std::vector<SparseValues>& columns, std::size_t n, std::size_t resamples,
+                                        std::uint64_t seed, unsigned threads) {
+    const std::size_t k = columns.size();
+    std::vector<BootstrapSum> sums(resamples * k);
+    if (k == 0 || n == 0 || resamples == 0) return sums;
+    // Tasks of some hundred thousand additions: worth a hand-over, and many enough to share.
+    std::size_t cost = 1;
+    for (const SparseValues& column : columns) cost += column.at.size();
+    const std::size_t perTask = std::clamp<std::size_t>((std::size_t{1} << 18) / cost / 8 * 8, 8, 512);
     OrderedPipeline<BootstrapTask, NoContext> pipeline(threads, [&sums, k](BootstrapTask& task) {
         std::copy(task.sums.begin(), task.sums.end(), sums.begin() + static_cast<std::ptrdiff_t>(task.first * k));
     });
     for (std::size_t first = 0; first < resamples; first += perTask)
-        pipeline.submit({&rows, first, std::min(perTask, resamples - first), seed, {}});
+        pipeline.submit({&columns, n, first, std::min(perTask, resamples - first), seed, {}});
     pipeline.finish();
     return sums;
 }

@@ -28,14 +28,28 @@ double mcnemarP(long long b, long long c);
 // they are reordered.
 double quantile(std::vector<double>& values, double q);
 
-// The paired bootstrap: the same resamples of the n instances for every row.
-// rows are per-instance values, each of the same length n. Gives, resample by
-// resample, the sum over the drawn instances of each row: sums[r * rows.size() + k].
-// Resample r's draws come from a counter-based generator keyed by (seed, r),
-// and each sum is added in instance order, so the result is the same on any
-// number of threads. threads <= 1, or threads the system refuses, run on the calling thread.
-std::vector<double> bootstrapSums(const std::vector<std::vector<double>>& rows, std::size_t resamples,
-                                  std::uint64_t seed, unsigned threads);
+// Values over n instances, base at all but a few: value[k] at instance at[k]
+// (at ascending). A campaign's PAR-2 scores are twice its limit but where it solves.
+struct SparseValues {
+    double base = 0;
+    std::vector<std::uint32_t> at;
+    std::vector<double> value;
+};
+
+// One resample's sums of one column: drawn, how many draws fell on its
+// instances `at`; total, the sum of its values over all draws.
+struct BootstrapSum {
+    double drawn = 0, total = 0;
+};
+
+// The paired bootstrap: the same resamples of the n instances for every
+// column. Gives, resample by resample, each column's sums:
+// sums[r * columns.size() + c]. Resample r's draws come from a counter-based
+// generator keyed by (seed, r), and each sum is added in the order of the
+// column's instances, so the result is the same on any number of threads.
+// threads <= 1, or threads the system refuses, run on the calling thread.
+std::vector<BootstrapSum> bootstrapSums(const std::vector<SparseValues>& columns, std::size_t n, std::size_t resamples,
+                                        std::uint64_t seed, unsigned threads);
 
 // How often each of n instances is drawn in resample r (n draws with replacement):
 // what bootstrapSums weighs the rows with.

@@ -82,32 +82,51 @@ TEST(Statistics, QuantilesAreValuesOfTheSample) {
 }
 
 TEST(Statistics, BootstrapSumsAreTheDrawsWeighedAndTheSameOnAnyThreads) {
-    // Three rows over 37 instances, two of them identical; 1,100 resamples make three tasks, the last
+    // Three columns over 37 instances, two of them identical, one with no
+    // instance off its base; 1,100 resamples make three tasks, the last
     // ending in a part block of lanes.
     const std::size_t n = 37, resamples = 1100;
-    std::vector<std::vector<double>> rows(3, std::vector<double>(n));
-    for (std::size_t i = 0; i < n; ++i) {
-        rows[0][i] = 0.1 * static_cast<double>(i * i % 17) + 0.013;
-        rows[1][i] = rows[0][i];
-        rows[2][i] = i % 3 == 0 ? 1.0 : 0.0;
+    std::vector<SparseValues> columns(3);
+    columns[0].base = 20;
+    for (std::uint32_t i = 0; i < n; i += 1 + i % 3) {
+        columns[0].at.push_back(i);
+        columns[0].value.push_back(0.1 * static_cast<double>(i * i % 17) + 0.013);
     }
-    const std::vector<double> one = bootstrapSums(rows, resamples, 42, 1);
-    ASSERT_EQ(one.size(), resamples * rows.size());
-    for (const unsigned threads : {2u, 8u}) EXPECT_EQ(bootstrapSums(rows, resamples, 42, threads), one) << threads;
-    EXPECT_NE(bootstrapSums(rows, resamples, 43, 1), one);
+    columns[1] = columns[0];
+    columns[2].base = 2.5;
+    const std::vector<BootstrapSum> one = bootstrapSums(columns, n, resamples, 42, 1);
+    ASSERT_EQ(one.size(), resamples * columns.size());
+    const auto same = [](const std::vector<BootstrapSum>& a, const std::vector<BootstrapSum>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (a[k].drawn != b[k].drawn || a[k].total != b[k].total) return false;
+        return true;
+    };
+    for (const unsigned threads : {2u, 8u}) EXPECT_TRUE(same(bootstrapSums(columns, n, resamples, 42, threads), one)) << threads;
+    EXPECT_FALSE(same(bootstrapSums(columns, n, resamples, 43, 1), one));
     for (std::size_t r = 0; r < resamples; ++r) {
         const std::vector<std::uint32_t> counts = resampleCounts(n, r, 42);
         std::uint32_t drawn = 0;
-        for (std::size_t row = 0; row < rows.size(); ++row) {
-            double sum = 0;
-            for (std::size_t i = 0; i < n; ++i) sum += rows[row][i] * counts[i];
-            EXPECT_EQ(one[r * rows.size() + row], sum) << r << ' ' << row;
-        }
         for (const std::uint32_t count : counts) drawn += count;
-        EXPECT_EQ(drawn, n);
+        ASSERT_EQ(drawn, n);
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            // The plain sum over the draws, every instance at its value.
+            std::vector<double> values(n, columns[c].base);
+            double onAt = 0;
+            for (std::size_t e = 0; e < columns[c].at.size(); ++e) {
+                values[columns[c].at[e]] = columns[c].value[e];
+                onAt += counts[columns[c].at[e]];
+            }
+            double total = 0;
+            for (std::size_t i = 0; i < n; ++i) total += values[i] * counts[i];
+            const BootstrapSum& sum = one[r * columns.size() + c];
+            EXPECT_EQ(sum.drawn, onAt) << r << ' ' << c;
+            EXPECT_NEAR(sum.total, total, 1e-12 * total) << r << ' ' << c;
+        }
+        // Identical columns, identical sums: a campaign against its copy differs by exactly 0.
+        EXPECT_EQ(one[r * 3].total, one[r * 3 + 1].total);
+        EXPECT_EQ(one[r * 3 + 2].total, 2.5 * n);
     }
-    // Identical rows, identical sums: a campaign against its copy differs by exactly 0.
-    for (std::size_t r = 0; r < resamples; ++r) EXPECT_EQ(one[r * 3], one[r * 3 + 1]);
     // The draws are spread: over all resamples every instance is drawn, about as often.
     std::vector<std::uint32_t> total(n, 0);
     for (std::size_t r = 0; r < 2000; ++r) {
@@ -118,7 +137,9 @@ TEST(Statistics, BootstrapSumsAreTheDrawsWeighedAndTheSameOnAnyThreads) {
 }
 
 TEST(Statistics, BootstrapOfNothing) {
-    EXPECT_TRUE(bootstrapSums({}, 10, 1, 4).empty());
-    EXPECT_EQ(bootstrapSums({std::vector<double>{1.0, 2.0}}, 0, 1, 4), std::vector<double>{});
-    EXPECT_EQ(bootstrapSums({std::vector<double>{}}, 3, 1, 4), std::vector<double>(3, 0.0));
+    EXPECT_TRUE(bootstrapSums({}, 5, 10, 1, 4).empty());
+    EXPECT_TRUE(bootstrapSums({SparseValues{1.0, {0}, {2.0}}}, 2, 0, 1, 4).empty());
+    const std::vector<BootstrapSum> none = bootstrapSums({SparseValues{}}, 0, 3, 1, 4);
+    ASSERT_EQ(none.size(), 3u);
+    EXPECT_EQ(none[2].total, 0);
 }
