@@ -98,9 +98,10 @@ double mcnemarP(long long b, long long c) {
     const long long n = b + c, k = std::min(b, c);
     if (n == 0 || 2 * k >= n) return 1.0;
     // P(X <= k) from the largest term down: k < n/2, so the terms fall going left.
-    const double nn = static_cast<double>(n);
-    double term = std::exp(std::lgamma(nn + 1) - std::lgamma(static_cast<double>(k) + 1) -
-                           std::lgamma(static_cast<double>(n - k) + 1) - nn * M_LN2);
+    // log C(n, k) as a sum of logs: lgamma would do, but it writes a global (signgam) from any thread.
+    double logTerm = -static_cast<double>(n) * M_LN2;
+    for (long long j = 1; j <= k; ++j) logTerm += std::log(static_cast<double>(n - k + j) / static_cast<double>(j));
+    double term = std::exp(logTerm);
     double sum = 0;
     for (long long j = k; j >= 0 && term > 0; --j) {
         sum += term;
