@@ -137,7 +137,8 @@ std::string helpText() {
     std::string text =
         "Usage: quorvex-report [OPTIONS] CAMPAIGN...\n"
         "Reads campaigns of SAT-solver logs and writes one folder: runs.csv (every run),\n"
-        "summary.csv (per campaign and the virtual best solver), plots and index.html.\n"
+        "summary.csv (per campaign and the virtual best solver), ranking.csv (ranked,\n"
+        "with bootstrap intervals and tests), pairs.csv, plots and index.html.\n"
         "A CAMPAIGN is a directory of logs, one per instance, or LABEL=DIR; the label\n"
         "defaults to the directory's base name.\n\nOptions:\n";
     for (const OptionRow& row : optionTable) {
