@@ -232,6 +232,7 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
                             "': a whole number from 0 to 100000000 is needed";
                     return Parsed::UsageError;
                 }
+                options.resamplesGiven = true;
                 break;
             case seedKey:
                 if (!wholeNumber(optarg, options.seed)) {

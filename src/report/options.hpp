@@ -22,6 +22,7 @@ struct Options {
     std::vector<std::string> formulaFolders;  // --cnf: where the instances' formulas are searched
     std::vector<std::string> metadataFiles;   // --meta: CSVs of families and expected results
     std::size_t resamples = 10000;  // --resamples: the ranking's bootstrap; 0 for none
+    bool resamplesGiven = false;    // else a huge study may get fewer
     std::uint64_t seed = 1;         // --seed: the bootstrap's draws
 };
 

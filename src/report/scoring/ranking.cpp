@@ -206,7 +206,7 @@ bool rankedBefore(const SummaryRow& a, std::size_t ai, const SummaryRow& b, std:
     return before(standing(a), ai, standing(b), bi);
 }
 
-void rankCampaigns(Report& report, const RankingSettings& settings) {
+std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
     const std::size_t campaigns = report.campaigns.size();
     const std::size_t n = report.instances.size();
     report.ranking.clear();
@@ -226,7 +226,7 @@ void rankCampaigns(Report& report, const RankingSettings& settings) {
         }
     }
     fillPairs(report, columns, settings.threads);
-    if (campaigns == 0) return;
+    if (campaigns == 0) return 0;
 
     std::vector<Standing> points;
     for (std::size_t c = 0; c < campaigns; ++c) points.push_back(standing(report.summary[c]));
@@ -239,7 +239,7 @@ void rankCampaigns(Report& report, const RankingSettings& settings) {
 
     // The bootstrap: per campaign its solved instances, with their scores
     // where it has a PAR-2 (twice its limit elsewhere).
-    const std::size_t resamples = n == 0 ? 0 : settings.resamples;
+    std::size_t resamples = n == 0 ? 0 : settings.resamples;
     std::vector<SparseValues> sparse(campaigns);
     for (std::size_t c = 0; c < campaigns; ++c) {
         const Columns& column = columns[c];
@@ -250,6 +250,11 @@ void rankCampaigns(Report& report, const RankingSettings& settings) {
                 sparse[c].value.push_back(column.scores ? (*column.scores)[i] : 0.0);
             }
     }
+    // Some five billion additions take a few seconds on a few cores.
+    constexpr double budget = 5e9;
+    const double cost = resampleCost(sparse, n);
+    if (settings.fewerWhenHuge && static_cast<double>(resamples) * cost > budget)
+        resamples = std::max<std::size_t>(std::min<std::size_t>(resamples, 1000), static_cast<std::size_t>(budget / cost));
     const std::vector<BootstrapSum> sums = bootstrapSums(sparse, n, resamples, settings.seed, settings.threads);
     sparse.clear();
     std::vector<bool> hasPar2(campaigns);
@@ -330,4 +335,5 @@ void rankCampaigns(Report& report, const RankingSettings& settings) {
         row.unsatPar2Mean = unsat.mean;
     };
     forEachOnWorkers(campaigns, 1, settings.threads, rankRow);
+    return resamples;
 }

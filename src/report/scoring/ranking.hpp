@@ -13,6 +13,9 @@ struct RankingSettings {
     std::size_t resamples = 10000;  // 0: no bootstrap, the interval cells stay empty
     std::uint64_t seed = 1;
     unsigned threads = 1;
+    // The resamples were not asked for: a study so large that they would take
+    // more than some seconds gets as many as fit in that time (at least 1,000).
+    bool fewerWhenHuge = false;
 };
 
 // Each instance's PAR-2 score for campaign c, over report.instances in order:
@@ -27,5 +30,6 @@ std::optional<std::vector<double>> par2Scores(const Report& report, std::size_t 
 bool rankedBefore(const SummaryRow& a, std::size_t ai, const SummaryRow& b, std::size_t bi);
 
 // Fills report.ranking, report.pairs, each family's winner and every summary
-// row's fastest (its VBS contribution; the VBS row: all instances the VBS solves).
-void rankCampaigns(Report& report, const RankingSettings& settings);
+// row's fastest (its VBS contribution; the VBS row: all instances the VBS
+// solves). Gives the number of resamples drawn.
+std::size_t rankCampaigns(Report& report, const RankingSettings& settings);

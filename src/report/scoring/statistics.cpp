@@ -200,6 +200,35 @@ struct BootstrapTask {
     }
 };
 
+// A run of consecutive resamples over many instances, where eight weights
+// per instance would not fit beside the report: each draw adds its
+// instance's values to every column's sums, in the order drawn.
+struct DrawnTask {
+    const std::vector<double>* values;        // column by column, n each
+    const std::vector<unsigned char>* onAt;   // the same, 1 on the column's instances `at`
+    std::size_t k, n, first, count;
+    std::uint64_t seed;
+    std::vector<BootstrapSum> sums;  // count × columns
+
+    void run(NoContext&) {
+        sums.assign(count * k, BootstrapSum{});
+        for (std::size_t r = 0; r < count; ++r) {
+            ResampleStream stream(seed, first + r);
+            BootstrapSum* sum = &sums[r * k];
+            for (std::size_t draw = 0; draw < n; ++draw) {
+                const std::size_t i = stream.below(n);
+                for (std::size_t c = 0; c < k; ++c) {
+                    sum[c].drawn += (*onAt)[c * n + i];
+                    sum[c].total += (*values)[c * n + i];
+                }
+            }
+        }
+    }
+};
+
+// Past this many instances the draws are added one by one (DrawnTask).
+constexpr std::size_t drawnFrom = 1 << 17;
+
 }  // namespace
 
 std::vector<std::uint32_t> resampleCounts(std::size_t n, std::size_t r, std::uint64_t seed) {
@@ -207,6 +236,13 @@ std::vector<std::uint32_t> resampleCounts(std::size_t n, std::size_t r, std::uin
     ResampleStream stream(seed, r);
     for (std::size_t draw = 0; draw < n; ++draw) ++counts[stream.below(n)];
     return counts;
+}
+
+double resampleCost(const std::vector<SparseValues>& columns, std::size_t n) {
+    if (n >= drawnFrom) return static_cast<double>(n) * static_cast<double>(std::max<std::size_t>(1, columns.size()));
+    double cost = static_cast<double>(n);
+    for (const SparseValues& column : columns) cost += static_cast<double>(column.at.size());
+    return cost;
 }
 
 std::vector<BootstrapSum> bootstrapSums(const std::vector<SparseValues>& columns, std::size_t n, std::size_t resamples,
@@ -218,6 +254,25 @@ std::vector<BootstrapSum> bootstrapSums(const std::vector<SparseValues>& columns
     std::size_t cost = 1;
     for (const SparseValues& column : columns) cost += column.at.size();
     const std::size_t perTask = std::clamp<std::size_t>((std::size_t{1} << 18) / cost / 8 * 8, 8, 512);
+    if (n >= drawnFrom) {
+        std::vector<double> values(k * n);
+        std::vector<unsigned char> onAt(k * n, 0);
+        for (std::size_t c = 0; c < k; ++c) {
+            std::fill(values.begin() + static_cast<std::ptrdiff_t>(c * n),
+                      values.begin() + static_cast<std::ptrdiff_t>((c + 1) * n), columns[c].base);
+            for (std::size_t e = 0; e < columns[c].at.size(); ++e) {
+                values[c * n + columns[c].at[e]] = columns[c].value[e];
+                onAt[c * n + columns[c].at[e]] = 1;
+            }
+        }
+        OrderedPipeline<DrawnTask, NoContext> pipeline(threads, [&sums, k](DrawnTask& task) {
+            std::copy(task.sums.begin(), task.sums.end(), sums.begin() + static_cast<std::ptrdiff_t>(task.first * k));
+        });
+        for (std::size_t first = 0; first < resamples; first += 4)
+            pipeline.submit({&values, &onAt, k, n, first, std::min<std::size_t>(4, resamples - first), seed, {}});
+        pipeline.finish();
+        return sums;
+    }
     OrderedPipeline<BootstrapTask, NoContext> pipeline(threads, [&sums, k](BootstrapTask& task) {
         std::copy(task.sums.begin(), task.sums.end(), sums.begin() + static_cast<std::ptrdiff_t>(task.first * k));
     });

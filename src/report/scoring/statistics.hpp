@@ -48,8 +48,14 @@ struct BootstrapSum {
 // generator keyed by (seed, r), and each sum is added in the order of the
 // column's instances, so the result is the same on any number of threads.
 // threads <= 1, or threads the system refuses, run on the calling thread.
+// From 131,072 instances on, the draws are added one at a time, in the order
+// drawn (the sums then differ from the other way's in their last bits).
 std::vector<BootstrapSum> bootstrapSums(const std::vector<SparseValues>& columns, std::size_t n, std::size_t resamples,
                                         std::uint64_t seed, unsigned threads);
+
+// What one resample of bootstrapSums costs, in additions: the reason a
+// default number of resamples may be lowered for a huge study.
+double resampleCost(const std::vector<SparseValues>& columns, std::size_t n);
 
 // How often each of n instances is drawn in resample r (n draws with replacement):
 // what bootstrapSums weighs the rows with.
