@@ -12,13 +12,54 @@
   const SAT = 0, UNSAT = 1;
   const solvedCode = (s) => s === SAT || s === UNSAT;
   const VBS = C;  // the virtual best solver's index among the plotted sides
+
+  // The data comes packed (see page.cpp): unpacked once into typed columns.
+  // A run's character gives its status (or none), its check and the answer it claims.
+  (function unpack() {
+    const value = new Int8Array(128);
+    for (let j = 0; j < data.codes.length; ++j) value[data.codes.charCodeAt(j)] = j;
+    const runLengths = (pairs) => {
+      const out = new Int32Array(n);
+      for (let j = 0, at = 0; j < pairs.length; j += 2) { out.fill(pairs[j], at, at + pairs[j + 1]); at += pairs[j + 1]; }
+      return out;
+    };
+    data.status = []; data.check = []; data.claim = [];
+    for (let k = 0; k < C; ++k) {
+      const codes = data.runs[k], status = new Int8Array(n), check = new Int8Array(n), claim = new Int8Array(n);
+      for (let i = 0; i < n; ++i) {
+        const v = value[codes.charCodeAt(i)];
+        status[i] = v % 7 - 1; check[i] = ((v / 7) | 0) % 3; claim[i] = (v / 21) | 0;
+      }
+      data.status.push(status); data.check.push(check); data.claim.push(claim);
+      // Times: -1 where the run states none.
+      const times = data.time[k], time = new Array(n);
+      for (let i = 0; i < n; ++i) time[i] = times[i] < 0 ? null : times[i];
+      data.time[k] = time;
+      data.log[k] = runLengths(data.log[k]);
+      data.solver[k] = runLengths(data.solver[k]);
+      data.reason[k] = runLengths(data.reason[k]);
+    }
+    if (!data.checked) data.check = [];
+  })();
+  // A run's log as the report names it, from its shape around the instance's name.
+  const logName = (k, i) => {
+    const shape = data.shapes[data.log[k][i]];
+    return typeof shape === 'string' ? shape : shape[0] + data.instances[i] + shape[1];
+  };
   // An answer a model or the metadata disproves: shown as answered, marked, and scored as unsolved.
   const wrong = (k, i) => data.check.length > 0 && data.check[k][i] === 2;
   const UNSOLVED = STATUS.length;  // statusText's 'unsolved'
 
-  // Okabe-Ito first (colour-blind safe), then hues spread evenly.
-  const PALETTE = ['#0072B2', '#D55E00', '#009E73', '#CC79A7', '#E69F00', '#56B4E9', '#F0E442', '#999999'];
-  const colour = (i) => i < PALETTE.length ? PALETTE[i] : 'hsl(' + Math.round((i * 137.508) % 360) + ',62%,42%)';
+  // Okabe-Ito first (colour-blind safe), then other hues well apart.
+  const PALETTE = ['#0072B2', '#D55E00', '#009E73', '#CC79A7', '#E69F00', '#56B4E9', '#8C6D1F', '#555555',
+                   '#7B3294', '#1B9E77', '#E7298A', '#A6761D'];
+  const colour = (i) => PALETTE[i % PALETTE.length];
+  // A line's dash and marker change with each round of the palette, so that no
+  // two of the first 48 lines share colour and dash, and markers tell them apart further.
+  const DASHES = [[], [8, 4], [2, 3], [10, 3, 2, 3]];
+  const MARKERS = ['circle', 'rect', 'triangle', 'rectRot', 'crossRot', 'star', 'cross'];
+  const lineStyle = (k) => ({colour: colour(k), dash: DASHES[Math.floor(k / PALETTE.length) % DASHES.length],
+                             marker: MARKERS[(k + Math.floor(k / PALETTE.length)) % MARKERS.length]});
 
   const fmt = (t) => t === null || t === undefined ? '\u2014' : t >= 1000 ? t.toFixed(1) : t.toFixed(2);
   const esc = (s) => String(s).replace(/[&<>"']/g, (c) => ({'&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;'}[c]));
@@ -36,7 +77,7 @@
   function logOf(k, i) {
     if (k === VBS) k = data.best[i];
     if (k < 0 || data.status[k][i] < 0) return null;
-    const c = campaigns[k], name = data.log[k][i];
+    const c = campaigns[k], name = logName(k, i);
     if (c.archive !== undefined) {
       const member = name.startsWith(c.archive + ':') ? name.slice(c.archive.length + 1) : name;
       return {href: c.base, name: member + ' in ' + c.archive};
@@ -49,7 +90,190 @@
 
   const state = window.quorvex = {rendered: null, charts: {}, view: null};
 
-  // ---- sortable static tables (summary, families): click a heading ----
+  // ---- the view kept in the URL's fragment, so that a link shows what its
+  // sender saw: sort, filters, the scatter's pair, the cactus's lines ----
+  // A fragment without '=' is a section's anchor and leaves the view as it is.
+  const defaults = {sort: 'rank', up: '1', fam: '', st: '', q: '', x: '', y: '', hide: '', top: '', cq: '', show: '', by: '', iup: '1'};
+  const view = Object.assign({}, defaults);
+  (function readFragment() {
+    const hash = location.hash.slice(1);
+    if (!hash.includes('=')) return;
+    for (const part of hash.split('&')) {
+      const at = part.indexOf('=');
+      if (at < 0) continue;
+      const key = decodeURIComponent(part.slice(0, at));
+      if (Object.prototype.hasOwnProperty.call(view, key)) view[key] = decodeURIComponent(part.slice(at + 1));
+    }
+  })();
+  function keep(changes) {
+    Object.assign(view, changes);
+    const parts = [];
+    for (const key of Object.keys(view))
+      if (view[key] !== defaults[key]) parts.push(key + '=' + encodeURIComponent(view[key]));
+    const url = location.pathname + location.search + (parts.length ? '#' + parts.join('&') : '');
+    try { history.replaceState(null, '', url); } catch (error) { /* a file: URL some browsers refuse: the view stays unkept */ }
+  }
+  state.keep = keep;
+  state.viewState = view;
+  // The sections' links scroll without replacing the view's fragment.
+  document.querySelectorAll('nav a[href^="#"]').forEach((a) => a.addEventListener('click', (event) => {
+    const target = document.getElementById(a.getAttribute('href').slice(1));
+    if (!target) return;
+    event.preventDefault();
+    target.scrollIntoView();
+  }));
+
+  // The campaigns' ranking: the report's, else by solved and mean PAR-2 as
+  // the summary has them; rank[k] is 1 for the best.
+  const ranked = data.ranking.length > 0 ? data.ranking.map((r) => r.c) : null;
+  const rankOf = new Map(data.ranking.map((r) => [r.c, r]));
+  // Timed: a campaign whose solved runs all state a time, so that its runs can be placed on a time axis.
+  const timed = (k) => data.summary[k] !== undefined && data.summary[k].untimed === 0 && data.summary[k].solved > 0;
+  const byRank = ranked !== null ? ranked.slice()
+    : campaigns.map((c, k) => k).sort((a, b) => (data.summary[b] ? data.summary[b].solved : 0) - (data.summary[a] ? data.summary[a].solved : 0) ||
+                                                ((data.summary[a] && data.summary[a].par2Mean !== null ? data.summary[a].par2Mean : Infinity) -
+                                                 (data.summary[b] && data.summary[b].par2Mean !== null ? data.summary[b].par2Mean : Infinity)) || a - b);
+  state.byRank = byRank;
+
+  // ---- the summary: the report's rows in rank order, or recomputed by the
+  // summary's rules over the instances a filter keeps ----
+  const summary = (function () {
+    const table = document.getElementById('summary-table');
+    const body = table.tBodies[0];
+    const heads = table.tHead.rows[0].cells;
+    const note = document.getElementById('summary-filtered');
+    const FIELDS = ['instances', 'solved', 'sat', 'unsat', 'unknown', 'timeout', 'memout', 'error', 'missing', 'untimed',
+                    'unique', 'disagreements', 'wrong', 'fastest'];
+    // Where more is better (1) or less (-1): the columns whose best is marked.
+    const BEST = {solved: 1, par2Mean: -1, sat: 1, unsat: 1, unique: 1, fastest: 1};
+    const full = data.summary.map((row, k) => Object.assign({k, vbs: k === VBS, rank: rankOf.get(k)}, row));
+    let rows = full, filtered = false;
+
+    // One side's row over the instances in subset, as scoring/summary.cpp makes it.
+    function recount(subset) {
+      const out = [];
+      const solvers = new Int32Array(subset.length);
+      for (let k = 0; k < C; ++k)
+        for (let j = 0; j < subset.length; ++j) if (solvedCode(side.status(k, subset[j]))) ++solvers[j];
+      for (let k = 0; k <= C; ++k) {
+        const row = {k, vbs: k === VBS, solvedTime: 0, par2: null};
+        for (const f of FIELDS) row[f] = 0;
+        const limit = k === VBS ? data.limit : campaigns[k].limit;
+        if (limit !== null && limit !== undefined) row.par2 = 0;
+        for (let j = 0; j < subset.length; ++j) {
+          const i = subset[j];
+          ++row.instances;
+          const raw = k === VBS ? data.vbsStatus[i] : data.status[k][i];
+          const disagreed = data.claims[i] === 3;
+          let right = false;
+          if (raw < 0) ++row.missing;
+          else if (k === VBS ? raw === UNSOLVED : wrong(k, i)) ++row.wrong;
+          else {
+            ++row[STATUS[raw].toLowerCase()];
+            right = solvedCode(raw);
+          }
+          const t = side.time(k, i);
+          if (right) {
+            ++row.solved;
+            if (t === null) ++row.untimed; else row.solvedTime += t;
+          }
+          if (row.par2 !== null) row.par2 += right ? (t === null ? 0 : t) : 2 * limit;
+          if (k === VBS) {
+            if (solvers[j] === 1) ++row.unique;
+            if (disagreed) ++row.disagreements;
+            continue;
+          }
+          if (raw < 0) continue;
+          if (solvers[j] === 1 && right) ++row.unique;
+          if (disagreed && data.claim[k][i] > 0) ++row.disagreements;
+          if (data.best[i] === k) ++row.fastest;
+        }
+        if (row.untimed > 0) { row.par2 = null; row.solvedTime = null; }
+        row.par2Mean = row.par2 !== null && row.instances > 0 ? row.par2 / row.instances : null;
+        out.push(row);
+      }
+      // Ranked as the report ranks, on these instances' points alone: mean PAR-2, then solved.
+      const order = out.filter((r) => !r.vbs).sort((a, b) =>
+        (a.par2Mean === null) - (b.par2Mean === null) || (a.par2Mean !== null && a.par2Mean - b.par2Mean) ||
+        b.solved - a.solved || a.k - b.k);
+      order.forEach((r, j) => { r.rank = {rank: j + 1}; });
+      return out;
+    }
+
+    const value = (row, col) => col === 'rank' ? (row.rank ? row.rank.rank : null)
+                              : col === 'campaign' ? side.label(row.k) : row[col] === undefined ? null : row[col];
+    const small = (text, title) => '<small class="ci"' + (title ? ' title="' + title + '"' : '') + '>' + text + '</small>';
+    const range = (r, f) => r ? small('[' + f(r[0]) + ', ' + f(r[1]) + ']', '95 % interval of the bootstrap') : '';
+    function render() {
+      const shown = rows.filter((r) => !r.vbs), vbs = rows.filter((r) => r.vbs);
+      const sign = view.up === '1' ? 1 : -1;
+      shown.sort((a, b) => {
+        const x = value(a, view.sort), y = value(b, view.sort);
+        if ((x === null) !== (y === null)) return x === null ? 1 : -1;  // empty cells last either way
+        const c = x === null ? 0 : typeof x === 'string' ? x.localeCompare(y) : x - y;
+        return sign * c || (ranked !== null && !filtered ? ranked.indexOf(a.k) - ranked.indexOf(b.k) : 0) || a.k - b.k;
+      });
+      const best = {};
+      for (const col of Object.keys(BEST)) {
+        let b = null;
+        for (const r of shown) {
+          const v = r[col];
+          if (v === null || v === undefined || (BEST[col] > 0 && v === 0)) continue;  // a count of 0 is nobody's best
+          if (b === null || BEST[col] * (v - b) > 0) b = v;
+        }
+        best[col] = b;
+      }
+      const td = (row, col, text, title) => '<td' + (!row.vbs && best[col] !== undefined && best[col] !== null && row[col] === best[col]
+        ? ' class="top"' : '') + (title ? ' title="' + esc(title) + '"' : '') + '>' + text + '</td>';
+      const html = shown.concat(vbs).map((row) => {
+        const r = row.rank, full = !filtered && r !== undefined;
+        let rank = row.vbs || !r ? (row.vbs ? '' : '\u2014') : String(r.rank);
+        let rankTitle = '';
+        if (full && r.distinguishable === 0) { rank += '<span class="same">\u2248</span>'; rankTitle = 'not told apart from the first'; }
+        if (full && r.rankLow !== null && r.rankLow !== undefined) rank += small(r.rankLow + '\u2013' + r.rankHigh);
+        if (full && r.firstShare !== null && r.firstShare !== undefined)
+          rankTitle = 'first in ' + (100 * r.firstShare).toFixed(2) + ' % of the resamples' + (rankTitle ? '; ' + rankTitle : '');
+        const label = esc(side.label(row.k));
+        const alert = (v, why) => '<td' + (v > 0 ? ' class="alert" title="' + why + '"' : '') + '>' + v + '</td>';
+        return '<tr' + (row.vbs ? ' class="vbs"' : '') + ' data-k="' + row.k + '"><td' + (rankTitle ? ' title="' + rankTitle + '"' : '') + '>' + rank +
+          '</td><td class="text label" title="' + label + '">' + label + '</td>' +
+          td(row, 'solved', row.solved + (full ? range(r.solvedRange, String) : '')) +
+          td(row, 'par2Mean', fmt(row.par2Mean) + (full ? range(r.par2Range, fmt) : ''),
+             row.par2 !== null ? 'PAR-2 sum ' + fmt(row.par2) + ' s' : '') +
+          ['instances', 'sat', 'unsat', 'unknown', 'timeout', 'memout', 'error', 'missing'].map((c) => td(row, c, row[c])).join('') +
+          td(row, 'solvedTime', fmt(row.solvedTime)) + td(row, 'unique', row.unique) + td(row, 'fastest', row.vbs ? '' : row.fastest) +
+          alert(row.disagreements, 'answers that another campaign contradicts') +
+          alert(row.wrong, 'answers a model or the metadata disproves') + '</tr>';
+      }).join('');
+      body.innerHTML = html;
+      for (const th of heads) {
+        th.removeAttribute('aria-sort');
+        if (th.dataset.col === view.sort) th.setAttribute('aria-sort', view.up === '1' ? 'ascending' : 'descending');
+      }
+    }
+    for (const th of heads) {
+      th.classList.add('sortable');
+      th.addEventListener('click', () => {
+        const col = th.dataset.col;
+        keep({up: view.sort === col && view.up === '1' ? '0' : '1', sort: col});
+        render();
+      });
+    }
+    // subset: the instances a filter keeps, or null for all of them; what: the filter in words.
+    function show(subset, what) {
+      filtered = subset !== null;
+      rows = filtered ? recount(subset) : full;
+      note.hidden = !filtered;
+      if (filtered)
+        note.textContent = 'Filtered: ' + what + ', ' + subset.length + ' of ' + n +
+          ' instances; ranks by these instances\u2019 mean PAR-2, without intervals.';
+      render();
+    }
+    state.summaryRows = () => rows;
+    return {show};
+  })();
+
+  // ---- sortable static tables (families): click a heading ----
   function sortableTable(table) {
     const heads = table.tHead.rows[0].cells;
     let by = -1, up = true;
@@ -120,13 +344,38 @@
       times.sort((a, b) => a - b);
       const points = new Array(times.length);
       for (let j = 0; j < times.length; ++j) points[j] = {x: j + 1, y: Math.max(times[j], low)};
+      const style = k === VBS ? {colour: '#111', dash: [6, 4], marker: 'line'} : lineStyle(k);
+      // A few markers along each line, placed apart from the other lines' so that they do not sit on each other.
+      const radius = k === VBS ? 0 : (ctx) => {
+        const step = Math.max(1, Math.round(ctx.dataset.data.length / 7));
+        return (ctx.dataIndex + Math.round(step * ((k * 0.37) % 1))) % step === 0 ? 3.5 : 0;
+      };
       datasets.push({
-        label: side.label(k), data: points, borderColor: k === VBS ? '#111' : colour(k),
-        backgroundColor: k === VBS ? '#111' : colour(k), borderWidth: k === VBS ? 2.5 : 1.6,
-        borderDash: k === VBS ? [6, 4] : [], pointRadius: 0, pointHitRadius: 4, stepped: false,
+        label: side.label(k), data: points, borderColor: style.colour, backgroundColor: style.colour,
+        borderWidth: k === VBS ? 2.5 : 1.6, borderDash: style.dash, pointStyle: style.marker, pointRadius: radius,
+        pointHoverRadius: 4, pointHitRadius: 4, stepped: false,
       });
     }
     const log = document.getElementById('cactus-log');
+    const top = document.getElementById('cactus-top'), search = document.getElementById('cactus-search');
+    const all = document.getElementById('cactus-all'), info = document.getElementById('cactus-info');
+    for (const count of [5, 10, 20]) if (count < C) top.add(new Option('best ' + count + ' by rank', String(count)));
+    top.add(new Option('all ' + C, 'all'));
+    const fallbackTop = C > 10 ? '10' : 'all';
+    top.value = view.top !== '' && [...top.options].some((o) => o.value === view.top) ? view.top : fallbackTop;
+    search.value = view.cq;
+    const indices = (text) => new Set(text === '' ? [] : text.split(',').map(Number).filter((k) => k >= 0 && k <= C));
+    let hidden = indices(view.hide), extra = indices(view.show);
+    // The lines chosen: the best by rank (or those a search finds), those shown by hand, and the VBS.
+    function chosen() {
+      const out = new Set([VBS]);
+      const needle = search.value.trim().toLowerCase();
+      if (needle) campaigns.forEach((c, k) => { if (c.label.toLowerCase().includes(needle)) out.add(k); });
+      else byRank.slice(0, top.value === 'all' ? C : Number(top.value)).forEach((k) => out.add(k));
+      for (const k of extra) out.add(k);
+      return out;
+    }
+    let picked = chosen();
     const chart = new Chart(canvas, {
       type: 'line',
       data: {datasets},
@@ -140,10 +389,32 @@
         },
         plugins: {
           decimation: {enabled: true, algorithm: 'lttb', samples: 600},
-          legend: {position: 'bottom', labels: {boxWidth: 14, boxHeight: 2}},
+          legend: {position: 'bottom', labels: {boxWidth: 22, boxHeight: 2, filter: (item) => picked.has(item.datasetIndex)},
+                   onClick: (event, item) => {
+                     const k = item.datasetIndex;
+                     if (hidden.has(k)) hidden.delete(k); else hidden.add(k);
+                     apply();
+                   }},
           tooltip: {callbacks: {label: (c) => c.dataset.label + ': ' + c.parsed.x + ' solved within ' + fmt(c.parsed.y) + ' s'}},
         },
       }),
+    });
+    function apply() {
+      picked = chosen();
+      for (let k = 0; k <= C; ++k) chart.setDatasetVisibility(k, picked.has(k) && !hidden.has(k));
+      chart.update('none');
+      const shown = [...picked].filter((k) => k !== VBS && !hidden.has(k)).length;
+      info.textContent = 'showing ' + shown + ' of ' + C + (C === 1 ? ' campaign' : ' campaigns');
+      const list = (set) => [...set].sort((a, b) => a - b).join(',');
+      keep({top: top.value === fallbackTop ? '' : top.value, cq: search.value.trim(), hide: list(hidden), show: list(extra)});
+      state.cactusShown = [...Array(C + 1).keys()].filter((k) => chart.isDatasetVisible(k));
+    }
+    top.addEventListener('change', () => { extra = new Set(); apply(); });
+    let typing = 0;
+    search.addEventListener('input', () => { clearTimeout(typing); typing = setTimeout(apply, 150); });
+    all.addEventListener('click', () => {
+      top.value = 'all'; search.value = ''; hidden = new Set(); extra = new Set();
+      apply();
     });
     log.addEventListener('change', () => {
       chart.options.scales.y.type = log.checked ? 'logarithmic' : 'linear';
@@ -152,6 +423,9 @@
       chart.update('none');
     });
     state.charts.cactus = chart;
+    state.cactusStyles = datasets.slice(0, C).map((d) => [d.borderColor, d.borderDash.join(' '), d.pointStyle].join('|'));
+    state.cactusApply = apply;
+    apply();
   }
 
   const KINDS = [
@@ -168,10 +442,13 @@
     const detail = document.getElementById('scatter-point');
     for (const sel of [selX, selY])
       for (let k = 0; k <= C; ++k) sel.add(new Option(side.label(k), String(k)));
-    // The two campaigns that solve most, the better one across.
-    const order = campaigns.map((c, k) => k).sort((a, b) => data.solved[b] - data.solved[a] || a - b);
-    selX.value = String(order[0] !== undefined ? order[0] : VBS);
-    selY.value = String(order[1] !== undefined ? order[1] : VBS);
+    // The two best by rank of those whose solved runs all have a time, the
+    // better one across: an untimed side would leave the plot nearly empty.
+    const order = byRank.filter(timed).concat([VBS, VBS]);
+    const valid = (v) => v !== '' && Number(v) >= 0 && Number(v) <= C && Number.isInteger(Number(v));
+    selX.value = valid(view.x) ? view.x : String(order[0]);
+    selY.value = valid(view.y) ? view.y : String(order[1]);
+    const defaultPair = [String(order[0]), String(order[1])];
 
     const place = (k, i) => {
       const s = side.status(k, i);
@@ -251,10 +528,82 @@
       note.textContent = text + '.';
       detail.textContent = 'Click a point to open both logs.';
     }
-    selX.addEventListener('change', draw);
-    selY.addEventListener('change', draw);
+    const changed = () => {
+      keep({x: selX.value === defaultPair[0] && selY.value === defaultPair[1] ? '' : selX.value,
+            y: selX.value === defaultPair[0] && selY.value === defaultPair[1] ? '' : selY.value});
+      draw();
+    };
+    selX.addEventListener('change', changed);
+    selY.addEventListener('change', changed);
     draw();
     state.charts.scatter = chart;
+    // The pairs matrix sets the pair: the row's campaign across, the column's up.
+    state.setPair = (a, b) => {
+      selX.value = String(a);
+      selY.value = String(b);
+      changed();
+    };
+  }
+
+  // ---- the pairs matrix: per pair, the instances only the row's campaign
+  // solves less those only the column's solves; a click shows the pair ----
+  function pairs() {
+    const table = document.getElementById('pairs-table');
+    if (C < 2) {
+      for (const id of ['pairs-heading', 'pairs-note', 'pairs-box']) document.getElementById(id).hidden = true;
+      return;
+    }
+    const cell = new Map();  // 'a,b' -> {both, onlyA, onlyB, aFaster, bFaster, p}
+    if (data.pairs.length > 0) {
+      for (const [a, b, both, onlyA, onlyB, aFaster, bFaster, p] of data.pairs) {
+        cell.set(a + ',' + b, {both, onlyA, onlyB, aFaster, bFaster, p});
+        cell.set(b + ',' + a, {both, onlyA: onlyB, onlyB: onlyA, aFaster: bFaster, bFaster: aFaster, p});
+      }
+    } else {
+      // Without the report's pairs, the counts from the runs; the rest stays unsaid.
+      const right = [];
+      for (let k = 0; k < C; ++k) {
+        const r = new Uint8Array(n);
+        for (let i = 0; i < n; ++i) r[i] = solvedCode(side.status(k, i)) ? 1 : 0;
+        right.push(r);
+      }
+      for (let a = 0; a < C; ++a)
+        for (let b = a + 1; b < C; ++b) {
+          let both = 0, onlyA = 0, onlyB = 0;
+          const ra = right[a], rb = right[b];
+          for (let i = 0; i < n; ++i) {
+            const x = ra[i], y = rb[i];
+            both += x & y; onlyA += x & (1 - y); onlyB += y & (1 - x);
+          }
+          cell.set(a + ',' + b, {both, onlyA, onlyB});
+          cell.set(b + ',' + a, {both, onlyA: onlyB, onlyB: onlyA});
+        }
+    }
+    let most = 1;
+    for (const v of cell.values()) most = Math.max(most, Math.abs(v.onlyA - v.onlyB));
+    const order = byRank;
+    const head = '<tr><th class="text">Campaign</th>' + order.map((k, j) => '<th title="' + esc(campaigns[k].label) + '">' + (j + 1) + '</th>').join('') + '</tr>';
+    const rows = order.map((a, j) => '<tr><th class="text label" title="' + esc(campaigns[a].label) + '">' + (j + 1) + ' ' + esc(campaigns[a].label) + '</th>' +
+      order.map((b) => {
+        if (a === b) return '<td class="self"></td>';
+        const v = cell.get(a + ',' + b);
+        const d = v.onlyA - v.onlyB, share = Math.abs(d) / most;
+        const rgb = d > 0 ? '33,102,172' : '178,24,43';
+        let tip = campaigns[a].label + ' solves ' + v.onlyA + ' that ' + campaigns[b].label + ' does not, and ' + v.onlyB +
+                  ' the other way round; both solve ' + v.both;
+        if (v.aFaster !== undefined) tip += '; of these, faster: ' + v.aFaster + ' and ' + v.bFaster;
+        if (v.p !== undefined && v.p !== null) tip += '; Wilcoxon p = ' + Number(v.p).toPrecision(3);
+        return '<td data-a="' + a + '" data-b="' + b + '" title="' + esc(tip) + '" style="background:rgba(' + rgb + ',' +
+               (0.08 + 0.8 * share).toFixed(3) + ')' + (share > 0.55 ? ';color:#fff' : '') + '">' + (d > 0 ? '+' : '') + d + '</td>';
+      }).join('') + '</tr>').join('');
+    table.tHead.innerHTML = head;
+    table.tBodies[0].innerHTML = rows;
+    table.tBodies[0].addEventListener('click', (event) => {
+      const td = event.target.closest('td[data-a]');
+      if (!td || !state.setPair) return;
+      state.setPair(Number(td.dataset.a), Number(td.dataset.b));
+      document.getElementById('scatter-chart').scrollIntoView({block: 'center'});
+    });
   }
 
   const statusText = (s) => s < 0 ? 'no log' : s >= STATUS.length ? 'unsolved' : STATUS[s];
@@ -319,6 +668,11 @@
       return key;
     }
     let view = [], by = null, up = true, page = 0;
+    // The view as the fragment gives it.
+    text.value = state.viewState.q;
+    if ([...status.options].some((o) => o.value === state.viewState.st)) status.value = state.viewState.st;
+    if ([...family.options].some((o) => o.value === state.viewState.fam)) family.value = state.viewState.fam;
+    if (cols.some((c) => c.key === state.viewState.by)) { by = state.viewState.by; up = state.viewState.iup === '1'; }
     function filter() {
       const needle = text.value.trim().toLowerCase();
       const want = status.value, fam = family.value === '' ? -1 : Number(family.value);
@@ -345,6 +699,12 @@
         out.push(i);
       }
       view = out;
+      const what = [];
+      if (fam >= 0) what.push('family ' + (data.families[fam] === '' ? '(top level)' : data.families[fam]));
+      if (want) what.push('status \u201c' + status.selectedOptions[0].textContent + '\u201d');
+      if (needle) what.push('instances named with \u201c' + needle + '\u201d');
+      keep({q: text.value.trim(), st: want, fam: family.value});
+      summary.show(what.length > 0 ? out : null, what.join(', '));
       order();
     }
     function order() {
@@ -355,6 +715,7 @@
         if (!up) view.reverse();
       }
       page = 0;
+      keep({by: by === null ? '' : by, iup: up ? '1' : '0'});
       render();
     }
     function cell(k, i) {
@@ -422,7 +783,7 @@
     filter();
   }
 
-  for (const part of [cactus, scatter, instances]) {
+  for (const part of [cactus, scatter, pairs, instances]) {
     try { part(); } catch (error) {
       console.error('quorvex-report page: ' + (error && error.stack || error));
     }

@@ -111,12 +111,14 @@ TEST(PageTest, EscapesEveryTextFromOutside) {
                                 "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD";
     // Label in summary and campaign list, directory, disagreement's instance and campaign.
     EXPECT_GE(countOf(rest, escaped), 5u) << rest;
-    // In the data: label, instance, family, log, solver and reason, as JSON strings.
+    // In the data: label, instance, family, solver and reason, as JSON strings; the
+    // log, named as its instance, by its shape around the instance's name.
     const std::string data = dataOf(html);
     EXPECT_EQ(data.find('<'), std::string::npos);
     const std::string json = "\"\\u003cscript>alert(1)\\u003c/script>\\\"' onmouseover=x &amp; \\u0001"
                              "\xEF\xBF\xBD\xEF\xBF\xBD\"";
-    EXPECT_EQ(countOf(data, json), 6u) << data;
+    EXPECT_EQ(countOf(data, json), 5u) << data;
+    EXPECT_NE(data.find("\"shapes\":[\"\",[\"\",\"\"],"), std::string::npos) << data;
 }
 
 TEST(PageTest, NeedsNothingButItself) {
@@ -189,10 +191,10 @@ TEST(PageTest, SaysWhyAScoreIsEmpty) {
     std::vector<std::string> warnings;
     summarise(report, 10.0, warnings);
     const std::string html = renderPage(report, {}, "/nonexistent");
-    EXPECT_NE(html.find("<th>Missing</th>"), std::string::npos);
-    // quiet: one instance, missing q, PAR-2 and time solved empty.
-    EXPECT_NE(html.find("<td class=\"text\">quiet</td><td>2</td><td>1</td><td>1</td><td>0</td><td>0</td><td>0</td>"
-                        "<td>0</td><td>0</td><td>1</td><td>&mdash;</td><td>&mdash;</td>"),
+    EXPECT_NE(html.find("<th data-col=\"missing\">Missing</th>"), std::string::npos);
+    // quiet: no rank, one instance solved, mean PAR-2 empty, missing q, time solved empty.
+    EXPECT_NE(html.find("<tr><td>&mdash;</td><td class=\"text label\" title=\"quiet\">quiet</td><td>1</td><td>&mdash;</td>"
+                        "<td>2</td><td>1</td><td>0</td><td>0</td><td>0</td><td>0</td><td>0</td><td>1</td><td>&mdash;</td>"),
               std::string::npos)
         << html;
     EXPECT_NE(html.find("quiet: PAR-2 and time solved are left empty, as 1 solved run without a stated time."),
@@ -222,11 +224,21 @@ TEST(PageTest, ShowsFamilies) {
     const std::string html = renderPage(report, {}, "/nonexistent");
     EXPECT_NE(html.find("<a href=\"#families\">Families</a>"), std::string::npos);
     EXPECT_NE(html.find("<table class=\"families sortable-table\" id=\"families-table\">"), std::string::npos);
-    // crypto: A solves both (2 s), B one (3 s + 20 s); graphs: both solve their one.
-    EXPECT_NE(html.find("<tr><td class=\"text\">crypto</td><td>2</td><td class=\"run top\">2</td><td>2.00</td>"
-                        "<td class=\"run\">1</td><td>23.00</td><td class=\"run\">2</td><td>2.00</td></tr>"),
-              std::string::npos)
-        << html.substr(html.find("families-table"), 1500);
+    // A row per campaign, a column per family. crypto: A solves both (mean 1 s), B one (3 s + 20 s over 2);
+    // graphs: both solve their one, A faster. A wins both, by solved and then by mean PAR-2.
+    const std::string table = html.substr(html.find("families-table"));
+    for (const char* row : {
+             "<th class=\"run\" title=\"crypto: 2 instances\">crypto<small class=\"ci\">2</small></th>"
+             "<th class=\"run\" title=\"graphs: 1 instances\">graphs<small class=\"ci\">1</small></th></tr>",
+             "<tr><td class=\"text label\" title=\"A\">A</td>"
+             "<td class=\"run winner\" data-v=\"2\" title=\"first on this family\"><span class=\"top\">2</span><small class=\"ci top\">1.00</small></td>"
+             "<td class=\"run winner\" data-v=\"1\" title=\"first on this family\"><span class=\"top\">1</span><small class=\"ci top\">1.00</small></td></tr>",
+             "<tr><td class=\"text label\" title=\"B\">B</td>"
+             "<td class=\"run\" data-v=\"1\"><span>1</span><small class=\"ci\">11.50</small></td>"
+             "<td class=\"run\" data-v=\"1\"><span class=\"top\">1</span><small class=\"ci\">3.00</small></td></tr>",
+             "<tfoot><tr class=\"winners\"><td class=\"text\">Winner</td><td class=\"run text label\" title=\"A\">A</td>"
+             "<td class=\"run text label\" title=\"A\">A</td></tr></tfoot>"})
+        EXPECT_NE(table.find(row), std::string::npos) << row << "\n" << table.substr(0, 2000);
     const std::string data = dataOf(html);
     EXPECT_NE(data.find("\"families\":[\"crypto\",\"graphs\"],\"family\":[0,0,1]"), std::string::npos) << data.substr(0, 600);
 }
@@ -623,9 +635,9 @@ TEST(PageTest, LinksEachCampaignFromTheReportFolder) {
     ASSERT_NE(at, std::string::npos) << data.substr(0, 400);
     // Instances in name order: dup (3), fam\xe9's x (11), the two bytes (12).
     EXPECT_EQ(data.substr(at, data.find("],", at) + 1 - at),
-              "\"campaigns\":[{\"label\":\"c #?%\xEF\xBF\xBD \xC3\xA9\",\"base\":\"../c%20%23%3F%25%FF%20%C3%A9/\","
+              "\"campaigns\":[{\"label\":\"c #?%\xEF\xBF\xBD \xC3\xA9\",\"limit\":null,\"base\":\"../c%20%23%3F%25%FF%20%C3%A9/\","
               "\"hrefs\":{\"3\":\"dup%FF.txt\",\"11\":\"fam%E9/x.txt\",\"12\":\"%FF%FE.txt\"}},"
-              "{\"label\":\"arch\xEF\xBF\xBD #\",\"base\":\"../arch%FF%20%23.tar\",\"archive\":\"arch\xEF\xBF\xBD #.tar\"}]");
+              "{\"label\":\"arch\xEF\xBF\xBD #\",\"limit\":null,\"base\":\"../arch%FF%20%23.tar\",\"archive\":\"arch\xEF\xBF\xBD #.tar\"}]");
 }
 
 // Every link to a log opens its file: the table's and the scatter point's
@@ -702,7 +714,7 @@ TEST_F(PageBrowserTest, AnyLabelShowsAsItselfEverywhere) {
   const q = window.quorvex, C = q.charts.cactus.data.datasets.length - 1;
   const line = (name, texts) => [name].concat(texts.slice(0, C)).join('\t');
   const out = [
-    line('summary', [...document.querySelectorAll('#summary-table tbody tr')].map((tr) => tr.cells[0].textContent)),
+    line('summary', [...document.querySelectorAll('#summary-table tbody tr')].map((tr) => tr.cells[1].textContent)),
     line('campaigns', [...document.querySelectorAll('table.campaigns tbody tr')].map((tr) => tr.cells[0].textContent)),
     line('heading', [...document.querySelectorAll('#instances-table thead th.run')].map((th) => th.textContent)),
     line('tip', [...document.querySelectorAll('#instances-table thead th.run')].map((th) => th.title.slice(8))),
@@ -785,10 +797,10 @@ TEST_F(PageBrowserTest, WrongAnswersAreMarked) {
         "tr.cells[tr.cells.length - 1].textContent].join(';'));"
         "const hash = document.querySelector('#instances-table .hash');"
         "out.push('hash ' + hash.textContent + ' ' + hash.title);"
-        "const s = document.getElementById('filter-status'); s.value = 'wrong'; s.dispatchEvent(new Event('change'));"
-        "out.push('filter ' + window.quorvex.view.map((i) => i).join(','));"
         "out.push('summary ' + [...document.querySelectorAll('#summary-table tbody tr')].map(tr => "
         "tr.cells[tr.cells.length - 1].className + ':' + tr.cells[tr.cells.length - 1].textContent).join(' '));"
+        "const s = document.getElementById('filter-status'); s.value = 'wrong'; s.dispatchEvent(new Event('change'));"
+        "out.push('filter ' + window.quorvex.view.map((i) => i).join(','));"
         "out.push('listed ' + document.querySelectorAll('#wrong-table tbody tr').length);"
         "return out.join('\\n'); })()");
     EXPECT_TRUE(result.problems.empty()) << result.output;
@@ -797,7 +809,7 @@ TEST_F(PageBrowserTest, WrongAnswersAreMarked) {
     EXPECT_EQ(result.results[1], "unchecked;st-unsat best|none;A");
     EXPECT_EQ(result.results[2], "wrongfast;st-sat wrong tip|st-sat best;B");
     EXPECT_EQ(result.results[3], "hash 01234567 0123456789abcdef0123456789abcdef");
-    EXPECT_EQ(result.results[4], "filter 2");
-    EXPECT_EQ(result.results[5], "summary alert:1 :0 :0");
+    EXPECT_EQ(result.results[4], "summary alert:1 :0 :0");
+    EXPECT_EQ(result.results[5], "filter 2");
     EXPECT_EQ(result.results[6], "listed 1");
 }
