@@ -813,3 +813,190 @@ TEST_F(PageBrowserTest, WrongAnswersAreMarked) {
     EXPECT_EQ(result.results[5], "filter 2");
     EXPECT_EQ(result.results[6], "listed 1");
 }
+
+namespace {
+
+// A study of 26 campaigns with long labels over three families, summarised
+// by the report's rules, ranked by hand as the ranking ranks (mean PAR-2,
+// then solved) with intervals around each value. The campaign ranked first
+// has a solved run without a time: it ranks first by hand, yet is no side
+// of the default scatter pair.
+void rankedStudy(Report& report, const fs::path& dir) {
+    const char* const families[] = {"bmc", "crypto", "planning"};
+    std::minstd_rand random(11);
+    for (int c = 0; c < 26; ++c) {
+        Campaign campaign;
+        char label[96];
+        std::snprintf(label, sizeof label, "solver-%02d-with-a-rather-long-configuration-label-%c", c, 'a' + c);
+        campaign.label = label;
+        campaign.directory = (dir / "runs" / label).string();
+        for (int i = 0; i < 90; ++i) {
+            ::Run run;
+            run.instance = "inst-" + std::to_string(100 + i);
+            run.family = families[i % 3];
+            run.log = run.family + "/result_" + run.instance + ".txt";
+            run.time = 0.05 * std::pow(10.0, (random() % 3000) / 1000.0) * (1 + 0.03 * ((c * 7) % 26));
+            run.end.answer = random() % (4 + c % 5) == 0 ? Status::Unknown : i % 2 ? Status::Sat : Status::Unsat;
+            if (c == 13 && i == 4) run.time.reset();  // untimed: no side of the default scatter
+            campaign.runs.push_back(run);
+        }
+        report.campaigns.push_back(campaign);
+    }
+    std::vector<std::string> warnings;
+    summarise(report, 60.0, warnings);
+    for (InstanceRow& row : report.instances) row.family = row.byCampaign[0]->family;
+    std::vector<std::size_t> order(26);
+    for (std::size_t c = 0; c < 26; ++c) order[c] = c;
+    const auto mean = [&](std::size_t c) { return meanPar2(report.summary[c]).value_or(-1); };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (a == 13 || b == 13) return a == 13 && b != 13;  // ranked first by hand
+        return mean(a) != mean(b) ? mean(a) < mean(b) : report.summary[a].solved > report.summary[b].solved;
+    });
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        RankingRow row;
+        row.campaign = order[r];
+        row.rank = static_cast<int>(r + 1);
+        const SummaryRow& summary = report.summary[order[r]];
+        row.solved = summary.solved;
+        row.solvedRange = Interval{summary.solved - 4.0, summary.solved + 3.0};
+        row.par2Mean = meanPar2(summary);
+        if (row.par2Mean) row.par2Range = Interval{*row.par2Mean * 0.9, *row.par2Mean * 1.2};
+        row.rankLow = std::max(1, row.rank - 2);
+        row.rankHigh = std::min(26, row.rank + 2);
+        row.firstShare = r == 0 ? 0.8 : r == 1 ? 0.2 : 0.0;
+        if (r > 0) row.distinguishable = r > 2;
+        report.ranking.push_back(row);
+    }
+    for (FamilyRow& family : report.families) family.winner = order[1];
+}
+
+}  // namespace
+
+// The summary opens in rank order with its intervals, the best of its
+// columns marked, every column in sight at 1,280 px; the cactus tells 26
+// lines apart and shows the 10 best; the scatter opens on the two best timed
+// campaigns; a click in the pairs matrix sets it; a family filter recomputes
+// the summary; and the URL's fragment gives the same view back.
+TEST_F(PageBrowserTest, RankingsFamiliesPairsAndTheViewInTheUrl) {
+    Report report;
+    rankedStudy(report, dir);
+    std::ofstream(dir / "index.html", std::ios::binary) << renderPage(report, {}, dir.string());
+
+    // What the page must show, from the report.
+    std::string ranked;
+    for (const RankingRow& row : report.ranking) ranked += (ranked.empty() ? "" : ",") + std::to_string(row.campaign);
+    // The cactus's lines: the 10 best and the VBS; then without the first in the legend, the lowest index.
+    std::vector<std::size_t> best10;
+    for (std::size_t r = 0; r < 10; ++r) best10.push_back(report.ranking[r].campaign);
+    std::sort(best10.begin(), best10.end());
+    std::string top10, top10less;
+    for (const std::size_t k : best10) {
+        top10 += std::to_string(k) + ",";
+        if (k != best10[0]) top10less += std::to_string(k) + ",";
+    }
+    top10 += "26";
+    top10less += "26";
+    const std::size_t family = 1;  // crypto
+    std::string familyRows;
+    for (std::size_t c = 0; c <= 26; ++c) {
+        const SummaryRow& row = report.families[family].rows[c];
+        char cell[64];
+        std::snprintf(cell, sizeof cell, "%d/%.2f", row.solved, meanPar2(row).value_or(-1));
+        familyRows += (c ? " " : "") + std::string(cell);
+    }
+    // The pair of the second and third in rank: the instances only one of them solves.
+    const std::size_t a = report.ranking[1].campaign, b = report.ranking[2].campaign;
+    int onlyA = 0, onlyB = 0;
+    for (const InstanceRow& row : report.instances) {
+        const bool x = solvedRight(*row.byCampaign[a]), y = solvedRight(*row.byCampaign[b]);
+        onlyA += x && !y;
+        onlyB += y && !x;
+    }
+    const std::string pairCell = (onlyA > onlyB ? "+" : "") + std::to_string(onlyA - onlyB);
+
+    // The view as a line per part, so that two loads compare whole.
+    const std::string seen = R"js(
+  const q = window.quorvex;
+  const cells = (row) => [...row.cells];
+  const box = document.getElementById('summary-box');
+  const see = () => [
+    'order ' + summary().filter((r) => !r.classList.contains('vbs')).map((r) => r.dataset.k).join(','),
+    'scatter ' + document.getElementById('scatter-x').value + ' ' + document.getElementById('scatter-y').value,
+    'cactus ' + q.cactusShown.join(','),
+    'family ' + document.getElementById('filter-family').value + ' ' + !document.getElementById('summary-filtered').hidden,
+  ];
+  function summary() { return [...document.querySelectorAll('#summary-table tbody tr')]; })js";
+    const std::string first = "(async () => {" + seen + R"js(
+  const out = see();
+  const head = cells(summary()[0]);
+  out.push('first ' + head[0].firstChild.textContent + ' | ' + head[2].textContent + ' | ' + head[3].textContent + ' | ' +
+           head.filter((td) => td.classList.contains('top')).length);
+  out.push('same ' + summary().slice(0, 4).map((r) => r.cells[0].querySelector('.same') !== null).join(','));
+  out.push('best ' + [2, 3].map((j) => summary().filter((r) => r.cells[j].classList.contains('top')).map((r) => r.dataset.k).join(',')).join(' '));
+  out.push('width ' + (box.scrollWidth <= box.clientWidth) + ' ' + document.querySelector('#summary-table thead tr').cells.length +
+           ' ' + [...document.querySelector('#summary-table thead tr').cells].every((th) => th.getBoundingClientRect().right <= box.getBoundingClientRect().right + 0.5));
+  out.push('styles ' + new Set(q.cactusStyles).size + ' of ' + q.cactusStyles.length);
+  const cell = document.querySelector('#pairs-table td[data-a="' + q.byRank[1] + '"][data-b="' + q.byRank[2] + '"]');
+  out.push('pair cell ' + cell.textContent);
+  cell.click();
+  const f = document.getElementById('filter-family');
+  f.value = '1';
+  f.dispatchEvent(new Event('change'));
+  out.push('filtered ' + document.getElementById('summary-filtered').textContent.startsWith('Filtered: family crypto'));
+  out.push('recount ' + [...Array(27).keys()].map((k) => {
+    const r = q.summaryRows().find((x) => x.k === k);
+    return r.solved + '/' + (r.par2Mean === null ? '-1.00' : r.par2Mean.toFixed(2));
+  }).join(' '));
+  document.querySelector('#summary-table thead th[data-col="solved"]').click();
+  const legend = q.charts.cactus.legend.legendHitBoxes[0], rect = q.charts.cactus.canvas.getBoundingClientRect();
+  q.charts.cactus.canvas.dispatchEvent(new MouseEvent('click', {clientX: rect.left + legend.left + legend.width / 2,
+                                                               clientY: rect.top + legend.top + legend.height / 2, bubbles: true}));
+  await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  return out.concat(['after'], see(), ['hash ' + location.hash]).join('\n');
+})())js";
+    const BrowserResult opened = openInBrowser(chromium, dir / "index.html", dir / "shot.png", first);
+    EXPECT_TRUE(opened.problems.empty()) << opened.output;
+    ASSERT_EQ(opened.results.size(), 18u) << opened.output;
+    const std::vector<std::string>& r = opened.results;
+    const RankingRow& best = report.ranking[0];
+    const std::string a1 = std::to_string(report.ranking[1].campaign), a2 = std::to_string(report.ranking[2].campaign);
+    EXPECT_EQ(r[0], "order " + ranked);
+    EXPECT_EQ(r[1], "scatter " + a1 + " " + a2) << "ranks 2 and 3: the first has an untimed run";
+    EXPECT_EQ(r[2], "cactus " + top10);
+    EXPECT_EQ(r[3], "family  false");
+    char head[128];
+    std::snprintf(head, sizeof head, "first 1 | %d[%d, %d] | \u2014", best.solved, best.solved - 4, best.solved + 3);
+    EXPECT_EQ(r[4].substr(0, r[4].rfind(" | ")), head) << "rank, solved with its interval, no mean PAR-2 (untimed)";
+    EXPECT_EQ(r[5], "same false,true,true,false") << "the second and third not told apart from the first";
+    std::string mostSolved, leastPar2;
+    {
+        int most = 0;
+        double least = 1e300;
+        for (std::size_t c = 0; c < 26; ++c) {
+            most = std::max(most, report.summary[c].solved);
+            if (auto m = meanPar2(report.summary[c])) least = std::min(least, *m);
+        }
+        for (const RankingRow& row : report.ranking) {
+            if (report.summary[row.campaign].solved == most) mostSolved += (mostSolved.empty() ? "" : ",") + std::to_string(row.campaign);
+            if (meanPar2(report.summary[row.campaign]) == least) leastPar2 += (leastPar2.empty() ? "" : ",") + std::to_string(row.campaign);
+        }
+    }
+    EXPECT_EQ(r[6], "best " + mostSolved + " " + leastPar2);
+    EXPECT_EQ(r[7], "width true 17 true") << "a column of the summary is out of sight at 1280 px";
+    EXPECT_EQ(r[8], "styles 26 of 26");
+    EXPECT_EQ(r[9], "pair cell " + pairCell);
+    EXPECT_EQ(r[10], "filtered true");
+    EXPECT_EQ(r[11], "recount " + familyRows) << "the filtered summary by the families' rules";
+    EXPECT_EQ(r[12], "after");
+    EXPECT_EQ(r[15], "cactus " + top10less) << "the line hidden from the legend";
+    EXPECT_EQ(r[14], "scatter " + a1 + " " + a2) << "the pairs matrix sets the pair";
+    EXPECT_EQ(r[16], "family 1 true");
+    ASSERT_EQ(r[17].substr(0, 6), "hash #") << r[17];
+
+    // The same view, from the link alone.
+    const std::string hash = r[17].substr(5);
+    const BrowserResult again =
+        openInBrowser(chromium, fs::path((dir / "index.html").string() + hash), dir / "shot.png", "(() => {" + seen + "\n  return see().join('\\n');\n})()");
+    EXPECT_TRUE(again.problems.empty()) << again.output;
+    EXPECT_EQ(again.results, std::vector<std::string>(r.begin() + 13, r.begin() + 17)) << hash;
+}
