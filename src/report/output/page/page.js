@@ -345,17 +345,33 @@
       const points = new Array(times.length);
       for (let j = 0; j < times.length; ++j) points[j] = {x: j + 1, y: Math.max(times[j], low)};
       const style = k === VBS ? {colour: '#111', dash: [6, 4], marker: 'line'} : lineStyle(k);
-      // A few markers along each line, placed apart from the other lines' so that they do not sit on each other.
-      const radius = k === VBS ? 0 : (ctx) => {
-        const step = Math.max(1, Math.round(ctx.dataset.data.length / 7));
-        return (ctx.dataIndex + Math.round(step * ((k * 0.37) % 1))) % step === 0 ? 3.5 : 0;
-      };
       datasets.push({
         label: side.label(k), data: points, borderColor: style.colour, backgroundColor: style.colour,
-        borderWidth: k === VBS ? 2.5 : 1.6, borderDash: style.dash, pointStyle: style.marker, pointRadius: radius,
-        pointHoverRadius: 4, pointHitRadius: 4, stepped: false,
+        borderWidth: k === VBS ? 2.5 : 1.6, borderDash: style.dash, pointStyle: style.marker, pointRadius: 0,
+        pointHoverRadius: 4, pointHitRadius: 4, stepped: false, marker: k === VBS ? null : style.marker,
       });
     }
+    // A few markers along each line, drawn once the lines are, each line's
+    // placed apart from the others' so that they do not sit on each other:
+    // per-point options would cost as much as the lines.
+    const markers = {
+      id: 'markers',
+      afterDatasetsDraw(chart) {
+        const ctx = chart.ctx;
+        chart.data.datasets.forEach((d, k) => {
+          if (!d.marker || !chart.isDatasetVisible(k)) return;
+          const points = chart.getDatasetMeta(k).data;
+          if (points.length === 0) return;
+          const step = Math.max(1, Math.floor(points.length / 7));
+          ctx.save();
+          ctx.fillStyle = ctx.strokeStyle = d.borderColor;
+          ctx.lineWidth = 1.2;
+          for (let j = Math.floor(step * ((k * 0.37) % 1)); j < points.length; j += step)
+            Chart.helpers.drawPoint(ctx, {pointStyle: d.marker, radius: 3.5, rotation: 0, borderWidth: 1.2}, points[j].x, points[j].y);
+          ctx.restore();
+        });
+      },
+    };
     const log = document.getElementById('cactus-log');
     const top = document.getElementById('cactus-top'), search = document.getElementById('cactus-search');
     const all = document.getElementById('cactus-all'), info = document.getElementById('cactus-info');
@@ -376,8 +392,11 @@
       return out;
     }
     let picked = chosen();
+    // Hidden from the start, so that the chart is drawn once with the lines it shows.
+    datasets.forEach((d, k) => { d.hidden = !picked.has(k) || hidden.has(k); });
     const chart = new Chart(canvas, {
       type: 'line',
+      plugins: [markers],
       data: {datasets},
       options: Object.assign({}, common, {
         interaction: {mode: 'nearest', intersect: false, axis: 'xy'},
@@ -399,10 +418,12 @@
         },
       }),
     });
-    function apply() {
+    function apply(first) {
       picked = chosen();
-      for (let k = 0; k <= C; ++k) chart.setDatasetVisibility(k, picked.has(k) && !hidden.has(k));
-      chart.update('none');
+      if (first !== true) {
+        for (let k = 0; k <= C; ++k) chart.setDatasetVisibility(k, picked.has(k) && !hidden.has(k));
+        chart.update('none');
+      }
       const shown = [...picked].filter((k) => k !== VBS && !hidden.has(k)).length;
       info.textContent = 'showing ' + shown + ' of ' + C + (C === 1 ? ' campaign' : ' campaigns');
       const list = (set) => [...set].sort((a, b) => a - b).join(',');
@@ -425,7 +446,7 @@
     state.charts.cactus = chart;
     state.cactusStyles = datasets.slice(0, C).map((d) => [d.borderColor, d.borderDash.join(' '), d.pointStyle].join('|'));
     state.cactusApply = apply;
-    apply();
+    apply(true);
   }
 
   const KINDS = [
@@ -783,8 +804,11 @@
     filter();
   }
 
+  // How long each part took to draw, for the benchmark.
+  state.timings = {start: performance.now()};
   for (const part of [cactus, scatter, pairs, instances]) {
-    try { part(); } catch (error) {
+    const began = performance.now();
+    try { part(); state.timings[part.name] = performance.now() - began; } catch (error) {
       console.error('quorvex-report page: ' + (error && error.stack || error));
     }
   }
