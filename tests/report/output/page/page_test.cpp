@@ -243,6 +243,33 @@ TEST(PageTest, ShowsFamilies) {
     EXPECT_NE(data.find("\"families\":[\"crypto\",\"graphs\"],\"family\":[0,0,1]"), std::string::npos) << data.substr(0, 600);
 }
 
+// The runs' data stays small at scale: a status in a byte, a log by its shape
+// around the instance's name, names and solvers once. 20 campaigns of 2,000
+// runs with times to the hundredth, as logs print them.
+TEST(PageTest, TheRunsDataIsCompact) {
+    std::minstd_rand random(5);
+    std::vector<SampleInstance> instances;
+    for (int i = 0; i < 2000; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "family-%02d-instance-%05d", i % 17, i);
+        SampleInstance instance{name, {}};
+        for (int c = 0; c < 20; ++c) {
+            const double t = static_cast<double>(random() % 30000) / 100.0;
+            instance.cells.push_back(random() % 4 == 0 ? cell(Status::Timeout, 300.0) : cell(i % 2 ? Status::Sat : Status::Unsat, t));
+        }
+        instances.push_back(instance);
+    }
+    std::sort(instances.begin(), instances.end(), [](const auto& x, const auto& y) { return x.name < y.name; });
+    Report report;
+    std::vector<std::string> labels;
+    for (int c = 0; c < 20; ++c) labels.push_back("campaign-" + std::to_string(c));
+    buildReport(report, labels, instances, 300.0);
+    const std::string data = renderPageData(report);
+    const double perRun = static_cast<double>(data.size()) / (20.0 * 2000.0);
+    // A time (up to 6 characters and a comma) and a byte of status; the rest is shared.
+    EXPECT_LT(perRun, 9.5) << data.size() << " bytes";
+}
+
 TEST(PageTest, ListsDisagreements) {
     Report report;
     buildReport(report, {"A", "B", "C"},
