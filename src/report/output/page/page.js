@@ -87,6 +87,19 @@
     return {href: c.base === null ? null : c.base + path, name};
   }
   const solvedTime = (k, i) => solvedCode(side.status(k, i)) ? side.time(k, i) : null;
+  // Per run whether it solves, per instance how many campaigns solve it, have
+  // a log of it and answer it wrong: what the filters and the summary count, made once.
+  const right = [], solvers = new Int32Array(n), logs = new Int32Array(n), wrongs = new Int32Array(n);
+  for (let k = 0; k < C; ++k) {
+    const r = new Uint8Array(n), status = data.status[k];
+    for (let i = 0; i < n; ++i) {
+      if (status[i] < 0) continue;
+      ++logs[i];
+      if (wrong(k, i)) ++wrongs[i];
+      else if (solvedCode(status[i])) { r[i] = 1; ++solvers[i]; }
+    }
+    right.push(r);
+  }
 
   const state = window.quorvex = {rendered: null, charts: {}, view: null};
 
@@ -110,7 +123,10 @@
     const parts = [];
     for (const key of Object.keys(view))
       if (view[key] !== defaults[key]) parts.push(key + '=' + encodeURIComponent(view[key]));
-    const url = location.pathname + location.search + (parts.length ? '#' + parts.join('&') : '');
+    // A section's anchor stays while the view is the default one.
+    const fragment = parts.join('&'), current = location.hash.slice(1);
+    if (fragment === current || (fragment === '' && !current.includes('='))) return;
+    const url = location.pathname + location.search + (fragment ? '#' + fragment : '');
     try { history.replaceState(null, '', url); } catch (error) { /* a file: URL some browsers refuse: the view stays unkept */ }
   }
   state.keep = keep;
@@ -142,6 +158,7 @@
     const body = table.tBodies[0];
     const heads = table.tHead.rows[0].cells;
     const note = document.getElementById('summary-filtered');
+    const FIELD = STATUS.map((s) => s.toLowerCase());  // a status's count in a row
     const FIELDS = ['instances', 'solved', 'sat', 'unsat', 'unknown', 'timeout', 'memout', 'error', 'missing', 'untimed',
                     'unique', 'disagreements', 'wrong', 'fastest'];
     // Where more is better (1) or less (-1): the columns whose best is marked.
@@ -152,40 +169,39 @@
     // One side's row over the instances in subset, as scoring/summary.cpp makes it.
     function recount(subset) {
       const out = [];
-      const solvers = new Int32Array(subset.length);
-      for (let k = 0; k < C; ++k)
-        for (let j = 0; j < subset.length; ++j) if (solvedCode(side.status(k, subset[j]))) ++solvers[j];
       for (let k = 0; k <= C; ++k) {
         const row = {k, vbs: k === VBS, solvedTime: 0, par2: null};
         for (const f of FIELDS) row[f] = 0;
         const limit = k === VBS ? data.limit : campaigns[k].limit;
+        const times = k === VBS ? null : data.time[k], status = k === VBS ? data.vbsStatus : data.status[k];
+        const check = k === VBS || data.check.length === 0 ? null : data.check[k], claim = k === VBS ? null : data.claim[k];
         if (limit !== null && limit !== undefined) row.par2 = 0;
         for (let j = 0; j < subset.length; ++j) {
           const i = subset[j];
           ++row.instances;
-          const raw = k === VBS ? data.vbsStatus[i] : data.status[k][i];
+          const raw = status[i];
           const disagreed = data.claims[i] === 3;
-          let right = false;
+          let solved = false;
           if (raw < 0) ++row.missing;
-          else if (k === VBS ? raw === UNSOLVED : wrong(k, i)) ++row.wrong;
+          else if (k === VBS ? raw === UNSOLVED : check !== null && check[i] === 2) ++row.wrong;
           else {
-            ++row[STATUS[raw].toLowerCase()];
-            right = solvedCode(raw);
+            ++row[FIELD[raw]];
+            solved = solvedCode(raw);
           }
-          const t = side.time(k, i);
-          if (right) {
+          const t = k === VBS ? (data.best[i] >= 0 ? data.time[data.best[i]][i] : null) : times[i];
+          if (solved) {
             ++row.solved;
             if (t === null) ++row.untimed; else row.solvedTime += t;
           }
-          if (row.par2 !== null) row.par2 += right ? (t === null ? 0 : t) : 2 * limit;
+          if (row.par2 !== null) row.par2 += solved ? (t === null ? 0 : t) : 2 * limit;
           if (k === VBS) {
-            if (solvers[j] === 1) ++row.unique;
+            if (solvers[i] === 1) ++row.unique;
             if (disagreed) ++row.disagreements;
             continue;
           }
           if (raw < 0) continue;
-          if (solvers[j] === 1 && right) ++row.unique;
-          if (disagreed && data.claim[k][i] > 0) ++row.disagreements;
+          if (solvers[i] === 1 && solved) ++row.unique;
+          if (disagreed && claim[i] > 0) ++row.disagreements;
           if (data.best[i] === k) ++row.fastest;
         }
         if (row.untimed > 0) { row.par2 = null; row.solvedTime = null; }
@@ -582,12 +598,6 @@
       }
     } else {
       // Without the report's pairs, the counts from the runs; the rest stays unsaid.
-      const right = [];
-      for (let k = 0; k < C; ++k) {
-        const r = new Uint8Array(n);
-        for (let i = 0; i < n; ++i) r[i] = solvedCode(side.status(k, i)) ? 1 : 0;
-        right.push(r);
-      }
       for (let a = 0; a < C; ++a)
         for (let b = a + 1; b < C; ++b) {
           let both = 0, onlyA = 0, onlyB = 0;
@@ -697,25 +707,19 @@
     function filter() {
       const needle = text.value.trim().toLowerCase();
       const want = status.value, fam = family.value === '' ? -1 : Number(family.value);
+      const code = /^s\d$/.test(want) ? Number(want.slice(1)) : -1;  // a status in some campaign
       const out = [];
       for (let i = 0; i < n; ++i) {
         if (fam >= 0 && data.family[i] !== fam) continue;
         if (needle && !lowerNames[i].includes(needle)) continue;
         if (want) {
-          let solvedBy = 0, logs = 0, sat = false, unsat = false, has = false, wrongs = 0;
-          for (let k = 0; k < C; ++k) {
-            const s = data.status[k][i];
-            if (s >= 0) ++logs;
-            if (solvedCode(side.status(k, i))) ++solvedBy;
-            if (wrong(k, i)) ++wrongs;
-            if (want[0] === 's' && s === Number(want.slice(1))) has = true;
-          }
-          const cl = data.claims[i];
-          sat = (cl & 1) !== 0; unsat = (cl & 2) !== 0;
-          const keep = want === 'all' ? solvedBy === C : want === 'none' ? solvedBy === 0
-                     : want === 'some' ? solvedBy > 0 && solvedBy < C : want === 'disagree' ? sat && unsat
-                     : want === 'missing' ? logs < C : want === 'wrong' ? wrongs > 0 : has;
-          if (!keep) continue;
+          let has = false;
+          if (code >= 0) for (let k = 0; k < C && !has; ++k) has = data.status[k][i] === code;
+          const cl = data.claims[i], solvedBy = solvers[i];
+          const kept = want === 'all' ? solvedBy === C : want === 'none' ? solvedBy === 0
+                     : want === 'some' ? solvedBy > 0 && solvedBy < C : want === 'disagree' ? (cl & 3) === 3
+                     : want === 'missing' ? logs[i] < C : want === 'wrong' ? wrongs[i] > 0 : has;
+          if (!kept) continue;
         }
         out.push(i);
       }
