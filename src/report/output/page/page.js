@@ -619,7 +619,7 @@
         if (a === b) return '<td class="self"></td>';
         const v = cell.get(a + ',' + b);
         const d = v.onlyA - v.onlyB, share = Math.abs(d) / most;
-        const rgb = d > 0 ? '33,102,172' : '178,24,43';
+        const rgb = d > 0 ? '33,102,172' : d < 0 ? '178,24,43' : '120,120,120';
         let tip = campaigns[a].label + ' solves ' + v.onlyA + ' that ' + campaigns[b].label + ' does not, and ' + v.onlyB +
                   ' the other way round; both solve ' + v.both;
         if (v.aFaster !== undefined) tip += '; of these, faster: ' + v.aFaster + ' and ' + v.bFaster;
