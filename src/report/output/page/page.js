@@ -424,18 +424,43 @@
         },
         plugins: {
           decimation: {enabled: true, algorithm: 'lttb', samples: 600},
-          legend: {position: 'bottom', labels: {boxWidth: 22, boxHeight: 2, filter: (item) => picked.has(item.datasetIndex)},
-                   onClick: (event, item) => {
-                     const k = item.datasetIndex;
-                     if (hidden.has(k)) hidden.delete(k); else hidden.add(k);
-                     apply();
-                   }},
+          legend: {display: false},  // the page's own, below, draws each line's dash and marker
           tooltip: {callbacks: {label: (c) => c.dataset.label + ': ' + c.parsed.x + ' solved within ' + fmt(c.parsed.y) + ' s'}},
         },
       }),
     });
+    // The legend: a button per line chosen, its sample drawn as the line is
+    // (colour, dash, marker); a click hides or shows the line.
+    const legend = document.getElementById('cactus-legend');
+    const sample = (k) => {
+      const d = datasets[k], c = esc(d.borderColor), dash = d.borderDash.join(' ');
+      const m = d.marker, x = 17, y = 6, r = 3.5;
+      const shape = !m ? ''
+        : m === 'circle' ? '<circle cx="17" cy="6" r="3.5" fill="' + c + '"/>'
+        : m === 'rect' ? '<rect x="13.5" y="2.5" width="7" height="7" fill="' + c + '"/>'
+        : m === 'rectRot' ? '<path d="M17 1.5L21.5 6L17 10.5L12.5 6Z" fill="' + c + '"/>'
+        : m === 'triangle' ? '<path d="M17 1.5L21 10H13Z" fill="' + c + '"/>'
+        : m === 'star' ? '<path d="M' + (x - r) + ' ' + y + 'H' + (x + r) + 'M' + x + ' ' + (y - r) + 'V' + (y + r) + 'M14.5 3.5L19.5 8.5M19.5 3.5L14.5 8.5" stroke="' + c + '" stroke-width="1.3"/>'
+        : m === 'cross' ? '<path d="M' + (x - r) + ' ' + y + 'H' + (x + r) + 'M' + x + ' ' + (y - r) + 'V' + (y + r) + '" stroke="' + c + '" stroke-width="1.6"/>'
+        : '<path d="M14.5 3.5L19.5 8.5M19.5 3.5L14.5 8.5" stroke="' + c + '" stroke-width="1.6"/>';
+      return '<svg width="34" height="12" aria-hidden="true"><line x1="1" y1="6" x2="33" y2="6" stroke="' + c + '" stroke-width="' +
+             d.borderWidth + '"' + (dash ? ' stroke-dasharray="' + dash + '"' : '') + '/>' + shape + '</svg>';
+    };
+    function drawLegend() {
+      legend.innerHTML = [...Array(C + 1).keys()].filter((k) => picked.has(k)).map((k) =>
+        '<button type="button" data-k="' + k + '" aria-pressed="' + !hidden.has(k) + '"' + (hidden.has(k) ? ' class="off"' : '') +
+        ' title="' + esc(datasets[k].label) + '">' + sample(k) + '<span>' + esc(datasets[k].label) + '</span></button>').join('');
+    }
+    legend.addEventListener('click', (event) => {
+      const button = event.target.closest('button[data-k]');
+      if (!button) return;
+      const k = Number(button.dataset.k);
+      if (hidden.has(k)) hidden.delete(k); else hidden.add(k);
+      apply();
+    });
     function apply(first) {
       picked = chosen();
+      drawLegend();
       if (first !== true) {
         for (let k = 0; k <= C; ++k) chart.setDatasetVisibility(k, picked.has(k) && !hidden.has(k));
         chart.update('none');

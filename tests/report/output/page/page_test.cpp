@@ -142,8 +142,8 @@ TEST(PageTest, NeedsNothingButItself) {
         EXPECT_TRUE((!target.empty() && target[0] == '#') || besideFile(target)) << target;
     // Every plot inlined, and ids unique over the page although gnuplot names its shapes alike in each.
     EXPECT_EQ(std::count(svgs.begin(), svgs.end(), "cactus.svg"), 1);
-    std::size_t inlined = 0;
-    for (std::size_t at = html.find("<svg"); at != std::string::npos; at = html.find("<svg", at + 1)) ++inlined;
+    std::size_t inlined = 0;  // outside the scripts, which draw the legend's samples
+    for (std::size_t at = rest.find("<svg"); at != std::string::npos; at = rest.find("<svg", at + 1)) ++inlined;
     EXPECT_EQ(inlined, svgs.size());
     std::set<std::string> ids;
     for (const std::string& id : attributeValues(html, "id", true))
@@ -551,8 +551,8 @@ TEST_F(PageBrowserTest, TheInteractivePartsWork) {
   set('scatter-x', '0', 'change');
   set('scatter-y', '3', 'change');
   out.push('scatter points ' + q.scatterPoints + ' ' + scatter.data.datasets.slice(0, 4).reduce((s, d) => s + d.data.length, 0));
-  const cactus = q.charts.cactus, box = cactus.legend.legendHitBoxes[1], rect = cactus.canvas.getBoundingClientRect();
-  cactus.canvas.dispatchEvent(new MouseEvent('click', {clientX: rect.left + box.left + box.width / 2, clientY: rect.top + box.top + box.height / 2, bubbles: true}));
+  const cactus = q.charts.cactus;
+  document.querySelectorAll('#cactus-legend button')[1].click();
   await frame();
   out.push('legend ' + cactus.isDatasetVisible(0) + ' ' + cactus.isDatasetVisible(1));
   document.getElementById('cactus-log').click();
@@ -975,15 +975,15 @@ TEST_F(PageBrowserTest, RankingsFamiliesPairsAndTheViewInTheUrl) {
     return r.solved + '/' + (r.par2Mean === null ? '-1.00' : r.par2Mean.toFixed(2));
   }).join(' '));
   document.querySelector('#summary-table thead th[data-col="solved"]').click();
-  const legend = q.charts.cactus.legend.legendHitBoxes[0], rect = q.charts.cactus.canvas.getBoundingClientRect();
-  q.charts.cactus.canvas.dispatchEvent(new MouseEvent('click', {clientX: rect.left + legend.left + legend.width / 2,
-                                                               clientY: rect.top + legend.top + legend.height / 2, bubbles: true}));
+  out.push('legend ' + [...document.querySelectorAll('#cactus-legend button')].map((b) => b.dataset.k + ':' +
+           b.querySelector('line').getAttribute('stroke-dasharray') + ':' + b.querySelectorAll('svg > :not(line)').length).join(' '));
+  document.querySelector('#cactus-legend button').click();
   await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
   return out.concat(['after'], see(), ['hash ' + location.hash]).join('\n');
 })())js";
     const BrowserResult opened = openInBrowser(chromium, dir / "index.html", dir / "shot.png", first);
     EXPECT_TRUE(opened.problems.empty()) << opened.output;
-    ASSERT_EQ(opened.results.size(), 18u) << opened.output;
+    ASSERT_EQ(opened.results.size(), 19u) << opened.output;
     const std::vector<std::string>& r = opened.results;
     const RankingRow& best = report.ranking[0];
     const std::string a1 = std::to_string(report.ranking[1].campaign), a2 = std::to_string(report.ranking[2].campaign);
@@ -1014,16 +1014,20 @@ TEST_F(PageBrowserTest, RankingsFamiliesPairsAndTheViewInTheUrl) {
     EXPECT_EQ(r[9], "pair cell " + pairCell);
     EXPECT_EQ(r[10], "filtered true");
     EXPECT_EQ(r[11], "recount " + familyRows) << "the filtered summary by the families' rules";
-    EXPECT_EQ(r[12], "after");
-    EXPECT_EQ(r[15], "cactus " + top10less) << "the line hidden from the legend";
-    EXPECT_EQ(r[14], "scatter " + a1 + " " + a2) << "the pairs matrix sets the pair";
-    EXPECT_EQ(r[16], "family 1 true");
-    ASSERT_EQ(r[17].substr(0, 6), "hash #") << r[17];
+    // The legend's samples: the lines' dashes change with each round of 12 colours; a marker on each but the VBS's.
+    std::string legend = "legend";
+    for (const std::size_t k : best10) legend += " " + std::to_string(k) + ":" + (k < 12 ? "null" : k < 24 ? "8 4" : "2 3") + ":1";
+    EXPECT_EQ(r[12], legend + " 26:6 4:0");
+    EXPECT_EQ(r[13], "after");
+    EXPECT_EQ(r[16], "cactus " + top10less) << "the line hidden from the legend";
+    EXPECT_EQ(r[15], "scatter " + a1 + " " + a2) << "the pairs matrix sets the pair";
+    EXPECT_EQ(r[17], "family 1 true");
+    ASSERT_EQ(r[18].substr(0, 6), "hash #") << r[18];
 
     // The same view, from the link alone.
-    const std::string hash = r[17].substr(5);
+    const std::string hash = r[18].substr(5);
     const BrowserResult again =
         openInBrowser(chromium, fs::path((dir / "index.html").string() + hash), dir / "shot.png", "(() => {" + seen + "\n  return see().join('\\n');\n})()");
     EXPECT_TRUE(again.problems.empty()) << again.output;
-    EXPECT_EQ(again.results, std::vector<std::string>(r.begin() + 13, r.begin() + 17)) << hash;
+    EXPECT_EQ(again.results, std::vector<std::string>(r.begin() + 14, r.begin() + 18)) << hash;
 }
