@@ -270,7 +270,7 @@ TEST(ReportFolder, AReusedFolderKeepsNoFileOfAnEarlierReport) {
     EXPECT_EQ(
         listDirectory(dir / "out"),
         (std::vector<std::string>{".quorvex-report", "cactus.dat", "cactus.gp", "cactus.svg", "disagreements.csv",
-                                  "index.html", "runs.csv", "scatter-a-b.dat", "scatter-a-b.gp", "scatter-a-b.svg",
+                                  "index.html", "pairs.csv", "ranking.csv", "runs.csv", "scatter-a-b.dat", "scatter-a-b.gp", "scatter-a-b.svg",
                                   "summary.csv"}));
 }
 
@@ -389,7 +389,7 @@ TEST(ReportRun, WithoutGnuplotThePageSaysHowToInstallIt) {
     EXPECT_EQ(outcome.status, 0);
     // The cactus's script and data stay, to draw once gnuplot is there.
     EXPECT_EQ(listDirectory(dir / "out"), (std::vector<std::string>{".quorvex-report", "cactus.dat", "cactus.gp",
-                                                                 "disagreements.csv", "index.html", "runs.csv",
+                                                                 "disagreements.csv", "index.html", "pairs.csv", "ranking.csv", "runs.csv",
                                                                  "summary.csv"}));
     EXPECT_NE(readFile(dir / "out/index.html")
                   .find("<p class=\"note\">The static plots were not drawn: gnuplot, which draws them, was not found on PATH. "
