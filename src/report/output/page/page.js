@@ -195,6 +195,7 @@
           }
           if (row.par2 !== null) row.par2 += solved ? (t === null ? 0 : t) : 2 * limit;
           if (k === VBS) {
+            if (data.best[i] >= 0) ++row.fastest;
             if (solvers[i] === 1) ++row.unique;
             if (disagreed) ++row.disagreements;
             continue;
@@ -257,7 +258,7 @@
           td(row, 'par2Mean', fmt(row.par2Mean) + (full ? range(r.par2Range, fmt) : ''),
              row.par2 !== null ? 'PAR-2 sum ' + fmt(row.par2) + ' s' : '') +
           ['instances', 'sat', 'unsat', 'unknown', 'timeout', 'memout', 'error', 'missing'].map((c) => td(row, c, row[c])).join('') +
-          td(row, 'solvedTime', fmt(row.solvedTime)) + td(row, 'unique', row.unique) + td(row, 'fastest', row.vbs ? '' : row.fastest) +
+          td(row, 'solvedTime', fmt(row.solvedTime)) + td(row, 'unique', row.unique) + td(row, 'fastest', row.fastest) +
           alert(row.disagreements, 'answers that another campaign contradicts') +
           alert(row.wrong, 'answers a model or the metadata disproves') + '</tr>';
       }).join('');

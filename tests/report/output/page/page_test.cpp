@@ -1031,3 +1031,29 @@ TEST_F(PageBrowserTest, RankingsFamiliesPairsAndTheViewInTheUrl) {
     EXPECT_TRUE(again.problems.empty()) << again.output;
     EXPECT_EQ(again.results, std::vector<std::string>(r.begin() + 14, r.begin() + 18)) << hash;
 }
+
+// The real program's page on real logs: the summary in ranking.csv's order,
+// each campaign's solved count with the interval ranking.csv gives it.
+TEST_F(PageBrowserTest, TheSummaryFollowsRankingCsv) {
+    const RunResult outcome = runReport({"-q", "-t", "3", "-o", (dir / "out").string(), SOLVER_LOGS_DIR "/glucose",
+                                         SOLVER_LOGS_DIR "/glucose-verb", SOLVER_LOGS_DIR "/kissat", SOLVER_LOGS_DIR "/runlim-kissat"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    // rank,campaign,solved,solved_low,solved_high,...: a line per campaign as the page should show it.
+    std::istringstream csv(readFile((dir / "out/ranking.csv").string()));
+    std::string line, expected;
+    std::getline(csv, line);
+    while (std::getline(csv, line)) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+        ASSERT_GE(cells.size(), 5u) << line;
+        expected += (expected.empty() ? "" : "\n") + cells[0] + " " + cells[1] + " " + cells[2] + "[" + cells[3] + ", " + cells[4] + "]";
+    }
+    const BrowserResult result = openInBrowser(chromium, dir / "out/index.html", dir / "shot.png",
+        "[...document.querySelectorAll('#summary-table tbody tr:not(.vbs)')].map((tr) => tr.cells[0].firstChild.textContent + ' ' + "
+        "tr.cells[1].textContent + ' ' + tr.cells[2].textContent).join('\\n')");
+    EXPECT_TRUE(result.problems.empty()) << result.output;
+    std::string shown;
+    for (const std::string& row : result.results) shown += (shown.empty() ? "" : "\n") + row;
+    EXPECT_EQ(shown, expected);
+}
