@@ -52,7 +52,8 @@ std::optional<double> wilcoxonP(const std::vector<double>& x, const std::vector<
     }
     // SciPy decides on the count with the zeros, then leaves the exact distribution where there are any.
     const bool exact = n <= 50 && zeros == 0;
-    if (zeros == n) return std::nullopt;
+    // No difference at all: nothing against the two being alike (SciPy refuses the case).
+    if (zeros == n) return 1.0;
     std::erase(d, 0.0);
     const std::size_t count = d.size();
 

@@ -12,8 +12,8 @@
 // differences dropped; up to 50 pairs (zeros counted) with no zero the exact
 // distribution, its statistic truncated to a whole number where ties make it a
 // half; else the normal approximation with the tie correction and no
-// continuity correction. Empty where SciPy gives none: no pairs (nan), or
-// every difference zero (SciPy refuses those).
+// continuity correction. Empty without pairs (SciPy's nan); 1 where every
+// difference is zero, which SciPy refuses: identical scores show no difference.
 std::optional<double> wilcoxonP(const std::vector<double>& x, const std::vector<double>& y);
 
 // McNemar's exact two-sided p-value on the discordant counts: min(1, 2 P(X <=

@@ -100,7 +100,7 @@ TEST(ReportRanking, PointValuesTestsAndPairs) {
               "left empty\n");
     EXPECT_EQ(readFile(dir / "out/ranking.csv"), rankingHeader +
                                                      "1,fast,5,,,4.583333,,,,,,0,,,,,,3,1.166667,2,2\n"
-                                                     "2,copy,5,,,4.583333,,,,,,0,,,,1,,3,1.166667,2,2\n"
+                                                     "2,copy,5,,,4.583333,,,,,,0,,,1,1,,3,1.166667,2,2\n"
                                                      "3,slow,4,,,9.266667,,,,,,4.683333,,," + slowAgainstFast +
                                                      ",1,,3,2.2,1,14.5\n"
                                                      "4,untimed,3,,,,,,,,,,,,,0.5,,2,,1,\n");
@@ -108,7 +108,7 @@ TEST(ReportRanking, PointValuesTestsAndPairs) {
                                                "slow,fast,4,0,1,0,2," + slowAgainstFast + "\n"
                                                "slow,copy,4,0,1,0,2," + slowAgainstFast + "\n"
                                                "slow,untimed,3,1,0,0,0,\n"
-                                               "fast,copy,5,0,0,0,0,\n"
+                                               "fast,copy,5,0,0,0,0,1\n"
                                                "fast,untimed,3,2,0,0,0,\n"
                                                "copy,untimed,3,2,0,0,0,\n");
 }
@@ -123,7 +123,7 @@ TEST(ReportRanking, BootstrapIntervalsAreFixedBySeed) {
     const std::string ranking = readFile(dir / "one/ranking.csv");
     EXPECT_EQ(ranking, rankingHeader +
                            "1,fast,5,3,6,4.583333,1,10.833333,1,1,1,0,0,0,,,,3,1.166667,2,2\n"
-                           "2,copy,5,3,6,4.583333,1,10.833333,2,2,0,0,0,0,,1,no,3,1.166667,2,2\n"
+                           "2,copy,5,3,6,4.583333,1,10.833333,2,2,0,0,0,0,1,1,no,3,1.166667,2,2\n"
                            "3,slow,4,2,6,9.266667,3.033333,15.5,3,3,0,4.683333,0.525,10.516667," + slowAgainstFast +
                            ",1,yes,3,2.2,1,14.5\n"
                            "4,untimed,3,1,5,,,,4,4,0,,,,,0.5,,2,,1,\n");
@@ -172,6 +172,6 @@ TEST(ReportRanking, IntervalsHoldTheirPointValues) {
         EXPECT_EQ(rows[1].at("diff_low_s"), "0");
         EXPECT_EQ(rows[1].at("diff_high_s"), "0");
         EXPECT_EQ(rows[1].at("distinguishable"), "no");
-        EXPECT_EQ(rows[1].at("wilcoxon_p"), "");
+        EXPECT_EQ(rows[1].at("wilcoxon_p"), "1");
     }
 }

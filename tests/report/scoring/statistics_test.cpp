@@ -46,7 +46,9 @@ TEST(Statistics, PValuesAreSciPys) {
             std::string name, p, x, y;
             words >> name >> p;
             ASSERT_TRUE(std::getline(table, x) && std::getline(table, y)) << name;
-            expectClose(wilcoxonP(values(x), values(y)), expected(p), name);
+            // SciPy refuses differences that are all zero; identical scores show no difference then.
+            const bool allZero = !values(x).empty() && values(x) == values(y);
+            expectClose(wilcoxonP(values(x), values(y)), allZero ? 1.0 : expected(p), name);
             ++wilcoxons;
         } else if (kind == "mcnemar") {
             long long b = 0, c = 0;
