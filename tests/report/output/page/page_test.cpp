@@ -21,6 +21,7 @@
 #include "plots.hpp"
 #include "run_report.hpp"
 #include "output/sample_report.hpp"
+#include "support.hpp"
 #include "summary.hpp"
 
 namespace fs = std::filesystem;
@@ -124,12 +125,12 @@ TEST(PageTest, EscapesEveryTextFromOutside) {
 TEST(PageTest, NeedsNothingButItself) {
     Report report;
     realisticReport(report);
-    const fs::path dir = freshDir("quorvex-page");
+    const TempDir temp;
+    const fs::path dir = temp.path();
     std::vector<std::string> svgs;
     std::string error;
     ASSERT_TRUE(writePlots(report, dir.string(), svgs, error)) << error;
     const std::string html = renderPage(report, svgs, dir.string());
-    fs::remove_all(dir);
 
     // Scripts inline only; nothing loaded from elsewhere.
     EXPECT_EQ(countOf(html, "<script"), kPageScripts);
@@ -350,16 +351,12 @@ BrowserResult openInBrowser(const std::string& chromium, const fs::path& page, c
 
 struct PageBrowserTest : ::testing::Test {
     std::string chromium;
-    fs::path dir;
+    const TempDir temp;
+    fs::path dir = temp.path();
     void SetUp() override {
         chromium = onPath("chromium");
         if (chromium.empty()) GTEST_SKIP() << "no chromium on PATH: the page is not checked in a browser";
         if (onPath("python3").empty()) GTEST_SKIP() << "no python3 on PATH to drive chromium";
-        dir = freshDir("quorvex-browser");
-        ASSERT_FALSE(dir.empty());
-    }
-    void TearDown() override {
-        if (!dir.empty()) fs::remove_all(dir);
     }
     // The realistic sample's page, with its static plots, written into dir.
     std::vector<std::string> writeRealisticPage(Report& report) {
@@ -653,10 +650,10 @@ std::string filePath(const std::string& url) {
 // folder's with its slash, an archive's the file; the bytes of the logs
 // named otherwise in the page, by instance.
 TEST(PageTest, LinksEachCampaignFromTheReportFolder) {
-    const fs::path dir = freshDir("quorvex-links");
+    const TempDir temp;
+    const fs::path dir = temp.path();
     writeLinkCampaigns(dir);
     const std::string html = readFile((dir / "out/index.html").string());
-    fs::remove_all(dir);
     const std::string data = dataOf(html);
     const std::size_t at = data.find("\"campaigns\":");
     ASSERT_NE(at, std::string::npos) << data.substr(0, 400);
