@@ -137,13 +137,16 @@ class ResampleStream {
 public:
     ResampleStream(std::uint64_t seed, std::uint64_t r) : state_(mix(seed ^ mix(r + 0x9E3779B97F4A7C15ull))) {}
     std::uint64_t next() { return mix(state_ += 0x9E3779B97F4A7C15ull); }
-    // Uniform in [0, n), without bias (Lemire's multiply and reject).
+    // Uniform in [0, n), without bias (Lemire's multiply and reject). The
+    // rejection bound takes a division, so it is made only where a draw can
+    // fall below it (it is less than n): a billion draws are a resampled study's.
     std::uint64_t below(std::uint64_t n) {
-        for (;;) {
-            const unsigned __int128 product = static_cast<unsigned __int128>(next()) * n;
-            const std::uint64_t low = static_cast<std::uint64_t>(product);
-            if (low >= (0 - n) % n) return static_cast<std::uint64_t>(product >> 64);
+        unsigned __int128 product = static_cast<unsigned __int128>(next()) * n;
+        if (static_cast<std::uint64_t>(product) < n) {
+            const std::uint64_t bound = (0 - n) % n;
+            while (static_cast<std::uint64_t>(product) < bound) product = static_cast<unsigned __int128>(next()) * n;
         }
+        return static_cast<std::uint64_t>(product >> 64);
     }
 
 private:
@@ -151,10 +154,6 @@ private:
 };
 
 struct NoContext {};
-
-// Two lanes side by side, which the compiler keeps in vector registers: each
-// lane is still one resample's, added in the order of the instances.
-typedef double Lanes __attribute__((vector_size(16)));
 
 // A run of consecutive resamples, their sums made on a worker.
 struct BootstrapTask {
@@ -164,38 +163,62 @@ struct BootstrapTask {
     std::vector<BootstrapSum> sums;  // count × columns
 
     void run(NoContext&) {
-        // Eight resamples at once: one instance's eight weights fill one cache
-        // line, read once for all of them.
-        constexpr std::size_t lanes = 8, perGroup = sizeof(Lanes) / sizeof(double), groups = lanes / perGroup;
         const std::size_t k = columns->size();
         sums.assign(count * k, BootstrapSum{});
-        std::vector<double> weights(n * lanes);
+        std::vector<std::uint8_t> small(n * lanes);
+        std::vector<std::uint32_t> wide;
         for (std::size_t block = 0; block < count; block += lanes) {
             const std::size_t width = std::min(lanes, count - block);
-            std::fill(weights.begin(), weights.end(), 0.0);
-            for (std::size_t lane = 0; lane < width; ++lane) {
-                ResampleStream stream(seed, first + block + lane);
-                for (std::size_t draw = 0; draw < n; ++draw) weights[stream.below(n) * lanes + lane] += 1.0;
+            // A byte holds an instance's draws but for odds too small to meet; where one
+            // is met all the same, the block is drawn again into wider counts.
+            if (draw(small, block, width))
+                addUp(small, block, width);
+            else {
+                wide.resize(n * lanes);
+                draw(wide, block, width);
+                addUp(wide, block, width);
             }
-            for (std::size_t c = 0; c < k; ++c) {
-                const SparseValues& column = (*columns)[c];
-                Lanes drawn[groups] = {}, added[groups] = {};
-                for (std::size_t e = 0; e < column.at.size(); ++e) {
-                    const double* weight = &weights[column.at[e] * lanes];
-                    const double value = column.value[e] - column.base;
-                    for (std::size_t group = 0; group < groups; ++group) {
-                        Lanes w;
-                        std::memcpy(&w, weight + group * perGroup, sizeof w);
-                        drawn[group] += w;
-                        added[group] += value * w;
-                    }
+        }
+    }
+
+private:
+    // Eight resamples at once: one instance's eight counts stand side by
+    // side, read once for all of them.
+    static constexpr std::size_t lanes = 8;
+
+    // Each lane's draws counted per instance; false when a count overflowed.
+    template <typename Count>
+    bool draw(std::vector<Count>& counts, std::size_t block, std::size_t width) const {
+        std::fill(counts.begin(), counts.end(), Count{0});
+        bool fits = true;
+        for (std::size_t lane = 0; lane < width; ++lane) {
+            ResampleStream stream(seed, first + block + lane);
+            for (std::size_t draw = 0; draw < n; ++draw) fits &= ++counts[stream.below(n) * lanes + lane] != 0;
+        }
+        return fits;
+    }
+
+    // Each column's sums over its instances, in their order, lane by lane.
+    template <typename Count>
+    void addUp(const std::vector<Count>& counts, std::size_t block, std::size_t width) {
+        const std::size_t k = columns->size();
+        for (std::size_t c = 0; c < k; ++c) {
+            const SparseValues& column = (*columns)[c];
+            double drawn[lanes] = {}, added[lanes] = {};
+            for (std::size_t e = 0; e < column.at.size(); ++e) {
+                const Count* count = &counts[column.at[e] * lanes];
+                const double value = column.value[e] - column.base;
+                for (std::size_t lane = 0; lane < lanes; ++lane) {
+                    const auto w = static_cast<double>(count[lane]);
+                    drawn[lane] += w;
+                    added[lane] += value * w;
                 }
-                const double base = column.base * static_cast<double>(n);
-                for (std::size_t lane = 0; lane < width; ++lane) {
-                    BootstrapSum& sum = sums[(block + lane) * k + c];
-                    sum.drawn = drawn[lane / perGroup][lane % perGroup];
-                    sum.total = base + added[lane / perGroup][lane % perGroup];
-                }
+            }
+            const double base = column.base * static_cast<double>(n);
+            for (std::size_t lane = 0; lane < width; ++lane) {
+                BootstrapSum& sum = sums[(block + lane) * k + c];
+                sum.drawn = drawn[lane];
+                sum.total = base + added[lane];
             }
         }
     }
