@@ -18,6 +18,7 @@
 #include "joining.hpp"
 #include "output.hpp"
 #include "pipeline.hpp"
+#include "ranking.hpp"
 #include "summary.hpp"
 #include "text.hpp"
 
@@ -124,6 +125,11 @@ int reportInto(const Options& options, ReportFolder& folder) {
     checkAnswers(report, !options.formulaFolders.empty(), metadata, threads, warnings);
     joinTables(report);
     tally(report, warnings);
+    const std::size_t resamples = rankCampaigns(report, {options.resamples, options.seed, threads, !options.resamplesGiven});
+    if (resamples < options.resamples && !report.instances.empty())
+        warnings.push_back("ranking.csv: " + std::to_string(resamples) + " bootstrap resamples rather than " +
+                           std::to_string(options.resamples) + ", for " + std::to_string(report.instances.size()) +
+                           " instances; --resamples " + std::to_string(options.resamples) + " draws them all");
     if (!options.baselines.empty() && !compareBaselines(options, threads, report, warnings, error)) {
         std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
         return 2;

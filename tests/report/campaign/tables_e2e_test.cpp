@@ -89,7 +89,7 @@ TEST(ReportTables, TheMainTrackGivesThePublishedScores) {
     // Named by meta.csv's file names, their hashes in instances.csv.
     EXPECT_NE(readFile(dir / "out/instances.csv").find("\n002,26254890fa7107f85242ec9190da2a7a,,,cryptography,,,\n"),
               std::string::npos);
-    EXPECT_NE(readFile(dir / "out/runs.csv").find("\nAMSAT,002,AMSAT,SAT,2524.9,,,,,,,,,\n"), std::string::npos);
+    EXPECT_NE(readFile(dir / "out/runs.csv").find("\nAMSAT,002,AMSAT,SAT,2524.9,,,,,,,,,,cryptography\n"), std::string::npos);
 }
 
 // The Cloud track (-t 1000, result column "result"), and the No-Limits
@@ -118,9 +118,9 @@ TEST(ReportTables, CloudAndNoLimitsTracks) {
         EXPECT_EQ(row.at("unsat"), "0") << campaign;
     }
     const std::string runs = readFile(dir / "nolimits/runs.csv");
-    EXPECT_NE(runs.find("\nAMSAT,02066c116dbacc40ec5cca2067db26c0,AMSAT,SOLVED,34.6687,,,,,,,,,\n"), std::string::npos);
+    EXPECT_NE(runs.find("\nAMSAT,02066c116dbacc40ec5cca2067db26c0,AMSAT,SOLVED,34.6687,,,,,,,,,,\n"), std::string::npos);
     EXPECT_NE(runs.find("\nAMSAT,00d1fe07ab948b348bb3fb423b1ef40d,AMSAT,TIMEOUT,,,,,,,,detailed_nolimits.csv: out of "
-                        "time,,\n"),
+                        "time,,,\n"),
               std::string::npos);
 }
 
@@ -147,15 +147,15 @@ TEST(ReportTables, ATableJoinsALogCampaignByFormulaHash) {
               "published-slow,5,3,2,0,0,1,0,0,1,29.99,9.99,0,0,0\n"
               "VBS,5,5,3,1,0,0,0,0,0,1.004344,1.004344,0,0,0\n");
     const std::string runs = readFile(dir / "out/runs.csv");
-    EXPECT_NE(runs.find("published-fast,extra,published-fast,SOLVED,1,,,,,,,,,\n"
-                        "published-fast,php5,published-fast,UNSAT,0.5,,,,,,,,,\n"
-                        "published-fast,sat20,published-fast,SAT,0.25,,,,,,,,,\n"
-                        "published-fast,sat25,published-fast,SAT,1.5,,,,,,,,,\n"
-                        "published-fast,sat30,published-fast,TIMEOUT,,,,,,,,by-hash.csv: out of time,,\n"
-                        "published-slow,extra,published-slow,SOLVED,4.99,,,,,,,,,\n"
-                        "published-slow,php5,published-slow,TIMEOUT,,,,,,,,by-hash.csv: out of time,,\n"
-                        "published-slow,sat20,published-slow,SAT,3,,,,,,,,,\n"
-                        "published-slow,sat30,published-slow,SAT,2,,,,,,,,,\n"),
+    EXPECT_NE(runs.find("published-fast,extra,published-fast,SOLVED,1,,,,,,,,,,extra\n"
+                        "published-fast,php5,published-fast,UNSAT,0.5,,,,,,,,,,pigeonhole\n"
+                        "published-fast,sat20,published-fast,SAT,0.25,,,,,,,,,,\n"
+                        "published-fast,sat25,published-fast,SAT,1.5,,,,,,,,,,\n"
+                        "published-fast,sat30,published-fast,TIMEOUT,,,,,,,,by-hash.csv: out of time,,,random-3sat\n"
+                        "published-slow,extra,published-slow,SOLVED,4.99,,,,,,,,,,extra\n"
+                        "published-slow,php5,published-slow,TIMEOUT,,,,,,,,by-hash.csv: out of time,,,pigeonhole\n"
+                        "published-slow,sat20,published-slow,SAT,3,,,,,,,,,,\n"
+                        "published-slow,sat30,published-slow,SAT,2,,,,,,,,,,random-3sat\n"),
               std::string::npos)
         << runs;
     const std::string families = readFile(dir / "out/families.csv");
@@ -193,7 +193,7 @@ TEST(ReportTables, RunsCsvReadBackIsJudgedAgainByThisLimit) {
         const RunResult fromRuns = runReport({"-q", "-o", again, "-t", c.again, made + "/runs.csv"});
         EXPECT_EQ(fromRuns.status, fromLogs.status) << c.made << " then " << c.again;
         EXPECT_EQ(fromRuns.err, fromLogs.err) << c.made << " then " << c.again;
-        for (const char* file : {"summary.csv", "runs.csv", "disagreements.csv", "families.csv"})
+        for (const char* file : {"summary.csv", "runs.csv", "disagreements.csv", "families.csv", "ranking.csv", "pairs.csv"})
             EXPECT_EQ(readFile(again + "/" + file), readFile(logs + "/" + file))
                 << file << ", made with -t " << c.made << ", read back with -t " << c.again;
     }
@@ -225,22 +225,23 @@ TEST(ReportTables, RunsCsvKeepsTheEarlierChecks) {
     }
 }
 
-// A campaign split by instance into shards (with one instance in both, a
-// runs.csv without a family column, and a campaign only one shard has) merges
+// A campaign split by instance into shards (with one instance in both, one
+// shard without the family column, and a campaign only one shard has) merges
 // back into the same summary; LABEL=runs.csv takes one campaign of it.
 TEST(ReportTables, ShardsMergeIntoOneCampaignEach) {
     TempDir dir;
     ASSERT_EQ(runReport({"-q", "-o", dir / "made", "-t", "5", fixtures + "/minisat", fixtures + "/cadical"}).status, 0);
-    const std::string header = "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,"
-                               "propagations,log,reason,model,check\n";
-    const std::vector<std::string> lines = bodyLines(readFile(dir / "made/runs.csv"));
-    std::string first = header, second = header;
+    // The first shard as a report before the family column wrote it, the second as one now.
+    const std::string made = readFile(dir / "made/runs.csv");
+    const std::string header = made.substr(0, made.find('\n') + 1);
+    ASSERT_TRUE(header.ends_with(",check,family\n")) << header;
+    const std::vector<std::string> lines = bodyLines(made);
+    std::string first = header.substr(0, header.size() - 8) + "\n", second = header;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const bool minisat = lines[i].starts_with("minisat,");
         // minisat's runs split in two halves, its third run in both; cadical's in the second only.
-        const std::size_t place = i;
-        if (!minisat || place >= 2) second += lines[i] + "\n";
-        if (minisat && place <= 2) first += lines[i] + "\n";
+        if (!minisat || i >= 2) second += lines[i] + "\n";
+        if (minisat && i <= 2) first += lines[i].substr(0, lines[i].rfind(',')) + "\n";
     }
     writeFile(dir / "a.csv", first);
     writeFile(dir / "b.csv", second);
@@ -394,10 +395,10 @@ TEST(ReportTables, AnAnswerWrongNowIsARegression) {
                                                 fixtures + "/checked/cadical"};
     ASSERT_EQ(runReport(arguments).status, 0);
     const std::string runs = readFile(dir / "now/runs.csv");
-    const std::size_t wrong = runs.find(",model: clause 60 unsatisfied,WRONG,wrong\n");
+    const std::size_t wrong = runs.find(",model: clause 60 unsatisfied,WRONG,wrong,\n");
     ASSERT_NE(wrong, std::string::npos) << runs;
     std::string before = runs;
-    before.replace(wrong, std::string(",model: clause 60 unsatisfied,WRONG,wrong\n").size(), ",,VERIFIED,ok\n");
+    before.replace(wrong, std::string(",model: clause 60 unsatisfied,WRONG,wrong,\n").size(), ",,VERIFIED,ok,\n");
     writeFile(dir / "before.csv", before);
     std::vector<std::string> again = arguments;
     again[2] = dir / "out";
