@@ -408,3 +408,31 @@ TEST(ReportTables, AnAnswerWrongNowIsARegression) {
     EXPECT_EQ(readFile(dir / "out/regressions.csv"),
               "campaign,instance,before,after,before_s,after_s,change\ncadical,sat20,SAT,SAT,0,0,wrong now\n");
 }
+
+// Quoted cells (a comma, a quote, a line break) in a runs.csv large enough to
+// be read in pieces on many threads: the pieces never split a record, and the
+// table read back is written back as it was, on one thread or eight.
+TEST(ReportTables, QuotedCellsSurviveReadingInPieces) {
+    TempDir dir;
+    std::string table = "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,"
+                        "reason,model,check,family\n";
+    std::string plain, lines;
+    // Most of a record inside its quotes: a piece cut at any line break would split one.
+    for (int line = 2; line < 12; ++line) lines += "at line " + std::to_string(line) + ",\n";
+    for (int i = 10000; i < 16000; ++i) {
+        const std::string n = std::to_string(i);
+        table += "\"a,\"\"b\"\"\",\"x," + n + "\",solver 1,ERROR,0.5,,,,,,\"dir,1/log" + n +
+                 ".txt\",\"parse error at line 1\n" + lines + "and ,\"\"more\"\"\",,,fam\n";
+        plain += "plain,\"x," + n + "\",s,SAT,1.25,1.5,3,1,2,3,log" + n + ".txt,,,,fam\n";
+    }
+    table += plain;
+    writeFile(dir / "runs.csv", table);
+    for (const char* threads : {"1", "8"}) {
+        RunOptions options;
+        options.environment.push_back(std::string("QUORVEX_THREADS=") + threads);
+        const RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", "5", dir / "runs.csv"}, options);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "") << threads;
+        EXPECT_EQ(readFile(dir / "out/runs.csv"), table) << threads << " threads";
+    }
+}
