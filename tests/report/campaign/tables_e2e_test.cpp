@@ -97,8 +97,15 @@ TEST(ReportTables, TheMainTrackGivesThePublishedScores) {
 // solved but neither SAT nor UNSAT.
 TEST(ReportTables, CloudAndNoLimitsTracks) {
     TempDir dir;
-    RunResult outcome = runReport({"-q", "-o", dir / "cloud", "-t", "1000", competition + "/detailed_cloud.csv"});
+    // A scatter pair names a table's columns, known once it is read.
+    RunResult outcome = runReport({"-q", "-o", dir / "cloud", "-t", "1000", "--scatter", "schreiber-mallobsat,VBS",
+                                   competition + "/detailed_cloud.csv"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(fileExists(dir / "cloud/scatter-schreiber-mallobsat-VBS.svg"));
+    const RunResult unknown = runReport({"-q", "-o", dir / "none", "-t", "1000", "--scatter", "nope,VBS",
+                                         competition + "/detailed_cloud.csv"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "quorvex-report: invalid scatter pair 'nope,VBS': 'nope' is not the label of a campaign, nor VBS\n");
     EXPECT_EQ(readFile(dir / "cloud/summary.csv"),
               "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
               "disagreements,wrong\n"
