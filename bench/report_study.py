@@ -12,6 +12,7 @@ import argparse
 import hashlib
 import inspect
 import math
+import multiprocessing
 import os
 import random
 import re
@@ -146,7 +147,7 @@ def load_templates():
 def generator_digest():
     # What the logs are made from, so that edits to the timing code keep the study.
     digest = hashlib.sha256(repr((KINDS, TIME_LINES, FAMILIES, LIMIT)).encode())
-    for part in (Template, generate, log_uniform):
+    for part in (Template, generate, generate_campaign, log_uniform):
         digest.update(inspect.getsource(part).encode())
     for paths in KINDS.values():
         for group in paths.values():
@@ -164,7 +165,6 @@ def log_uniform(rng, low, high):
 
 def generate(root, campaigns, instances, seed, flat):
     """Writes root/CNN-KIND[/FAMILY]/result_INSTANCE.txt; returns (logs, bytes)."""
-    templates = load_templates()
     rng = random.Random('%d/instances/%d' % (seed, instances))
     weights = [1.0 / (i + 1) ** 0.7 for i in range(len(FAMILIES))]  # a few big families, a tail of small ones
     insts = []
@@ -178,55 +178,69 @@ def generate(root, campaigns, instances, seed, flat):
     for i in rng.sample(range(instances), max(3, instances // 250)):
         wrong[i] = rng.randrange(campaigns)
 
+    # Each campaign draws from its own seeded generator, so campaigns are
+    # written in parallel with the same bytes as one after the other.
+    jobs = [(root, c, insts, wrong, seed, instances, flat) for c in range(campaigns)]
+    workers = min(campaigns, len(os.sched_getaffinity(0)) if hasattr(os, 'sched_getaffinity') else os.cpu_count())
+    if workers > 1:
+        with multiprocessing.get_context('fork').Pool(workers) as pool:
+            done = pool.starmap(generate_campaign, jobs, chunksize=1)
+    else:
+        done = [generate_campaign(*job) for job in jobs]
+    return sum(d[0] for d in done), sum(d[1] for d in done)
+
+
+def generate_campaign(root, c, insts, wrong, seed, instances, flat):
+    """Writes one campaign's logs; returns (logs, bytes)."""
+    templates = load_templates()
     logs = size = 0
-    for c in range(campaigns):
-        kind = KIND_ORDER[c % len(KIND_ORDER)]
-        ends = templates[kind]
-        crng = random.Random('%d/campaign/%d/%d' % (seed, c, instances))
-        speed = log_uniform(crng, 0.3, 3.0)
-        label = 'C%02d-%s' % (c, kind)
-        made = set()
-        for i, (family, name, truth, hardness, variant) in enumerate(insts):
-            cpu = max(0.01, hardness * speed * math.exp(crng.gauss(0.0, 0.6)))
-            roll = crng.random()
-            if roll < 0.003:
-                end = 'error'
-                cpu = log_uniform(crng, 0.01, 0.5)
-            elif roll < 0.03 and ends['memout']:
-                end = 'memout'
-                cpu = log_uniform(crng, 1.0, LIMIT * 0.9)
-            elif roll < 0.045 and ends['unknown']:
-                end = 'unknown'
-                cpu = log_uniform(crng, 0.5, LIMIT * 0.9)
-            elif cpu > LIMIT and crng.random() < 0.9:
-                end = 'timeout'
-                cpu = LIMIT + crng.uniform(0.0, 3.0)
-            else:  # an answer, late when over the limit
-                end = truth
-                if wrong.get(i) == c:
-                    end = 'unsat' if truth == 'sat' else 'sat'
-                    cpu = min(cpu, LIMIT * 0.8)
-            group = ends[end]
-            template = group[variant % len(group)]
-            wall = cpu * crng.uniform(1.0, 1.05)
-            values = {'cpu': cpu, 'wall': wall, 'rcpu': cpu * crng.uniform(0.98, 1.0),
-                      'rwall': wall + crng.uniform(0.05, 1.4), 'limit': LIMIT,
-                      'instance': 'instances/%s/%s.cnf' % (family, name)}
-            if flat:
-                folder = os.path.join(root, label)
-                path = os.path.join(folder, 'result_%s.txt' % name)
-            else:
-                folder = os.path.join(root, label, family)
-                path = os.path.join(folder, 'result_%s.txt' % name)
-            if folder not in made:
-                os.makedirs(folder, exist_ok=True)
-                made.add(folder)
-            data = template.render(values)
-            fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
-            os.write(fd, data)
-            os.close(fd)
-            logs += 1
-            size += len(data)
+    kind = KIND_ORDER[c % len(KIND_ORDER)]
+    ends = templates[kind]
+    crng = random.Random('%d/campaign/%d/%d' % (seed, c, instances))
+    speed = log_uniform(crng, 0.3, 3.0)
+    label = 'C%02d-%s' % (c, kind)
+    made = set()
+    for i, (family, name, truth, hardness, variant) in enumerate(insts):
+        cpu = max(0.01, hardness * speed * math.exp(crng.gauss(0.0, 0.6)))
+        roll = crng.random()
+        if roll < 0.003:
+            end = 'error'
+            cpu = log_uniform(crng, 0.01, 0.5)
+        elif roll < 0.03 and ends['memout']:
+            end = 'memout'
+            cpu = log_uniform(crng, 1.0, LIMIT * 0.9)
+        elif roll < 0.045 and ends['unknown']:
+            end = 'unknown'
+            cpu = log_uniform(crng, 0.5, LIMIT * 0.9)
+        elif cpu > LIMIT and crng.random() < 0.9:
+            end = 'timeout'
+            cpu = LIMIT + crng.uniform(0.0, 3.0)
+        else:  # an answer, late when over the limit
+            end = truth
+            if wrong.get(i) == c:
+                end = 'unsat' if truth == 'sat' else 'sat'
+                cpu = min(cpu, LIMIT * 0.8)
+        group = ends[end]
+        template = group[variant % len(group)]
+        wall = cpu * crng.uniform(1.0, 1.05)
+        values = {'cpu': cpu, 'wall': wall, 'rcpu': cpu * crng.uniform(0.98, 1.0),
+                  'rwall': wall + crng.uniform(0.05, 1.4), 'limit': LIMIT,
+                  'instance': 'instances/%s/%s.cnf' % (family, name)}
+        if flat:
+            folder = os.path.join(root, label)
+            path = os.path.join(folder, 'result_%s.txt' % name)
+        else:
+            folder = os.path.join(root, label, family)
+            path = os.path.join(folder, 'result_%s.txt' % name)
+        if folder not in made:
+            os.makedirs(folder, exist_ok=True)
+            made.add(folder)
+        data = template.render(values)
+        fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+        os.write(fd, data)
+        os.close(fd)
+        logs += 1
+        size += len(data)
     return logs, size
 
 
