@@ -49,6 +49,7 @@ const std::string& SharedText::none() {
 }
 
 std::ostream& operator<<(std::ostream& out, const SharedText& text) { return out << text.str(); }
+std::ostream& operator<<(std::ostream& out, const CompactText& text) { return out << text.view(); }
 
 const char* statusName(Status status) {
     switch (status) {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <bit>
+#include <cstring>
 #include <cstdint>
 #include <iosfwd>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -20,51 +22,61 @@ enum class Status : unsigned char { Sat, Unsat, Unknown, Timeout, Memout, Error 
 const char* statusName(Status status);
 inline bool solved(Status status) { return status == Status::Sat || status == Status::Unsat; }
 
-// A text that is nearly always empty, as most of a run's end is: one pointer,
-// and a block of its own only when it holds something.
-class RareText {
+// A text held in one block of its own, its length in front: one pointer in
+// the run, and no block at all when empty, as most of a run's end is.
+class CompactText {
 public:
-    RareText() = default;
-    RareText(const char* text) { assign(text); }
-    RareText(std::string_view text) { assign(text); }
-    RareText(const std::string& text) { assign(text); }
-    RareText(std::string&& text) {
-        if (!text.empty()) text_ = std::make_unique<std::string>(std::move(text));
-    }
-    RareText(const RareText& other) { assign(other.view()); }
-    RareText(RareText&&) noexcept = default;
-    RareText& operator=(const RareText& other) {
+    CompactText() = default;
+    CompactText(const char* text) { assign(text); }
+    CompactText(std::string_view text) { assign(text); }
+    CompactText(const std::string& text) { assign(text); }
+    CompactText(const CompactText& other) { assign(other.view()); }
+    CompactText(CompactText&&) noexcept = default;
+    CompactText& operator=(const CompactText& other) {
         if (this != &other) assign(other.view());
         return *this;
     }
-    RareText& operator=(RareText&&) noexcept = default;
-    RareText& operator+=(std::string_view more) {
-        if (!text_) text_ = std::make_unique<std::string>();
-        *text_ += more;
-        if (text_->empty()) text_.reset();
+    CompactText& operator=(CompactText&&) noexcept = default;
+    CompactText& operator+=(std::string_view more) {
+        std::string text(view());  // more may lie in this block
+        text += more;
+        assign(text);
         return *this;
     }
-    bool empty() const { return !text_; }
-    std::string_view view() const { return text_ ? std::string_view(*text_) : std::string_view(); }
+    bool empty() const { return !block_; }
+    std::size_t size() const { return view().size(); }
+    std::string_view view() const {
+        if (!block_) return {};
+        std::uint32_t size;
+        std::memcpy(&size, block_.get(), sizeof size);
+        return std::string_view(block_.get() + sizeof size, size);
+    }
     operator std::string_view() const { return view(); }
     std::string str() const { return std::string(view()); }
     bool operator==(std::string_view other) const { return view() == other; }
     bool operator==(const char* other) const { return view() == other; }
-    bool operator==(const RareText& other) const { return view() == other.view(); }
+    bool operator==(const std::string& other) const { return view() == other; }
+    bool operator==(const CompactText& other) const { return view() == other.view(); }
+    friend std::string operator+(std::string text, const CompactText& more) { return text += more.view(); }
+    friend std::string operator+(const CompactText& text, std::string_view more) { return text.str() += more; }
+    friend std::ostream& operator<<(std::ostream& out, const CompactText& text);
 
 private:
     void assign(std::string_view text) {
-        if (text.empty())
-            text_.reset();
-        else
-            text_ = std::make_unique<std::string>(text);
+        if (text.empty()) {
+            block_.reset();
+            return;
+        }
+        // A line is held up to 64 MiB, a path is shorter: four bytes say any length kept.
+        if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("text too long");
+        const auto size = static_cast<std::uint32_t>(text.size());
+        auto block = std::make_unique_for_overwrite<char[]>(sizeof size + text.size());
+        std::memcpy(block.get(), &size, sizeof size);
+        std::memcpy(block.get() + sizeof size, text.data(), text.size());
+        block_ = std::move(block);
     }
-    std::unique_ptr<std::string> text_;
+    std::unique_ptr<char[]> block_;
 };
-inline std::string operator+(std::string text, const RareText& more) {
-    text += more.view();
-    return text;
-}
 
 // A text that many runs share, a solver's name or a reason: one pointer to
 // the text, kept once for the whole program (valid UTF-8 or not, as given).
@@ -157,12 +169,12 @@ private:
 // status and its reason are judged from these (scoring).
 struct RunEnd {
     // Texts first, then the small values, so that a run holds its end in few bytes.
-    RareText wrapper;                 // the wrapper that states wrapperLimit: "runsolver", "runexec"; empty for runlim
-    RareText wrapperFailure;          // another runlim status ("signal(11)", ...)
-    RareText memoryError;             // "std::bad_alloc", "out of memory"
-    RareText crash;                   // a crash message: "segmentation fault", "bus error", "aborted"
-    RareText solverError;             // the solver's own error message: "parse error", "solver error"
-    RareText readError;               // the log could not be read to its end
+    CompactText wrapper;                 // the wrapper that states wrapperLimit: "runsolver", "runexec"; empty for runlim
+    CompactText wrapperFailure;          // another runlim status ("signal(11)", ...)
+    CompactText memoryError;             // "std::bad_alloc", "out of memory"
+    CompactText crash;                   // a crash message: "segmentation fault", "bus error", "aborted"
+    CompactText solverError;             // the solver's own error message: "parse error", "solver error"
+    CompactText readError;               // the log could not be read to its end
     std::optional<int> signal;        // the signal that ended the run, when a line names it (any signal)
     std::optional<Status> answer;     // the last answer line: SAT, UNSAT, or UNKNOWN for UNKNOWN/INDETERMINATE
     std::optional<Status> wrapperLimit;  // the wrapper's "out of time" / "out of memory"
@@ -178,21 +190,21 @@ struct RunEnd {
 
 // One log, as runs.csv writes it. A value the log does not state stays empty.
 struct Run {
-    std::string instance;  // file name less a first "result_"/"simp_" and a final ".txt"/".log"/".out"
+    SharedText instance;  // file name less a first "result_"/"simp_" and a final ".txt"/".log"/".out"
     SharedText solver;     // name, and version where the log prints one; empty when not recognised
     OptionalDouble time;      // CPU seconds: runlim's when present, else the solver's own
     OptionalDouble wall;      // wall-clock seconds
     OptionalDouble memoryMb;  // peak memory in MB
     OptionalCount conflicts, decisions, propagations;
     OptionalDouble printedLimit;  // a time limit the log states (runlim's, or the solver's own)
-    std::string log;                     // path relative to the campaign directory (valid UTF-8)
-    RareText logBytes;                   // the same path as its bytes, where they are not valid UTF-8
+    CompactText log;                     // path relative to the campaign directory (valid UTF-8)
+    CompactText logBytes;                   // the same path as its bytes, where they are not valid UTF-8
     SharedText family;   // the first directory under the campaign directory on the log's path; empty at its top
     SharedText reason;   // why the run got its status, when that is not its answer line
     RunEnd end;
     // Its "v" lines; kept only for a SAT run while formulas are to be checked, else none.
     std::shared_ptr<const Model> model;
-    RareText modelCheck;  // VERIFIED, WRONG, MISSING; empty when no formula checked it or the answer is not SAT
+    CompactText modelCheck;  // VERIFIED, WRONG, MISSING; empty when no formula checked it or the answer is not SAT
     Status status = Status::Unknown;
     Rule rule{};  // the rule that gave the status; none (0) until judged
     enum class Check : unsigned char { None, Ok, Wrong } check = Check::None;  // what the model or the metadata says of the answer

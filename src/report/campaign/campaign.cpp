@@ -109,6 +109,8 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
             addRun(report, campaign, std::move(run), unreadable, err);
             bar.advance();
         }
+        // A campaign's last batch is folded after all its others have run: its listing is done with.
+        if (batch.first + batch.count == batch.listing->size()) listings[batch.campaign] = Listing();
     });
     // Batches of a few dozen logs: few hand-overs between threads, and still
     // some for every worker on a campaign of a few large logs.
