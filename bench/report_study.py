@@ -6,8 +6,10 @@
 #
 #   report_study.py --report BUILD/quorvex-report --dir BUILD/bench-study
 #
-# Sizes are CAMPAIGNSxINSTANCES (default 50x1000,50x4000). A study is generated
-# once per size and seed and reused while its stamp matches.
+# Sizes are CAMPAIGNSxINSTANCES (default 50x1000,50x4000; 50x20000 is a
+# million runs, about 7 GB). A study is generated once per size and seed and
+# reused while its stamp matches. Its flat form (no family folders) and the one
+# folder of all its logs are hard links to the same logs.
 import argparse
 import hashlib
 import inspect
@@ -244,25 +246,64 @@ def generate_campaign(root, c, insts, wrong, seed, instances, flat):
     return logs, size
 
 
-def ensure_study(base, campaigns, instances, seed, flat):
-    root = os.path.join(base, '%dx%d%s' % (campaigns, instances, '-flat' if flat else ''))
-    stamp = os.path.join(root, '.study')
-    wanted = 'campaigns %d instances %d seed %d flat %d generator %s' % (campaigns, instances, seed, flat,
-                                                                           generator_digest())
+def study_stamp(campaigns, instances, seed, flat):
+    return 'campaigns %d instances %d seed %d flat %d generator %s' % (campaigns, instances, seed, flat,
+                                                                      generator_digest())
+
+
+def current_study(root, wanted):
     try:
-        with open(stamp) as f:
+        with open(os.path.join(root, '.study')) as f:
             lines = f.read().split('\n')
         if lines[0] == wanted:
-            return root, int(lines[1]), int(lines[2])
+            return int(lines[1]), int(lines[2])
     except (OSError, IndexError, ValueError):
         pass
+    return None
+
+
+def linked(nested, root, name_of):
+    """Hard links to every log of the nested study, at name_of(campaign, name) under root; (logs, bytes)."""
+    logs = size = 0
+    for campaign in campaign_dirs(nested):
+        for folder, _, files in os.walk(campaign):
+            for name in files:
+                source = os.path.join(folder, name)
+                target = os.path.join(root, name_of(os.path.basename(campaign), name))
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                os.link(source, target)
+                logs += 1
+                size += os.path.getsize(source)
+    return logs, size
+
+
+def ensure_study(base, campaigns, instances, seed, flat, one_folder=False):
+    """The study's folder, generated once; (root, logs, bytes). A flat study, and the
+    one folder of all logs, are hard links to the study's logs: no more disk."""
+    suffix = '-one' if one_folder else '-flat' if flat else ''
+    root = os.path.join(base, '%dx%d%s' % (campaigns, instances, suffix))
+    wanted = study_stamp(campaigns, instances, seed, flat) + (' one folder' if one_folder else '')
+    known = current_study(root, wanted)
+    if known:
+        return (root,) + known
+    nested = os.path.join(base, '%dx%d' % (campaigns, instances))
+    if one_folder:
+        ensure_study(base, campaigns, instances, seed, False)
     shutil.rmtree(root, ignore_errors=True)
     os.makedirs(root)
     start = time.monotonic()
-    print('generating %s ...' % root, file=sys.stderr, flush=True)
-    logs, size = generate(root, campaigns, instances, seed, flat)
+    if one_folder:
+        print('linking %s ...' % root, file=sys.stderr, flush=True)
+        logs, size = linked(nested, root, lambda campaign, name: os.path.join(
+            'all', 'result_%s-%s' % (campaign, name[len('result_'):])))
+    elif flat and current_study(nested, study_stamp(campaigns, instances, seed, False)):
+        print('linking %s ...' % root, file=sys.stderr, flush=True)
+        logs, size = linked(nested, root, os.path.join)
+    else:
+        print('generating %s ...' % root, file=sys.stderr, flush=True)
+        logs, size = generate(root, campaigns, instances, seed, flat)
     print('  %d logs, %.0f MB in %.1f s' % (logs, size / 1e6, time.monotonic() - start), file=sys.stderr)
-    with open(stamp, 'w') as f:
+    with open(os.path.join(root, '.study'), 'w') as f:
         f.write('%s\n%d\n%d\n' % (wanted, logs, size))
     return root, logs, size
 
@@ -459,6 +500,8 @@ def main():
     parser.add_argument('--seed', type=int, default=int(os.environ.get('BENCH_REPORT_SEED', '1')))
     parser.add_argument('--flat', action='store_true', default=os.environ.get('BENCH_REPORT_FLAT') == '1',
                         help='logs at the top of each campaign, no family folders (env BENCH_REPORT_FLAT=1)')
+    parser.add_argument('--one-folder', action='store_true', default=os.environ.get('BENCH_REPORT_ONE_FOLDER') == '1',
+                        help='all logs of a study in one campaign folder, linked (env BENCH_REPORT_ONE_FOLDER=1)')
     parser.add_argument('--chromium', default=os.environ.get('CHROMIUM') or shutil.which('chromium')
                         or shutil.which('chromium-browser') or shutil.which('google-chrome'))
     parser.add_argument('--no-page', action='store_true', default=os.environ.get('BENCH_REPORT_PAGE') == '0',
@@ -472,7 +515,7 @@ def main():
 
     columns = []
     for campaigns, instances in parse_sizes(args.sizes):
-        root, logs, size = ensure_study(args.dir, campaigns, instances, args.seed, args.flat)
+        root, logs, size = ensure_study(args.dir, campaigns, instances, args.seed, args.flat, args.one_folder)
         if args.generate_only:
             continue
         dirs = campaign_dirs(root)
