@@ -91,6 +91,16 @@ public:
     operator std::string_view() const { return str(); }
     bool empty() const { return !text_; }
     std::size_t size() const { return str().size(); }
+    // Read as a string is: a name held this way reads as one held whole.
+    const char* data() const { return str().data(); }
+    const char* c_str() const { return str().c_str(); }
+    std::string::const_iterator begin() const { return str().begin(); }
+    std::string::const_iterator end() const { return str().end(); }
+    std::size_t find(std::string_view part, std::size_t from = 0) const { return str().find(part, from); }
+    std::size_t find(char c, std::size_t from = 0) const { return str().find(c, from); }
+    std::string substr(std::size_t from, std::size_t count = std::string::npos) const { return str().substr(from, count); }
+    bool starts_with(std::string_view part) const { return str().starts_with(part); }
+    bool ends_with(std::string_view part) const { return str().ends_with(part); }
     void clear() { text_ = nullptr; }
     SharedText& operator+=(std::string_view more) {
         std::string text = str();
@@ -113,6 +123,34 @@ private:
     static const std::string* intern(std::string_view text);
     static const std::string& none();
     const std::string* text_ = nullptr;
+};
+
+// A run's model, shared with the reading that made it: one pointer in the
+// run, as most runs keep none (a model is kept only while formulas are to be checked).
+class ModelHandle {
+public:
+    ModelHandle() = default;
+    ModelHandle(std::shared_ptr<const Model> model) { *this = std::move(model); }
+    ModelHandle(const ModelHandle& other) : ModelHandle(other.shared()) {}
+    ModelHandle(ModelHandle&&) noexcept = default;
+    ModelHandle& operator=(std::shared_ptr<const Model> model) {
+        if (model)
+            box_ = std::make_unique<std::shared_ptr<const Model>>(std::move(model));
+        else
+            box_.reset();
+        return *this;
+    }
+    ModelHandle& operator=(const ModelHandle& other) { return *this = other.shared(); }
+    ModelHandle& operator=(ModelHandle&&) noexcept = default;
+    void reset() { box_.reset(); }
+    const Model* get() const { return box_ ? box_->get() : nullptr; }
+    const Model& operator*() const { return **box_; }
+    const Model* operator->() const { return get(); }
+    explicit operator bool() const { return static_cast<bool>(box_); }
+    std::shared_ptr<const Model> shared() const { return box_ ? *box_ : nullptr; }
+
+private:
+    std::unique_ptr<std::shared_ptr<const Model>> box_;
 };
 
 // A number a log may not state, in the room of the number: none is a NaN
@@ -203,7 +241,7 @@ struct Run {
     SharedText reason;   // why the run got its status, when that is not its answer line
     RunEnd end;
     // Its "v" lines; kept only for a SAT run while formulas are to be checked, else none.
-    std::shared_ptr<const Model> model;
+    ModelHandle model;
     CompactText modelCheck;  // VERIFIED, WRONG, MISSING; empty when no formula checked it or the answer is not SAT
     Status status = Status::Unknown;
     Rule rule{};  // the rule that gave the status; none (0) until judged
