@@ -2,6 +2,10 @@
 // folder logs read on the pipeline's workers and added in listing order.
 #include "campaign.hpp"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <iostream>
@@ -128,5 +132,10 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
         }
     }
     pipeline.finish();
+#ifdef __GLIBC__
+    // The listings and the workers' reading were let go in the middle of the
+    // heap, where the runs' later needs seldom fit: their room goes back to the system.
+    malloc_trim(0);
+#endif
     return true;
 }
