@@ -184,15 +184,24 @@ void LogReader::start(const LineFilter& filter) {
     lentLeft_ = 0;
     carried_ = 0;
     carryGiven_ = carryCut_ = false;
+    fitScratch(filter);
+}
+
+void LogReader::fitScratch(const LineFilter& filter) {
     // Grows the scratch when this filter needs more than an earlier one; the
-    // check costs enough to be skipped for the filter it was last made for.
-    if (filter.database_ && filter.database_.get() != scratchFor_) {
-        // Out of memory is the caller's to report; any other failure is a fault of the database.
-        const hs_error_t made = hs_alloc_scratch(filter.database_.get(), &scratch_);
-        if (made == HS_NOMEM) throw std::bad_alloc();
-        if (made != HS_SUCCESS) std::abort();
-        scratchFor_ = filter.database_.get();
-    }
+    // check costs enough to be skipped for the filters it was made for.
+    const std::shared_ptr<hs_database>& database = filter.database_;
+    if (!database || std::find(scratchFor_.begin(), scratchFor_.end(), database) != scratchFor_.end()) return;
+    // Out of memory is the caller's to report; any other failure is a fault of the database.
+    const hs_error_t made = hs_alloc_scratch(database.get(), &scratch_);
+    if (made == HS_NOMEM) throw std::bad_alloc();
+    if (made != HS_SUCCESS) std::abort();
+    scratchFor_.push_back(database);
+}
+
+std::size_t LogReader::lineEnd(std::string_view block, std::size_t at) {
+    const std::size_t end = block.find('\n', at);
+    return end == std::string_view::npos ? block.size() : end;
 }
 
 namespace {
@@ -461,7 +470,12 @@ void LogReader::select(const LineFilter& filter, std::string_view block) {
                  lines_.end());
 }
 
-void LogReader::selectCut(const LineFilter& filter, std::string_view block) {
+const LineFilter& LogReader::everyLineFilter() {
+    static const LineFilter every;
+    return every;
+}
+
+void LogReader::selectCut(const LineFilter& filter, std::string_view block, bool countCuts) {
     lines_.clear();
     const char* data = block.data();
     const std::size_t length = block.size();
@@ -469,7 +483,7 @@ void LogReader::selectCut(const LineFilter& filter, std::string_view block) {
         const std::size_t end = lineEndFrom(data, length, from);
         std::size_t kept = end - from;
         if (kept > lineLimit_) {
-            ++cutLines_;
+            if (countCuts) ++cutLines_;
             kept = lineLimit_;
         }
         if (passes(filter, std::string_view(data + from, kept))) lines_.push_back({from, kept});

@@ -143,6 +143,19 @@ public:
     int forEachLine(const BlockSource& source, const LineFilter& filter, OnLine&& onLine) {
         return forEachLine(source, filter, onLine, false, false);
     }
+    // The same, but the filter is chosen anew after each line passed:
+    // choose() gives the filter of the lines after it, nullptr for every line.
+    // For a reader whose first lines count by their place in the log, and who
+    // needs fewer keywords once it knows what it reads.
+    template <typename OnLine, typename Choose>
+    int forEachLineChosen(const LogFile& file, OnLine&& onLine, Choose&& choose) {
+        if (!file.isOpen()) return EBADF;
+        return forEachLineChosen(fileSource(file), onLine, true, file.isRegular(), choose);
+    }
+    template <typename OnLine, typename Choose>
+    int forEachLineChosen(const BlockSource& source, OnLine&& onLine, Choose&& choose) {
+        return forEachLineChosen(source, onLine, false, false, choose);
+    }
     // Bytes the last forEachLine read.
     std::uint64_t bytesRead() const { return bytesRead_; }
     // Lines of the last forEachLine longer than the line limit, passed or not:
@@ -161,22 +174,61 @@ private:
         shortReadEnds_ = shortReadEnds;
         std::string_view block;
         while (source.lend != nullptr ? nextLentBlock(source, block) : nextBlock(source, block)) {
-            // Only a block longer than the limit can hold a line that is.
-            if (block.size() > lineLimit_)
-                selectCut(filter, block);
-            else
-                select(filter, block);
+            selectLines(filter, block, true);
             for (const Span& span : lines_) onLine(block.substr(span.start, span.length));
         }
         finish();
         return readError_;
     }
 
+    template <typename OnLine, typename Choose>
+    int forEachLineChosen(const BlockSource& source, OnLine&& onLine, bool fromFile, bool shortReadEnds,
+                          Choose&& choose) {
+        const LineFilter* filter = choose();
+        start(filter != nullptr ? *filter : everyLineFilter());
+        fromFile_ = fromFile;
+        shortReadEnds_ = shortReadEnds;
+        std::string_view block;
+        while (source.lend != nullptr ? nextLentBlock(source, block) : nextBlock(source, block)) {
+            // When a line changes the filter, the rest of the block is selected again with the new one.
+            for (std::size_t from = 0; from < block.size();) {
+                const std::string_view rest = block.substr(from);
+                // A cut line is counted once, when its block is first selected.
+                selectLines(filter != nullptr ? *filter : everyLineFilter(), rest, from == 0);
+                from = block.size();
+                for (const Span& span : lines_) {
+                    onLine(rest.substr(span.start, span.length));
+                    const LineFilter* next = choose();
+                    if (next == filter) continue;
+                    filter = next;
+                    if (filter != nullptr) fitScratch(*filter);
+                    from = block.size() - rest.size() + lineEnd(rest, span.start + span.length) + 1;
+                    break;
+                }
+            }
+        }
+        finish();
+        return readError_;
+    }
+
+    // Only a block longer than the limit can hold a line that is.
+    void selectLines(const LineFilter& filter, std::string_view block, bool countCuts) {
+        if (block.size() > lineLimit_)
+            selectCut(filter, block, countCuts);
+        else
+            select(filter, block);
+    }
+    // Where the line that holds at (or starts there) ends: its newline, or the block's end.
+    static std::size_t lineEnd(std::string_view block, std::size_t at);
+    static const LineFilter& everyLineFilter();
+
     struct Span {
         std::size_t start, length;
     };
     static BlockSource fileSource(const LogFile& file);
     void start(const LineFilter& filter);
+    // Grows the search scratch for the filter's keywords.
+    void fitScratch(const LineFilter& filter);
     // The next run of whole lines (the last line of the log may lack its
     // newline, a line longer than the limit is there cut to it); false at the end.
     bool nextBlock(const BlockSource& source, std::string_view& block);
@@ -194,7 +246,7 @@ private:
     void select(const LineFilter& filter, std::string_view block);
     // The same for a block that may hold lines longer than the limit: each is
     // cut, counted, and filtered on what is kept of it.
-    void selectCut(const LineFilter& filter, std::string_view block);
+    void selectCut(const LineFilter& filter, std::string_view block, bool countCuts);
     bool passes(const LineFilter& filter, std::string_view line);
     void finish();
     void selectKeywords(const LineFilter& filter, std::string_view block, std::vector<Span>& spans);
@@ -240,7 +292,8 @@ private:
     bool carryGiven_ = false, carryCut_ = false;
     std::vector<Span> lines_, keywordLines_, triggerLines_;
     hs_scratch* scratch_ = nullptr;
-    const hs_database* scratchFor_ = nullptr;
+    // The databases the scratch was grown for, held so that none is freed and its address reused.
+    std::vector<std::shared_ptr<hs_database>> scratchFor_;
 };
 
 // One log at a time on one thread: a file and a reader together.

@@ -244,6 +244,30 @@ TEST(LogInput, FilterPassesExactlyTheLinesWithAKeywordOrTrigger) {
     }
 }
 
+// A reader that wants every line until it has seen two, then the lines of
+// one filter until it has seen a "switch" line, then another's.
+TEST(LogInput, AFilterChosenAfterEachLineTakesEffectAtTheNextLine) {
+    const LineFilter first({"key"}, ""), second({"other"}, "");
+    const std::string content = "a\nb\nc\nkey 1\nother 1\nswitch key\nkey 2\nother 2\n" + std::string(300, 'x') +
+                                " key\nlast other";
+    const std::vector<std::string> expected = {"a", "b", "key 1", "switch key", "other 2", "last other"};
+    for (const std::size_t lineLimit : {std::size_t{100}, LogReader::defaultLineLimit})
+        for (const std::size_t blockSize : {1, 2, 5, 16, 1 << 20}) {
+            LogInput input(blockSize, lineLimit);
+            openContent(input, content);
+            std::vector<std::string> lines;
+            const auto choose = [&]() -> const LineFilter* {
+                if (lines.size() < 2) return nullptr;
+                return std::find(lines.begin(), lines.end(), "switch key") == lines.end() ? &first : &second;
+            };
+            input.reader().forEachLineChosen(
+                input.file(), [&](std::string_view line) { lines.emplace_back(line); }, choose);
+            EXPECT_EQ(lines, expected) << "block " << blockSize << ", limit " << lineLimit;
+            // The long line is cut once, whichever filter read over it.
+            EXPECT_EQ(input.reader().cutLines(), lineLimit == 100 ? 1u : 0u) << "block " << blockSize;
+        }
+}
+
 // Random logs made of the pieces the parsers look for.
 std::string randomLog(std::mt19937& random) {
     static const std::vector<std::string> pieces = {"Solver time",

@@ -14,9 +14,6 @@
 
 namespace {
 
-// Every line of a member: the formats take what they need.
-const LineFilter everyLine;
-
 // An archive's log as read, named once every member's path is known.
 struct ArchivedLog {
     std::string member;  // the path in the archive
@@ -137,7 +134,7 @@ private:
 
     // The member's lines into each of its uses.
     void read(const BlockSource& block, const Use* uses, std::size_t count, const std::string& path) {
-        const int failure = reader_.forEachLine(block, everyLine, [&](std::string_view line) {
+        const auto onLine = [&](std::string_view line) {
             for (std::size_t i = 0; i < count; ++i) {
                 if (!uses[i].side) {
                     readLine(line, logs[uses[i].index].reading);
@@ -147,7 +144,12 @@ private:
                 text += line;
                 text += '\n';
             }
-        });
+        };
+        // A side file keeps every line, and so does a member read as two logs.
+        const auto wanted = [&]() -> const LineFilter* {
+            return count == 1 && !uses[0].side ? linesWanted(logs[uses[0].index].reading) : nullptr;
+        };
+        const int failure = reader_.forEachLineChosen(block, onLine, wanted);
         for (std::size_t i = 0; i < count; ++i) {
             if (uses[i].side) continue;
             Reading& reading = logs[uses[i].index].reading;

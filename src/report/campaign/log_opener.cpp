@@ -10,22 +10,19 @@
 #include "campaign.hpp"
 #include "parts.hpp"
 
-namespace {
-const LineFilter everyLine;
-}  // namespace
-
-// A file's lines, through libarchive when its first bytes are a compressor's;
+// A file's lines, through libarchive when its first bytes are a compressor's,
+// those of the filter choose() gives after each line (nullptr: every line);
 // "" when it was read to its end, else why not.
-template <typename OnLine>
-std::string readText(LogReader& reader, const LogFile& file, OnLine&& onLine) {
+template <typename OnLine, typename Choose>
+std::string readText(LogReader& reader, const LogFile& file, OnLine&& onLine, Choose&& choose) {
     if (file.isOpen() && compressedFile(file.fd())) {
         Decompressor decompressor;
         if (!decompressor.open(file.fd())) return decompressor.error();
-        const int failure = reader.forEachLine(decompressor.source(), everyLine, onLine);
+        const int failure = reader.forEachLineChosen(decompressor.source(), onLine, choose);
         if (failure == 0) return "";
         return decompressor.error().empty() ? std::strerror(failure) : decompressor.error();
     }
-    const int failure = reader.forEachLine(file, everyLine, onLine);
+    const int failure = reader.forEachLineChosen(file, onLine, choose);
     return failure == 0 ? "" : std::strerror(failure);
 }
 
@@ -39,7 +36,10 @@ void finishRun(LogReader& reader, Reading& reading, const std::vector<SidePath>&
         if (!sideFile.open(side.path))
             sideFailure = std::strerror(errno);
         else
-            sideFailure = readText(reader, sideFile, [&](std::string_view line) { readSideLine(line, side.kind, reading); });
+            // A side file is short, and each of its lines counts.
+            sideFailure = readText(
+                reader, sideFile, [&](std::string_view line) { readSideLine(line, side.kind, reading); },
+                []() -> const LineFilter* { return nullptr; });
         noteCutLines(reader, reading);
         // A wrapper's verdict that cannot be read leaves the run unjudged, as half a log does.
         if (!sideFailure.empty() && reading.end.readError.empty()) {
@@ -89,7 +89,9 @@ void readRun(LogReader& reader, const LogFile& file, Run& run) { readRun(reader,
 
 void readRun(LogReader& reader, const LogFile& file, const std::vector<SidePath>& sides, Run& run) {
     Reading reading;
-    readFailed(reading, readText(reader, file, [&reading](std::string_view line) { readLine(line, reading); }));
+    readFailed(reading, readText(
+                            reader, file, [&reading](std::string_view line) { readLine(line, reading); },
+                            [&reading] { return linesWanted(reading); }));
     noteCutLines(reader, reading);
     finishRun(reader, reading, sides, run);
 }
@@ -121,6 +123,7 @@ void LogOpener::read(const std::string& path, const std::vector<SidePath>& sides
     const std::string_view text(buffer_.data(), held);
     Reading reading;
     const auto onLine = [&reading](std::string_view line) { readLine(line, reading); };
+    const auto wanted = [&reading] { return linesWanted(reading); };
     if (compressedStart(text.substr(0, 6))) {
         // The decompressor reads the file from its start.
         if (lseek(fd, 0, SEEK_SET) != 0)
@@ -129,17 +132,17 @@ void LogOpener::read(const std::string& path, const std::vector<SidePath>& sides
             Decompressor decompressor;
             if (!decompressor.open(fd))
                 readFailed(reading, decompressor.error());
-            else if (const int cause = reader_.forEachLine(decompressor.source(), everyLine, onLine); cause != 0)
+            else if (const int cause = reader_.forEachLineChosen(decompressor.source(), onLine, wanted); cause != 0)
                 readFailed(reading, decompressor.error().empty() ? std::strerror(cause) : decompressor.error());
         }
     } else if (!ended) {
         // Larger than the read ahead: streamed on from there.
         ReadAhead ahead{text, fd};
-        if (const int cause = reader_.forEachLine(BlockSource{ReadAhead::read, &ahead}, everyLine, onLine); cause != 0)
+        if (const int cause = reader_.forEachLineChosen(BlockSource{ReadAhead::read, &ahead}, onLine, wanted); cause != 0)
             readFailed(reading, std::strerror(cause));
     } else {
         HeldText whole{text};
-        reader_.forEachLine(BlockSource{nullptr, &whole, HeldText::lend}, everyLine, onLine);
+        reader_.forEachLineChosen(BlockSource{nullptr, &whole, HeldText::lend}, onLine, wanted);
         if (failure != 0) readFailed(reading, std::strerror(failure));
     }
     ::close(fd);

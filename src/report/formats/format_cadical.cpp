@@ -35,9 +35,9 @@ void parseCadical(std::string_view line, Reading& reading) {
 }
 
 constexpr std::string_view keywords[] = {
-    "c CaDiCaL ", "conflicts", "decisions", "propagations", "Version ", "total process time since initialization:",
+    "c CaDiCaL ", "Version ", "total process time since initialization:",
     "total real time since initialization:", "maximum resident set size of process:", "setting time limit to ",
 };
 
 }  // namespace
-extern const FormatEntry cadicalFormat{"cadical", "c C", recogniseCadical, parseCadical, keywords};
+extern const FormatEntry cadicalFormat{"cadical", "c C", recogniseCadical, parseCadical, keywords, true};

@@ -43,9 +43,10 @@ void parseCryptominisat(std::string_view line, Reading& reading) {
 }
 
 constexpr std::string_view keywords[] = {
-    "c CryptoMiniSat version ", "conflicts", "decisions", "propagations", "Total time (this thread)",
+    "c CryptoMiniSat version ", "Total time (this thread)",
     "Executed with command line:", "Max Memory (rss) used",
 };
 
 }  // namespace
-extern const FormatEntry cryptominisatFormat{"cryptominisat", "c C", recogniseCryptominisat, parseCryptominisat, keywords};
+extern const FormatEntry cryptominisatFormat{"cryptominisat", "c C", recogniseCryptominisat, parseCryptominisat,
+                                 keywords, true};

@@ -17,8 +17,8 @@ void parseGlucose(std::string_view line, Reading& reading) {
 
 // Its statistics are minisat's.
 constexpr std::string_view keywords[] = {
-    "c This is glucose ", "conflicts", "decisions", "propagations", "CPU time", "Memory used",
+    "c This is glucose ", "CPU time", "Memory used",
 };
 
 }  // namespace
-extern const FormatEntry glucoseFormat{"glucose", "c T", recogniseGlucose, parseGlucose, keywords};
+extern const FormatEntry glucoseFormat{"glucose", "c T", recogniseGlucose, parseGlucose, keywords, true};

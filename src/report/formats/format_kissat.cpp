@@ -34,9 +34,9 @@ void parseKissat(std::string_view line, Reading& reading) {
 }
 
 constexpr std::string_view keywords[] = {
-    "c Kissat SAT Solver", "conflicts", "decisions", "propagations", "Version ", "process-time:",
+    "c Kissat SAT Solver", "Version ", "process-time:",
     "maximum-resident-set-size:", "time limit set to ",
 };
 
 }  // namespace
-extern const FormatEntry kissatFormat{"kissat", "c K", recogniseKissat, parseKissat, keywords};
+extern const FormatEntry kissatFormat{"kissat", "c K", recogniseKissat, parseKissat, keywords, true};

@@ -48,10 +48,10 @@ void parseMinisat(std::string_view line, Reading& reading) {
 
 constexpr std::string_view keywords[] = {
     "WARNING: for repeatability", "[ Problem Statistics ]", "SATISFIABLE", "INDETERMINATE",
-    "conflicts", "decisions", "propagations", "CPU time", "Memory used",
+    "CPU time", "Memory used",
 };
 
 }  // namespace
 
 // Its banner opens with nothing one could test first.
-extern const FormatEntry minisatFormat{"minisat", "", recogniseMinisat, parseMinisat, keywords};
+extern const FormatEntry minisatFormat{"minisat", "", recogniseMinisat, parseMinisat, keywords, true};

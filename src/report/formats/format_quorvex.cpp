@@ -73,4 +73,4 @@ std::string quorvexSolverName(std::string_view banner) {
 }
 
 // Any banner: tried last, and takes any line with a colour-coded value.
-extern const FormatEntry quorvexFormat{"", "", recogniseQuorvex, parseQuorvex, keywords, false, solverName};
+extern const FormatEntry quorvexFormat{"", "", recogniseQuorvex, parseQuorvex, keywords, false, false, solverName};

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "logreader.hpp"
 #include "run_facts.hpp"
 
 struct Reading;
@@ -24,8 +25,11 @@ struct FormatEntry {
     bool (*recognise)(std::string_view line, Reading& reading);
     // What one of its lines, after the banner, holds.
     void (*parse)(std::string_view line, Reading& reading);
-    // Every line recognise or parse can take holds one of these.
+    // Every line recognise or parse can take holds one of these: most lines
+    // of a verbose log need not be read at all.
     std::span<const std::string_view> keywords;
+    // Its statistics name the search counts as readSearchCounts reads them (their keywords are added).
+    bool searchCounts = false;
     // The SAT solvers' formats end their run with an answer line; quorvex-style logs need not.
     bool endsWithAnswer = true;
     // The solver's name, where name and version do not give it.
@@ -103,6 +107,21 @@ void statedLimit(Reading& reading, std::optional<double> seconds);
 
 // Reads one line (without its newline) of a log.
 void readLine(std::string_view line, Reading& reading);
+// The filter of the lines readLine can still learn from, asked after each
+// line: every line until the lines that count by their place are past (the
+// first two, which may be runexec's header, and the solver's first); then
+// those with a keyword of the format its banner named, or of every format
+// while none did, of the wrappers and of the lines every solver shares.
+// While models are read (readModels), every line: most of a SAT log is its
+// "v" lines then.
+const LineFilter* linesWanted(const Reading& reading);
+// Each filter linesWanted gives: every format's, then one per format in registry order.
+std::vector<const LineFilter*> everyLinesWanted();
+// Every line the wrappers' parsers learn from in a log holds one of these.
+std::span<const std::string_view> runlimKeywords();
+std::span<const std::string_view> runsolverKeywords();
+std::span<const std::string_view> runexecKeywords();
+
 // Fills the run's solver, status and values from what the lines gave.
 void finishReading(const Reading& reading, Run& run);
 
@@ -129,6 +148,9 @@ std::string logStem(std::string_view fileName);
 // cryptominisat print them: "conflicts", "decisions" or "propagations", blanks,
 // a colon, the count (the line less any "c "); true when it was one of them.
 bool readSearchCounts(std::string_view body, Reading& reading);
+// The lines readSearchCounts can take hold one of these: "conflicts" alone
+// stands on many lines of a verbose log, its label padded or with the colon on few.
+extern const std::span<const std::string_view> searchCountKeywords;
 
 // Line pieces the formats share.
 namespace scan {

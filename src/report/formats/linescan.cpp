@@ -68,6 +68,15 @@ std::string_view firstWord(std::string_view text) {
 
 }  // namespace scan
 
+namespace {
+// The label, then blanks or the colon (paddedValue).
+constexpr std::string_view searchCounts[] = {
+    "conflicts:", "conflicts  ", "conflicts :", "decisions:", "decisions  ", "decisions :",
+    "propagations:", "propagations  ", "propagations :",
+};
+}  // namespace
+constinit const std::span<const std::string_view> searchCountKeywords = searchCounts;
+
 bool readSearchCounts(std::string_view body, Reading& reading) {
     using namespace scan;
     // Asked of every line of a verbose log, so the first letter rules out most.

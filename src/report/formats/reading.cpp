@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -366,6 +367,79 @@ void finishReading(const Reading& whole, Run& run) {
 }
 
 void readModels(bool wanted) { modelsWanted.store(wanted, std::memory_order_relaxed); }
+
+namespace {
+
+// What readLine and outsideLine look for in any log, whatever its solver.
+constexpr std::string_view sharedKeywords[] = {
+    // answer lines
+    "SATISFIABLE", "UNKNOWN", "INDETERMINATE",
+    // a comment's signal
+    "caught signal ",
+    // outsideLine's messages; picosat's "FILE:LINE: message" by the colon and a digit
+    "error while loading shared libraries", "command not found", "std::bad_alloc", "out of memory", "Out of memory",
+    "Segmentation fault", "segmentation fault", "Bus error", "bus error", "Aborted", "PARSE ERROR", "ERROR!", ": error:",
+    "TIMEOUT", "MEMOUT", ":0", ":1", ":2", ":3", ":4", ":5", ":6", ":7", ":8", ":9",
+};
+
+// The filter of one format's logs (all formats' for none).
+LineFilter makeLinesWanted(const FormatEntry* format) {
+    std::vector<std::string> keywords;
+    const auto add = [&keywords](std::span<const std::string_view> more) {
+        for (const std::string_view keyword : more) keywords.emplace_back(keyword);
+    };
+    add(sharedKeywords);
+    add(runlimKeywords());
+    add(runsolverKeywords());
+    add(runexecKeywords());
+    for (const FormatEntry* entry : formatRegistry()) {
+        if (format != nullptr && entry != format) continue;
+        add(entry->keywords);
+        if (entry->searchCounts) add(searchCountKeywords);
+    }
+    std::sort(keywords.begin(), keywords.end());
+    keywords.erase(std::unique(keywords.begin(), keywords.end()), keywords.end());
+    return LineFilter(std::move(keywords), "");
+}
+
+// Each filter is compiled at its first use: a campaign of one solver needs two.
+class LinesWanted {
+public:
+    LinesWanted() : formats_(formatRegistry()), slots_(formats_.size() + 1) {}
+    const LineFilter& get(const FormatEntry* format) {
+        std::size_t index = 0;
+        while (index < formats_.size() && formats_[index] != format) ++index;
+        Slot& slot = slots_[index];  // the last for none
+        std::call_once(slot.once, [&] { slot.filter = makeLinesWanted(format); });
+        return slot.filter;
+    }
+
+private:
+    struct Slot {
+        std::once_flag once;
+        LineFilter filter;
+    };
+    std::span<const FormatEntry* const> formats_;
+    std::vector<Slot> slots_;
+};
+
+LinesWanted& linesWantedCache() {
+    static LinesWanted cache;
+    return cache;
+}
+
+}  // namespace
+
+const LineFilter* linesWanted(const Reading& reading) {
+    if (!reading.headerChecked || !reading.firstLineSeen || modelsWanted.load(std::memory_order_relaxed)) return nullptr;
+    return &linesWantedCache().get(reading.format);
+}
+
+std::vector<const LineFilter*> everyLinesWanted() {
+    std::vector<const LineFilter*> filters = {&linesWantedCache().get(nullptr)};
+    for (const FormatEntry* format : formatRegistry()) filters.push_back(&linesWantedCache().get(format));
+    return filters;
+}
 
 void readModelLine(std::string_view literals, Reading& reading) {
     if (!reading.model) reading.model = std::make_shared<Model>();

@@ -14,11 +14,10 @@ constexpr double bytesPerMb = 1024.0 * 1024.0;
 bool parseRunexec(std::string_view line, WrapperState& wrapper) {
     if (line.empty() || !((line.front() >= 'a' && line.front() <= 'z') || (line.front() >= '0' && line.front() <= '9')))
         return false;
-    // Its log lines: "2026-12-22 06:32:03,569 - INFO - Starting command ...".
-    if (line.size() > 24 && line[4] == '-' && line[7] == '-' && line[10] == ' ' && line.substr(23, 3) == " - ") {
-        wrapper.name = "runexec";
+    // Its log lines ("2026-12-22 06:32:03,569 - INFO - Starting command ...")
+    // are its own, but say nothing of the run: its result lines name it.
+    if (line.size() > 24 && line[4] == '-' && line[7] == '-' && line[10] == ' ' && line.substr(23, 3) == " - ")
         return true;
-    }
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return false;
     const std::string_view key = line.substr(0, equals);
@@ -43,4 +42,13 @@ bool parseRunexec(std::string_view line, WrapperState& wrapper) {
         return false;
     wrapper.name = "runexec";
     return true;
+}
+
+// The keys parseRunexec takes (their "=" where a key may start another's name).
+std::span<const std::string_view> runexecKeywords() {
+    static constexpr std::string_view keywords[] = {
+        "terminationreason=", "cputime", "walltime=", "memory=", "exitsignal=", "returnvalue=", "starttime=",
+        "blkio-", "energy-", "pressure-",
+    };
+    return keywords;
 }

@@ -44,3 +44,9 @@ void parseRunlim(std::string_view line, RunlimState& runlim) {
     } else if (label == "argv[0]")
         runlim.program = std::string(value);
 }
+
+// readLine knows runlim's lines by their opening.
+std::span<const std::string_view> runlimKeywords() {
+    static constexpr std::string_view keywords[] = {"[runlim] "};
+    return keywords;
+}

@@ -132,3 +132,12 @@ void parseRunsolverVar(std::string_view line, WrapperState& wrapper) {
     }
     // EXITSTATUS is the raw wait status (2560 for exit code 10); the watcher's lines decode it.
 }
+
+// The lines of its report that change what is known of the run; the others it takes change nothing.
+std::span<const std::string_view> runsolverKeywords() {
+    static constexpr std::string_view keywords[] = {
+        "runsolver ", "command line: ", "The end", "Enforcing ", "Maximum ", "received signal ",
+        "CPU time (s): ", "Wall clock time (s): ", "Max. memory (cumulated for all children) (KiB): ",
+    };
+    return keywords;
+}
