@@ -78,6 +78,9 @@ private:
     std::unique_ptr<char[]> block_;
 };
 
+// A text that is nearly always empty, as most of a run's end is.
+using RareText = CompactText;
+
 // A text that many runs share, a solver's name or a reason: one pointer to
 // the text, kept once for the whole program (valid UTF-8 or not, as given).
 class SharedText {
@@ -207,12 +210,12 @@ private:
 // status and its reason are judged from these (scoring).
 struct RunEnd {
     // Texts first, then the small values, so that a run holds its end in few bytes.
-    CompactText wrapper;                 // the wrapper that states wrapperLimit: "runsolver", "runexec"; empty for runlim
-    CompactText wrapperFailure;          // another runlim status ("signal(11)", ...)
-    CompactText memoryError;             // "std::bad_alloc", "out of memory"
-    CompactText crash;                   // a crash message: "segmentation fault", "bus error", "aborted"
-    CompactText solverError;             // the solver's own error message: "parse error", "solver error"
-    CompactText readError;               // the log could not be read to its end
+    RareText wrapper;                 // the wrapper that states wrapperLimit: "runsolver", "runexec"; empty for runlim
+    RareText wrapperFailure;          // another runlim status ("signal(11)", ...)
+    RareText memoryError;             // "std::bad_alloc", "out of memory"
+    RareText crash;                   // a crash message: "segmentation fault", "bus error", "aborted"
+    RareText solverError;             // the solver's own error message: "parse error", "solver error"
+    RareText readError;               // the log could not be read to its end
     std::optional<int> signal;        // the signal that ended the run, when a line names it (any signal)
     std::optional<Status> answer;     // the last answer line: SAT, UNSAT, or UNKNOWN for UNKNOWN/INDETERMINATE
     std::optional<Status> wrapperLimit;  // the wrapper's "out of time" / "out of memory"
@@ -236,13 +239,13 @@ struct Run {
     OptionalCount conflicts, decisions, propagations;
     OptionalDouble printedLimit;  // a time limit the log states (runlim's, or the solver's own)
     CompactText log;                     // path relative to the campaign directory (valid UTF-8)
-    CompactText logBytes;                   // the same path as its bytes, where they are not valid UTF-8
+    RareText logBytes;                   // the same path as its bytes, where they are not valid UTF-8
     SharedText family;   // the first directory under the campaign directory on the log's path; empty at its top
     SharedText reason;   // why the run got its status, when that is not its answer line
     RunEnd end;
     // Its "v" lines; kept only for a SAT run while formulas are to be checked, else none.
     ModelHandle model;
-    CompactText modelCheck;  // VERIFIED, WRONG, MISSING; empty when no formula checked it or the answer is not SAT
+    RareText modelCheck;  // VERIFIED, WRONG, MISSING; empty when no formula checked it or the answer is not SAT
     Status status = Status::Unknown;
     Rule rule{};  // the rule that gave the status; none (0) until judged
     enum class Check : unsigned char { None, Ok, Wrong } check = Check::None;  // what the model or the metadata says of the answer
