@@ -3,6 +3,9 @@
 #include "report.hpp"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
+#include <new>
 #include <functional>
 #include <mutex>
 #include <ostream>
@@ -78,6 +81,62 @@ const std::string* SharedText::intern(std::string_view text) {
     next = (next + 1) % recent.size();
     return found;
 }
+
+namespace {
+
+// The rare texts' table: slots in chunks that never move, so that a text is
+// read without the lock; slots let go are taken again first.
+class RareTexts {
+public:
+    std::uint32_t store(std::string_view text) {
+        CompactText held(text);  // made before the lock is taken
+        const std::lock_guard<std::mutex> hold(lock_);
+        std::uint32_t id;
+        if (!free_.empty()) {
+            id = free_.back();
+            free_.pop_back();
+        } else {
+            if (next_ >= chunkSize * chunkCount) throw std::bad_alloc();
+            id = next_++;
+            std::atomic<CompactText*>& chunk = chunks_[id / chunkSize];
+            if (!chunk.load(std::memory_order_relaxed)) chunk.store(new CompactText[chunkSize], std::memory_order_release);
+        }
+        slot(id) = std::move(held);
+        return id;
+    }
+    std::string_view held(std::uint32_t id) { return slot(id).view(); }
+    void release(std::uint32_t id) noexcept {
+        CompactText gone;
+        const std::lock_guard<std::mutex> hold(lock_);
+        gone = std::move(slot(id));  // its block is freed after the lock
+        try {
+            free_.push_back(id);
+        } catch (...) {  // the slot is lost, not the text's owner: nothing to undo
+        }
+    }
+
+private:
+    static constexpr std::uint32_t chunkSize = 1u << 12, chunkCount = 1u << 16;
+    CompactText& slot(std::uint32_t id) { return chunks_[id / chunkSize].load(std::memory_order_acquire)[id % chunkSize]; }
+    std::mutex lock_;
+    std::uint32_t next_ = 1;  // 0 is the empty text
+    std::vector<std::uint32_t> free_;
+    std::array<std::atomic<CompactText*>, chunkCount> chunks_{};
+};
+
+RareTexts& rareTexts() {
+    static auto* const table = new RareTexts;  // never destroyed: runs may outlive static objects
+    return *table;
+}
+
+}  // namespace
+
+std::uint32_t RareText::store(std::string_view text) { return text.empty() ? 0 : rareTexts().store(text); }
+std::string_view RareText::held(std::uint32_t id) { return rareTexts().held(id); }
+void RareText::release(std::uint32_t id) noexcept {
+    if (id != 0) rareTexts().release(id);
+}
+std::ostream& operator<<(std::ostream& out, const RareText& text) { return out << text.view(); }
 
 const std::string& SharedText::none() {
     static const std::string empty;

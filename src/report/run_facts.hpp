@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class Model;  // formula.hpp: a model as a log prints it
 enum class Rule : unsigned char;  // rules.hpp: the rule of the status table that judged a run
@@ -78,8 +79,54 @@ private:
     std::unique_ptr<char[]> block_;
 };
 
-// A text that is nearly always empty, as most of a run's end is.
-using RareText = CompactText;
+// A text that is nearly always empty, as most of a run's end is: four bytes
+// in the run, naming a slot of one table for the whole program where the
+// text is held, and none at all when empty. Safe from any thread.
+class RareText {
+public:
+    RareText() = default;
+    RareText(const char* text) : id_(store(text)) {}
+    RareText(std::string_view text) : id_(store(text)) {}
+    RareText(const std::string& text) : id_(store(text)) {}
+    RareText(const RareText& other) : id_(other.id_ ? store(other.view()) : 0) {}
+    RareText(RareText&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+    ~RareText() { release(id_); }
+    RareText& operator=(const RareText& other) {
+        if (this != &other) *this = RareText(other);
+        return *this;
+    }
+    RareText& operator=(RareText&& other) noexcept {
+        if (this != &other) {
+            release(id_);
+            id_ = std::exchange(other.id_, 0);
+        }
+        return *this;
+    }
+    RareText& operator+=(std::string_view more) {
+        std::string text(view());  // more may lie in this text
+        text += more;
+        return *this = RareText(text);
+    }
+    bool empty() const { return id_ == 0; }
+    std::size_t size() const { return view().size(); }
+    std::string_view view() const { return id_ ? held(id_) : std::string_view(); }
+    operator std::string_view() const { return view(); }
+    std::string str() const { return std::string(view()); }
+    bool operator==(std::string_view other) const { return view() == other; }
+    bool operator==(const char* other) const { return view() == other; }
+    bool operator==(const std::string& other) const { return view() == other; }
+    bool operator==(const RareText& other) const { return view() == other.view(); }
+    friend std::string operator+(std::string text, const RareText& more) { return text += more.view(); }
+    friend std::string operator+(const RareText& text, std::string_view more) { return text.str() += more; }
+    friend std::ostream& operator<<(std::ostream& out, const RareText& text);
+
+private:
+    // The slot now holding the text (0 for an empty one), its text, and the slot let go.
+    static std::uint32_t store(std::string_view text);
+    static std::string_view held(std::uint32_t id);
+    static void release(std::uint32_t id) noexcept;
+    std::uint32_t id_ = 0;
+};
 
 // A text that many runs share, a solver's name or a reason: one pointer to
 // the text, kept once for the whole program (valid UTF-8 or not, as given).
@@ -238,13 +285,14 @@ struct Run {
     OptionalDouble memoryMb;  // peak memory in MB
     OptionalCount conflicts, decisions, propagations;
     OptionalDouble printedLimit;  // a time limit the log states (runlim's, or the solver's own)
-    CompactText log;                     // path relative to the campaign directory (valid UTF-8)
-    RareText logBytes;                   // the same path as its bytes, where they are not valid UTF-8
+    CompactText log;     // path relative to the campaign directory (valid UTF-8)
     SharedText family;   // the first directory under the campaign directory on the log's path; empty at its top
     SharedText reason;   // why the run got its status, when that is not its answer line
-    RunEnd end;
     // Its "v" lines; kept only for a SAT run while formulas are to be checked, else none.
     ModelHandle model;
+    // The four-byte values last, so that they share the room the eight-byte ones leave.
+    RunEnd end;
+    RareText logBytes;    // the same path as its bytes, where they are not valid UTF-8
     RareText modelCheck;  // VERIFIED, WRONG, MISSING; empty when no formula checked it or the answer is not SAT
     Status status = Status::Unknown;
     Rule rule{};  // the rule that gave the status; none (0) until judged

@@ -1,5 +1,6 @@
 // The texts runs hold: shared ones, one copy for the whole program whatever
-// the thread that names it, and compact ones, each in one block of its own.
+// the thread that names it; rare ones, in slots of one table that threads
+// take and let go at once; compact ones, each in one block of its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,6 +44,41 @@ TEST(ReportSharedText, ThreadsNamingAtOnceGetOneCopyOfEachText) {
         }
     EXPECT_TRUE(SharedText("").empty());
     EXPECT_TRUE(SharedText(std::string()) == SharedText());
+}
+
+// Workers read logs while the folding thread lets runs go: slots are taken,
+// let go and taken again on many threads, and each text stays its own.
+TEST(ReportRareText, TextsMadeAndLetGoOnManyThreadsKeepTheirOwn) {
+    constexpr int threads = 12, texts = 5000;
+    const auto text = [](int t, int i, int round) {
+        return "read error: " + std::to_string(t) + "/" + std::to_string(i) + "/" + std::to_string(round);
+    };
+    std::vector<std::vector<RareText>> kept(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            std::vector<RareText>& mine = kept[t];
+            for (int i = 0; i < texts; ++i) mine.emplace_back(text(t, i, 0));
+            // Every other one let go, then made anew in the slots others may have taken meanwhile.
+            for (int i = 0; i < texts; i += 2) mine[i] = RareText();
+            for (int i = 0; i < texts; i += 2) mine[i] = RareText(text(t, i, 1));
+            for (int i = 1; i < texts; i += 2) mine[i] += "!";
+        });
+    for (std::thread& worker : workers) worker.join();
+    for (int t = 0; t < threads; ++t)
+        for (int i = 0; i < texts; ++i)
+            ASSERT_EQ(kept[t][i].view(), i % 2 == 0 ? text(t, i, 1) : text(t, i, 0) + "!");
+
+    // A copy is a text of its own: letting one go leaves the other.
+    RareText first("std::bad_alloc"), empty;
+    RareText second = first;
+    first = empty;
+    EXPECT_TRUE(first.empty());
+    EXPECT_EQ(second, "std::bad_alloc");
+    RareText& same = second;  // moved onto itself, it stays
+    second = std::move(same);
+    EXPECT_EQ(second, "std::bad_alloc");
+    EXPECT_EQ(sizeof(RareText), 4u);
 }
 
 TEST(ReportCompactText, HoldsAnyTextWhole) {
