@@ -3,6 +3,7 @@
 #pragma once
 
 #include <bit>
+#include <compare>
 #include <cstring>
 #include <cstdint>
 #include <iosfwd>
@@ -162,6 +163,11 @@ public:
     bool operator==(std::string_view other) const { return str() == other; }
     bool operator==(const char* other) const { return str() == other; }
     bool operator==(const std::string& other) const { return str() == other; }
+    // In byte order, as the strings themselves.
+    std::strong_ordering operator<=>(const SharedText& other) const { return order(other.str()); }
+    std::strong_ordering operator<=>(const std::string& other) const { return order(other); }
+    std::strong_ordering operator<=>(std::string_view other) const { return order(other); }
+    std::strong_ordering operator<=>(const char* other) const { return order(other); }
     friend std::string operator+(std::string text, const SharedText& more) { return text += more.str(); }
     friend std::string operator+(const SharedText& text, std::string_view more) { return std::string(text.str()) += more; }
     friend std::string operator+(const SharedText& text, const char* more) { return std::string(text.str()) += more; }
@@ -169,6 +175,7 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const SharedText& text);
 
 private:
+    std::strong_ordering order(std::string_view other) const { return std::string_view(str()).compare(other) <=> 0; }
     // The one copy of the text (none for an empty one); safe from any thread.
     static const std::string* intern(std::string_view text);
     static const std::string& none();
