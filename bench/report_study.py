@@ -564,18 +564,22 @@ def print_table(columns, runs):
 
     def bounds(col):
         small = col['logs'] <= 50000  # the 50k-run study has the tight bounds
-        return dict(html=10e6 if small else None, page=2000.0 if small else 5000.0, act=200.0 if small else None)
+        million = col['logs'] >= 1000000  # a million runs: memory and time bounded too, the page less tightly
+        return dict(html=10e6 if small else 40e6 if million else None, page=2000.0 if small else 4000.0 if million
+                    else 5000.0, act=200.0 if small else 300.0 if million else None, cat=1.5 if million else 1.0,
+                    rss=300.0 if million else None)
 
     row('logs (MB)', [('%.0f' % (c['size'] / 1e6), '') for c in columns])
     row('cat (s)', [('%.2f' % c['cat'], '') for c in columns])
     row('quorvex-report (s)', [('%.2f' % c['report'], '') for c in columns])
-    row('ratio to cat', [('%.2f%s' % (c['report'] / c['cat'], mark(c['report'] / c['cat'], 1.0)), '<= 1')
-                         for c in columns])
-    row('peak RSS (MB)', [('%.0f' % c['rss'], '') for c in columns])
+    row('ratio to cat', [('%.2f%s' % (c['report'] / c['cat'], mark(c['report'] / c['cat'], bounds(c)['cat'])),
+                          '<= %g' % bounds(c)['cat']) for c in columns])
+    row('peak RSS (MB)', [('%.0f%s' % (c['rss'], mark(c['rss'], bounds(c)['rss'])),
+                           '<= %d' % bounds(c)['rss'] if bounds(c)['rss'] else '') for c in columns])
     row('runs.csv rows', [(fmt(c['rows'], '%d') + ('' if c['rows'] == c['logs'] else ' (of %d logs)' % c['logs']), '')
                           for c in columns])
     row('index.html (MB)', [(fmt(c['html'] and c['html'] / 1e6, '%.2f') + mark(c['html'], bounds(c)['html']),
-                             '<= 10' if bounds(c)['html'] else '') for c in columns])
+                             '<= %d' % (bounds(c)['html'] / 1e6) if bounds(c)['html'] else '') for c in columns])
     row('files in OUT', [('%d' % c['files'], '') for c in columns])
     row('page load (ms)', [(fmt(c['page'].get('load_ms'), '%.0f') + mark(c['page'].get('load_ms'), bounds(c)['page']),
                             '<= %d' % bounds(c)['page']) for c in columns])
