@@ -222,8 +222,14 @@ int main(int argc, char** argv) {
                              {"all five",
                               {quorvex, dir.string(), "-s", "b", "-stats", "b", "-bmc", "b", "-p", "b", "-cnf", "b"},
                               {}}};
+    // The report looks for more: its answers, messages, wrappers and banners; ripgrep gets a like number.
+    const std::vector<std::string> reportKeys = {
+        "SATISFIABLE", "UNKNOWN",  "INDETERMINATE", "caught signal ", "error",     "ERROR",    "not found",
+        "bad_alloc",   "of memory", "Segmentation",  "Aborted",        "TIMEOUT",   "MEMOUT",   "[runlim] ",
+        "runsolver ",  "cputime",   "memory=",       "c CaDiCaL ",     "conflicts:", "CPU time", "Solver time"};
     if (!report.empty())
-        rows.push_back({"quorvex-report", {report, "-q", "-o", (dir.parent_path() / "bench-report").string(), dir.string()}, {}});
+        rows.push_back(
+            {"quorvex-report", {report, "-q", "-o", (dir.parent_path() / "bench-report").string(), dir.string()}, reportKeys});
 
     auto ripgrep = [&](const Row& row) {
         std::vector<std::string> grep = {"rg", "-c", "-F", "--no-ignore", "--hidden"};

@@ -344,7 +344,7 @@ def count_rows(path):
 
 # ---------------------------------------------------------------- the page
 
-sys.path.insert(0, os.path.join(SOURCE, 'tests', 'report'))
+sys.path.insert(0, os.path.join(SOURCE, 'tests', 'report', 'output', 'page'))
 try:
     from browser_check import Browser, problems, WIDTH, HEIGHT
 except ImportError:  # the page figures become n/a

@@ -12,6 +12,7 @@
 #include "formats.hpp"
 #include "output.hpp"
 #include "pipeline.hpp"
+#include "ranking.hpp"
 #include "summary.hpp"
 #include "text.hpp"
 
@@ -56,6 +57,11 @@ int reportInto(const Options& options, ReportFolder& folder) {
     judgeCampaigns(report, options.timeout);
     checkAnswers(report, !options.formulaFolders.empty(), metadata, threads, warnings);
     tally(report, warnings);
+    const std::size_t resamples = rankCampaigns(report, {options.resamples, options.seed, threads, !options.resamplesGiven});
+    if (resamples < options.resamples && !report.instances.empty())
+        warnings.push_back("ranking.csv: " + std::to_string(resamples) + " bootstrap resamples rather than " +
+                           std::to_string(options.resamples) + ", for " + std::to_string(report.instances.size()) +
+                           " instances; --resamples " + std::to_string(options.resamples) + " draws them all");
     for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << validUtf8(warning) << '\n';
     // Two answers to one instance mean a solver is wrong. A few are named; all are in disagreements.csv.
     std::vector<std::string> disagreements;

@@ -23,7 +23,7 @@ struct OptionRow {
     int longKey = 0;  // getopt's key of a long option only
 };
 
-constexpr int versionKey = 256, scatterKey = 257, cnfKey = 258, metaKey = 259;
+constexpr int versionKey = 256, scatterKey = 257, cnfKey = 258, metaKey = 259, resamplesKey = 260, seedKey = 261;
 
 constexpr OptionRow optionTable[] = {
     {"output", 'o', "DIR", "write the report into DIR (default: quorvex-report)"},
@@ -35,6 +35,9 @@ constexpr OptionRow optionTable[] = {
      "check answers against the formulas X.cnf[.xz|.gz|...] under DIR; repeatable", cnfKey},
     {"meta", '\0', "FILE",
      "CSV of instances or hashes: family, expected result; repeatable", metaKey},
+    {"resamples", '\0', "N", "bootstrap resamples for ranking.csv's intervals; 0: none (default: 10000)",
+     resamplesKey},
+    {"seed", '\0', "N", "the bootstrap's seed, so that two runs give the same intervals (default: 1)", seedKey},
     {"quiet", 'q', nullptr, "no progress bar"},
     {"help", 'h', nullptr, "show this help and exit"},
     {"version", '\0', nullptr, "show the version and exit", versionKey},
@@ -43,6 +46,14 @@ constexpr OptionRow optionTable[] = {
 int keyOf(const OptionRow& row) { return row.shortName != '\0' ? row.shortName : row.longKey; }
 
 std::string optionName(const OptionRow& row) { return std::string("--") + row.longName; }
+
+// All of text a whole number that fits: no sign, no space, no suffix.
+template <typename Number>
+bool wholeNumber(const char* text, Number& value) {
+    const char* end = text + std::char_traits<char>::length(text);
+    const auto [stop, failure] = std::from_chars(text, end, value);
+    return failure == std::errc() && stop == end && stop != text;
+}
 
 bool isDirectory(const std::string& path) {
     struct stat info;
@@ -126,7 +137,8 @@ std::string helpText() {
     std::string text =
         "Usage: quorvex-report [OPTIONS] CAMPAIGN...\n"
         "Reads campaigns of SAT-solver logs and writes one folder: runs.csv (every run),\n"
-        "summary.csv (per campaign and the virtual best solver), plots and index.html.\n"
+        "summary.csv (per campaign and the virtual best solver), ranking.csv (ranked,\n"
+        "with bootstrap intervals and tests), pairs.csv, plots and index.html.\n"
         "A CAMPAIGN is a directory of logs, one per instance, or LABEL=DIR; the label\n"
         "defaults to the directory's base name.\n\nOptions:\n";
     for (const OptionRow& row : optionTable) {
@@ -212,6 +224,21 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
                 break;
             case metaKey:
                 options.metadataFiles.push_back(optarg);
+                break;
+            case resamplesKey:
+                // Each resample holds a sum per campaign: a hundred million of them is beyond any use.
+                if (!wholeNumber(optarg, options.resamples) || options.resamples > 100000000) {
+                    error = std::string("invalid number of resamples '") + optarg +
+                            "': a whole number from 0 to 100000000 is needed";
+                    return Parsed::UsageError;
+                }
+                options.resamplesGiven = true;
+                break;
+            case seedKey:
+                if (!wholeNumber(optarg, options.seed)) {
+                    error = std::string("invalid seed '") + optarg + "': a whole number from 0 to 18446744073709551615 is needed";
+                    return Parsed::UsageError;
+                }
                 break;
             case 'q':
                 options.quiet = true;

@@ -2,6 +2,8 @@
 // getopt_long parsing and the --help text are made.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +21,9 @@ struct Options {
     std::vector<std::pair<std::size_t, std::size_t>> scatters;
     std::vector<std::string> formulaFolders;  // --cnf: where the instances' formulas are searched
     std::vector<std::string> metadataFiles;   // --meta: CSVs of families and expected results
+    std::size_t resamples = 10000;  // --resamples: the ranking's bootstrap; 0 for none
+    bool resamplesGiven = false;    // else a huge study may get fewer
+    std::uint64_t seed = 1;         // --seed: the bootstrap's draws
 };
 
 enum class Parsed { Run, Help, Version, UsageError };

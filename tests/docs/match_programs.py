@@ -179,7 +179,7 @@ def main():
                                   os.path.join(fixtures, "cadical")], capture_output=True, text=True)
             check(run.returncode in (0, 1), f"quorvex-report on two fixture campaigns exits {run.returncode}: "
                   f"{run.stderr}")
-            for file in ("runs.csv", "summary.csv"):
+            for file in ("runs.csv", "summary.csv", "ranking.csv", "pairs.csv"):
                 path = os.path.join(out, file)
                 check(os.path.exists(path), f"quorvex-report wrote no {file}")
                 if os.path.exists(path):

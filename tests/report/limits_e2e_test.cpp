@@ -72,14 +72,14 @@ TEST(ReportLimits, AThreeHundredMegabyteLineIsReadInBoundedMemory) {
         close(fd);
     }
     std::string expectedRuns =
-        "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check\n"
-        "c,normal,,UNSAT,,,,,,,result_normal.txt,,,\n";
+        "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check,family\n"
+        "c,normal,,UNSAT,,,,,,,result_normal.txt,,,,\n";
     if (std::system("command -v zstd >/dev/null 2>&1") == 0) {
         const std::string command = "zstd -q -1 -c " + (dir / "c/result_plain.txt") + " > " + (dir / "c/result_packed.txt.zst");
         ASSERT_EQ(std::system(command.c_str()), 0);
-        expectedRuns += "c,packed,,UNKNOWN,,,,,,,result_packed.txt.zst,no answer; a line was cut at 64 MiB,,\n";
+        expectedRuns += "c,packed,,UNKNOWN,,,,,,,result_packed.txt.zst,no answer; a line was cut at 64 MiB,,,\n";
     }
-    expectedRuns += "c,plain,,UNKNOWN,,,,,,,result_plain.txt,no answer; a line was cut at 64 MiB,,\n";
+    expectedRuns += "c,plain,,UNKNOWN,,,,,,,result_plain.txt,no answer; a line was cut at 64 MiB,,,\n";
     writeFile(dir / "c/result_normal.txt", "s UNSATISFIABLE\nc Solver time: 1.0\n");
     for (const char* threads : {"1", "15"}) {
         const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "c"}, limited(600L << 20, threads));

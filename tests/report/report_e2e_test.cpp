@@ -17,7 +17,7 @@
 namespace {
 
 const std::string runsHeader =
-    "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check\n";
+    "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check,family\n";
 const std::string summaryHeader =
     "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
     "disagreements,wrong\n";
@@ -73,24 +73,24 @@ TEST(ReportEndToEnd, ACampaignPerSolverInOneCall) {
     // Values as the logs' own lines state them; kissat's memory is bytes / 2^20, cryptominisat's kB / 2^10.
     EXPECT_EQ(readFile(dir / "out/runs.csv"),
               runsHeader +
-                  "minisat,bad-header,minisat,ERROR,,,,,,,result_bad-header.txt,parse error,,\n"
-                  "minisat,php7,minisat,UNSAT,0.039592,,13,10495,13010,121703,result_php7.txt,,,\n"
-                  "minisat,sat50,minisat,SAT,0.002357,,13,45,67,708,result_sat50.txt,,,\n"
-                  "cadical,bad-header,cadical sc2021,ERROR,,,,,,,result_bad-header.txt,parse error,,\n"
-                  "cadical,php12,cadical sc2021,UNKNOWN,2,2,8.15,159456,183727,3322546,result_php12.txt,stopped by signal 15 at 2 s,,\n"
-                  "cadical,php7,cadical sc2021,UNSAT,0.06,0.06,3.99,6383,7803,88254,result_php7.txt,,,\n"
-                  "picosat,bad-header,,ERROR,,,,,,,result_bad-header.txt,parse error,,\n"
-                  "picosat,sat50,,SAT,,,,,,,result_sat50.txt,,,\n"
-                  "cryptominisat,php12,cryptominisat 5.11.4,UNKNOWN,,,,,,,result_php12.txt,ended without an answer,,\n"
-                  "cryptominisat,php7,cryptominisat 5.11.4,UNSAT,0.03,,6.128906,3106,3745,34000,result_php7.txt,,,\n"
-                  "glucose,bad-header,glucose 4.2.1,ERROR,,,,,,,result_bad-header.txt,parse error,,\n"
-                  "glucose,rnd500-9,,UNKNOWN,,,,,,,result_rnd500-9.txt,empty log,,\n"
-                  "glucose,rnd60-7,glucose 4.2.1,SAT,0.001262,,,68,85,1208,result_rnd60-7.txt,,,\n"
-                  "kissat,bad-header,kissat 4.0.4,ERROR,,,,,,,result_bad-header.txt,parse error,,\n"
-                  "kissat,php12,kissat 4.0.4,UNKNOWN,3,,9.804688,169691,263779,4518176,result_php12.txt,stopped by signal 15 at 3 s,,\n"
-                  "kissat,rnd60-7,kissat 4.0.4,SAT,0.01,,2.488281,0,0,428,result_rnd60-7.txt,,,\n"
-                  "runlim-cadical,php12,cadical sc2021,TIMEOUT,2.09,2.38,7.7,178557,205361,3638460,result_php12.txt,runlim: out of time,,\n"
-                  "runlim-cadical,sat50,cadical sc2021,SAT,0,0.21,3.68,16,23,275,result_sat50.txt,,,\n");
+                  "minisat,bad-header,minisat,ERROR,,,,,,,result_bad-header.txt,parse error,,,\n"
+                  "minisat,php7,minisat,UNSAT,0.039592,,13,10495,13010,121703,result_php7.txt,,,,\n"
+                  "minisat,sat50,minisat,SAT,0.002357,,13,45,67,708,result_sat50.txt,,,,\n"
+                  "cadical,bad-header,cadical sc2021,ERROR,,,,,,,result_bad-header.txt,parse error,,,\n"
+                  "cadical,php12,cadical sc2021,UNKNOWN,2,2,8.15,159456,183727,3322546,result_php12.txt,stopped by signal 15 at 2 s,,,\n"
+                  "cadical,php7,cadical sc2021,UNSAT,0.06,0.06,3.99,6383,7803,88254,result_php7.txt,,,,\n"
+                  "picosat,bad-header,,ERROR,,,,,,,result_bad-header.txt,parse error,,,\n"
+                  "picosat,sat50,,SAT,,,,,,,result_sat50.txt,,,,\n"
+                  "cryptominisat,php12,cryptominisat 5.11.4,UNKNOWN,,,,,,,result_php12.txt,ended without an answer,,,\n"
+                  "cryptominisat,php7,cryptominisat 5.11.4,UNSAT,0.03,,6.128906,3106,3745,34000,result_php7.txt,,,,\n"
+                  "glucose,bad-header,glucose 4.2.1,ERROR,,,,,,,result_bad-header.txt,parse error,,,\n"
+                  "glucose,rnd500-9,,UNKNOWN,,,,,,,result_rnd500-9.txt,empty log,,,\n"
+                  "glucose,rnd60-7,glucose 4.2.1,SAT,0.001262,,,68,85,1208,result_rnd60-7.txt,,,,\n"
+                  "kissat,bad-header,kissat 4.0.4,ERROR,,,,,,,result_bad-header.txt,parse error,,,\n"
+                  "kissat,php12,kissat 4.0.4,UNKNOWN,3,,9.804688,169691,263779,4518176,result_php12.txt,stopped by signal 15 at 3 s,,,\n"
+                  "kissat,rnd60-7,kissat 4.0.4,SAT,0.01,,2.488281,0,0,428,result_rnd60-7.txt,,,,\n"
+                  "runlim-cadical,php12,cadical sc2021,TIMEOUT,2.09,2.38,7.7,178557,205361,3638460,result_php12.txt,runlim: out of time,,,\n"
+                  "runlim-cadical,sat50,cadical sc2021,SAT,0,0.21,3.68,16,23,275,result_sat50.txt,,,,\n");
     // Only runlim printed a limit (2 s): PAR-2 for its campaign and the VBS only.
     // VBS: php7 0.03 (cryptominisat), sat50 0 (runlim-cadical), rnd60-7 0.001262 (glucose), three unsolved.
     EXPECT_EQ(readFile(dir / "out/summary.csv"), summaryHeader +
@@ -130,7 +130,7 @@ TEST(ReportEndToEnd, RunsTableHoldsTheRealLogsValues) {
         const std::size_t reasonAt = cells.find(',', limitAt) + 1;
         const std::string instance = name.substr(7, name.size() - 11);  // result_<instance>.txt
         rows[label][name] = label + "," + instance + "," + cells.substr(0, limitAt) + name + "," +
-                            csvText(cells.substr(reasonAt)) + ",,\n";
+                            csvText(cells.substr(reasonAt)) + ",,,\n";
     }
     std::vector<std::string> arguments = {"-q", "-o", dir / "out"};
     std::string expected = runsHeader;
@@ -155,17 +155,17 @@ TEST(ReportEndToEnd, RunsTableHoldsTheRealLogsValues) {
 TEST(ReportEndToEnd, SampleCampaignWithEveryThreadCount) {
     const std::string expectedRuns =
         runsHeader +
-        "campaign,bmc_array_k20,CBMC 5.x,SAT,1.044,,,,,,result_bmc_array_k20.txt,,,\n"
-        "campaign,bmc_hash_k40,,TIMEOUT,,,,,,,result_bmc_hash_k40.txt,solver: out of time,,\n"
-        "campaign,bmc_loop_k10,CBMC 5.x,UNSAT,0.214,,,,,,result_bmc_loop_k10.txt,,,\n"
-        "campaign,cadical_php7,cadical sc2021,UNSAT,0.04,0.04,3.9,6383,7803,88254,result_cadical_php7.txt,,,\n"
-        "campaign,cadical_rand100,cadical sc2021,SAT,0,0,3.66,186,227,4174,result_cadical_rand100.txt,,,\n"
-        "campaign,krelvo_queens8,krelvo,SAT,0.052,,,1260,1733,48210,result_krelvo_queens8.txt,,,\n"
-        "campaign,minisat_php6,minisat,UNSAT,0.002946,,12,1206,1491,12507,result_minisat_php6.txt,,,\n"
-        "campaign,minisat_rand60,minisat,SAT,0.002226,,13,59,83,1049,result_minisat_rand60.txt,,,\n"
-        "campaign,zendrel_php5,zendrel 2.1,UNSAT,0.31,,,3711,4020,90112,result_zendrel_php5.txt,,,\n"
-        "campaign,reduce_php7,reduce,UNKNOWN,,,,,,,simp_reduce_php7.txt,,,\n"
-        "campaign,reduce_rand100,reduce,UNKNOWN,,,,,,,simp_reduce_rand100.txt,no answer,,\n";
+        "campaign,bmc_array_k20,CBMC 5.x,SAT,1.044,,,,,,result_bmc_array_k20.txt,,,,\n"
+        "campaign,bmc_hash_k40,,TIMEOUT,,,,,,,result_bmc_hash_k40.txt,solver: out of time,,,\n"
+        "campaign,bmc_loop_k10,CBMC 5.x,UNSAT,0.214,,,,,,result_bmc_loop_k10.txt,,,,\n"
+        "campaign,cadical_php7,cadical sc2021,UNSAT,0.04,0.04,3.9,6383,7803,88254,result_cadical_php7.txt,,,,\n"
+        "campaign,cadical_rand100,cadical sc2021,SAT,0,0,3.66,186,227,4174,result_cadical_rand100.txt,,,,\n"
+        "campaign,krelvo_queens8,krelvo,SAT,0.052,,,1260,1733,48210,result_krelvo_queens8.txt,,,,\n"
+        "campaign,minisat_php6,minisat,UNSAT,0.002946,,12,1206,1491,12507,result_minisat_php6.txt,,,,\n"
+        "campaign,minisat_rand60,minisat,SAT,0.002226,,13,59,83,1049,result_minisat_rand60.txt,,,,\n"
+        "campaign,zendrel_php5,zendrel 2.1,UNSAT,0.31,,,3711,4020,90112,result_zendrel_php5.txt,,,,\n"
+        "campaign,reduce_php7,reduce,UNKNOWN,,,,,,,simp_reduce_php7.txt,,,,\n"
+        "campaign,reduce_rand100,reduce,UNKNOWN,,,,,,,simp_reduce_rand100.txt,no answer,,,\n";
     // 1.044 + 0.214 + 0.04 + 0 + 0.052 + 0.002946 + 0.002226 + 0.31
     const std::string expectedSummary =
         summaryHeader + "campaign,11,8,4,4,2,1,0,0,0,,1.665172,8,0,0\nVBS,11,8,4,4,2,1,0,0,0,,1.665172,8,0,0\n";
@@ -198,9 +198,9 @@ TEST(ReportEndToEnd, ADisagreementIsCountedAndNamed) {
               "quorvex-report: disagreement on x: SAT by A, UNSAT by B\n");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader +
-                                                  "A,x,,SAT,,,,,,,result_x.txt,,,\n"
-                                                  "A,y,,SAT,,,,,,,result_y.txt,,,\n"
-                                                  "B,x,,UNSAT,,,,,,,result_x.txt,,,\n");
+                                                  "A,x,,SAT,,,,,,,result_x.txt,,,,\n"
+                                                  "A,y,,SAT,,,,,,,result_y.txt,,,,\n"
+                                                  "B,x,,UNSAT,,,,,,,result_x.txt,,,,\n");
     EXPECT_EQ(readFile(dir / "out/summary.csv"), summaryHeader +
                                                      "A,2,2,2,0,0,0,0,0,0,,,1,1,0\n"
                                                      "B,2,1,0,1,0,0,0,0,1,,,0,1,0\n"
@@ -223,8 +223,8 @@ TEST(ReportEndToEnd, AnUnreadableLogIsAnErrorRowAndExitStatusOne) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(readFile(dir / "out/runs.csv"),
               runsHeader +
-                  "c,gone,,ERROR,,,,,,,result_gone.txt,cannot open: No such file or directory,,\n"
-                  "c,ok,,SAT,,,,,,,result_ok.txt,,,\n");
+                  "c,gone,,ERROR,,,,,,,result_gone.txt,cannot open: No such file or directory,,,\n"
+                  "c,ok,,SAT,,,,,,,result_ok.txt,,,,\n");
     EXPECT_EQ(readFile(dir / "out/summary.csv"),
               summaryHeader + "c,2,1,1,0,0,0,0,1,0,,,1,0,0\nVBS,2,1,1,0,0,0,0,1,0,,,1,0,0\n");
 }
@@ -245,10 +245,10 @@ TEST(ReportEndToEnd, NamesWithCommasQuotesAndBytesThatAreNotUtf8) {
               "time solved are left empty\n");
     EXPECT_EQ(outcome.status, 0);
     const std::string label = "\"x,\"\"y\"\"\xEF\xBF\xBD\"";
-    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader + label + ",\"a,b\",,SAT,,,,,,,\"result_a,b.txt\",,,\n" + label +
-                                                  ",\"q\"\"t\",,UNSAT,,,,,,,\"result_q\"\"t.txt\",,,\n" + label +
-                                                  ",z,kr\xEF\xBF\xBDvo,SAT,1.5,,,,,,result_z.txt,,,\n" + label +
-                                                  ",\xEF\xBF\xBD,,UNKNOWN,,,,,,,result_\xEF\xBF\xBD.txt,,,\n");
+    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader + label + ",\"a,b\",,SAT,,,,,,,\"result_a,b.txt\",,,,\n" + label +
+                                                  ",\"q\"\"t\",,UNSAT,,,,,,,\"result_q\"\"t.txt\",,,,\n" + label +
+                                                  ",z,kr\xEF\xBF\xBDvo,SAT,1.5,,,,,,result_z.txt,,,,\n" + label +
+                                                  ",\xEF\xBF\xBD,,UNKNOWN,,,,,,,result_\xEF\xBF\xBD.txt,,,,\n");
     EXPECT_EQ(readFile(dir / "out/summary.csv"),
               summaryHeader + label + ",4,3,2,1,1,0,0,0,0,,,3,0,0\nVBS,4,3,2,1,1,0,0,0,0,,,3,0,0\n");
     // Every file of the report, the page and plots included.
@@ -285,7 +285,7 @@ TEST(ReportEndToEnd, TwoLogsOfOneInstanceKeepBothRowsAndOtherEntriesAreNoLogs) {
               "quorvex-report: warning: VBS: 1 instance is solved only by runs that state no time; its PAR-2 and time "
               "solved are left empty\n");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader + "d,x,,UNKNOWN,,,,,,,result_x.txt,,,\nd,x,,SAT,,,,,,,x.log,,,\n");
+    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader + "d,x,,UNKNOWN,,,,,,,result_x.txt,,,,\nd,x,,SAT,,,,,,,x.log,,,,\n");
     EXPECT_EQ(readFile(dir / "out/summary.csv"),
               summaryHeader + "d,1,1,1,0,0,0,0,0,0,,,1,0,0\nVBS,1,1,1,0,0,0,0,0,0,,,1,0,0\n");
 }
@@ -329,6 +329,14 @@ TEST(ReportEndToEnd, UsageErrors) {
         {{"-t", "0", dir / "c"}, "invalid time limit '0': a positive number of seconds is needed"},
         {{"-t", "5s", dir / "c"}, "invalid time limit '5s': a positive number of seconds is needed"},
         {{"-j", "0", dir / "c"}, "invalid number of jobs '0': a positive whole number is needed"},
+        {{"--resamples", "-1", dir / "c"}, "invalid number of resamples '-1': a whole number from 0 to 100000000 is needed"},
+        {{"--resamples=1e4", dir / "c"}, "invalid number of resamples '1e4': a whole number from 0 to 100000000 is needed"},
+        {{"--resamples", "100000001", dir / "c"},
+         "invalid number of resamples '100000001': a whole number from 0 to 100000000 is needed"},
+        {{"--seed", "", dir / "c"}, "invalid seed '': a whole number from 0 to 18446744073709551615 is needed"},
+        {{"--seed", "18446744073709551616", dir / "c"},
+         "invalid seed '18446744073709551616': a whole number from 0 to 18446744073709551615 is needed"},
+        {{dir / "c", "--seed"}, "option '--seed' needs an argument"},
         {{dir / "missing"}, "campaign '" + dir / "missing" + "' is not a directory"},
         {{dir / "file"}, "campaign '" + dir / "file" + "' is not a directory"},
         {{"L=" + dir / "file"}, "campaign '" + dir / "file" + "' is not a directory"},

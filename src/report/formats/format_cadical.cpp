@@ -34,10 +34,19 @@ void parseCadical(std::string_view line, Reading& reading) {
     }
 }
 
+constexpr std::string_view banners[] = {"c CaDiCaL "};
 constexpr std::string_view keywords[] = {
-    "c CaDiCaL ", "Version ", "total process time since initialization:",
+    "Version ", "total process time since initialization:",
     "total real time since initialization:", "maximum resident set size of process:", "setting time limit to ",
 };
 
 }  // namespace
-extern const FormatEntry cadicalFormat{"cadical", "c C", recogniseCadical, parseCadical, keywords, true};
+extern const FormatEntry cadicalFormat{
+    .name = "cadical",
+    .opening = "c C",
+    .recognise = recogniseCadical,
+    .banners = banners,
+    .parse = parseCadical,
+    .keywords = keywords,
+    .searchCounts = true,
+};

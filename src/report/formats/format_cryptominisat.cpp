@@ -42,11 +42,19 @@ void parseCryptominisat(std::string_view line, Reading& reading) {
     }
 }
 
+constexpr std::string_view banners[] = {"c CryptoMiniSat version "};
 constexpr std::string_view keywords[] = {
-    "c CryptoMiniSat version ", "Total time (this thread)",
+    "Total time (this thread)",
     "Executed with command line:", "Max Memory (rss) used",
 };
 
 }  // namespace
-extern const FormatEntry cryptominisatFormat{"cryptominisat", "c C", recogniseCryptominisat, parseCryptominisat,
-                                 keywords, true};
+extern const FormatEntry cryptominisatFormat{
+    .name = "cryptominisat",
+    .opening = "c C",
+    .recognise = recogniseCryptominisat,
+    .banners = banners,
+    .parse = parseCryptominisat,
+    .keywords = keywords,
+    .searchCounts = true,
+};

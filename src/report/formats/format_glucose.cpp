@@ -16,9 +16,18 @@ void parseGlucose(std::string_view line, Reading& reading) {
 }
 
 // Its statistics are minisat's.
+constexpr std::string_view banners[] = {"c This is glucose "};
 constexpr std::string_view keywords[] = {
-    "c This is glucose ", "CPU time", "Memory used",
+    "CPU time", "Memory used",
 };
 
 }  // namespace
-extern const FormatEntry glucoseFormat{"glucose", "c T", recogniseGlucose, parseGlucose, keywords, true};
+extern const FormatEntry glucoseFormat{
+    .name = "glucose",
+    .opening = "c T",
+    .recognise = recogniseGlucose,
+    .banners = banners,
+    .parse = parseGlucose,
+    .keywords = keywords,
+    .searchCounts = true,
+};

@@ -33,10 +33,19 @@ void parseKissat(std::string_view line, Reading& reading) {
     }
 }
 
+constexpr std::string_view banners[] = {"c Kissat SAT Solver"};
 constexpr std::string_view keywords[] = {
-    "c Kissat SAT Solver", "Version ", "process-time:",
+    "Version ", "process-time:",
     "maximum-resident-set-size:", "time limit set to ",
 };
 
 }  // namespace
-extern const FormatEntry kissatFormat{"kissat", "c K", recogniseKissat, parseKissat, keywords, true};
+extern const FormatEntry kissatFormat{
+    .name = "kissat",
+    .opening = "c K",
+    .recognise = recogniseKissat,
+    .banners = banners,
+    .parse = parseKissat,
+    .keywords = keywords,
+    .searchCounts = true,
+};

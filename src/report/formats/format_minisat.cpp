@@ -46,12 +46,21 @@ void parseMinisat(std::string_view line, Reading& reading) {
     }
 }
 
+constexpr std::string_view banners[] = {"WARNING: for repeatability", "[ Problem Statistics ]"};
 constexpr std::string_view keywords[] = {
-    "WARNING: for repeatability", "[ Problem Statistics ]", "SATISFIABLE", "INDETERMINATE",
+    "SATISFIABLE", "INDETERMINATE",
     "CPU time", "Memory used",
 };
 
 }  // namespace
 
 // Its banner opens with nothing one could test first.
-extern const FormatEntry minisatFormat{"minisat", "", recogniseMinisat, parseMinisat, keywords, true};
+extern const FormatEntry minisatFormat{
+    .name = "minisat",
+    .opening = "",
+    .recognise = recogniseMinisat,
+    .banners = banners,
+    .parse = parseMinisat,
+    .keywords = keywords,
+    .searchCounts = true,
+};

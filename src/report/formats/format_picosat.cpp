@@ -33,9 +33,17 @@ void parsePicosat(std::string_view line, Reading& reading) {
         reading.memoryMb = number(value);
 }
 
+constexpr std::string_view banners[] = {"c PicoSAT SAT Solver"};
 constexpr std::string_view keywords[] = {
-    "c PicoSAT SAT Solver", "conflicts", "decisions", "propagations", "seconds total run time", "MB maximally allocated",
+    "conflicts", "decisions", "propagations", "seconds total run time", "MB maximally allocated",
 };
 
 }  // namespace
-extern const FormatEntry picosatFormat{"picosat", "c P", recognisePicosat, parsePicosat, keywords};
+extern const FormatEntry picosatFormat{
+    .name = "picosat",
+    .opening = "c P",
+    .recognise = recognisePicosat,
+    .banners = banners,
+    .parse = parsePicosat,
+    .keywords = keywords,
+};

@@ -46,8 +46,9 @@ void parseQuorvex(std::string_view line, Reading& reading) {
     }
 }
 
+constexpr std::string_view banners[] = {colour};
 constexpr std::string_view keywords[] = {
-    colour, "Solver time", "Search decisions", "Conflicts", "Propagations", "SATISFIABLE",
+    "Solver time", "Search decisions", "Conflicts", "Propagations", "SATISFIABLE",
 };
 
 // Named by its banner, the log's first line of the solver's.
@@ -73,4 +74,13 @@ std::string quorvexSolverName(std::string_view banner) {
 }
 
 // Any banner: tried last, and takes any line with a colour-coded value.
-extern const FormatEntry quorvexFormat{"", "", recogniseQuorvex, parseQuorvex, keywords, false, false, solverName};
+extern const FormatEntry quorvexFormat{
+    .name = "",
+    .opening = "",
+    .recognise = recogniseQuorvex,
+    .banners = banners,
+    .parse = parseQuorvex,
+    .keywords = keywords,
+    .endsWithAnswer = false,
+    .solverName = solverName,
+};

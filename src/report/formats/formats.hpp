@@ -23,10 +23,12 @@ struct FormatEntry {
     std::string_view opening;
     // Whether a line is its banner (then the version it names, if any, is taken).
     bool (*recognise)(std::string_view line, Reading& reading);
+    // Every line recognise takes holds one of these.
+    std::span<const std::string_view> banners;
     // What one of its lines, after the banner, holds.
     void (*parse)(std::string_view line, Reading& reading);
-    // Every line recognise or parse can take holds one of these: most lines
-    // of a verbose log need not be read at all.
+    // Every line parse can take holds one of these: most lines of a verbose
+    // log need not be read at all.
     std::span<const std::string_view> keywords;
     // Its statistics name the search counts as readSearchCounts reads them (their keywords are added).
     bool searchCounts = false;
@@ -110,12 +112,12 @@ void readLine(std::string_view line, Reading& reading);
 // The filter of the lines readLine can still learn from, asked after each
 // line: every line until the lines that count by their place are past (the
 // first two, which may be runexec's header, and the solver's first); then
-// those with a keyword of the format its banner named, or of every format
-// while none did, of the wrappers and of the lines every solver shares.
+// those with a keyword of the format its banner named, or with a banner of
+// any format while none did, of the wrappers and of the lines every solver shares.
 // While models are read (readModels), every line: most of a SAT log is its
 // "v" lines then.
 const LineFilter* linesWanted(const Reading& reading);
-// Each filter linesWanted gives: every format's, then one per format in registry order.
+// Each filter linesWanted gives: the banners', then one per format in registry order.
 std::vector<const LineFilter*> everyLinesWanted();
 // Every line the wrappers' parsers learn from in a log holds one of these.
 std::span<const std::string_view> runlimKeywords();

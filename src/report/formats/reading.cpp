@@ -382,7 +382,8 @@ constexpr std::string_view sharedKeywords[] = {
     "TIMEOUT", "MEMOUT", ":0", ":1", ":2", ":3", ":4", ":5", ":6", ":7", ":8", ":9",
 };
 
-// The filter of one format's logs (all formats' for none).
+// The filter of one format's logs once its banner was read; for none, the
+// filter of every format's banners.
 LineFilter makeLinesWanted(const FormatEntry* format) {
     std::vector<std::string> keywords;
     const auto add = [&keywords](std::span<const std::string_view> more) {
@@ -392,10 +393,11 @@ LineFilter makeLinesWanted(const FormatEntry* format) {
     add(runlimKeywords());
     add(runsolverKeywords());
     add(runexecKeywords());
-    for (const FormatEntry* entry : formatRegistry()) {
-        if (format != nullptr && entry != format) continue;
-        add(entry->keywords);
-        if (entry->searchCounts) add(searchCountKeywords);
+    if (format == nullptr) {
+        for (const FormatEntry* entry : formatRegistry()) add(entry->banners);
+    } else {
+        add(format->keywords);
+        if (format->searchCounts) add(searchCountKeywords);
     }
     std::sort(keywords.begin(), keywords.end());
     keywords.erase(std::unique(keywords.begin(), keywords.end()), keywords.end());

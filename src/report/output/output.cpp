@@ -16,8 +16,10 @@
 #include "csv.hpp"
 #include "folder.hpp"
 #include "page.hpp"
+#include "paper.hpp"
 #include "pipeline.hpp"
 #include "plots.hpp"
+#include "ranking_tables.hpp"
 
 std::string formatNumber(double value) {
     char text[64];
@@ -66,7 +68,7 @@ void number(std::string& row, long long value) { row += ',' + std::to_string(val
 
 const char* const runsHeader =
     "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,"
-    "check\n";
+    "check,family\n";
 
 void appendRun(std::string& out, const std::string& campaign, const Run& run) {
     appendText(out, campaign);
@@ -90,6 +92,8 @@ void appendRun(std::string& out, const std::string& campaign, const Run& run) {
     appendText(out, run.modelCheck);
     out += ',';
     out += run.check == Run::Check::Ok ? "ok" : run.check == Run::Check::Wrong ? "wrong" : "";
+    out += ',';
+    appendText(out, run.family);
     out += '\n';
 }
 
@@ -276,8 +280,14 @@ bool writeReport(const Report& report, const std::string& dir, std::vector<std::
     const bool tables =
         writeFile(folder / "runs.csv", error, [&report](const auto& write) { writeRunsCsv(report, write); }) &&
         writeText(folder / "summary.csv", summaryCsv(report), error) &&
+        writeText(folder / "ranking.csv", rankingCsv(report), error) &&
+        writeText(folder / "pairs.csv", pairsCsv(report), error) &&
         writeText(folder / "disagreements.csv", disagreementsCsv(report), error) &&
         (report.families.empty() || writeText(folder / "families.csv", familiesCsv(report), error)) &&
+        writeText(folder / "summary.tex", summaryTex(report), error) &&
+        writeText(folder / "summary.md", summaryMarkdown(report), error) &&
+        (report.families.empty() || (writeText(folder / "families.tex", familiesTex(report), error) &&
+                                     writeText(folder / "families.md", familiesMarkdown(report), error))) &&
         (!report.checked || writeText(folder / "instances.csv", instancesCsv(report), error));
     dataMade.wait();
     if (!tables) return false;

@@ -27,7 +27,8 @@ std::string disagreementsCsv(const Report& report);
 std::string instancesCsv(const Report& report);
 
 // Writes runs.csv, summary.csv, disagreements.csv, families.csv (when there
-// are families), the plots (scatters: the pairs asked for, see writePlots)
+// are families), the paper's tables (summary.tex and .md, families.tex and .md
+// when there are families; paper.hpp), the plots (scatters: the pairs asked for, see writePlots)
 // and index.html into dir, the run's temporary folder (see folder.hpp).
 // False with the message in error when a file cannot be written; a plot that
 // cannot be drawn only adds a warning.

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string runsHeader =
-    "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check\n";
+    "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check,family\n";
 const std::string familiesHeader =
     "family,campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s\n";
 const std::string tryHelp = "Try 'quorvex-report --help' for more information.\n";
@@ -61,13 +61,13 @@ TEST(ReportFamilies, SubdirectoriesAreFamiliesAndTheirOwnTable) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(readFile(dir / "out/runs.csv"),
               runsHeader +
-                  "A,c2,krelvo,UNSAT,2,,,,,,crypto/deep/result_c2.txt,,,\n"
-                  "A,c1,krelvo,SAT,1,,,,,,crypto/result_c1.txt,,,\n"
-                  "A,p1,krelvo,UNKNOWN,3,,,,,,php/result_p1.txt,,,\n"
-                  "A,top,krelvo,SAT,0.5,,,,,,result_top.txt,,,\n"
-                  "B,p2,krelvo,UNKNOWN,5,,,,,,newfam/result_p2.txt,,,\n"
-                  "B,c1,krelvo,SAT,3,,,,,,php/result_c1.txt,,,\n"
-                  "B,p1,krelvo,UNSAT,4,,,,,,result_p1.txt,,,\n");
+                  "A,c2,krelvo,UNSAT,2,,,,,,crypto/deep/result_c2.txt,,,,crypto\n"
+                  "A,c1,krelvo,SAT,1,,,,,,crypto/result_c1.txt,,,,crypto\n"
+                  "A,p1,krelvo,UNKNOWN,3,,,,,,php/result_p1.txt,,,,php\n"
+                  "A,top,krelvo,SAT,0.5,,,,,,result_top.txt,,,,\n"
+                  "B,p2,krelvo,UNKNOWN,5,,,,,,newfam/result_p2.txt,,,,newfam\n"
+                  "B,c1,krelvo,SAT,3,,,,,,php/result_c1.txt,,,,php\n"
+                  "B,p1,krelvo,UNSAT,4,,,,,,result_p1.txt,,,,\n");
     // "" is the campaigns' top; PAR-2 counts 2 x 10 s for each unsolved or missing instance.
     EXPECT_EQ(readFile(dir / "out/families.csv"), familiesHeader +
                                                       ",A,1,1,1,0,0,0,0,0,0,0.5,0.5\n"
@@ -91,7 +91,7 @@ TEST(ReportFamilies, AFlatCampaignHasNoFamiliesTable) {
     const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "c"});
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader + "c,x,krelvo,SAT,1,,,,,,result_x.txt,,,\n");
+    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader + "c,x,krelvo,SAT,1,,,,,,result_x.txt,,,,\n");
     EXPECT_FALSE(fs::exists(dir / "out/families.csv"));
 }
 
@@ -109,9 +109,9 @@ TEST(ReportFamilies, LinkedDirectoriesAreReadOnceAndCyclesEnd) {
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader +
-                                                  "c,z,krelvo,SAT,3,,,,,,alias/result_z.txt,,,\n"
-                                                  "c,x,krelvo,SAT,1,,,,,,result_x.txt,,,\n"
-                                                  "c,y,krelvo,SAT,2,,,,,,sub/result_y.txt,,,\n");
+                                                  "c,z,krelvo,SAT,3,,,,,,alias/result_z.txt,,,,alias\n"
+                                                  "c,x,krelvo,SAT,1,,,,,,result_x.txt,,,,\n"
+                                                  "c,y,krelvo,SAT,2,,,,,,sub/result_y.txt,,,,sub\n");
     EXPECT_EQ(readFile(dir / "out/families.csv"), familiesHeader +
                                                       ",c,1,1,1,0,0,0,0,0,0,,1\n"
                                                       ",VBS,1,1,1,0,0,0,0,0,0,,1\n"

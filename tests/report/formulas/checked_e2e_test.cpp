@@ -52,26 +52,26 @@ TEST(CheckedEndToEnd, RealLogsAgainstTheirFormulasAndMetadata) {
     // no clause spanning lines (sat20); its sat25 log has no model, which the others' models cover.
     EXPECT_EQ(readFile(dir / "out/runs.csv"),
               "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,"
-              "model,check\n"
-              "cadical,cut15,cadical sc2021,SAT,0,0,3.54,,,0,result_cut15.txt,,,\n"
-              "cadical,php5,cadical sc2021,UNSAT,0,0,3.6,32,35,290,result_php5.txt,,,ok\n"
+              "model,check,family\n"
+              "cadical,cut15,cadical sc2021,SAT,0,0,3.54,,,0,result_cut15.txt,,,,\n"
+              "cadical,php5,cadical sc2021,UNSAT,0,0,3.6,32,35,290,result_php5.txt,,,ok,pigeonhole\n"
               "cadical,sat20,cadical sc2021,SAT,0,0,3.45,,,0,result_sat20.txt,model: clause 60 unsatisfied,WRONG,"
-              "wrong\n"
-              "cadical,sat25,cadical sc2021,SAT,0,0,3.54,,,0,result_sat25.txt,,VERIFIED,ok\n"
-              "cadical,sat30,cadical sc2021,SAT,0,0,3.62,1,17,35,result_sat30.txt,,VERIFIED,ok\n"
-              "picosat,cut15,picosat 965,SAT,0,,0,0,7,15,result_cut15.txt,,,\n"
+              "wrong,random-3sat\n"
+              "cadical,sat25,cadical sc2021,SAT,0,0,3.54,,,0,result_sat25.txt,,VERIFIED,ok,random-3sat\n"
+              "cadical,sat30,cadical sc2021,SAT,0,0,3.62,1,17,35,result_sat30.txt,,VERIFIED,ok,\n"
+              "picosat,cut15,picosat 965,SAT,0,,0,0,7,15,result_cut15.txt,,,,\n"
               "picosat,php5,picosat 965,SAT,0,,0,30,39,469,result_php5.txt,no model (no v lines); metadata: UNSAT "
-              "(meta.csv:4),MISSING,wrong\n"
-              "picosat,sat20,picosat 965,SAT,0,,0,2,14,31,result_sat20.txt,,VERIFIED,ok\n"
-              "picosat,sat25,picosat 965,SAT,0,,0,1,12,30,result_sat25.txt,,VERIFIED,ok\n"
+              "(meta.csv:4),MISSING,wrong,pigeonhole\n"
+              "picosat,sat20,picosat 965,SAT,0,,0,2,14,31,result_sat20.txt,,VERIFIED,ok,random-3sat\n"
+              "picosat,sat25,picosat 965,SAT,0,,0,1,12,30,result_sat25.txt,,VERIFIED,ok,random-3sat\n"
               "picosat,sat30,picosat 965,UNSAT,0,,0,0,12,30,result_sat30.txt,a model of cadical satisfies the "
-              "formula,,wrong\n"
-              "cryptominisat,cut15,cryptominisat 5.11.4,SAT,0,,5.503906,3,12,27,result_cut15.txt,,,\n"
-              "cryptominisat,php5,cryptominisat 5.11.4,UNSAT,0,,5.457031,31,34,289,result_php5.txt,,,ok\n"
-              "cryptominisat,sat20,cryptominisat 5.11.4,ERROR,,,,,,,result_sat20.txt,solver error,,\n"
+              "formula,,wrong,\n"
+              "cryptominisat,cut15,cryptominisat 5.11.4,SAT,0,,5.503906,3,12,27,result_cut15.txt,,,,\n"
+              "cryptominisat,php5,cryptominisat 5.11.4,UNSAT,0,,5.457031,31,34,289,result_php5.txt,,,ok,pigeonhole\n"
+              "cryptominisat,sat20,cryptominisat 5.11.4,ERROR,,,,,,,result_sat20.txt,solver error,,,random-3sat\n"
               "cryptominisat,sat25,cryptominisat 5.11.4,SAT,0,,5.539062,1,12,32,result_sat25.txt,no model (no v "
-              "lines),MISSING,ok\n"
-              "cryptominisat,sat30,cryptominisat 5.11.4,SAT,0,,5.558594,5,21,74,result_sat30.txt,,VERIFIED,ok\n");
+              "lines),MISSING,ok,random-3sat\n"
+              "cryptominisat,sat30,cryptominisat 5.11.4,SAT,0,,5.558594,5,21,74,result_sat30.txt,,VERIFIED,ok,\n");
     // A wrong answer is not solved, nor SAT or UNSAT: the counts still add up to the instances.
     EXPECT_EQ(readFile(dir / "out/summary.csv"),
               "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
@@ -150,7 +150,7 @@ TEST(CheckedEndToEnd, MetadataKeyedByTheFormulasHash) {
               "sat25,590a8cc1ebb3ff7f0e935c7fc994f8b4,25,75,random-3sat,SAT,formulas/random/sat25.cnf.bz2,\n"
               "sat30,8dc4d7ec9d1eeb536243c37e66dd4d14,30,90,uniform,SAT,formulas/random/sat30.cnf.xz,\n");
     const std::string runs = readFile(dir / "out/runs.csv");
-    EXPECT_NE(runs.find("\ncadical,php5,cadical sc2021,UNSAT,0,0,3.6,32,35,290,result_php5.txt,,,ok\n"),
+    EXPECT_NE(runs.find("\ncadical,php5,cadical sc2021,UNSAT,0,0,3.6,32,35,290,result_php5.txt,,,ok,pigeonhole\n"),
               std::string::npos)
         << runs;
 }
@@ -220,8 +220,8 @@ TEST(CheckedEndToEnd, FormulaFoldersAndMetadataFilesOnTheCommandLine) {
     EXPECT_FALSE(fs::exists(dir / "out/instances.csv"));
     EXPECT_EQ(readFile(dir / "out/runs.csv"),
               "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,"
-              "model,check\n"
-              "c,x,,SAT,,,,,,,result_x.txt,,,\n");
+              "model,check,family\n"
+              "c,x,,SAT,,,,,,,result_x.txt,,,,\n");
 }
 
 // "v" lines naming variables 2^30 and 2^40 cost their literals, not a quarter
@@ -239,10 +239,10 @@ TEST(CheckedEndToEnd, HugeModelVariablesCostNoMemory) {
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_LT(outcome.peakMb, 200.0);
     std::string runs =
-        "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check\n"
-        "camp,f1,cadical,SAT,,,,,,,result_f1.txt,\"model sets variable 1099511627776, the formula has 2\",MISSING,\n";
+        "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check,family\n"
+        "camp,f1,cadical,SAT,,,,,,,result_f1.txt,\"model sets variable 1099511627776, the formula has 2\",MISSING,,\n";
     for (int i = 2; i <= 8; ++i)
         runs += "camp,f" + std::to_string(i) + ",cadical,SAT,,,,,,,result_f" + std::to_string(i) +
-                ".txt,no formula found,MISSING,\n";
+                ".txt,no formula found,MISSING,,\n";
     EXPECT_EQ(readFile(dir / "out/runs.csv"), runs);
 }

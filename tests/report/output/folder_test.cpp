@@ -270,8 +270,8 @@ TEST(ReportFolder, AReusedFolderKeepsNoFileOfAnEarlierReport) {
     EXPECT_EQ(
         listDirectory(dir / "out"),
         (std::vector<std::string>{".quorvex-report", "cactus.dat", "cactus.gp", "cactus.svg", "disagreements.csv",
-                                  "index.html", "runs.csv", "scatter-a-b.dat", "scatter-a-b.gp", "scatter-a-b.svg",
-                                  "summary.csv"}));
+                                  "index.html", "pairs.csv", "ranking.csv", "runs.csv", "scatter-a-b.dat", "scatter-a-b.gp", "scatter-a-b.svg",
+                                  "summary.csv", "summary.md", "summary.tex"}));
 }
 
 TEST(ReportFolder, TemporaryFoldersOfKilledRunsBesideTheOutputAreRemoved) {
@@ -389,8 +389,8 @@ TEST(ReportRun, WithoutGnuplotThePageSaysHowToInstallIt) {
     EXPECT_EQ(outcome.status, 0);
     // The cactus's script and data stay, to draw once gnuplot is there.
     EXPECT_EQ(listDirectory(dir / "out"), (std::vector<std::string>{".quorvex-report", "cactus.dat", "cactus.gp",
-                                                                 "disagreements.csv", "index.html", "runs.csv",
-                                                                 "summary.csv"}));
+                                                                 "disagreements.csv", "index.html", "pairs.csv", "ranking.csv", "runs.csv",
+                                                                 "summary.csv", "summary.md", "summary.tex"}));
     EXPECT_NE(readFile(dir / "out/index.html")
                   .find("<p class=\"note\">The static plots were not drawn: gnuplot, which draws them, was not found on PATH. "
                         "Install it (on Debian or Ubuntu: <code>apt install gnuplot-nox</code>) and run "

@@ -45,6 +45,6 @@ TEST(ReportOutput, RunsTableQuotesTextAndLeavesUnstatedValuesEmpty) {
     campaign.runs.push_back(run);
     report.campaigns.push_back(campaign);
     EXPECT_EQ(runsCsv(report),
-              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check\n"
-              "\"a,b\",\"say \"\"hi\"\"\",s\xEF\xBF\xBD,MEMOUT,,,1.5,,,0,\"line\nbreak\",runlim: out of memory,,\n");
+              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check,family\n"
+              "\"a,b\",\"say \"\"hi\"\"\",s\xEF\xBF\xBD,MEMOUT,,,1.5,,,0,\"line\nbreak\",runlim: out of memory,,,\n");
 }

@@ -91,9 +91,8 @@ SampleCell unsat(double t) { return {Status::Unsat, t}; }
 SampleCell timeout() { return {Status::Timeout, 100.0}; }
 
 struct PlotsTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override { dir = freshDir("quorvex-plots"); ASSERT_FALSE(dir.empty()); }
-    void TearDown() override { fs::remove_all(dir); }
+    const TempDir temp;
+    fs::path dir = temp.path();
 };
 
 TEST_F(PlotsTest, WritesEveryPlotWithSourcesAsValidSelfContainedSvg) {

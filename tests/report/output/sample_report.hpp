@@ -130,9 +130,3 @@ inline void realisticReport(Report& report) {
     buildReport(report, labels, instances, 300.0);
 }
 
-// A fresh directory under the system's temporary one.
-inline std::filesystem::path freshDir(const std::string& stem) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
-}

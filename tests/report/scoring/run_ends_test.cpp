@@ -105,9 +105,9 @@ TEST(ReportRunEnds, ACampaignSetScoredWithALimit) {
     const std::string runs = readFile(dir / "out/runs.csv");
     for (const char* row :
          {"late-minisat,unsat245,minisat,TIMEOUT,2.52072,,13,331176,399401,14302482,result_unsat245.txt,over the 1 s "
-          "limit,,\n",
+          "limit,,,\n",
           "late-cadical,unsat245,cadical sc2021,TIMEOUT,3.02,3.02,8.13,115534,162124,4856009,result_unsat245.txt,over "
-          "the 1 s limit,,\n"})
+          "the 1 s limit,,,\n"})
         EXPECT_NE(runs.find(row), std::string::npos) << row;
     EXPECT_NE(outcome.err.find("quorvex-report: warning: campaign minisat-verb0: 3 solved runs state no time; its "
                                "PAR-2 and time solved are left empty\n"),
@@ -202,7 +202,7 @@ TEST(ReportRunEnds, ALogWhoseReadFailsIsAnError) {
                                ": Input/output error\nquorvex-report: 1 log could not be read\n");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(readFile(dir / "out/runs.csv"),
-              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check\n"
-              "c,mem,,ERROR,,,,,,,result_mem.txt,read error: Input/output error,,\n"
-              "c,ok,Solver,SAT,0.5,,,,,,result_ok.txt,,,\n");
+              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check,family\n"
+              "c,mem,,ERROR,,,,,,,result_mem.txt,read error: Input/output error,,,\n"
+              "c,ok,Solver,SAT,0.5,,,,,,result_ok.txt,,,,\n");
 }

@@ -569,7 +569,7 @@ std::string inFolder(std::string text, const std::string& folder) {
 }
 
 const std::string runsHeader =
-    "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check\n";
+    "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check,family\n";
 
 }  // namespace
 
@@ -616,36 +616,36 @@ TEST(ReportArchives, AnUnreadableMemberIsAnErrorRunAndTheRestIsRead) {
         const char* err;
     } cases[] = {
         {"encrypted.zip",
-         "encrypted,a,,UNSAT,0.25,,,,,,encrypted.zip:camp/result_a.txt,,,\n"
-         "encrypted,b,,ERROR,,,,,,,encrypted.zip:camp/result_b.txt,read error: encrypted,,\n"
+         "encrypted,a,,UNSAT,0.25,,,,,,encrypted.zip:camp/result_a.txt,,,,\n"
+         "encrypted,b,,ERROR,,,,,,,encrypted.zip:camp/result_b.txt,read error: encrypted,,,\n"
          "encrypted,c,,ERROR,0.25,,,,,,encrypted.zip:camp/result_c.txt,"
-         "read error: @/encrypted.zip:camp/result_c.var.txt: encrypted,,\n"
-         "encrypted,d,,UNSAT,0.25,,,,,,encrypted.zip:camp/result_d.txt,,,\n",
+         "read error: @/encrypted.zip:camp/result_c.var.txt: encrypted,,,\n"
+         "encrypted,d,,UNSAT,0.25,,,,,,encrypted.zip:camp/result_d.txt,,,,\n",
          "quorvex-report: cannot read @/encrypted.zip:camp/result_b.txt: encrypted\n"
          "quorvex-report: cannot read @/encrypted.zip:camp/result_c.txt: "
          "@/encrypted.zip:camp/result_c.var.txt: encrypted\n"
          "quorvex-report: cannot read @/encrypted.zip:camp/result_e.var.txt: encrypted\n"
          "quorvex-report: 3 logs could not be read\n"},
         {"method.zip",
-         "method,a,,UNSAT,0.25,,,,,,method.zip:camp/result_a.txt,,,\n"
+         "method,a,,UNSAT,0.25,,,,,,method.zip:camp/result_a.txt,,,,\n"
          "method,b,,ERROR,,,,,,,method.zip:camp/result_b.txt,"
-         "read error: Unsupported ZIP compression method (19: ibm-lz777),,\n"
-         "method,c,,UNSAT,0.25,,,,,,method.zip:camp/result_c.txt,,,\n",
+         "read error: Unsupported ZIP compression method (19: ibm-lz777),,,\n"
+         "method,c,,UNSAT,0.25,,,,,,method.zip:camp/result_c.txt,,,,\n",
          "quorvex-report: cannot read @/method.zip:camp/result_b.txt: "
          "Unsupported ZIP compression method (19: ibm-lz777)\n"
          "quorvex-report: 1 log could not be read\n"},
         {"cut.tar",
-         "cut,a,,UNSAT,0.25,,,,,,cut.tar:camp/result_a.txt,,,\n"
-         "cut,b,,ERROR,,,,,,,cut.tar:camp/result_b.txt.gz,read error: truncated gzip input,,\n"
-         "cut,d,,UNSAT,0.25,,,,,,cut.tar:camp/result_d.txt,,,\n",
+         "cut,a,,UNSAT,0.25,,,,,,cut.tar:camp/result_a.txt,,,,\n"
+         "cut,b,,ERROR,,,,,,,cut.tar:camp/result_b.txt.gz,read error: truncated gzip input,,,\n"
+         "cut,d,,UNSAT,0.25,,,,,,cut.tar:camp/result_d.txt,,,,\n",
          "quorvex-report: cannot read @/cut.tar: Damaged tar archive\n"
          "quorvex-report: cannot read @/cut.tar:camp/result_b.txt.gz: truncated gzip input\n"
          "quorvex-report: 2 logs could not be read\n"},
         {"missing.tar",
          "missing,b,,ERROR,,,,,,,missing.tar:m/result_b.txt,"
-         "read error: hard link to a missing member m/result_a.txt,,\n"
+         "read error: hard link to a missing member m/result_a.txt,,,\n"
          "missing,c,,ERROR,0.5,,,,,,missing.tar:m/result_c.txt,"
-         "read error: @/missing.tar:m/result_c.var.txt: hard link to a missing member m/result_a.var.txt,,\n",
+         "read error: @/missing.tar:m/result_c.var.txt: hard link to a missing member m/result_a.var.txt,,,\n",
          "quorvex-report: cannot read @/missing.tar:m/result_b.txt: hard link to a missing member m/result_a.txt\n"
          "quorvex-report: cannot read @/missing.tar:m/result_c.txt: "
          "@/missing.tar:m/result_c.var.txt: hard link to a missing member m/result_a.var.txt\n"

@@ -171,19 +171,118 @@ LogLinks logLinks(const Campaign& campaign, const std::string& folder) {
 
 int statusCode(Status status) { return static_cast<int>(status); }
 
-// The runs, embedded once: a column per campaign over the instances, strings
-// that repeat (solvers, reasons) as indices into tables.
+// A run in one character: its status (or none), its check and the answer it
+// claims, so the runs' statuses cost a byte each and need no separators.
+constexpr std::string_view kRunCodes = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_";
+char runCode(const Run* run) {
+    if (!run) return kRunCodes[0];
+    const int check = run->check == Run::Check::Ok ? 1 : run->check == Run::Check::Wrong ? 2 : 0;
+    const std::optional<Status> claim = run->claim();
+    const int claimed = claim == Status::Sat ? 1 : claim == Status::Unsat ? 2 : 0;
+    return kRunCodes[static_cast<std::size_t>(statusCode(run->status) + 1 + 7 * check + 21 * claimed)];
+}
+
+// Values that repeat along a campaign's column (its solver, mostly its reasons
+// and its logs' shapes) as value, count, value, count...
+class RunLengths {
+public:
+    explicit RunLengths(JsonWriter& json) : json_(json) { json_.array(); }
+    void add(long long value) {
+        if (count_ > 0 && value == value_) {
+            ++count_;
+            return;
+        }
+        flush();
+        value_ = value;
+        count_ = 1;
+    }
+    void end() {
+        flush();
+        json_.end();
+    }
+
+private:
+    void flush() {
+        if (count_ > 0) json_.integer(value_).integer(count_);
+    }
+    JsonWriter& json_;
+    long long value_ = 0, count_ = 0;
+};
+
+void interval(JsonWriter& json, const std::optional<Interval>& range) {
+    if (range)
+        json.array().number(range->low).number(range->high).end();
+    else
+        json.null();
+}
+
+void optionalInt(JsonWriter& json, const std::optional<int>& value) {
+    value ? json.integer(*value) : json.null();
+}
+
+// The summary's rows as the report has them, a campaign's then VBS: the page
+// shows them unfiltered and recomputes them only for a filter.
+void summaryData(JsonWriter& json, const Report& report) {
+    json.key("summary").array();
+    for (const SummaryRow& row : report.summary) {
+        json.object();
+        for (const auto& [name, value] : {std::pair{"instances", row.instances}, {"solved", row.solved}, {"sat", row.sat},
+                                          {"unsat", row.unsat}, {"unknown", row.unknown}, {"timeout", row.timeout},
+                                          {"memout", row.memout}, {"error", row.error}, {"missing", row.missing},
+                                          {"untimed", row.untimed}, {"unique", row.unique},
+                                          {"disagreements", row.disagreements}, {"wrong", row.wrong}, {"fastest", row.fastest}})
+            json.key(name).integer(value);
+        json.key("par2").number(row.par2).key("par2Mean").number(meanPar2(row)).key("solvedTime").number(row.solvedTime);
+        json.end();
+    }
+    json.end().key("ranking").array();
+    for (const RankingRow& row : report.ranking) {
+        json.object().key("c").integer(static_cast<long long>(row.campaign)).key("rank").integer(row.rank);
+        json.key("solved").integer(row.solved).key("solvedRange");
+        interval(json, row.solvedRange);
+        json.key("par2Mean").number(row.par2Mean).key("par2Range");
+        interval(json, row.par2Range);
+        json.key("rankLow");
+        optionalInt(json, row.rankLow);
+        json.key("rankHigh");
+        optionalInt(json, row.rankHigh);
+        json.key("firstShare").number(row.firstShare).key("diff").number(row.diff).key("diffRange");
+        interval(json, row.diffRange);
+        json.key("wilcoxonP").number(row.wilcoxonP).key("mcnemarP").number(row.mcnemarP).key("distinguishable");
+        row.distinguishable ? (*row.distinguishable ? json.integer(1) : json.integer(0)) : json.null();
+        json.end();
+    }
+    // a, b, both, only a, only b, a faster, b faster, Wilcoxon's p.
+    json.end().key("pairs").array();
+    for (const PairRow& pair : report.pairs)
+        json.array()
+            .integer(static_cast<long long>(pair.a))
+            .integer(static_cast<long long>(pair.b))
+            .integer(pair.both)
+            .integer(pair.onlyA)
+            .integer(pair.onlyB)
+            .integer(pair.aFaster)
+            .integer(pair.bFaster)
+            .number(pair.wilcoxonP)
+            .end();
+    json.end();
+}
+
+// The runs, embedded once and by columns: a column per field and campaign over
+// the instances; names given once and referred to by index; a run's status in
+// one character; a log named by its shape around the instance's name, which
+// most logs of a campaign share.
 std::string pageData(const Report& report) {
     const std::size_t campaigns = report.campaigns.size();
     std::string out;
-    out.reserve(64 * report.instances.size() * (campaigns + 1) + 4096);
+    out.reserve(16 * report.instances.size() * (campaigns + 1) + 4096);
     JsonWriter json(out);
-    json.object().key("limit").number(report.limit).key("statuses").array();
+    json.object().key("limit").number(report.limit).key("checked").integer(report.checked ? 1 : 0).key("statuses").array();
     for (const char* status : {"SAT", "UNSAT", "UNKNOWN", "TIMEOUT", "MEMOUT", "ERROR"}) json.string(status);
-    json.end().key("campaigns").array();
+    json.end().key("codes").string(kRunCodes).key("campaigns").array();
     for (std::size_t c = 0; c < campaigns; ++c) {
         const LogLinks links = logLinks(report.campaigns[c], report.folder);
-        json.object().key("label").string(report.campaigns[c].label).key("base");
+        json.object().key("label").string(report.campaigns[c].label).key("limit").number(report.campaigns[c].limit).key("base");
         links.base.empty() ? json.null() : json.string(links.base);
         if (!links.archive.empty()) json.key("archive").string(links.archive);
         // By the instance's index, so that the page finds a run's from its row.
@@ -198,9 +297,9 @@ std::string pageData(const Report& report) {
         }
         json.end();
     }
-    json.end().key("solved").array();
-    for (std::size_t c = 0; c < campaigns && c < report.summary.size(); ++c) json.integer(report.summary[c].solved);
-    json.end().key("instances").array();
+    json.end();
+    summaryData(json, report);
+    json.key("instances").array();
     for (const InstanceRow& row : report.instances) json.string(row.instance);
     json.end();
 
@@ -228,8 +327,18 @@ std::string pageData(const Report& report) {
         }
     }
     json.end().key("family").array();
-    if (anyFamily)
-        for (const InstanceRow& row : report.instances) json.integer(families[row.family.str()]);
+    if (anyFamily) {
+        // Consecutive instances share a shared text most often: its index looked up once per run of them.
+        const std::string* last = nullptr;
+        int index = 0;
+        for (const InstanceRow& row : report.instances) {
+            if (&row.family.str() != last) {
+                last = &row.family.str();
+                index = families[*last];
+            }
+            json.integer(index);
+        }
+    }
     json.end();
 
     // By the one copy each shared text has: no text is compared. The empty one is 0.
@@ -246,27 +355,22 @@ std::string pageData(const Report& report) {
         const InstanceRow& row = report.instances[i];
         return c < row.byCampaign.size() ? row.byCampaign[c] : nullptr;
     };
-    // The formulas' hashes, and per run 1 for a checked answer, 2 for a wrong one: only once something was checked.
+    // The formulas' hashes, only once something was checked.
     json.key("hash").array();
     if (report.checked)
         for (const InstanceRow& row : report.instances) {
             const auto at = report.checks.find(row.instance);
             json.string(at == report.checks.end() ? std::string_view() : std::string_view(at->second.hash));
         }
-    json.end().key("check").array();
-    if (report.checked)
-        for (std::size_t c = 0; c < campaigns; ++c) {
-            json.array();
-            for (std::size_t i = 0; i < report.instances.size(); ++i) {
-                const Run* run = runAt(c, i);
-                json.integer(run && run->check == Run::Check::Ok ? 1 : run && run->check == Run::Check::Wrong ? 2 : 0);
-            }
-            json.end();
-        }
+    json.end().key("runs").array();
+    for (std::size_t c = 0; c < campaigns; ++c) {
+        std::string codes;
+        codes.reserve(report.instances.size());
+        for (std::size_t i = 0; i < report.instances.size(); ++i) codes += runCode(runAt(c, i));
+        json.string(codes);
+    }
     json.end();
 
-    // A column per field, each with a list per campaign, written one after the other
-    // straight into the data: no column is held apart from it.
     const auto column = [&](const char* name, const auto& cell) {
         json.key(name).array();
         for (std::size_t c = 0; c < campaigns; ++c) {
@@ -276,11 +380,49 @@ std::string pageData(const Report& report) {
         }
         json.end();
     };
-    column("time", [&](const Run* run) { run && run->time ? json.number(*run->time) : json.null(); });
-    column("status", [&](const Run* run) { json.integer(run ? statusCode(run->status) : -1); });
-    column("log", [&](const Run* run) { json.string(run ? std::string_view(run->log) : std::string_view()); });
-    column("solver", [&](const Run* run) { json.integer(run ? indexOf(solvers, solverNames, run->solver) : 0); });
-    column("reason", [&](const Run* run) { json.integer(run ? indexOf(reasons, reasonTexts, run->reason) : 0); });
+    column("time", [&](const Run* run) { run && run->time ? json.number(*run->time) : json.integer(-1); });
+    // A log's shape: its text before and after the instance's name, or the whole
+    // log where the name is not in it; 0 for none.
+    std::map<std::pair<std::string, std::string>, int> shapeIndex;
+    std::vector<std::pair<std::string, std::string>> shapes{{"", ""}};
+    std::vector<bool> whole{true};
+    const auto shapeOf = [&](const Run* run, const std::string& instance) {
+        if (!run) return 0;
+        const std::string& log = run->log;
+        const std::size_t at = instance.empty() ? std::string::npos : log.rfind(instance);
+        const bool literal = at == std::string::npos;
+        std::pair<std::string, std::string> key =
+            literal ? std::pair{log, std::string("\x01")} : std::pair{log.substr(0, at), log.substr(at + instance.size())};
+        auto [found, added] = shapeIndex.emplace(std::move(key), static_cast<int>(shapes.size()));
+        if (added) {
+            shapes.push_back(found->first);
+            whole.push_back(literal);
+        }
+        return found->second;
+    };
+    for (const auto& [name, kind] : {std::pair{"log", 0}, {"solver", 1}, {"reason", 2}}) {
+        json.key(name).array();
+        for (std::size_t c = 0; c < campaigns; ++c) {
+            RunLengths lengths(json);
+            for (std::size_t i = 0; i < report.instances.size(); ++i) {
+                const Run* run = runAt(c, i);
+                lengths.add(!run       ? 0
+                            : kind == 0 ? shapeOf(run, report.instances[i].instance)
+                            : kind == 1 ? indexOf(solvers, solverNames, run->solver)
+                                        : indexOf(reasons, reasonTexts, run->reason));
+            }
+            lengths.end();
+        }
+        json.end();
+    }
+    // A shape is [before, after] around the name, or the whole log as a string.
+    json.key("shapes").array();
+    for (std::size_t s = 0; s < shapes.size(); ++s)
+        if (whole[s])
+            json.string(shapes[s].first);
+        else
+            json.array().string(shapes[s].first).string(shapes[s].second).end();
+    json.end();
     for (const auto& [name, texts] : {std::pair{"solvers", &solverNames}, {"reasons", &reasonTexts}}) {
         json.key(name).array();
         for (const std::string& text : *texts) json.string(text);
@@ -320,20 +462,82 @@ std::string pageData(const Report& report) {
     return out;
 }
 
-// The summary table's rows, VBS last as the report has it.
+// The campaigns in the ranking's order where there is one, else in
+// command-line order; VBS last either way.
+std::vector<std::size_t> summaryOrder(const Report& report) {
+    std::vector<std::size_t> order;
+    std::vector<bool> placed(report.summary.size(), false);
+    for (const RankingRow& row : report.ranking)
+        if (row.campaign < report.campaigns.size() && !placed[row.campaign]) {
+            order.push_back(row.campaign);
+            placed[row.campaign] = true;
+        }
+    for (std::size_t c = 0; c < report.summary.size(); ++c)
+        if (!placed[c]) order.push_back(c);
+    return order;
+}
+
+std::string range(const std::optional<Interval>& interval, bool times) {
+    if (!interval) return {};
+    const auto show = [times](double v) { return times ? seconds(v) : nineDigits(v); };
+    return "<small class=\"ci\" title=\"95 % interval of the bootstrap\">[" + show(interval->low) + ", " +
+           show(interval->high) + "]</small>";
+}
+
+// The summary table's rows, in the summary's order, each column's best marked.
 std::string summaryRows(const Report& report) {
-    int most = -1;
-    for (const SummaryRow& row : report.summary)
-        if (!row.vbs || report.summary.size() == 1) most = std::max(most, row.solved);
-    std::ostringstream html;
+    std::vector<const RankingRow*> ranked(report.summary.size(), nullptr);
+    for (const RankingRow& row : report.ranking)
+        if (row.campaign < ranked.size()) ranked[row.campaign] = &row;
+    // The best of each column where more is better (or, for PAR-2, less), over
+    // the campaigns; a count of 0 is nobody's best.
+    struct Best {
+        int solved = 1, sat = 1, unsat = 1, unique = 1, fastest = 1;
+        std::optional<double> par2;
+    } best;
     for (const SummaryRow& row : report.summary) {
-        const bool vbs = row.vbs;
-        html << "<tr" << (vbs ? " class=\"vbs\"" : "") << "><td class=\"text\">" << esc(row.campaign) << "</td><td>"
-             << row.instances << "</td><td" << (!vbs && row.solved == most ? " class=\"top\"" : "") << ">" << row.solved
-             << "</td><td>" << row.sat << "</td><td>" << row.unsat << "</td><td>" << row.unknown << "</td><td>"
-             << row.timeout << "</td><td>" << row.memout << "</td><td>" << row.error << "</td><td>" << row.missing
-             << "</td><td>" << (row.par2 ? seconds(*row.par2) : "&mdash;") << "</td><td>"
-             << (row.solvedTime ? seconds(*row.solvedTime) : "&mdash;") << "</td><td>" << row.unique << "</td><td"
+        if (row.vbs) continue;
+        best.solved = std::max(best.solved, row.solved);
+        best.sat = std::max(best.sat, row.sat);
+        best.unsat = std::max(best.unsat, row.unsat);
+        best.unique = std::max(best.unique, row.unique);
+        best.fastest = std::max(best.fastest, row.fastest);
+        if (const auto mean = meanPar2(row); mean && (!best.par2 || *mean < *best.par2)) best.par2 = mean;
+    }
+    const auto td = [](bool top, const std::string& text, const std::string& title = "") {
+        return std::string("<td") + (top ? " class=\"top\"" : "") + (title.empty() ? "" : " title=\"" + title + "\"") +
+               ">" + text + "</td>";
+    };
+    std::ostringstream html;
+    for (const std::size_t c : summaryOrder(report)) {
+        const SummaryRow& row = report.summary[c];
+        const RankingRow* rank = ranked[c];
+        const bool vbs = row.vbs, marked = !vbs;
+        std::string rankCell = "&mdash;", rankTitle;
+        if (rank) {
+            rankCell = std::to_string(rank->rank);
+            if (rank->distinguishable == false) rankCell += "<span class=\"same\">&asymp;</span>";
+            if (rank->rankLow && rank->rankHigh)
+                rankCell += "<small class=\"ci\">" + std::to_string(*rank->rankLow) + "&ndash;" + std::to_string(*rank->rankHigh) +
+                            "</small>";
+            if (rank->firstShare) rankTitle = "first in " + seconds(100 * *rank->firstShare) + " % of the resamples";
+            if (rank->distinguishable == false) rankTitle += "; not told apart from the first";
+        }
+        if (vbs) rankCell.clear();
+        const std::optional<double> mean = meanPar2(row);
+        html << "<tr" << (vbs ? " class=\"vbs\"" : "") << ">" << td(false, rankCell, rankTitle)
+             << "<td class=\"text label\" title=\"" << esc(row.campaign) << "\">" << esc(row.campaign) << "</td>"
+             << td(marked && row.solved == best.solved, std::to_string(row.solved) + (rank ? range(rank->solvedRange, false) : ""))
+             << td(marked && mean && mean == best.par2,
+                   (mean ? seconds(*mean) : "&mdash;") + (rank ? range(rank->par2Range, true) : ""),
+                   row.par2 ? "PAR-2 sum " + seconds(*row.par2) + " s" : "")
+             << td(false, std::to_string(row.instances)) << td(marked && row.sat == best.sat, std::to_string(row.sat))
+             << td(marked && row.unsat == best.unsat, std::to_string(row.unsat)) << td(false, std::to_string(row.unknown))
+             << td(false, std::to_string(row.timeout)) << td(false, std::to_string(row.memout))
+             << td(false, std::to_string(row.error)) << td(false, std::to_string(row.missing))
+             << td(false, row.solvedTime ? seconds(*row.solvedTime) : "&mdash;")
+             << td(marked && row.unique == best.unique, std::to_string(row.unique))
+             << td(marked && row.fastest == best.fastest, std::to_string(row.fastest)) << "<td"
              << (row.disagreements > 0 ? " class=\"alert\" title=\"answers that another campaign contradicts\"" : "")
              << ">" << row.disagreements << "</td><td"
              << (row.wrong > 0 ? " class=\"alert\" title=\"answers a model or the metadata disproves\"" : "") << ">"
@@ -364,36 +568,85 @@ std::string campaignRows(const Report& report) {
     return html.str();
 }
 
-// The whole section, only when there are families: its columns are the campaigns'.
+// The family's winner as the ranking names it; where it names none, the
+// campaign that solves most of it, then the least mean PAR-2, then the first.
+std::optional<std::size_t> winnerOf(const Report& report, const FamilyRow& family) {
+    if (family.winner) return *family.winner < report.campaigns.size() ? family.winner : std::nullopt;
+    std::optional<std::size_t> winner;
+    for (std::size_t c = 0; c < family.rows.size() && c < report.campaigns.size(); ++c) {
+        const SummaryRow& row = family.rows[c];
+        if (row.solved == 0) continue;
+        if (!winner) {
+            winner = c;
+            continue;
+        }
+        const SummaryRow& other = family.rows[*winner];
+        const auto mean = meanPar2(row), otherMean = meanPar2(other);
+        if (row.solved > other.solved || (row.solved == other.solved && mean && (!otherMean || *mean < *otherMean)))
+            winner = c;
+    }
+    return winner;
+}
+
+// The whole section, only when there are families: a row per campaign (in the
+// summary's order) and a column per family, so that many campaigns read down
+// rather than across; each family's best marked and its winner named.
 std::string familiesSection(const Report& report) {
     if (report.families.empty()) return {};
     std::ostringstream html;
-    html << "<section id=\"families\">\n<h2>Families</h2>\n<p class=\"note\">Solved instances and PAR-2 (s) per family "
-            "and campaign, by the summary's rules. Click a heading to sort.</p>\n"
+    html << "<section id=\"families\">\n<h2>Families</h2>\n<p class=\"note\">Solved instances and mean PAR-2 (s) per "
+            "family and campaign, by the summary's rules; the best of each family in bold. Click a heading to sort.</p>\n"
          << "<div class=\"scroll\"><table class=\"families sortable-table\" id=\"families-table\">\n<thead><tr>"
-         << "<th>Family</th><th>Instances</th>";
-    const std::size_t sides = report.families.front().rows.size();
-    for (std::size_t c = 0; c < sides; ++c) {
-        const std::string label = c < report.campaigns.size() ? report.campaigns[c].label : "VBS";
-        html << "<th class=\"run\">" << esc(label) << " solved</th><th>" << esc(label) << " PAR-2</th>";
-    }
-    html << "</tr></thead>\n<tbody>\n";
+         << "<th>Campaign</th>";
     for (const FamilyRow& family : report.families) {
         int instances = 0;
         for (const SummaryRow& row : family.rows) instances = std::max(instances, row.instances);
-        html << "<tr><td class=\"text\">" << (family.family.empty() ? "(top level)" : esc(family.family)) << "</td><td>"
-             << instances << "</td>";
-        int most = -1;
-        for (std::size_t c = 0; c < family.rows.size() && c < report.campaigns.size(); ++c)
-            most = std::max(most, family.rows[c].solved);
-        for (std::size_t c = 0; c < family.rows.size(); ++c) {
+        const std::string name = family.family.empty() ? "(top level)" : esc(family.family);
+        html << "<th class=\"run\" title=\"" << name << ": " << instances << " instances\">" << name << "<small class=\"ci\">"
+             << instances << "</small></th>";
+    }
+    html << "</tr></thead>\n<tbody>\n";
+    // Per family: the most solved and the least mean PAR-2 over the campaigns.
+    std::vector<int> most(report.families.size(), 1);  // a count of 0 is nobody's best
+    std::vector<std::optional<double>> least(report.families.size());
+    for (std::size_t f = 0; f < report.families.size(); ++f)
+        for (std::size_t c = 0; c < report.families[f].rows.size() && c < report.campaigns.size(); ++c) {
+            const SummaryRow& row = report.families[f].rows[c];
+            most[f] = std::max(most[f], row.solved);
+            if (const auto mean = meanPar2(row); mean && (!least[f] || *mean < *least[f])) least[f] = mean;
+        }
+    std::vector<std::optional<std::size_t>> winners;
+    for (const FamilyRow& family : report.families) winners.push_back(winnerOf(report, family));
+    for (const std::size_t c : summaryOrder(report)) {
+        const bool vbs = c >= report.campaigns.size();
+        html << "<tr" << (vbs ? " class=\"vbs\"" : "") << "><td class=\"text label\" title=\""
+             << esc(vbs ? std::string("VBS") : report.campaigns[c].label) << "\">"
+             << esc(vbs ? std::string("VBS") : report.campaigns[c].label) << "</td>";
+        for (std::size_t f = 0; f < report.families.size(); ++f) {
+            const FamilyRow& family = report.families[f];
+            if (c >= family.rows.size()) {
+                html << "<td class=\"run\"></td>";
+                continue;
+            }
             const SummaryRow& row = family.rows[c];
-            html << "<td class=\"run" << (c < report.campaigns.size() && row.solved == most ? " top" : "") << "\">"
-                 << row.solved << "</td><td>" << (row.par2 ? seconds(*row.par2) : "&mdash;") << "</td>";
+            const std::optional<double> mean = meanPar2(row);
+            const bool winner = winners[f] == c;
+            html << "<td class=\"run" << (winner ? " winner" : "") << "\" data-v=\"" << row.solved << "\""
+                 << (winner ? " title=\"first on this family\"" : "") << "><span"
+                 << (!vbs && row.solved == most[f] ? " class=\"top\"" : "") << ">" << row.solved << "</span><small"
+                 << (!vbs && mean && mean == least[f] ? " class=\"ci top\"" : " class=\"ci\"") << ">"
+                 << (mean ? seconds(*mean) : "&mdash;") << "</small></td>";
         }
         html << "</tr>\n";
     }
-    html << "</tbody></table></div>\n</section>\n";
+    // The winners' row stays under the campaigns whatever the sort.
+    html << "</tbody>\n<tfoot><tr class=\"winners\"><td class=\"text\">Winner</td>";
+    for (const std::optional<std::size_t>& winner : winners) {
+        const std::string label = winner ? esc(report.campaigns[*winner].label) : std::string("&mdash;");
+        html << "<td class=\"run text label\" title=\"" << label << "\">" << label << "</td>";
+    }
+    html << "</tr></tfoot>\n";
+    html << "</table></div>\n</section>\n";
     return html.str();
 }
 

@@ -12,13 +12,54 @@
   const SAT = 0, UNSAT = 1;
   const solvedCode = (s) => s === SAT || s === UNSAT;
   const VBS = C;  // the virtual best solver's index among the plotted sides
+
+  // The data comes packed (see page.cpp): unpacked once into typed columns.
+  // A run's character gives its status (or none), its check and the answer it claims.
+  (function unpack() {
+    const value = new Int8Array(128);
+    for (let j = 0; j < data.codes.length; ++j) value[data.codes.charCodeAt(j)] = j;
+    const runLengths = (pairs) => {
+      const out = new Int32Array(n);
+      for (let j = 0, at = 0; j < pairs.length; j += 2) { out.fill(pairs[j], at, at + pairs[j + 1]); at += pairs[j + 1]; }
+      return out;
+    };
+    data.status = []; data.check = []; data.claim = [];
+    for (let k = 0; k < C; ++k) {
+      const codes = data.runs[k], status = new Int8Array(n), check = new Int8Array(n), claim = new Int8Array(n);
+      for (let i = 0; i < n; ++i) {
+        const v = value[codes.charCodeAt(i)];
+        status[i] = v % 7 - 1; check[i] = ((v / 7) | 0) % 3; claim[i] = (v / 21) | 0;
+      }
+      data.status.push(status); data.check.push(check); data.claim.push(claim);
+      // Times: -1 where the run states none.
+      const times = data.time[k], time = new Array(n);
+      for (let i = 0; i < n; ++i) time[i] = times[i] < 0 ? null : times[i];
+      data.time[k] = time;
+      data.log[k] = runLengths(data.log[k]);
+      data.solver[k] = runLengths(data.solver[k]);
+      data.reason[k] = runLengths(data.reason[k]);
+    }
+    if (!data.checked) data.check = [];
+  })();
+  // A run's log as the report names it, from its shape around the instance's name.
+  const logName = (k, i) => {
+    const shape = data.shapes[data.log[k][i]];
+    return typeof shape === 'string' ? shape : shape[0] + data.instances[i] + shape[1];
+  };
   // An answer a model or the metadata disproves: shown as answered, marked, and scored as unsolved.
   const wrong = (k, i) => data.check.length > 0 && data.check[k][i] === 2;
   const UNSOLVED = STATUS.length;  // statusText's 'unsolved'
 
-  // Okabe-Ito first (colour-blind safe), then hues spread evenly.
-  const PALETTE = ['#0072B2', '#D55E00', '#009E73', '#CC79A7', '#E69F00', '#56B4E9', '#F0E442', '#999999'];
-  const colour = (i) => i < PALETTE.length ? PALETTE[i] : 'hsl(' + Math.round((i * 137.508) % 360) + ',62%,42%)';
+  // Okabe-Ito first (colour-blind safe), then other hues well apart.
+  const PALETTE = ['#0072B2', '#D55E00', '#009E73', '#CC79A7', '#E69F00', '#56B4E9', '#8C6D1F', '#555555',
+                   '#7B3294', '#1B9E77', '#E7298A', '#A6761D'];
+  const colour = (i) => PALETTE[i % PALETTE.length];
+  // A line's dash and marker change with each round of the palette, so that no
+  // two of the first 48 lines share colour and dash, and markers tell them apart further.
+  const DASHES = [[], [8, 4], [2, 3], [10, 3, 2, 3]];
+  const MARKERS = ['circle', 'rect', 'triangle', 'rectRot', 'crossRot', 'star', 'cross'];
+  const lineStyle = (k) => ({colour: colour(k), dash: DASHES[Math.floor(k / PALETTE.length) % DASHES.length],
+                             marker: MARKERS[(k + Math.floor(k / PALETTE.length)) % MARKERS.length]});
 
   const fmt = (t) => t === null || t === undefined ? '\u2014' : t >= 1000 ? t.toFixed(1) : t.toFixed(2);
   const esc = (s) => String(s).replace(/[&<>"']/g, (c) => ({'&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;'}[c]));
@@ -36,7 +77,7 @@
   function logOf(k, i) {
     if (k === VBS) k = data.best[i];
     if (k < 0 || data.status[k][i] < 0) return null;
-    const c = campaigns[k], name = data.log[k][i];
+    const c = campaigns[k], name = logName(k, i);
     if (c.archive !== undefined) {
       const member = name.startsWith(c.archive + ':') ? name.slice(c.archive.length + 1) : name;
       return {href: c.base, name: member + ' in ' + c.archive};
@@ -46,10 +87,210 @@
     return {href: c.base === null ? null : c.base + path, name};
   }
   const solvedTime = (k, i) => solvedCode(side.status(k, i)) ? side.time(k, i) : null;
+  // Per run whether it solves, per instance how many campaigns solve it, have
+  // a log of it and answer it wrong: what the filters and the summary count, made once.
+  const right = [], solvers = new Int32Array(n), logs = new Int32Array(n), wrongs = new Int32Array(n);
+  for (let k = 0; k < C; ++k) {
+    const r = new Uint8Array(n), status = data.status[k];
+    for (let i = 0; i < n; ++i) {
+      if (status[i] < 0) continue;
+      ++logs[i];
+      if (wrong(k, i)) ++wrongs[i];
+      else if (solvedCode(status[i])) { r[i] = 1; ++solvers[i]; }
+    }
+    right.push(r);
+  }
 
   const state = window.quorvex = {rendered: null, charts: {}, view: null};
 
-  // ---- sortable static tables (summary, families): click a heading ----
+  // ---- the view kept in the URL's fragment, so that a link shows what its
+  // sender saw: sort, filters, the scatter's pair, the cactus's lines ----
+  // A fragment without '=' is a section's anchor and leaves the view as it is.
+  const defaults = {sort: 'rank', up: '1', fam: '', st: '', q: '', x: '', y: '', hide: '', top: '', cq: '', show: '', by: '', iup: '1'};
+  const view = Object.assign({}, defaults);
+  (function readFragment() {
+    const hash = location.hash.slice(1);
+    if (!hash.includes('=')) return;
+    for (const part of hash.split('&')) {
+      const at = part.indexOf('=');
+      if (at < 0) continue;
+      const key = decodeURIComponent(part.slice(0, at));
+      if (Object.prototype.hasOwnProperty.call(view, key)) view[key] = decodeURIComponent(part.slice(at + 1));
+    }
+  })();
+  function keep(changes) {
+    Object.assign(view, changes);
+    const parts = [];
+    for (const key of Object.keys(view))
+      if (view[key] !== defaults[key]) parts.push(key + '=' + encodeURIComponent(view[key]));
+    // A section's anchor stays while the view is the default one.
+    const fragment = parts.join('&'), current = location.hash.slice(1);
+    if (fragment === current || (fragment === '' && !current.includes('='))) return;
+    const url = location.pathname + location.search + (fragment ? '#' + fragment : '');
+    try { history.replaceState(null, '', url); } catch (error) { /* a file: URL some browsers refuse: the view stays unkept */ }
+  }
+  state.keep = keep;
+  state.viewState = view;
+  // The sections' links scroll without replacing the view's fragment.
+  document.querySelectorAll('nav a[href^="#"]').forEach((a) => a.addEventListener('click', (event) => {
+    const target = document.getElementById(a.getAttribute('href').slice(1));
+    if (!target) return;
+    event.preventDefault();
+    target.scrollIntoView();
+  }));
+
+  // The campaigns' ranking: the report's, else by solved and mean PAR-2 as
+  // the summary has them; rank[k] is 1 for the best.
+  const ranked = data.ranking.length > 0 ? data.ranking.map((r) => r.c) : null;
+  const rankOf = new Map(data.ranking.map((r) => [r.c, r]));
+  // Timed: a campaign whose solved runs all state a time, so that its runs can be placed on a time axis.
+  const timed = (k) => data.summary[k] !== undefined && data.summary[k].untimed === 0 && data.summary[k].solved > 0;
+  const byRank = ranked !== null ? ranked.slice()
+    : campaigns.map((c, k) => k).sort((a, b) => (data.summary[b] ? data.summary[b].solved : 0) - (data.summary[a] ? data.summary[a].solved : 0) ||
+                                                ((data.summary[a] && data.summary[a].par2Mean !== null ? data.summary[a].par2Mean : Infinity) -
+                                                 (data.summary[b] && data.summary[b].par2Mean !== null ? data.summary[b].par2Mean : Infinity)) || a - b);
+  state.byRank = byRank;
+
+  // ---- the summary: the report's rows in rank order, or recomputed by the
+  // summary's rules over the instances a filter keeps ----
+  const summary = (function () {
+    const table = document.getElementById('summary-table');
+    const body = table.tBodies[0];
+    const heads = table.tHead.rows[0].cells;
+    const note = document.getElementById('summary-filtered');
+    const FIELD = STATUS.map((s) => s.toLowerCase());  // a status's count in a row
+    const FIELDS = ['instances', 'solved', 'sat', 'unsat', 'unknown', 'timeout', 'memout', 'error', 'missing', 'untimed',
+                    'unique', 'disagreements', 'wrong', 'fastest'];
+    // Where more is better (1) or less (-1): the columns whose best is marked.
+    const BEST = {solved: 1, par2Mean: -1, sat: 1, unsat: 1, unique: 1, fastest: 1};
+    const full = data.summary.map((row, k) => Object.assign({k, vbs: k === VBS, rank: rankOf.get(k)}, row));
+    let rows = full, filtered = false;
+
+    // One side's row over the instances in subset, as scoring/summary.cpp makes it.
+    function recount(subset) {
+      const out = [];
+      for (let k = 0; k <= C; ++k) {
+        const row = {k, vbs: k === VBS, solvedTime: 0, par2: null};
+        for (const f of FIELDS) row[f] = 0;
+        const limit = k === VBS ? data.limit : campaigns[k].limit;
+        const times = k === VBS ? null : data.time[k], status = k === VBS ? data.vbsStatus : data.status[k];
+        const check = k === VBS || data.check.length === 0 ? null : data.check[k], claim = k === VBS ? null : data.claim[k];
+        if (limit !== null && limit !== undefined) row.par2 = 0;
+        for (let j = 0; j < subset.length; ++j) {
+          const i = subset[j];
+          ++row.instances;
+          const raw = status[i];
+          const disagreed = data.claims[i] === 3;
+          let solved = false;
+          if (raw < 0) ++row.missing;
+          else if (k === VBS ? raw === UNSOLVED : check !== null && check[i] === 2) ++row.wrong;
+          else {
+            ++row[FIELD[raw]];
+            solved = solvedCode(raw);
+          }
+          const t = k === VBS ? (data.best[i] >= 0 ? data.time[data.best[i]][i] : null) : times[i];
+          if (solved) {
+            ++row.solved;
+            if (t === null) ++row.untimed; else row.solvedTime += t;
+          }
+          if (row.par2 !== null) row.par2 += solved ? (t === null ? 0 : t) : 2 * limit;
+          if (k === VBS) {
+            if (data.best[i] >= 0) ++row.fastest;
+            if (solvers[i] === 1) ++row.unique;
+            if (disagreed) ++row.disagreements;
+            continue;
+          }
+          if (raw < 0) continue;
+          if (solvers[i] === 1 && solved) ++row.unique;
+          if (disagreed && claim[i] > 0) ++row.disagreements;
+          if (data.best[i] === k) ++row.fastest;
+        }
+        if (row.untimed > 0) { row.par2 = null; row.solvedTime = null; }
+        row.par2Mean = row.par2 !== null && row.instances > 0 ? row.par2 / row.instances : null;
+        out.push(row);
+      }
+      // Ranked as the report ranks, on these instances' points alone: mean PAR-2, then solved.
+      const order = out.filter((r) => !r.vbs).sort((a, b) =>
+        (a.par2Mean === null) - (b.par2Mean === null) || (a.par2Mean !== null && a.par2Mean - b.par2Mean) ||
+        b.solved - a.solved || a.k - b.k);
+      order.forEach((r, j) => { r.rank = {rank: j + 1}; });
+      return out;
+    }
+
+    const value = (row, col) => col === 'rank' ? (row.rank ? row.rank.rank : null)
+                              : col === 'campaign' ? side.label(row.k) : row[col] === undefined ? null : row[col];
+    const small = (text, title) => '<small class="ci"' + (title ? ' title="' + title + '"' : '') + '>' + text + '</small>';
+    const range = (r, f) => r ? small('[' + f(r[0]) + ', ' + f(r[1]) + ']', '95 % interval of the bootstrap') : '';
+    function render() {
+      const shown = rows.filter((r) => !r.vbs), vbs = rows.filter((r) => r.vbs);
+      const sign = view.up === '1' ? 1 : -1;
+      shown.sort((a, b) => {
+        const x = value(a, view.sort), y = value(b, view.sort);
+        if ((x === null) !== (y === null)) return x === null ? 1 : -1;  // empty cells last either way
+        const c = x === null ? 0 : typeof x === 'string' ? x.localeCompare(y) : x - y;
+        return sign * c || (ranked !== null && !filtered ? ranked.indexOf(a.k) - ranked.indexOf(b.k) : 0) || a.k - b.k;
+      });
+      const best = {};
+      for (const col of Object.keys(BEST)) {
+        let b = null;
+        for (const r of shown) {
+          const v = r[col];
+          if (v === null || v === undefined || (BEST[col] > 0 && v === 0)) continue;  // a count of 0 is nobody's best
+          if (b === null || BEST[col] * (v - b) > 0) b = v;
+        }
+        best[col] = b;
+      }
+      const td = (row, col, text, title) => '<td' + (!row.vbs && best[col] !== undefined && best[col] !== null && row[col] === best[col]
+        ? ' class="top"' : '') + (title ? ' title="' + esc(title) + '"' : '') + '>' + text + '</td>';
+      const html = shown.concat(vbs).map((row) => {
+        const r = row.rank, full = !filtered && r !== undefined;
+        let rank = row.vbs || !r ? (row.vbs ? '' : '\u2014') : String(r.rank);
+        let rankTitle = '';
+        if (full && r.distinguishable === 0) { rank += '<span class="same">\u2248</span>'; rankTitle = 'not told apart from the first'; }
+        if (full && r.rankLow !== null && r.rankLow !== undefined) rank += small(r.rankLow + '\u2013' + r.rankHigh);
+        if (full && r.firstShare !== null && r.firstShare !== undefined)
+          rankTitle = 'first in ' + (100 * r.firstShare).toFixed(2) + ' % of the resamples' + (rankTitle ? '; ' + rankTitle : '');
+        const label = esc(side.label(row.k));
+        const alert = (v, why) => '<td' + (v > 0 ? ' class="alert" title="' + why + '"' : '') + '>' + v + '</td>';
+        return '<tr' + (row.vbs ? ' class="vbs"' : '') + ' data-k="' + row.k + '"><td' + (rankTitle ? ' title="' + rankTitle + '"' : '') + '>' + rank +
+          '</td><td class="text label" title="' + label + '">' + label + '</td>' +
+          td(row, 'solved', row.solved + (full ? range(r.solvedRange, String) : '')) +
+          td(row, 'par2Mean', fmt(row.par2Mean) + (full ? range(r.par2Range, fmt) : ''),
+             row.par2 !== null ? 'PAR-2 sum ' + fmt(row.par2) + ' s' : '') +
+          ['instances', 'sat', 'unsat', 'unknown', 'timeout', 'memout', 'error', 'missing'].map((c) => td(row, c, row[c])).join('') +
+          td(row, 'solvedTime', fmt(row.solvedTime)) + td(row, 'unique', row.unique) + td(row, 'fastest', row.fastest) +
+          alert(row.disagreements, 'answers that another campaign contradicts') +
+          alert(row.wrong, 'answers a model or the metadata disproves') + '</tr>';
+      }).join('');
+      body.innerHTML = html;
+      for (const th of heads) {
+        th.removeAttribute('aria-sort');
+        if (th.dataset.col === view.sort) th.setAttribute('aria-sort', view.up === '1' ? 'ascending' : 'descending');
+      }
+    }
+    for (const th of heads) {
+      th.classList.add('sortable');
+      th.addEventListener('click', () => {
+        const col = th.dataset.col;
+        keep({up: view.sort === col && view.up === '1' ? '0' : '1', sort: col});
+        render();
+      });
+    }
+    // subset: the instances a filter keeps, or null for all of them; what: the filter in words.
+    function show(subset, what) {
+      filtered = subset !== null;
+      rows = filtered ? recount(subset) : full;
+      note.hidden = !filtered;
+      if (filtered)
+        note.textContent = 'Filtered: ' + what + ', ' + subset.length + ' of ' + n +
+          ' instances; ranks by these instances\u2019 mean PAR-2, without intervals.';
+      render();
+    }
+    state.summaryRows = () => rows;
+    return {show};
+  })();
+
+  // ---- sortable static tables (families): click a heading ----
   function sortableTable(table) {
     const heads = table.tHead.rows[0].cells;
     let by = -1, up = true;
@@ -120,15 +361,59 @@
       times.sort((a, b) => a - b);
       const points = new Array(times.length);
       for (let j = 0; j < times.length; ++j) points[j] = {x: j + 1, y: Math.max(times[j], low)};
+      const style = k === VBS ? {colour: '#111', dash: [6, 4], marker: 'line'} : lineStyle(k);
       datasets.push({
-        label: side.label(k), data: points, borderColor: k === VBS ? '#111' : colour(k),
-        backgroundColor: k === VBS ? '#111' : colour(k), borderWidth: k === VBS ? 2.5 : 1.6,
-        borderDash: k === VBS ? [6, 4] : [], pointRadius: 0, pointHitRadius: 4, stepped: false,
+        label: side.label(k), data: points, borderColor: style.colour, backgroundColor: style.colour,
+        borderWidth: k === VBS ? 2.5 : 1.6, borderDash: style.dash, pointStyle: style.marker, pointRadius: 0,
+        pointHoverRadius: 4, pointHitRadius: 4, stepped: false, marker: k === VBS ? null : style.marker,
       });
     }
+    // A few markers along each line, drawn once the lines are, each line's
+    // placed apart from the others' so that they do not sit on each other:
+    // per-point options would cost as much as the lines.
+    const markers = {
+      id: 'markers',
+      afterDatasetsDraw(chart) {
+        const ctx = chart.ctx;
+        chart.data.datasets.forEach((d, k) => {
+          if (!d.marker || !chart.isDatasetVisible(k)) return;
+          const points = chart.getDatasetMeta(k).data;
+          if (points.length === 0) return;
+          const step = Math.max(1, Math.floor(points.length / 7));
+          ctx.save();
+          ctx.fillStyle = ctx.strokeStyle = d.borderColor;
+          ctx.lineWidth = 1.2;
+          for (let j = Math.floor(step * ((k * 0.37) % 1)); j < points.length; j += step)
+            Chart.helpers.drawPoint(ctx, {pointStyle: d.marker, radius: 3.5, rotation: 0, borderWidth: 1.2}, points[j].x, points[j].y);
+          ctx.restore();
+        });
+      },
+    };
     const log = document.getElementById('cactus-log');
+    const top = document.getElementById('cactus-top'), search = document.getElementById('cactus-search');
+    const all = document.getElementById('cactus-all'), info = document.getElementById('cactus-info');
+    for (const count of [5, 10, 20]) if (count < C) top.add(new Option('best ' + count + ' by rank', String(count)));
+    top.add(new Option('all ' + C, 'all'));
+    const fallbackTop = C > 10 ? '10' : 'all';
+    top.value = view.top !== '' && [...top.options].some((o) => o.value === view.top) ? view.top : fallbackTop;
+    search.value = view.cq;
+    const indices = (text) => new Set(text === '' ? [] : text.split(',').map(Number).filter((k) => k >= 0 && k <= C));
+    let hidden = indices(view.hide), extra = indices(view.show);
+    // The lines chosen: the best by rank (or those a search finds), those shown by hand, and the VBS.
+    function chosen() {
+      const out = new Set([VBS]);
+      const needle = search.value.trim().toLowerCase();
+      if (needle) campaigns.forEach((c, k) => { if (c.label.toLowerCase().includes(needle)) out.add(k); });
+      else byRank.slice(0, top.value === 'all' ? C : Number(top.value)).forEach((k) => out.add(k));
+      for (const k of extra) out.add(k);
+      return out;
+    }
+    let picked = chosen();
+    // Hidden from the start, so that the chart is drawn once with the lines it shows.
+    datasets.forEach((d, k) => { d.hidden = !picked.has(k) || hidden.has(k); });
     const chart = new Chart(canvas, {
       type: 'line',
+      plugins: [markers],
       data: {datasets},
       options: Object.assign({}, common, {
         interaction: {mode: 'nearest', intersect: false, axis: 'xy'},
@@ -140,10 +425,59 @@
         },
         plugins: {
           decimation: {enabled: true, algorithm: 'lttb', samples: 600},
-          legend: {position: 'bottom', labels: {boxWidth: 14, boxHeight: 2}},
+          legend: {display: false},  // the page's own, below, draws each line's dash and marker
           tooltip: {callbacks: {label: (c) => c.dataset.label + ': ' + c.parsed.x + ' solved within ' + fmt(c.parsed.y) + ' s'}},
         },
       }),
+    });
+    // The legend: a button per line chosen, its sample drawn as the line is
+    // (colour, dash, marker); a click hides or shows the line.
+    const legend = document.getElementById('cactus-legend');
+    const sample = (k) => {
+      const d = datasets[k], c = esc(d.borderColor), dash = d.borderDash.join(' ');
+      const m = d.marker, x = 17, y = 6, r = 3.5;
+      const shape = !m ? ''
+        : m === 'circle' ? '<circle cx="17" cy="6" r="3.5" fill="' + c + '"/>'
+        : m === 'rect' ? '<rect x="13.5" y="2.5" width="7" height="7" fill="' + c + '"/>'
+        : m === 'rectRot' ? '<path d="M17 1.5L21.5 6L17 10.5L12.5 6Z" fill="' + c + '"/>'
+        : m === 'triangle' ? '<path d="M17 1.5L21 10H13Z" fill="' + c + '"/>'
+        : m === 'star' ? '<path d="M' + (x - r) + ' ' + y + 'H' + (x + r) + 'M' + x + ' ' + (y - r) + 'V' + (y + r) + 'M14.5 3.5L19.5 8.5M19.5 3.5L14.5 8.5" stroke="' + c + '" stroke-width="1.3"/>'
+        : m === 'cross' ? '<path d="M' + (x - r) + ' ' + y + 'H' + (x + r) + 'M' + x + ' ' + (y - r) + 'V' + (y + r) + '" stroke="' + c + '" stroke-width="1.6"/>'
+        : '<path d="M14.5 3.5L19.5 8.5M19.5 3.5L14.5 8.5" stroke="' + c + '" stroke-width="1.6"/>';
+      return '<svg width="34" height="12" aria-hidden="true"><line x1="1" y1="6" x2="33" y2="6" stroke="' + c + '" stroke-width="' +
+             d.borderWidth + '"' + (dash ? ' stroke-dasharray="' + dash + '"' : '') + '/>' + shape + '</svg>';
+    };
+    function drawLegend() {
+      legend.innerHTML = [...Array(C + 1).keys()].filter((k) => picked.has(k)).map((k) =>
+        '<button type="button" data-k="' + k + '" aria-pressed="' + !hidden.has(k) + '"' + (hidden.has(k) ? ' class="off"' : '') +
+        ' title="' + esc(datasets[k].label) + '">' + sample(k) + '<span>' + esc(datasets[k].label) + '</span></button>').join('');
+    }
+    legend.addEventListener('click', (event) => {
+      const button = event.target.closest('button[data-k]');
+      if (!button) return;
+      const k = Number(button.dataset.k);
+      if (hidden.has(k)) hidden.delete(k); else hidden.add(k);
+      apply();
+    });
+    function apply(first) {
+      picked = chosen();
+      drawLegend();
+      if (first !== true) {
+        for (let k = 0; k <= C; ++k) chart.setDatasetVisibility(k, picked.has(k) && !hidden.has(k));
+        chart.update('none');
+      }
+      const shown = [...picked].filter((k) => k !== VBS && !hidden.has(k)).length;
+      info.textContent = 'showing ' + shown + ' of ' + C + (C === 1 ? ' campaign' : ' campaigns');
+      const list = (set) => [...set].sort((a, b) => a - b).join(',');
+      keep({top: top.value === fallbackTop ? '' : top.value, cq: search.value.trim(), hide: list(hidden), show: list(extra)});
+      state.cactusShown = [...Array(C + 1).keys()].filter((k) => chart.isDatasetVisible(k));
+    }
+    top.addEventListener('change', () => { extra = new Set(); apply(); });
+    let typing = 0;
+    search.addEventListener('input', () => { clearTimeout(typing); typing = setTimeout(apply, 150); });
+    all.addEventListener('click', () => {
+      top.value = 'all'; search.value = ''; hidden = new Set(); extra = new Set();
+      apply();
     });
     log.addEventListener('change', () => {
       chart.options.scales.y.type = log.checked ? 'logarithmic' : 'linear';
@@ -152,6 +486,9 @@
       chart.update('none');
     });
     state.charts.cactus = chart;
+    state.cactusStyles = datasets.slice(0, C).map((d) => [d.borderColor, d.borderDash.join(' '), d.pointStyle].join('|'));
+    state.cactusApply = apply;
+    apply(true);
   }
 
   const KINDS = [
@@ -168,10 +505,13 @@
     const detail = document.getElementById('scatter-point');
     for (const sel of [selX, selY])
       for (let k = 0; k <= C; ++k) sel.add(new Option(side.label(k), String(k)));
-    // The two campaigns that solve most, the better one across.
-    const order = campaigns.map((c, k) => k).sort((a, b) => data.solved[b] - data.solved[a] || a - b);
-    selX.value = String(order[0] !== undefined ? order[0] : VBS);
-    selY.value = String(order[1] !== undefined ? order[1] : VBS);
+    // The two best by rank of those whose solved runs all have a time, the
+    // better one across: an untimed side would leave the plot nearly empty.
+    const order = byRank.filter(timed).concat([VBS, VBS]);
+    const valid = (v) => v !== '' && Number(v) >= 0 && Number(v) <= C && Number.isInteger(Number(v));
+    selX.value = valid(view.x) ? view.x : String(order[0]);
+    selY.value = valid(view.y) ? view.y : String(order[1]);
+    const defaultPair = [String(order[0]), String(order[1])];
 
     const place = (k, i) => {
       const s = side.status(k, i);
@@ -251,10 +591,76 @@
       note.textContent = text + '.';
       detail.textContent = 'Click a point to open both logs.';
     }
-    selX.addEventListener('change', draw);
-    selY.addEventListener('change', draw);
+    const changed = () => {
+      keep({x: selX.value === defaultPair[0] && selY.value === defaultPair[1] ? '' : selX.value,
+            y: selX.value === defaultPair[0] && selY.value === defaultPair[1] ? '' : selY.value});
+      draw();
+    };
+    selX.addEventListener('change', changed);
+    selY.addEventListener('change', changed);
     draw();
     state.charts.scatter = chart;
+    // The pairs matrix sets the pair: the row's campaign across, the column's up.
+    state.setPair = (a, b) => {
+      selX.value = String(a);
+      selY.value = String(b);
+      changed();
+    };
+  }
+
+  // ---- the pairs matrix: per pair, the instances only the row's campaign
+  // solves less those only the column's solves; a click shows the pair ----
+  function pairs() {
+    const table = document.getElementById('pairs-table');
+    if (C < 2) {
+      for (const id of ['pairs-heading', 'pairs-note', 'pairs-box']) document.getElementById(id).hidden = true;
+      return;
+    }
+    const cell = new Map();  // 'a,b' -> {both, onlyA, onlyB, aFaster, bFaster, p}
+    if (data.pairs.length > 0) {
+      for (const [a, b, both, onlyA, onlyB, aFaster, bFaster, p] of data.pairs) {
+        cell.set(a + ',' + b, {both, onlyA, onlyB, aFaster, bFaster, p});
+        cell.set(b + ',' + a, {both, onlyA: onlyB, onlyB: onlyA, aFaster: bFaster, bFaster: aFaster, p});
+      }
+    } else {
+      // Without the report's pairs, the counts from the runs; the rest stays unsaid.
+      for (let a = 0; a < C; ++a)
+        for (let b = a + 1; b < C; ++b) {
+          let both = 0, onlyA = 0, onlyB = 0;
+          const ra = right[a], rb = right[b];
+          for (let i = 0; i < n; ++i) {
+            const x = ra[i], y = rb[i];
+            both += x & y; onlyA += x & (1 - y); onlyB += y & (1 - x);
+          }
+          cell.set(a + ',' + b, {both, onlyA, onlyB});
+          cell.set(b + ',' + a, {both, onlyA: onlyB, onlyB: onlyA});
+        }
+    }
+    let most = 1;
+    for (const v of cell.values()) most = Math.max(most, Math.abs(v.onlyA - v.onlyB));
+    const order = byRank;
+    const head = '<tr><th class="text">Campaign</th>' + order.map((k, j) => '<th title="' + esc(campaigns[k].label) + '">' + (j + 1) + '</th>').join('') + '</tr>';
+    const rows = order.map((a, j) => '<tr><th class="text label" title="' + esc(campaigns[a].label) + '">' + (j + 1) + ' ' + esc(campaigns[a].label) + '</th>' +
+      order.map((b) => {
+        if (a === b) return '<td class="self"></td>';
+        const v = cell.get(a + ',' + b);
+        const d = v.onlyA - v.onlyB, share = Math.abs(d) / most;
+        const rgb = d > 0 ? '33,102,172' : d < 0 ? '178,24,43' : '120,120,120';
+        let tip = campaigns[a].label + ' solves ' + v.onlyA + ' that ' + campaigns[b].label + ' does not, and ' + v.onlyB +
+                  ' the other way round; both solve ' + v.both;
+        if (v.aFaster !== undefined) tip += '; of these, faster: ' + v.aFaster + ' and ' + v.bFaster;
+        if (v.p !== undefined && v.p !== null) tip += '; Wilcoxon p = ' + Number(v.p).toPrecision(3);
+        return '<td data-a="' + a + '" data-b="' + b + '" title="' + esc(tip) + '" style="background:rgba(' + rgb + ',' +
+               (0.08 + 0.8 * share).toFixed(3) + ')' + (share > 0.55 ? ';color:#fff' : '') + '">' + (d > 0 ? '+' : '') + d + '</td>';
+      }).join('') + '</tr>').join('');
+    table.tHead.innerHTML = head;
+    table.tBodies[0].innerHTML = rows;
+    table.tBodies[0].addEventListener('click', (event) => {
+      const td = event.target.closest('td[data-a]');
+      if (!td || !state.setPair) return;
+      state.setPair(Number(td.dataset.a), Number(td.dataset.b));
+      document.getElementById('scatter-chart').scrollIntoView({block: 'center'});
+    });
   }
 
   const statusText = (s) => s < 0 ? 'no log' : s >= STATUS.length ? 'unsolved' : STATUS[s];
@@ -319,32 +725,37 @@
       return key;
     }
     let view = [], by = null, up = true, page = 0;
+    // The view as the fragment gives it.
+    text.value = state.viewState.q;
+    if ([...status.options].some((o) => o.value === state.viewState.st)) status.value = state.viewState.st;
+    if ([...family.options].some((o) => o.value === state.viewState.fam)) family.value = state.viewState.fam;
+    if (cols.some((c) => c.key === state.viewState.by)) { by = state.viewState.by; up = state.viewState.iup === '1'; }
     function filter() {
       const needle = text.value.trim().toLowerCase();
       const want = status.value, fam = family.value === '' ? -1 : Number(family.value);
+      const code = /^s\d$/.test(want) ? Number(want.slice(1)) : -1;  // a status in some campaign
       const out = [];
       for (let i = 0; i < n; ++i) {
         if (fam >= 0 && data.family[i] !== fam) continue;
         if (needle && !lowerNames[i].includes(needle)) continue;
         if (want) {
-          let solvedBy = 0, logs = 0, sat = false, unsat = false, has = false, wrongs = 0;
-          for (let k = 0; k < C; ++k) {
-            const s = data.status[k][i];
-            if (s >= 0) ++logs;
-            if (solvedCode(side.status(k, i))) ++solvedBy;
-            if (wrong(k, i)) ++wrongs;
-            if (want[0] === 's' && s === Number(want.slice(1))) has = true;
-          }
-          const cl = data.claims[i];
-          sat = (cl & 1) !== 0; unsat = (cl & 2) !== 0;
-          const keep = want === 'all' ? solvedBy === C : want === 'none' ? solvedBy === 0
-                     : want === 'some' ? solvedBy > 0 && solvedBy < C : want === 'disagree' ? sat && unsat
-                     : want === 'missing' ? logs < C : want === 'wrong' ? wrongs > 0 : has;
-          if (!keep) continue;
+          let has = false;
+          if (code >= 0) for (let k = 0; k < C && !has; ++k) has = data.status[k][i] === code;
+          const cl = data.claims[i], solvedBy = solvers[i];
+          const kept = want === 'all' ? solvedBy === C : want === 'none' ? solvedBy === 0
+                     : want === 'some' ? solvedBy > 0 && solvedBy < C : want === 'disagree' ? (cl & 3) === 3
+                     : want === 'missing' ? logs[i] < C : want === 'wrong' ? wrongs[i] > 0 : has;
+          if (!kept) continue;
         }
         out.push(i);
       }
       view = out;
+      const what = [];
+      if (fam >= 0) what.push('family ' + (data.families[fam] === '' ? '(top level)' : data.families[fam]));
+      if (want) what.push('status \u201c' + status.selectedOptions[0].textContent + '\u201d');
+      if (needle) what.push('instances named with \u201c' + needle + '\u201d');
+      keep({q: text.value.trim(), st: want, fam: family.value});
+      summary.show(what.length > 0 ? out : null, what.join(', '));
       order();
     }
     function order() {
@@ -355,6 +766,7 @@
         if (!up) view.reverse();
       }
       page = 0;
+      keep({by: by === null ? '' : by, iup: up ? '1' : '0'});
       render();
     }
     function cell(k, i) {
@@ -422,8 +834,11 @@
     filter();
   }
 
-  for (const part of [cactus, scatter, instances]) {
-    try { part(); } catch (error) {
+  // How long each part took to draw, for the benchmark.
+  state.timings = {start: performance.now()};
+  for (const part of [cactus, scatter, pairs, instances]) {
+    const began = performance.now();
+    try { part(); state.timings[part.name] = performance.now() - began; } catch (error) {
       console.error('quorvex-report page: ' + (error && error.stack || error));
     }
   }

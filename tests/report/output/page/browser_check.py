@@ -19,9 +19,10 @@ import time
 WIDTH, HEIGHT = 1280, 2000
 
 # What the page holds once loaded: each inline SVG's drawn size and how many
-# shapes it has, each image, the instance table's rows, sideways overflow.
+# shapes it has (the plots', not the legend's samples), each image, the
+# instance table's rows, sideways overflow.
 PROBE = """JSON.stringify({
-  svgs: [...document.querySelectorAll('svg')].filter(s => !s.parentElement.closest('svg')).map(s => {
+  svgs: [...document.querySelectorAll('svg')].filter(s => !s.parentElement.closest('svg, .legend')).map(s => {
     const r = s.getBoundingClientRect();
     return [Math.round(r.width), Math.round(r.height), s.querySelectorAll('path, use, text').length];
   }),

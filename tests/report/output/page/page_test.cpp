@@ -21,6 +21,7 @@
 #include "plots.hpp"
 #include "run_report.hpp"
 #include "output/sample_report.hpp"
+#include "support.hpp"
 #include "summary.hpp"
 
 namespace fs = std::filesystem;
@@ -111,23 +112,25 @@ TEST(PageTest, EscapesEveryTextFromOutside) {
                                 "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD";
     // Label in summary and campaign list, directory, disagreement's instance and campaign.
     EXPECT_GE(countOf(rest, escaped), 5u) << rest;
-    // In the data: label, instance, family, log, solver and reason, as JSON strings.
+    // In the data: label, instance, family, solver and reason, as JSON strings; the
+    // log, named as its instance, by its shape around the instance's name.
     const std::string data = dataOf(html);
     EXPECT_EQ(data.find('<'), std::string::npos);
     const std::string json = "\"\\u003cscript>alert(1)\\u003c/script>\\\"' onmouseover=x &amp; \\u0001"
                              "\xEF\xBF\xBD\xEF\xBF\xBD\"";
-    EXPECT_EQ(countOf(data, json), 6u) << data;
+    EXPECT_EQ(countOf(data, json), 5u) << data;
+    EXPECT_NE(data.find("\"shapes\":[\"\",[\"\",\"\"],"), std::string::npos) << data;
 }
 
 TEST(PageTest, NeedsNothingButItself) {
     Report report;
     realisticReport(report);
-    const fs::path dir = freshDir("quorvex-page");
+    const TempDir temp;
+    const fs::path dir = temp.path();
     std::vector<std::string> svgs;
     std::string error;
     ASSERT_TRUE(writePlots(report, dir.string(), svgs, error)) << error;
     const std::string html = renderPage(report, svgs, dir.string());
-    fs::remove_all(dir);
 
     // Scripts inline only; nothing loaded from elsewhere.
     EXPECT_EQ(countOf(html, "<script"), kPageScripts);
@@ -140,8 +143,8 @@ TEST(PageTest, NeedsNothingButItself) {
         EXPECT_TRUE((!target.empty() && target[0] == '#') || besideFile(target)) << target;
     // Every plot inlined, and ids unique over the page although gnuplot names its shapes alike in each.
     EXPECT_EQ(std::count(svgs.begin(), svgs.end(), "cactus.svg"), 1);
-    std::size_t inlined = 0;
-    for (std::size_t at = html.find("<svg"); at != std::string::npos; at = html.find("<svg", at + 1)) ++inlined;
+    std::size_t inlined = 0;  // outside the scripts, which draw the legend's samples
+    for (std::size_t at = rest.find("<svg"); at != std::string::npos; at = rest.find("<svg", at + 1)) ++inlined;
     EXPECT_EQ(inlined, svgs.size());
     std::set<std::string> ids;
     for (const std::string& id : attributeValues(html, "id", true))
@@ -189,10 +192,10 @@ TEST(PageTest, SaysWhyAScoreIsEmpty) {
     std::vector<std::string> warnings;
     summarise(report, 10.0, warnings);
     const std::string html = renderPage(report, {}, "/nonexistent");
-    EXPECT_NE(html.find("<th>Missing</th>"), std::string::npos);
-    // quiet: one instance, missing q, PAR-2 and time solved empty.
-    EXPECT_NE(html.find("<td class=\"text\">quiet</td><td>2</td><td>1</td><td>1</td><td>0</td><td>0</td><td>0</td>"
-                        "<td>0</td><td>0</td><td>1</td><td>&mdash;</td><td>&mdash;</td>"),
+    EXPECT_NE(html.find("<th data-col=\"missing\">Missing</th>"), std::string::npos);
+    // quiet: no rank, one instance solved, mean PAR-2 empty, missing q, time solved empty.
+    EXPECT_NE(html.find("<tr><td>&mdash;</td><td class=\"text label\" title=\"quiet\">quiet</td><td>1</td><td>&mdash;</td>"
+                        "<td>2</td><td>1</td><td>0</td><td>0</td><td>0</td><td>0</td><td>0</td><td>1</td><td>&mdash;</td>"),
               std::string::npos)
         << html;
     EXPECT_NE(html.find("quiet: PAR-2 and time solved are left empty, as 1 solved run without a stated time."),
@@ -222,13 +225,50 @@ TEST(PageTest, ShowsFamilies) {
     const std::string html = renderPage(report, {}, "/nonexistent");
     EXPECT_NE(html.find("<a href=\"#families\">Families</a>"), std::string::npos);
     EXPECT_NE(html.find("<table class=\"families sortable-table\" id=\"families-table\">"), std::string::npos);
-    // crypto: A solves both (2 s), B one (3 s + 20 s); graphs: both solve their one.
-    EXPECT_NE(html.find("<tr><td class=\"text\">crypto</td><td>2</td><td class=\"run top\">2</td><td>2.00</td>"
-                        "<td class=\"run\">1</td><td>23.00</td><td class=\"run\">2</td><td>2.00</td></tr>"),
-              std::string::npos)
-        << html.substr(html.find("families-table"), 1500);
+    // A row per campaign, a column per family. crypto: A solves both (mean 1 s), B one (3 s + 20 s over 2);
+    // graphs: both solve their one, A faster. A wins both, by solved and then by mean PAR-2.
+    const std::string table = html.substr(html.find("families-table"));
+    for (const char* row : {
+             "<th class=\"run\" title=\"crypto: 2 instances\">crypto<small class=\"ci\">2</small></th>"
+             "<th class=\"run\" title=\"graphs: 1 instances\">graphs<small class=\"ci\">1</small></th></tr>",
+             "<tr><td class=\"text label\" title=\"A\">A</td>"
+             "<td class=\"run winner\" data-v=\"2\" title=\"first on this family\"><span class=\"top\">2</span><small class=\"ci top\">1.00</small></td>"
+             "<td class=\"run winner\" data-v=\"1\" title=\"first on this family\"><span class=\"top\">1</span><small class=\"ci top\">1.00</small></td></tr>",
+             "<tr><td class=\"text label\" title=\"B\">B</td>"
+             "<td class=\"run\" data-v=\"1\"><span>1</span><small class=\"ci\">11.50</small></td>"
+             "<td class=\"run\" data-v=\"1\"><span class=\"top\">1</span><small class=\"ci\">3.00</small></td></tr>",
+             "<tfoot><tr class=\"winners\"><td class=\"text\">Winner</td><td class=\"run text label\" title=\"A\">A</td>"
+             "<td class=\"run text label\" title=\"A\">A</td></tr></tfoot>"})
+        EXPECT_NE(table.find(row), std::string::npos) << row << "\n" << table.substr(0, 2000);
     const std::string data = dataOf(html);
     EXPECT_NE(data.find("\"families\":[\"crypto\",\"graphs\"],\"family\":[0,0,1]"), std::string::npos) << data.substr(0, 600);
+}
+
+// The runs' data stays small at scale: a status in a byte, a log by its shape
+// around the instance's name, names and solvers once. 20 campaigns of 2,000
+// runs with times to the hundredth, as logs print them.
+TEST(PageTest, TheRunsDataIsCompact) {
+    std::minstd_rand random(5);
+    std::vector<SampleInstance> instances;
+    for (int i = 0; i < 2000; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "family-%02d-instance-%05d", i % 17, i);
+        SampleInstance instance{name, {}};
+        for (int c = 0; c < 20; ++c) {
+            const double t = static_cast<double>(random() % 30000) / 100.0;
+            instance.cells.push_back(random() % 4 == 0 ? cell(Status::Timeout, 300.0) : cell(i % 2 ? Status::Sat : Status::Unsat, t));
+        }
+        instances.push_back(instance);
+    }
+    std::sort(instances.begin(), instances.end(), [](const auto& x, const auto& y) { return x.name < y.name; });
+    Report report;
+    std::vector<std::string> labels;
+    for (int c = 0; c < 20; ++c) labels.push_back("campaign-" + std::to_string(c));
+    buildReport(report, labels, instances, 300.0);
+    const std::string data = renderPageData(report);
+    const double perRun = static_cast<double>(data.size()) / (20.0 * 2000.0);
+    // A time (up to 6 characters and a comma) and a byte of status; the rest is shared.
+    EXPECT_LT(perRun, 9.5) << data.size() << " bytes";
 }
 
 TEST(PageTest, ListsDisagreements) {
@@ -311,16 +351,12 @@ BrowserResult openInBrowser(const std::string& chromium, const fs::path& page, c
 
 struct PageBrowserTest : ::testing::Test {
     std::string chromium;
-    fs::path dir;
+    const TempDir temp;
+    fs::path dir = temp.path();
     void SetUp() override {
         chromium = onPath("chromium");
         if (chromium.empty()) GTEST_SKIP() << "no chromium on PATH: the page is not checked in a browser";
         if (onPath("python3").empty()) GTEST_SKIP() << "no python3 on PATH to drive chromium";
-        dir = freshDir("quorvex-browser");
-        ASSERT_FALSE(dir.empty());
-    }
-    void TearDown() override {
-        if (!dir.empty()) fs::remove_all(dir);
     }
     // The realistic sample's page, with its static plots, written into dir.
     std::vector<std::string> writeRealisticPage(Report& report) {
@@ -512,8 +548,8 @@ TEST_F(PageBrowserTest, TheInteractivePartsWork) {
   set('scatter-x', '0', 'change');
   set('scatter-y', '3', 'change');
   out.push('scatter points ' + q.scatterPoints + ' ' + scatter.data.datasets.slice(0, 4).reduce((s, d) => s + d.data.length, 0));
-  const cactus = q.charts.cactus, box = cactus.legend.legendHitBoxes[1], rect = cactus.canvas.getBoundingClientRect();
-  cactus.canvas.dispatchEvent(new MouseEvent('click', {clientX: rect.left + box.left + box.width / 2, clientY: rect.top + box.top + box.height / 2, bubbles: true}));
+  const cactus = q.charts.cactus;
+  document.querySelectorAll('#cactus-legend button')[1].click();
   await frame();
   out.push('legend ' + cactus.isDatasetVisible(0) + ' ' + cactus.isDatasetVisible(1));
   document.getElementById('cactus-log').click();
@@ -614,18 +650,18 @@ std::string filePath(const std::string& url) {
 // folder's with its slash, an archive's the file; the bytes of the logs
 // named otherwise in the page, by instance.
 TEST(PageTest, LinksEachCampaignFromTheReportFolder) {
-    const fs::path dir = freshDir("quorvex-links");
+    const TempDir temp;
+    const fs::path dir = temp.path();
     writeLinkCampaigns(dir);
     const std::string html = readFile((dir / "out/index.html").string());
-    fs::remove_all(dir);
     const std::string data = dataOf(html);
     const std::size_t at = data.find("\"campaigns\":");
     ASSERT_NE(at, std::string::npos) << data.substr(0, 400);
     // Instances in name order: dup (3), fam\xe9's x (11), the two bytes (12).
     EXPECT_EQ(data.substr(at, data.find("],", at) + 1 - at),
-              "\"campaigns\":[{\"label\":\"c #?%\xEF\xBF\xBD \xC3\xA9\",\"base\":\"../c%20%23%3F%25%FF%20%C3%A9/\","
+              "\"campaigns\":[{\"label\":\"c #?%\xEF\xBF\xBD \xC3\xA9\",\"limit\":null,\"base\":\"../c%20%23%3F%25%FF%20%C3%A9/\","
               "\"hrefs\":{\"3\":\"dup%FF.txt\",\"11\":\"fam%E9/x.txt\",\"12\":\"%FF%FE.txt\"}},"
-              "{\"label\":\"arch\xEF\xBF\xBD #\",\"base\":\"../arch%FF%20%23.tar\",\"archive\":\"arch\xEF\xBF\xBD #.tar\"}]");
+              "{\"label\":\"arch\xEF\xBF\xBD #\",\"limit\":null,\"base\":\"../arch%FF%20%23.tar\",\"archive\":\"arch\xEF\xBF\xBD #.tar\"}]");
 }
 
 // Every link to a log opens its file: the table's and the scatter point's
@@ -702,7 +738,7 @@ TEST_F(PageBrowserTest, AnyLabelShowsAsItselfEverywhere) {
   const q = window.quorvex, C = q.charts.cactus.data.datasets.length - 1;
   const line = (name, texts) => [name].concat(texts.slice(0, C)).join('\t');
   const out = [
-    line('summary', [...document.querySelectorAll('#summary-table tbody tr')].map((tr) => tr.cells[0].textContent)),
+    line('summary', [...document.querySelectorAll('#summary-table tbody tr')].map((tr) => tr.cells[1].textContent)),
     line('campaigns', [...document.querySelectorAll('table.campaigns tbody tr')].map((tr) => tr.cells[0].textContent)),
     line('heading', [...document.querySelectorAll('#instances-table thead th.run')].map((th) => th.textContent)),
     line('tip', [...document.querySelectorAll('#instances-table thead th.run')].map((th) => th.title.slice(8))),
@@ -785,10 +821,10 @@ TEST_F(PageBrowserTest, WrongAnswersAreMarked) {
         "tr.cells[tr.cells.length - 1].textContent].join(';'));"
         "const hash = document.querySelector('#instances-table .hash');"
         "out.push('hash ' + hash.textContent + ' ' + hash.title);"
-        "const s = document.getElementById('filter-status'); s.value = 'wrong'; s.dispatchEvent(new Event('change'));"
-        "out.push('filter ' + window.quorvex.view.map((i) => i).join(','));"
         "out.push('summary ' + [...document.querySelectorAll('#summary-table tbody tr')].map(tr => "
         "tr.cells[tr.cells.length - 1].className + ':' + tr.cells[tr.cells.length - 1].textContent).join(' '));"
+        "const s = document.getElementById('filter-status'); s.value = 'wrong'; s.dispatchEvent(new Event('change'));"
+        "out.push('filter ' + window.quorvex.view.map((i) => i).join(','));"
         "out.push('listed ' + document.querySelectorAll('#wrong-table tbody tr').length);"
         "return out.join('\\n'); })()");
     EXPECT_TRUE(result.problems.empty()) << result.output;
@@ -797,7 +833,224 @@ TEST_F(PageBrowserTest, WrongAnswersAreMarked) {
     EXPECT_EQ(result.results[1], "unchecked;st-unsat best|none;A");
     EXPECT_EQ(result.results[2], "wrongfast;st-sat wrong tip|st-sat best;B");
     EXPECT_EQ(result.results[3], "hash 01234567 0123456789abcdef0123456789abcdef");
-    EXPECT_EQ(result.results[4], "filter 2");
-    EXPECT_EQ(result.results[5], "summary alert:1 :0 :0");
+    EXPECT_EQ(result.results[4], "summary alert:1 :0 :0");
+    EXPECT_EQ(result.results[5], "filter 2");
     EXPECT_EQ(result.results[6], "listed 1");
+}
+
+namespace {
+
+// A study of 26 campaigns with long labels over three families, summarised
+// by the report's rules, ranked by hand as the ranking ranks (mean PAR-2,
+// then solved) with intervals around each value. The campaign ranked first
+// has a solved run without a time: it ranks first by hand, yet is no side
+// of the default scatter pair.
+void rankedStudy(Report& report, const fs::path& dir) {
+    const char* const families[] = {"bmc", "crypto", "planning"};
+    std::minstd_rand random(11);
+    for (int c = 0; c < 26; ++c) {
+        Campaign campaign;
+        char label[96];
+        std::snprintf(label, sizeof label, "solver-%02d-with-a-rather-long-configuration-label-%c", c, 'a' + c);
+        campaign.label = label;
+        campaign.directory = (dir / "runs" / label).string();
+        for (int i = 0; i < 90; ++i) {
+            ::Run run;
+            run.instance = "inst-" + std::to_string(100 + i);
+            run.family = families[i % 3];
+            run.log = run.family + "/result_" + run.instance + ".txt";
+            run.time = 0.05 * std::pow(10.0, (random() % 3000) / 1000.0) * (1 + 0.03 * ((c * 7) % 26));
+            run.end.answer = random() % (4 + c % 5) == 0 ? Status::Unknown : i % 2 ? Status::Sat : Status::Unsat;
+            if (c == 13 && i == 4) run.time.reset();  // untimed: no side of the default scatter
+            campaign.runs.push_back(run);
+        }
+        report.campaigns.push_back(campaign);
+    }
+    std::vector<std::string> warnings;
+    summarise(report, 60.0, warnings);
+    for (InstanceRow& row : report.instances) row.family = row.byCampaign[0]->family;
+    std::vector<std::size_t> order(26);
+    for (std::size_t c = 0; c < 26; ++c) order[c] = c;
+    const auto mean = [&](std::size_t c) { return meanPar2(report.summary[c]).value_or(-1); };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (a == 13 || b == 13) return a == 13 && b != 13;  // ranked first by hand
+        return mean(a) != mean(b) ? mean(a) < mean(b) : report.summary[a].solved > report.summary[b].solved;
+    });
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        RankingRow row;
+        row.campaign = order[r];
+        row.rank = static_cast<int>(r + 1);
+        const SummaryRow& summary = report.summary[order[r]];
+        row.solved = summary.solved;
+        row.solvedRange = Interval{summary.solved - 4.0, summary.solved + 3.0};
+        row.par2Mean = meanPar2(summary);
+        if (row.par2Mean) row.par2Range = Interval{*row.par2Mean * 0.9, *row.par2Mean * 1.2};
+        row.rankLow = std::max(1, row.rank - 2);
+        row.rankHigh = std::min(26, row.rank + 2);
+        row.firstShare = r == 0 ? 0.8 : r == 1 ? 0.2 : 0.0;
+        if (r > 0) row.distinguishable = r > 2;
+        report.ranking.push_back(row);
+    }
+    for (FamilyRow& family : report.families) family.winner = order[1];
+}
+
+}  // namespace
+
+// The summary opens in rank order with its intervals, the best of its
+// columns marked, every column in sight at 1,280 px; the cactus tells 26
+// lines apart and shows the 10 best; the scatter opens on the two best timed
+// campaigns; a click in the pairs matrix sets it; a family filter recomputes
+// the summary; and the URL's fragment gives the same view back.
+TEST_F(PageBrowserTest, RankingsFamiliesPairsAndTheViewInTheUrl) {
+    Report report;
+    rankedStudy(report, dir);
+    std::ofstream(dir / "index.html", std::ios::binary) << renderPage(report, {}, dir.string());
+
+    // What the page must show, from the report.
+    std::string ranked;
+    for (const RankingRow& row : report.ranking) ranked += (ranked.empty() ? "" : ",") + std::to_string(row.campaign);
+    // The cactus's lines: the 10 best and the VBS; then without the first in the legend, the lowest index.
+    std::vector<std::size_t> best10;
+    for (std::size_t r = 0; r < 10; ++r) best10.push_back(report.ranking[r].campaign);
+    std::sort(best10.begin(), best10.end());
+    std::string top10, top10less;
+    for (const std::size_t k : best10) {
+        top10 += std::to_string(k) + ",";
+        if (k != best10[0]) top10less += std::to_string(k) + ",";
+    }
+    top10 += "26";
+    top10less += "26";
+    const std::size_t family = 1;  // crypto
+    std::string familyRows;
+    for (std::size_t c = 0; c <= 26; ++c) {
+        const SummaryRow& row = report.families[family].rows[c];
+        char cell[64];
+        std::snprintf(cell, sizeof cell, "%d/%.2f", row.solved, meanPar2(row).value_or(-1));
+        familyRows += (c ? " " : "") + std::string(cell);
+    }
+    // The pair of the second and third in rank: the instances only one of them solves.
+    const std::size_t a = report.ranking[1].campaign, b = report.ranking[2].campaign;
+    int onlyA = 0, onlyB = 0;
+    for (const InstanceRow& row : report.instances) {
+        const bool x = solvedRight(*row.byCampaign[a]), y = solvedRight(*row.byCampaign[b]);
+        onlyA += x && !y;
+        onlyB += y && !x;
+    }
+    const std::string pairCell = (onlyA > onlyB ? "+" : "") + std::to_string(onlyA - onlyB);
+
+    // The view as a line per part, so that two loads compare whole.
+    const std::string seen = R"js(
+  const q = window.quorvex;
+  const cells = (row) => [...row.cells];
+  const box = document.getElementById('summary-box');
+  const see = () => [
+    'order ' + summary().filter((r) => !r.classList.contains('vbs')).map((r) => r.dataset.k).join(','),
+    'scatter ' + document.getElementById('scatter-x').value + ' ' + document.getElementById('scatter-y').value,
+    'cactus ' + q.cactusShown.join(','),
+    'family ' + document.getElementById('filter-family').value + ' ' + !document.getElementById('summary-filtered').hidden,
+  ];
+  function summary() { return [...document.querySelectorAll('#summary-table tbody tr')]; })js";
+    const std::string first = "(async () => {" + seen + R"js(
+  const out = see();
+  const head = cells(summary()[0]);
+  out.push('first ' + head[0].firstChild.textContent + ' | ' + head[2].textContent + ' | ' + head[3].textContent + ' | ' +
+           head.filter((td) => td.classList.contains('top')).length);
+  out.push('same ' + summary().slice(0, 4).map((r) => r.cells[0].querySelector('.same') !== null).join(','));
+  out.push('best ' + [2, 3].map((j) => summary().filter((r) => r.cells[j].classList.contains('top')).map((r) => r.dataset.k).join(',')).join(' '));
+  out.push('width ' + (box.scrollWidth <= box.clientWidth) + ' ' + document.querySelector('#summary-table thead tr').cells.length +
+           ' ' + [...document.querySelector('#summary-table thead tr').cells].every((th) => th.getBoundingClientRect().right <= box.getBoundingClientRect().right + 0.5));
+  out.push('styles ' + new Set(q.cactusStyles).size + ' of ' + q.cactusStyles.length);
+  const cell = document.querySelector('#pairs-table td[data-a="' + q.byRank[1] + '"][data-b="' + q.byRank[2] + '"]');
+  out.push('pair cell ' + cell.textContent);
+  cell.click();
+  const f = document.getElementById('filter-family');
+  f.value = '1';
+  f.dispatchEvent(new Event('change'));
+  out.push('filtered ' + document.getElementById('summary-filtered').textContent.startsWith('Filtered: family crypto'));
+  out.push('recount ' + [...Array(27).keys()].map((k) => {
+    const r = q.summaryRows().find((x) => x.k === k);
+    return r.solved + '/' + (r.par2Mean === null ? '-1.00' : r.par2Mean.toFixed(2));
+  }).join(' '));
+  document.querySelector('#summary-table thead th[data-col="solved"]').click();
+  out.push('legend ' + [...document.querySelectorAll('#cactus-legend button')].map((b) => b.dataset.k + ':' +
+           b.querySelector('line').getAttribute('stroke-dasharray') + ':' + b.querySelectorAll('svg > :not(line)').length).join(' '));
+  document.querySelector('#cactus-legend button').click();
+  await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  return out.concat(['after'], see(), ['hash ' + location.hash]).join('\n');
+})())js";
+    const BrowserResult opened = openInBrowser(chromium, dir / "index.html", dir / "shot.png", first);
+    EXPECT_TRUE(opened.problems.empty()) << opened.output;
+    ASSERT_EQ(opened.results.size(), 19u) << opened.output;
+    const std::vector<std::string>& r = opened.results;
+    const RankingRow& best = report.ranking[0];
+    const std::string a1 = std::to_string(report.ranking[1].campaign), a2 = std::to_string(report.ranking[2].campaign);
+    EXPECT_EQ(r[0], "order " + ranked);
+    EXPECT_EQ(r[1], "scatter " + a1 + " " + a2) << "ranks 2 and 3: the first has an untimed run";
+    EXPECT_EQ(r[2], "cactus " + top10);
+    EXPECT_EQ(r[3], "family  false");
+    char head[128];
+    std::snprintf(head, sizeof head, "first 1 | %d[%d, %d] | \u2014", best.solved, best.solved - 4, best.solved + 3);
+    EXPECT_EQ(r[4].substr(0, r[4].rfind(" | ")), head) << "rank, solved with its interval, no mean PAR-2 (untimed)";
+    EXPECT_EQ(r[5], "same false,true,true,false") << "the second and third not told apart from the first";
+    std::string mostSolved, leastPar2;
+    {
+        int most = 0;
+        double least = 1e300;
+        for (std::size_t c = 0; c < 26; ++c) {
+            most = std::max(most, report.summary[c].solved);
+            if (auto m = meanPar2(report.summary[c])) least = std::min(least, *m);
+        }
+        for (const RankingRow& row : report.ranking) {
+            if (report.summary[row.campaign].solved == most) mostSolved += (mostSolved.empty() ? "" : ",") + std::to_string(row.campaign);
+            if (meanPar2(report.summary[row.campaign]) == least) leastPar2 += (leastPar2.empty() ? "" : ",") + std::to_string(row.campaign);
+        }
+    }
+    EXPECT_EQ(r[6], "best " + mostSolved + " " + leastPar2);
+    EXPECT_EQ(r[7], "width true 17 true") << "a column of the summary is out of sight at 1280 px";
+    EXPECT_EQ(r[8], "styles 26 of 26");
+    EXPECT_EQ(r[9], "pair cell " + pairCell);
+    EXPECT_EQ(r[10], "filtered true");
+    EXPECT_EQ(r[11], "recount " + familyRows) << "the filtered summary by the families' rules";
+    // The legend's samples: the lines' dashes change with each round of 12 colours; a marker on each but the VBS's.
+    std::string legend = "legend";
+    for (const std::size_t k : best10) legend += " " + std::to_string(k) + ":" + (k < 12 ? "null" : k < 24 ? "8 4" : "2 3") + ":1";
+    EXPECT_EQ(r[12], legend + " 26:6 4:0");
+    EXPECT_EQ(r[13], "after");
+    EXPECT_EQ(r[16], "cactus " + top10less) << "the line hidden from the legend";
+    EXPECT_EQ(r[15], "scatter " + a1 + " " + a2) << "the pairs matrix sets the pair";
+    EXPECT_EQ(r[17], "family 1 true");
+    ASSERT_EQ(r[18].substr(0, 6), "hash #") << r[18];
+
+    // The same view, from the link alone.
+    const std::string hash = r[18].substr(5);
+    const BrowserResult again =
+        openInBrowser(chromium, fs::path((dir / "index.html").string() + hash), dir / "shot.png", "(() => {" + seen + "\n  return see().join('\\n');\n})()");
+    EXPECT_TRUE(again.problems.empty()) << again.output;
+    EXPECT_EQ(again.results, std::vector<std::string>(r.begin() + 14, r.begin() + 18)) << hash;
+}
+
+// The real program's page on real logs: the summary in ranking.csv's order,
+// each campaign's solved count with the interval ranking.csv gives it.
+TEST_F(PageBrowserTest, TheSummaryFollowsRankingCsv) {
+    const RunResult outcome = runReport({"-q", "-t", "3", "-o", (dir / "out").string(), SOLVER_LOGS_DIR "/glucose",
+                                         SOLVER_LOGS_DIR "/glucose-verb", SOLVER_LOGS_DIR "/kissat", SOLVER_LOGS_DIR "/runlim-kissat"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    // rank,campaign,solved,solved_low,solved_high,...: a line per campaign as the page should show it.
+    std::istringstream csv(readFile((dir / "out/ranking.csv").string()));
+    std::string line, expected;
+    std::getline(csv, line);
+    while (std::getline(csv, line)) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+        ASSERT_GE(cells.size(), 5u) << line;
+        expected += (expected.empty() ? "" : "\n") + cells[0] + " " + cells[1] + " " + cells[2] + "[" + cells[3] + ", " + cells[4] + "]";
+    }
+    const BrowserResult result = openInBrowser(chromium, dir / "out/index.html", dir / "shot.png",
+        "[...document.querySelectorAll('#summary-table tbody tr:not(.vbs)')].map((tr) => tr.cells[0].firstChild.textContent + ' ' + "
+        "tr.cells[1].textContent + ' ' + tr.cells[2].textContent).join('\\n')");
+    EXPECT_TRUE(result.problems.empty()) << result.output;
+    std::string shown;
+    for (const std::string& row : result.results) shown += (shown.empty() ? "" : "\n") + row;
+    EXPECT_EQ(shown, expected);
 }

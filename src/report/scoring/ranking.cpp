@@ -1,0 +1,339 @@
+// The ranking: per-instance PAR-2 scores made once per campaign, the point
+// order, the paired bootstrap over the same resamples for every campaign, and
+// the tests against the best, the pairs, the families' winners and the VBS contributions.
+#include "ranking.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <numeric>
+#include <string_view>
+
+#include "pipeline.hpp"
+#include "statistics.hpp"
+
+namespace {
+
+// What the order looks at: the mean PAR-2 when there is one, then solved.
+struct Standing {
+    std::optional<double> mean;
+    double solved = 0;
+};
+
+bool before(const Standing& a, std::size_t ai, const Standing& b, std::size_t bi) {
+    if (a.mean.has_value() != b.mean.has_value()) return a.mean.has_value();
+    if (a.mean && *a.mean != *b.mean) return *a.mean < *b.mean;
+    if (a.solved != b.solved) return a.solved > b.solved;
+    return ai < bi;
+}
+
+Standing standing(const SummaryRow& row) { return {meanPar2(row), static_cast<double>(row.solved)}; }
+
+// Indices 0 .. standings.size()-1 in rank order.
+std::vector<std::size_t> order(const std::vector<Standing>& standings) {
+    std::vector<std::size_t> ranked(standings.size());
+    std::iota(ranked.begin(), ranked.end(), std::size_t{0});
+    std::sort(ranked.begin(), ranked.end(), [&standings](std::size_t a, std::size_t b) {
+        return before(standings[a], a, standings[b], b);
+    });
+    return ranked;
+}
+
+std::size_t campaignIndex(const Report& report, const Run& run) {
+    return static_cast<std::size_t>(&campaignOf(report, run) - report.campaigns.data());
+}
+
+// The instance's answer where it is known: the check's expected result (a
+// verified model or the metadata), else an answer some campaign gave right
+// that no run contradicts and none disproves.
+std::optional<Status> knownAnswer(const Report& report, const InstanceRow& instance) {
+    if (report.checked) {
+        const auto at = report.checks.find(instance.instance);
+        if (at != report.checks.end() && at->second.expected) return at->second.expected;
+    }
+    bool sat = false, unsat = false, right = false;
+    std::optional<Status> given;
+    for (const Run* run : instance.byCampaign) {
+        if (!run) continue;
+        const std::optional<Status> claim = run->claim();
+        sat = sat || claim == Status::Sat;
+        unsat = unsat || claim == Status::Unsat;
+        if (claim && run->check == Run::Check::Wrong) return std::nullopt;
+        if (solvedRight(*run)) {
+            right = true;
+            given = run->status;
+        }
+    }
+    if (!right || (sat && unsat)) return std::nullopt;
+    return given;
+}
+
+// 95 % percentile interval of the resampled values.
+Interval interval(std::vector<double>& values) {
+    const double low = quantile(values, 0.025);
+    const double high = quantile(values, 0.975);
+    return {low, high};
+}
+
+struct ClassScore {
+    int solved = 0;
+    std::optional<double> mean;
+};
+
+ClassScore classScore(const Report& report, std::size_t c, const std::optional<std::vector<double>>& scores,
+                      const std::vector<std::optional<Status>>& known, Status status) {
+    ClassScore score;
+    double sum = 0;
+    std::size_t instances = 0;
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        if (known[i] != status) continue;
+        ++instances;
+        const Run* run = report.instances[i].byCampaign[c];
+        if (run && solvedRight(*run)) ++score.solved;
+        if (scores) sum += (*scores)[i];
+    }
+    if (scores && instances > 0) score.mean = sum / static_cast<double>(instances);
+    return score;
+}
+
+struct NoContext {};
+
+// Indices first .. last-1 of a job whose every index writes only its own results.
+struct IndexTask {
+    const std::function<void(std::size_t)>* work;
+    std::size_t first, last;
+    void run(NoContext&) {
+        for (std::size_t i = first; i < last; ++i) (*work)(i);
+    }
+};
+
+// work(0) .. work(count-1) on the pipeline's workers, grain indices a task;
+// on the calling thread where there is one thread, or the system gives none.
+void forEachOnWorkers(std::size_t count, std::size_t grain, unsigned threads, const std::function<void(std::size_t)>& work) {
+    OrderedPipeline<IndexTask, NoContext> pipeline(threads, [](IndexTask&) {});
+    for (std::size_t first = 0; first < count; first += grain)
+        pipeline.submit({&work, first, std::min(count, first + grain)});
+    pipeline.finish();
+}
+
+// What the ranking reads of one campaign, instance by instance, made once.
+struct Columns {
+    std::optional<std::vector<double>> scores;  // PAR-2 per instance, where the campaign has a PAR-2
+    std::vector<double> solved;                 // 1 where solved (a right answer), else 0
+    std::vector<double> times;                  // of the solved runs that state one; else NaN
+};
+
+void fillPairs(Report& report, const std::vector<Columns>& columns, unsigned threads) {
+    const std::size_t campaigns = columns.size(), n = report.instances.size();
+    report.pairs.assign(campaigns < 2 ? 0 : campaigns * (campaigns - 1) / 2, PairRow{});
+    // Campaign a's pairs with every later one, from its place in command-line order.
+    const std::function<void(std::size_t)> against = [&](std::size_t a) {
+        std::size_t at = a * campaigns - a * (a + 1) / 2;
+        for (std::size_t b = a + 1; b < campaigns; ++b, ++at) {
+            PairRow& pair = report.pairs[at];
+            pair.a = a;
+            pair.b = b;
+            const Columns &ca = columns[a], &cb = columns[b];
+            for (std::size_t i = 0; i < n; ++i) {
+                const bool sa = ca.solved[i] != 0, sb = cb.solved[i] != 0;
+                pair.both += sa && sb;
+                pair.onlyA += sa && !sb;
+                pair.onlyB += sb && !sa;
+                // Faster by more than a tenth of the slower time and more than 0.1 s: noise apart.
+                // (A NaN time, unsolved or unstated, compares false.)
+                const double ta = ca.times[i], tb = cb.times[i];
+                pair.aFaster += tb - ta > 0.1 && tb - ta > 0.1 * tb;
+                pair.bFaster += ta - tb > 0.1 && ta - tb > 0.1 * ta;
+            }
+            if (ca.scores && cb.scores) pair.wilcoxonP = wilcoxonP(*ca.scores, *cb.scores);
+        }
+    };
+    forEachOnWorkers(campaigns < 2 ? 0 : campaigns - 1, 1, threads, against);
+}
+
+void fillFamilies(Report& report) {
+    const std::size_t campaigns = report.campaigns.size();
+    for (FamilyRow& family : report.families) {
+        std::vector<Standing> standings;
+        bool anySolved = false;
+        for (std::size_t c = 0; c < campaigns; ++c) {
+            standings.push_back(standing(family.rows[c]));
+            anySolved = anySolved || family.rows[c].solved > 0;
+        }
+        // A family no campaign solves has no winner, only a tie.
+        family.winner = anySolved && campaigns > 0 ? std::optional<std::size_t>(order(standings).front()) : std::nullopt;
+    }
+}
+
+// Each campaign's VBS contribution, overall and per family; the VBS row counts every instance it solves.
+void fillFastest(Report& report) {
+    const std::size_t campaigns = report.campaigns.size();
+    std::map<std::string_view, FamilyRow*> families;
+    for (FamilyRow& family : report.families) families[family.family] = &family;
+    for (SummaryRow& row : report.summary) row.fastest = 0;
+    for (FamilyRow& family : report.families)
+        for (SummaryRow& row : family.rows) row.fastest = 0;
+    for (const InstanceRow& instance : report.instances) {
+        if (!instance.best) continue;
+        const std::size_t c = campaignIndex(report, *instance.best);
+        if (c >= campaigns) continue;
+        ++report.summary[c].fastest;
+        ++report.summary[campaigns].fastest;
+        const auto at = families.find(instance.family.str());
+        if (at == families.end()) continue;
+        ++at->second->rows[c].fastest;
+        ++at->second->rows[campaigns].fastest;
+    }
+}
+
+}  // namespace
+
+std::optional<std::vector<double>> par2Scores(const Report& report, std::size_t c) {
+    if (!report.summary[c].par2) return std::nullopt;
+    const std::optional<double> limit = report.campaigns[c].limit;
+    std::vector<double> scores;
+    scores.reserve(report.instances.size());
+    for (const InstanceRow& instance : report.instances) {
+        const Run* run = instance.byCampaign[c];
+        scores.push_back(run && solvedRight(*run) ? run->time.value_or(0.0) : 2 * *limit);
+    }
+    return scores;
+}
+
+bool rankedBefore(const SummaryRow& a, std::size_t ai, const SummaryRow& b, std::size_t bi) {
+    return before(standing(a), ai, standing(b), bi);
+}
+
+std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
+    const std::size_t campaigns = report.campaigns.size();
+    const std::size_t n = report.instances.size();
+    report.ranking.clear();
+    fillFastest(report);
+    fillFamilies(report);
+    std::vector<Columns> columns(campaigns);
+    for (std::size_t c = 0; c < campaigns; ++c) {
+        Columns& column = columns[c];
+        column.scores = par2Scores(report, c);
+        column.solved.reserve(n);
+        column.times.reserve(n);
+        for (const InstanceRow& instance : report.instances) {
+            const Run* run = instance.byCampaign[c];
+            const bool solved = run && solvedRight(*run);
+            column.solved.push_back(solved ? 1.0 : 0.0);
+            column.times.push_back(solved && run->time ? *run->time : std::nan(""));
+        }
+    }
+    fillPairs(report, columns, settings.threads);
+    if (campaigns == 0) return 0;
+
+    std::vector<Standing> points;
+    for (std::size_t c = 0; c < campaigns; ++c) points.push_back(standing(report.summary[c]));
+    const std::vector<std::size_t> ranked = order(points);
+    const std::size_t best = ranked.front();
+
+    std::vector<std::optional<Status>> known;
+    known.reserve(n);
+    for (const InstanceRow& instance : report.instances) known.push_back(knownAnswer(report, instance));
+
+    // The bootstrap: per campaign its solved instances, with their scores
+    // where it has a PAR-2 (twice its limit elsewhere).
+    std::size_t resamples = n == 0 ? 0 : settings.resamples;
+    std::vector<SparseValues> sparse(campaigns);
+    for (std::size_t c = 0; c < campaigns; ++c) {
+        const Columns& column = columns[c];
+        if (column.scores) sparse[c].base = 2 * *report.campaigns[c].limit;
+        for (std::size_t i = 0; i < n; ++i)
+            if (column.solved[i] != 0) {
+                sparse[c].at.push_back(static_cast<std::uint32_t>(i));
+                sparse[c].value.push_back(column.scores ? (*column.scores)[i] : 0.0);
+            }
+    }
+    // Some five billion additions take a few seconds on a few cores.
+    constexpr double budget = 5e9;
+    const double cost = resampleCost(sparse, n);
+    if (settings.fewerWhenHuge && static_cast<double>(resamples) * cost > budget)
+        resamples = std::max<std::size_t>(std::min<std::size_t>(resamples, 1000), static_cast<std::size_t>(budget / cost));
+    const std::vector<BootstrapSum> sums = bootstrapSums(sparse, n, resamples, settings.seed, settings.threads);
+    sparse.clear();
+    std::vector<bool> hasPar2(campaigns);
+    for (std::size_t c = 0; c < campaigns; ++c) hasPar2[c] = columns[c].scores.has_value();
+
+    // Each resample's standings and ranks, written to its own slots, on the workers.
+    const auto perCampaign = [&](bool wanted) { return std::vector<double>(wanted ? resamples : 0); };
+    std::vector<std::vector<double>> means(campaigns), solvedDrawn(campaigns), ranks(campaigns), diffs(campaigns);
+    const bool bestHasPar2 = hasPar2[best];
+    for (std::size_t c = 0; c < campaigns; ++c) {
+        means[c] = perCampaign(hasPar2[c]);
+        diffs[c] = perCampaign(hasPar2[c] && bestHasPar2);
+        solvedDrawn[c] = perCampaign(true);
+        ranks[c] = perCampaign(true);
+    }
+    std::vector<std::size_t> firstOf(resamples);
+    const double size = static_cast<double>(n);
+    const std::function<void(std::size_t)> standings = [&](std::size_t r) {
+        const BootstrapSum* sum = &sums[r * campaigns];
+        std::vector<Standing> drawn(campaigns);
+        for (std::size_t c = 0; c < campaigns; ++c) {
+            if (hasPar2[c]) drawn[c].mean = sum[c].total / size;
+            drawn[c].solved = sum[c].drawn;
+            solvedDrawn[c][r] = drawn[c].solved;
+            if (drawn[c].mean) means[c][r] = *drawn[c].mean;
+        }
+        if (bestHasPar2)
+            for (std::size_t c = 0; c < campaigns; ++c)
+                if (drawn[c].mean) diffs[c][r] = *drawn[c].mean - *drawn[best].mean;
+        const std::vector<std::size_t> place = order(drawn);
+        firstOf[r] = place.front();
+        for (std::size_t at = 0; at < campaigns; ++at) ranks[place[at]][r] = static_cast<double>(at + 1);
+    };
+    forEachOnWorkers(resamples, 512, settings.threads, standings);
+    std::vector<std::size_t> firsts(campaigns, 0);
+    for (const std::size_t first : firstOf) ++firsts[first];
+
+    // The rows, one campaign a task: its quantiles and its tests against the best.
+    report.ranking.assign(campaigns, RankingRow{});
+    const std::function<void(std::size_t)> rankRow = [&](std::size_t at) {
+        const std::size_t c = ranked[at];
+        const SummaryRow& summary = report.summary[c];
+        const Columns& column = columns[c];
+        RankingRow& row = report.ranking[at];
+        row.campaign = c;
+        row.rank = static_cast<int>(at + 1);
+        row.solved = summary.solved;
+        row.par2Mean = meanPar2(summary);
+        if (resamples > 0) {
+            row.solvedRange = interval(solvedDrawn[c]);
+            const Interval rankRange = interval(ranks[c]);
+            row.rankLow = static_cast<int>(rankRange.low);
+            row.rankHigh = static_cast<int>(rankRange.high);
+            row.firstShare = static_cast<double>(firsts[c]) / static_cast<double>(resamples);
+            if (row.par2Mean && !means[c].empty()) row.par2Range = interval(means[c]);
+        }
+        if (row.par2Mean && points[best].mean) {
+            row.diff = c == best ? 0.0 : *row.par2Mean - *points[best].mean;
+            if (!diffs[c].empty()) row.diffRange = interval(diffs[c]);
+            if (c != best) {
+                row.wilcoxonP = wilcoxonP(*column.scores, *columns[best].scores);
+                if (row.diffRange) row.distinguishable = !(row.diffRange->low <= 0 && 0 <= row.diffRange->high);
+            }
+        }
+        if (c != best) {
+            long long onlyThis = 0, onlyBest = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                onlyThis += column.solved[i] > columns[best].solved[i];
+                onlyBest += columns[best].solved[i] > column.solved[i];
+            }
+            row.mcnemarP = mcnemarP(onlyThis, onlyBest);
+        }
+        const ClassScore sat = classScore(report, c, column.scores, known, Status::Sat);
+        const ClassScore unsat = classScore(report, c, column.scores, known, Status::Unsat);
+        row.satSolved = sat.solved;
+        row.satPar2Mean = sat.mean;
+        row.unsatSolved = unsat.solved;
+        row.unsatPar2Mean = unsat.mean;
+    };
+    forEachOnWorkers(campaigns, 1, settings.threads, rankRow);
+    return resamples;
+}

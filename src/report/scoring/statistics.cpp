@@ -1,0 +1,307 @@
+// The ranking's statistics: the Wilcoxon and McNemar p-values as SciPy
+// computes them, quantiles, and the paired bootstrap run on the pipeline's workers.
+#include "statistics.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "pipeline.hpp"
+
+namespace {
+
+// The probabilities of the signed-rank statistic r+ = 0 .. n(n+1)/2 under the
+// null, by SciPy's recurrence, so that the sums below add the same numbers.
+std::vector<double> signedRankDistribution(std::size_t n) {
+    std::vector<double> c{1.0};
+    for (std::size_t k = 1; k <= n; ++k) {
+        std::vector<double> next(k * (k + 1) / 2 + 1, 0.0);
+        const std::size_t m = c.size();
+        for (std::size_t i = 0; i < m; ++i) next[i] = c[i] * 0.5;
+        for (std::size_t i = 0; i < m; ++i) next[next.size() - m + i] += c[i] * 0.5;
+        c = std::move(next);
+    }
+    return c;
+}
+
+// scipy.stats.norm.sf, through the same erf/erfc split as its ndtr.
+double normalSf(double z) {
+    const double x = -z * M_SQRT1_2;
+    const double a = std::fabs(x);
+    double y;
+    if (a < M_SQRT1_2) {
+        y = 0.5 + 0.5 * std::erf(x);
+    } else {
+        y = 0.5 * std::erfc(a);
+        if (x > 0) y = 1.0 - y;
+    }
+    return y;
+}
+
+}  // namespace
+
+std::optional<double> wilcoxonP(const std::vector<double>& x, const std::vector<double>& y) {
+    const std::size_t n = std::min(x.size(), y.size());
+    if (n == 0) return std::nullopt;
+    std::vector<double> d(n);
+    std::size_t zeros = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        d[i] = x[i] - y[i];
+        zeros += d[i] == 0;
+    }
+    // SciPy decides on the count with the zeros, then leaves the exact distribution where there are any.
+    const bool exact = n <= 50 && zeros == 0;
+    // No difference at all: nothing against the two being alike (SciPy refuses the case).
+    if (zeros == n) return 1.0;
+    std::erase(d, 0.0);
+    const std::size_t count = d.size();
+
+    // Average ranks of |d|, and the tie groups' sizes for the normal approximation's correction.
+    // Each |d| as its bits (which order as the magnitudes do), shifted over its sign's place, and the sign
+    // below them: plain integers sort fastest.
+    std::vector<std::uint64_t> sorted(count);
+    for (std::size_t i = 0; i < count; ++i)
+        sorted[i] = std::bit_cast<std::uint64_t>(std::fabs(d[i])) << 1 | static_cast<std::uint64_t>(d[i] > 0);
+    std::sort(sorted.begin(), sorted.end());
+    double rPlus = 0, rMinus = 0, tieTerm = 0;
+    for (std::size_t at = 0; at < count;) {
+        std::size_t end = at + 1;
+        while (end < count && sorted[end] >> 1 == sorted[at] >> 1) ++end;
+        const double rank = 0.5 * static_cast<double>(at + 1 + end);  // of ranks at+1 .. end
+        for (std::size_t k = at; k < end; ++k) (sorted[k] & 1 ? rPlus : rMinus) += rank;
+        const double t = static_cast<double>(end - at);
+        if (end - at > 1) tieTerm += t * (t * t - 1);
+        at = end;
+    }
+
+    if (exact) {
+        const std::vector<double> pmf = signedRankDistribution(count);
+        // As SciPy: a half statistic (ties) is truncated to the whole number below.
+        const std::size_t r = static_cast<std::size_t>(rPlus);
+        if (r == (pmf.size() - 1) / 2) return 1.0;
+        double less = 0, greater = 0;
+        for (std::size_t k = 0; k <= r; ++k) less += pmf[k];
+        for (std::size_t k = r; k < pmf.size(); ++k) greater += pmf[k];
+        return std::clamp(2 * std::min(less, greater), 0.0, 1.0);
+    }
+    const double m = static_cast<double>(count);
+    const double t = std::min(rPlus, rMinus);
+    const double mean = m * (m + 1.) * 0.25;
+    double se = m * (m + 1.) * (2. * m + 1.);
+    se -= 0.5 * tieTerm;
+    se = std::sqrt(se / 24);
+    const double z = (t - mean) / se;
+    return 2. * normalSf(std::fabs(z));
+}
+
+double mcnemarP(long long b, long long c) {
+    const long long n = b + c, k = std::min(b, c);
+    if (n == 0 || 2 * k >= n) return 1.0;
+    // P(X <= k) from the largest term down: k < n/2, so the terms fall going left.
+    // log C(n, k) as a sum of logs: lgamma would do, but it writes a global (signgam) from any thread.
+    double logTerm = -static_cast<double>(n) * M_LN2;
+    for (long long j = 1; j <= k; ++j) logTerm += std::log(static_cast<double>(n - k + j) / static_cast<double>(j));
+    double term = std::exp(logTerm);
+    double sum = 0;
+    for (long long j = k; j >= 0 && term > 0; --j) {
+        sum += term;
+        if (term < sum * 1e-18) break;
+        term *= static_cast<double>(j) / static_cast<double>(n - j + 1);
+    }
+    return std::min(1.0, 2 * sum);
+}
+
+double quantile(std::vector<double>& values, double q) {
+    const std::size_t n = values.size();
+    // The smallest value whose share at or below it reaches q.
+    const double position = std::ceil(q * static_cast<double>(n));
+    std::size_t at = position < 1 ? 0 : static_cast<std::size_t>(position) - 1;
+    at = std::min(at, n - 1);
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+    return values[at];
+}
+
+namespace {
+
+std::uint64_t mix(std::uint64_t z) {
+    // SplitMix64's finaliser.
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// Resample r's own stream: a SplitMix64 sequence started from (seed, r), so
+// that any resample is drawn alone, on any thread, the same.
+class ResampleStream {
+public:
+    ResampleStream(std::uint64_t seed, std::uint64_t r) : state_(mix(seed ^ mix(r + 0x9E3779B97F4A7C15ull))) {}
+    std::uint64_t next() { return mix(state_ += 0x9E3779B97F4A7C15ull); }
+    // Uniform in [0, n), without bias (Lemire's multiply and reject). The
+    // rejection bound takes a division, so it is made only where a draw can
+    // fall below it (it is less than n): a billion draws are a resampled study's.
+    std::uint64_t below(std::uint64_t n) {
+        unsigned __int128 product = static_cast<unsigned __int128>(next()) * n;
+        if (static_cast<std::uint64_t>(product) < n) {
+            const std::uint64_t bound = (0 - n) % n;
+            while (static_cast<std::uint64_t>(product) < bound) product = static_cast<unsigned __int128>(next()) * n;
+        }
+        return static_cast<std::uint64_t>(product >> 64);
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+struct NoContext {};
+
+// A run of consecutive resamples, their sums made on a worker.
+struct BootstrapTask {
+    const std::vector<SparseValues>* columns;
+    std::size_t n, first, count;
+    std::uint64_t seed;
+    std::vector<BootstrapSum> sums;  // count × columns
+
+    void run(NoContext&) {
+        const std::size_t k = columns->size();
+        sums.assign(count * k, BootstrapSum{});
+        std::vector<std::uint8_t> small(n * lanes);
+        std::vector<std::uint32_t> wide;
+        for (std::size_t block = 0; block < count; block += lanes) {
+            const std::size_t width = std::min(lanes, count - block);
+            // A byte holds an instance's draws but for odds too small to meet; where one
+            // is met all the same, the block is drawn again into wider counts.
+            if (draw(small, block, width))
+                addUp(small, block, width);
+            else {
+                wide.resize(n * lanes);
+                draw(wide, block, width);
+                addUp(wide, block, width);
+            }
+        }
+    }
+
+private:
+    // Eight resamples at once: one instance's eight counts stand side by
+    // side, read once for all of them.
+    static constexpr std::size_t lanes = 8;
+
+    // Each lane's draws counted per instance; false when a count overflowed.
+    template <typename Count>
+    bool draw(std::vector<Count>& counts, std::size_t block, std::size_t width) const {
+        std::fill(counts.begin(), counts.end(), Count{0});
+        bool fits = true;
+        for (std::size_t lane = 0; lane < width; ++lane) {
+            ResampleStream stream(seed, first + block + lane);
+            for (std::size_t draw = 0; draw < n; ++draw) fits &= ++counts[stream.below(n) * lanes + lane] != 0;
+        }
+        return fits;
+    }
+
+    // Each column's sums over its instances, in their order, lane by lane.
+    template <typename Count>
+    void addUp(const std::vector<Count>& counts, std::size_t block, std::size_t width) {
+        const std::size_t k = columns->size();
+        for (std::size_t c = 0; c < k; ++c) {
+            const SparseValues& column = (*columns)[c];
+            double drawn[lanes] = {}, added[lanes] = {};
+            for (std::size_t e = 0; e < column.at.size(); ++e) {
+                const Count* count = &counts[column.at[e] * lanes];
+                const double value = column.value[e] - column.base;
+                for (std::size_t lane = 0; lane < lanes; ++lane) {
+                    const auto w = static_cast<double>(count[lane]);
+                    drawn[lane] += w;
+                    added[lane] += value * w;
+                }
+            }
+            const double base = column.base * static_cast<double>(n);
+            for (std::size_t lane = 0; lane < width; ++lane) {
+                BootstrapSum& sum = sums[(block + lane) * k + c];
+                sum.drawn = drawn[lane];
+                sum.total = base + added[lane];
+            }
+        }
+    }
+};
+
+// A run of consecutive resamples over many instances, where eight weights
+// per instance would not fit beside the report: each draw adds its
+// instance's values to every column's sums, in the order drawn.
+struct DrawnTask {
+    const std::vector<double>* values;        // column by column, n each
+    const std::vector<unsigned char>* onAt;   // the same, 1 on the column's instances `at`
+    std::size_t k, n, first, count;
+    std::uint64_t seed;
+    std::vector<BootstrapSum> sums;  // count × columns
+
+    void run(NoContext&) {
+        sums.assign(count * k, BootstrapSum{});
+        for (std::size_t r = 0; r < count; ++r) {
+            ResampleStream stream(seed, first + r);
+            BootstrapSum* sum = &sums[r * k];
+            for (std::size_t draw = 0; draw < n; ++draw) {
+                const std::size_t i = stream.below(n);
+                for (std::size_t c = 0; c < k; ++c) {
+                    sum[c].drawn += (*onAt)[c * n + i];
+                    sum[c].total += (*values)[c * n + i];
+                }
+            }
+        }
+    }
+};
+
+// Past this many instances the draws are added one by one (DrawnTask).
+constexpr std::size_t drawnFrom = 1 << 17;
+
+}  // namespace
+
+std::vector<std::uint32_t> resampleCounts(std::size_t n, std::size_t r, std::uint64_t seed) {
+    std::vector<std::uint32_t> counts(n, 0);
+    ResampleStream stream(seed, r);
+    for (std::size_t draw = 0; draw < n; ++draw) ++counts[stream.below(n)];
+    return counts;
+}
+
+double resampleCost(const std::vector<SparseValues>& columns, std::size_t n) {
+    if (n >= drawnFrom) return static_cast<double>(n) * static_cast<double>(std::max<std::size_t>(1, columns.size()));
+    double cost = static_cast<double>(n);
+    for (const SparseValues& column : columns) cost += static_cast<double>(column.at.size());
+    return cost;
+}
+
+std::vector<BootstrapSum> bootstrapSums(const std::vector<SparseValues>& columns, std::size_t n, std::size_t resamples,
+                                        std::uint64_t seed, unsigned threads) {
+    const std::size_t k = columns.size();
+    std::vector<BootstrapSum> sums(resamples * k);
+    if (k == 0 || n == 0 || resamples == 0) return sums;
+    // Tasks of some hundred thousand additions: worth a hand-over, and many enough to share.
+    std::size_t cost = 1;
+    for (const SparseValues& column : columns) cost += column.at.size();
+    const std::size_t perTask = std::clamp<std::size_t>((std::size_t{1} << 18) / cost / 8 * 8, 8, 512);
+    if (n >= drawnFrom) {
+        std::vector<double> values(k * n);
+        std::vector<unsigned char> onAt(k * n, 0);
+        for (std::size_t c = 0; c < k; ++c) {
+            std::fill(values.begin() + static_cast<std::ptrdiff_t>(c * n),
+                      values.begin() + static_cast<std::ptrdiff_t>((c + 1) * n), columns[c].base);
+            for (std::size_t e = 0; e < columns[c].at.size(); ++e) {
+                values[c * n + columns[c].at[e]] = columns[c].value[e];
+                onAt[c * n + columns[c].at[e]] = 1;
+            }
+        }
+        OrderedPipeline<DrawnTask, NoContext> pipeline(threads, [&sums, k](DrawnTask& task) {
+            std::copy(task.sums.begin(), task.sums.end(), sums.begin() + static_cast<std::ptrdiff_t>(task.first * k));
+        });
+        for (std::size_t first = 0; first < resamples; first += 4)
+            pipeline.submit({&values, &onAt, k, n, first, std::min<std::size_t>(4, resamples - first), seed, {}});
+        pipeline.finish();
+        return sums;
+    }
+    OrderedPipeline<BootstrapTask, NoContext> pipeline(threads, [&sums, k](BootstrapTask& task) {
+        std::copy(task.sums.begin(), task.sums.end(), sums.begin() + static_cast<std::ptrdiff_t>(task.first * k));
+    });
+    for (std::size_t first = 0; first < resamples; first += perTask)
+        pipeline.submit({&columns, n, first, std::min(perTask, resamples - first), seed, {}});
+    pipeline.finish();
+    return sums;
+}
