@@ -6,12 +6,15 @@
 #
 #   report_study.py --report BUILD/quorvex-report --dir BUILD/bench-study
 #
-# Sizes are CAMPAIGNSxINSTANCES (default 50x1000,50x4000). A study is generated
-# once per size and seed and reused while its stamp matches.
+# Sizes are CAMPAIGNSxINSTANCES (default 50x1000,50x4000; 50x20000 is a
+# million runs, about 7 GB). A study is generated once per size and seed and
+# reused while its stamp matches. Its flat form (no family folders) and the one
+# folder of all its logs are hard links to the same logs.
 import argparse
 import hashlib
 import inspect
 import math
+import multiprocessing
 import os
 import random
 import re
@@ -146,7 +149,7 @@ def load_templates():
 def generator_digest():
     # What the logs are made from, so that edits to the timing code keep the study.
     digest = hashlib.sha256(repr((KINDS, TIME_LINES, FAMILIES, LIMIT)).encode())
-    for part in (Template, generate, log_uniform):
+    for part in (Template, generate, generate_campaign, log_uniform):
         digest.update(inspect.getsource(part).encode())
     for paths in KINDS.values():
         for group in paths.values():
@@ -164,7 +167,6 @@ def log_uniform(rng, low, high):
 
 def generate(root, campaigns, instances, seed, flat):
     """Writes root/CNN-KIND[/FAMILY]/result_INSTANCE.txt; returns (logs, bytes)."""
-    templates = load_templates()
     rng = random.Random('%d/instances/%d' % (seed, instances))
     weights = [1.0 / (i + 1) ** 0.7 for i in range(len(FAMILIES))]  # a few big families, a tail of small ones
     insts = []
@@ -178,77 +180,130 @@ def generate(root, campaigns, instances, seed, flat):
     for i in rng.sample(range(instances), max(3, instances // 250)):
         wrong[i] = rng.randrange(campaigns)
 
+    # Each campaign draws from its own seeded generator, so campaigns are
+    # written in parallel with the same bytes as one after the other.
+    jobs = [(root, c, insts, wrong, seed, instances, flat) for c in range(campaigns)]
+    workers = min(campaigns, len(os.sched_getaffinity(0)) if hasattr(os, 'sched_getaffinity') else os.cpu_count())
+    if workers > 1:
+        with multiprocessing.get_context('fork').Pool(workers) as pool:
+            done = pool.starmap(generate_campaign, jobs, chunksize=1)
+    else:
+        done = [generate_campaign(*job) for job in jobs]
+    return sum(d[0] for d in done), sum(d[1] for d in done)
+
+
+def generate_campaign(root, c, insts, wrong, seed, instances, flat):
+    """Writes one campaign's logs; returns (logs, bytes)."""
+    templates = load_templates()
     logs = size = 0
-    for c in range(campaigns):
-        kind = KIND_ORDER[c % len(KIND_ORDER)]
-        ends = templates[kind]
-        crng = random.Random('%d/campaign/%d/%d' % (seed, c, instances))
-        speed = log_uniform(crng, 0.3, 3.0)
-        label = 'C%02d-%s' % (c, kind)
-        made = set()
-        for i, (family, name, truth, hardness, variant) in enumerate(insts):
-            cpu = max(0.01, hardness * speed * math.exp(crng.gauss(0.0, 0.6)))
-            roll = crng.random()
-            if roll < 0.003:
-                end = 'error'
-                cpu = log_uniform(crng, 0.01, 0.5)
-            elif roll < 0.03 and ends['memout']:
-                end = 'memout'
-                cpu = log_uniform(crng, 1.0, LIMIT * 0.9)
-            elif roll < 0.045 and ends['unknown']:
-                end = 'unknown'
-                cpu = log_uniform(crng, 0.5, LIMIT * 0.9)
-            elif cpu > LIMIT and crng.random() < 0.9:
-                end = 'timeout'
-                cpu = LIMIT + crng.uniform(0.0, 3.0)
-            else:  # an answer, late when over the limit
-                end = truth
-                if wrong.get(i) == c:
-                    end = 'unsat' if truth == 'sat' else 'sat'
-                    cpu = min(cpu, LIMIT * 0.8)
-            group = ends[end]
-            template = group[variant % len(group)]
-            wall = cpu * crng.uniform(1.0, 1.05)
-            values = {'cpu': cpu, 'wall': wall, 'rcpu': cpu * crng.uniform(0.98, 1.0),
-                      'rwall': wall + crng.uniform(0.05, 1.4), 'limit': LIMIT,
-                      'instance': 'instances/%s/%s.cnf' % (family, name)}
-            if flat:
-                folder = os.path.join(root, label)
-                path = os.path.join(folder, 'result_%s.txt' % name)
-            else:
-                folder = os.path.join(root, label, family)
-                path = os.path.join(folder, 'result_%s.txt' % name)
-            if folder not in made:
-                os.makedirs(folder, exist_ok=True)
-                made.add(folder)
-            data = template.render(values)
-            fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
-            os.write(fd, data)
-            os.close(fd)
-            logs += 1
-            size += len(data)
+    kind = KIND_ORDER[c % len(KIND_ORDER)]
+    ends = templates[kind]
+    crng = random.Random('%d/campaign/%d/%d' % (seed, c, instances))
+    speed = log_uniform(crng, 0.3, 3.0)
+    label = 'C%02d-%s' % (c, kind)
+    made = set()
+    for i, (family, name, truth, hardness, variant) in enumerate(insts):
+        cpu = max(0.01, hardness * speed * math.exp(crng.gauss(0.0, 0.6)))
+        roll = crng.random()
+        if roll < 0.003:
+            end = 'error'
+            cpu = log_uniform(crng, 0.01, 0.5)
+        elif roll < 0.03 and ends['memout']:
+            end = 'memout'
+            cpu = log_uniform(crng, 1.0, LIMIT * 0.9)
+        elif roll < 0.045 and ends['unknown']:
+            end = 'unknown'
+            cpu = log_uniform(crng, 0.5, LIMIT * 0.9)
+        elif cpu > LIMIT and crng.random() < 0.9:
+            end = 'timeout'
+            cpu = LIMIT + crng.uniform(0.0, 3.0)
+        else:  # an answer, late when over the limit
+            end = truth
+            if wrong.get(i) == c:
+                end = 'unsat' if truth == 'sat' else 'sat'
+                cpu = min(cpu, LIMIT * 0.8)
+        group = ends[end]
+        template = group[variant % len(group)]
+        wall = cpu * crng.uniform(1.0, 1.05)
+        values = {'cpu': cpu, 'wall': wall, 'rcpu': cpu * crng.uniform(0.98, 1.0),
+                  'rwall': wall + crng.uniform(0.05, 1.4), 'limit': LIMIT,
+                  'instance': 'instances/%s/%s.cnf' % (family, name)}
+        if flat:
+            folder = os.path.join(root, label)
+            path = os.path.join(folder, 'result_%s.txt' % name)
+        else:
+            folder = os.path.join(root, label, family)
+            path = os.path.join(folder, 'result_%s.txt' % name)
+        if folder not in made:
+            os.makedirs(folder, exist_ok=True)
+            made.add(folder)
+        data = template.render(values)
+        fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+        os.write(fd, data)
+        os.close(fd)
+        logs += 1
+        size += len(data)
     return logs, size
 
 
-def ensure_study(base, campaigns, instances, seed, flat):
-    root = os.path.join(base, '%dx%d%s' % (campaigns, instances, '-flat' if flat else ''))
-    stamp = os.path.join(root, '.study')
-    wanted = 'campaigns %d instances %d seed %d flat %d generator %s' % (campaigns, instances, seed, flat,
-                                                                           generator_digest())
+def study_stamp(campaigns, instances, seed, flat):
+    return 'campaigns %d instances %d seed %d flat %d generator %s' % (campaigns, instances, seed, flat,
+                                                                      generator_digest())
+
+
+def current_study(root, wanted):
     try:
-        with open(stamp) as f:
+        with open(os.path.join(root, '.study')) as f:
             lines = f.read().split('\n')
         if lines[0] == wanted:
-            return root, int(lines[1]), int(lines[2])
+            return int(lines[1]), int(lines[2])
     except (OSError, IndexError, ValueError):
         pass
+    return None
+
+
+def linked(nested, root, name_of):
+    """Hard links to every log of the nested study, at name_of(campaign, name) under root; (logs, bytes)."""
+    logs = size = 0
+    for campaign in campaign_dirs(nested):
+        for folder, _, files in os.walk(campaign):
+            for name in files:
+                source = os.path.join(folder, name)
+                target = os.path.join(root, name_of(os.path.basename(campaign), name))
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                os.link(source, target)
+                logs += 1
+                size += os.path.getsize(source)
+    return logs, size
+
+
+def ensure_study(base, campaigns, instances, seed, flat, one_folder=False):
+    """The study's folder, generated once; (root, logs, bytes). A flat study, and the
+    one folder of all logs, are hard links to the study's logs: no more disk."""
+    suffix = '-one' if one_folder else '-flat' if flat else ''
+    root = os.path.join(base, '%dx%d%s' % (campaigns, instances, suffix))
+    wanted = study_stamp(campaigns, instances, seed, flat) + (' one folder' if one_folder else '')
+    known = current_study(root, wanted)
+    if known:
+        return (root,) + known
+    nested = os.path.join(base, '%dx%d' % (campaigns, instances))
+    if one_folder:
+        ensure_study(base, campaigns, instances, seed, False)
     shutil.rmtree(root, ignore_errors=True)
     os.makedirs(root)
     start = time.monotonic()
-    print('generating %s ...' % root, file=sys.stderr, flush=True)
-    logs, size = generate(root, campaigns, instances, seed, flat)
+    if one_folder:
+        print('linking %s ...' % root, file=sys.stderr, flush=True)
+        logs, size = linked(nested, root, lambda campaign, name: os.path.join(
+            'all', 'result_%s-%s' % (campaign, name[len('result_'):])))
+    elif flat and current_study(nested, study_stamp(campaigns, instances, seed, False)):
+        print('linking %s ...' % root, file=sys.stderr, flush=True)
+        logs, size = linked(nested, root, os.path.join)
+    else:
+        print('generating %s ...' % root, file=sys.stderr, flush=True)
+        logs, size = generate(root, campaigns, instances, seed, flat)
     print('  %d logs, %.0f MB in %.1f s' % (logs, size / 1e6, time.monotonic() - start), file=sys.stderr)
-    with open(stamp, 'w') as f:
+    with open(os.path.join(root, '.study'), 'w') as f:
         f.write('%s\n%d\n%d\n' % (wanted, logs, size))
     return root, logs, size
 
@@ -445,6 +500,8 @@ def main():
     parser.add_argument('--seed', type=int, default=int(os.environ.get('BENCH_REPORT_SEED', '1')))
     parser.add_argument('--flat', action='store_true', default=os.environ.get('BENCH_REPORT_FLAT') == '1',
                         help='logs at the top of each campaign, no family folders (env BENCH_REPORT_FLAT=1)')
+    parser.add_argument('--one-folder', action='store_true', default=os.environ.get('BENCH_REPORT_ONE_FOLDER') == '1',
+                        help='all logs of a study in one campaign folder, linked (env BENCH_REPORT_ONE_FOLDER=1)')
     parser.add_argument('--chromium', default=os.environ.get('CHROMIUM') or shutil.which('chromium')
                         or shutil.which('chromium-browser') or shutil.which('google-chrome'))
     parser.add_argument('--no-page', action='store_true', default=os.environ.get('BENCH_REPORT_PAGE') == '0',
@@ -458,7 +515,7 @@ def main():
 
     columns = []
     for campaigns, instances in parse_sizes(args.sizes):
-        root, logs, size = ensure_study(args.dir, campaigns, instances, args.seed, args.flat)
+        root, logs, size = ensure_study(args.dir, campaigns, instances, args.seed, args.flat, args.one_folder)
         if args.generate_only:
             continue
         dirs = campaign_dirs(root)
@@ -507,18 +564,22 @@ def print_table(columns, runs):
 
     def bounds(col):
         small = col['logs'] <= 50000  # the 50k-run study has the tight bounds
-        return dict(html=10e6 if small else None, page=2000.0 if small else 5000.0, act=200.0 if small else None)
+        million = col['logs'] >= 1000000  # a million runs: memory and time bounded too, the page less tightly
+        return dict(html=10e6 if small else 40e6 if million else None, page=2000.0 if small else 4000.0 if million
+                    else 5000.0, act=200.0 if small else 300.0 if million else None, cat=1.5 if million else 1.0,
+                    rss=300.0 if million else None)
 
     row('logs (MB)', [('%.0f' % (c['size'] / 1e6), '') for c in columns])
     row('cat (s)', [('%.2f' % c['cat'], '') for c in columns])
     row('quorvex-report (s)', [('%.2f' % c['report'], '') for c in columns])
-    row('ratio to cat', [('%.2f%s' % (c['report'] / c['cat'], mark(c['report'] / c['cat'], 1.0)), '<= 1')
-                         for c in columns])
-    row('peak RSS (MB)', [('%.0f' % c['rss'], '') for c in columns])
+    row('ratio to cat', [('%.2f%s' % (c['report'] / c['cat'], mark(c['report'] / c['cat'], bounds(c)['cat'])),
+                          '<= %g' % bounds(c)['cat']) for c in columns])
+    row('peak RSS (MB)', [('%.0f%s' % (c['rss'], mark(c['rss'], bounds(c)['rss'])),
+                           '<= %d' % bounds(c)['rss'] if bounds(c)['rss'] else '') for c in columns])
     row('runs.csv rows', [(fmt(c['rows'], '%d') + ('' if c['rows'] == c['logs'] else ' (of %d logs)' % c['logs']), '')
                           for c in columns])
     row('index.html (MB)', [(fmt(c['html'] and c['html'] / 1e6, '%.2f') + mark(c['html'], bounds(c)['html']),
-                             '<= 10' if bounds(c)['html'] else '') for c in columns])
+                             '<= %d' % (bounds(c)['html'] / 1e6) if bounds(c)['html'] else '') for c in columns])
     row('files in OUT', [('%d' % c['files'], '') for c in columns])
     row('page load (ms)', [(fmt(c['page'].get('load_ms'), '%.0f') + mark(c['page'].get('load_ms'), bounds(c)['page']),
                             '<= %d' % bounds(c)['page']) for c in columns])

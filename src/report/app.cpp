@@ -2,6 +2,9 @@
 #include "app.hpp"
 
 #include <sched.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <iostream>
@@ -180,6 +183,13 @@ int reportInto(const Options& options, ReportFolder& folder) {
 }  // namespace
 
 int runReport(const Options& options) {
+#ifdef __GLIBC__
+    // A block of 128 KiB or more is mapped on its own and goes back to the
+    // system when freed. glibc would otherwise raise that bound as such blocks
+    // are freed, and the heap would keep the room of every listing, table and
+    // page text made: some 40 MB more at a million runs.
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
+#endif
     std::string error;
     // The output is checked, and its temporary folder made, before anything is read.
     ReportFolder folder;

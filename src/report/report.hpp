@@ -29,7 +29,7 @@ struct Campaign {
 // The run that counts for one instance in one campaign (the better of two
 // logs with the same instance name); none where the campaign has no log of it.
 struct InstanceRow {
-    std::string instance;
+    SharedText instance;  // the runs' own text
     SharedText family;   // the family of the first campaign (command-line order) that has a log of it
     std::vector<const Run*> byCampaign;  // one slot per campaign, in command-line order
     // The fastest timed solving run over all campaigns (VBS); else a solving run without a

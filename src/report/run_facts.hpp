@@ -3,13 +3,17 @@
 #pragma once
 
 #include <bit>
+#include <compare>
+#include <cstring>
 #include <cstdint>
 #include <iosfwd>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class Model;  // formula.hpp: a model as a log prints it
 enum class Rule : unsigned char;  // rules.hpp: the rule of the status table that judged a run
@@ -23,51 +27,110 @@ const char* statusName(Status status);
 inline bool solved(Status status) { return status == Status::Sat || status == Status::Unsat || status == Status::Solved; }
 inline bool satOrUnsat(Status status) { return status == Status::Sat || status == Status::Unsat; }
 
-// A text that is nearly always empty, as most of a run's end is: one pointer,
-// and a block of its own only when it holds something.
-class RareText {
+// A text held in one block of its own, its length in front: one pointer in
+// the run, and no block at all when empty, as most of a run's end is.
+class CompactText {
 public:
-    RareText() = default;
-    RareText(const char* text) { assign(text); }
-    RareText(std::string_view text) { assign(text); }
-    RareText(const std::string& text) { assign(text); }
-    RareText(std::string&& text) {
-        if (!text.empty()) text_ = std::make_unique<std::string>(std::move(text));
-    }
-    RareText(const RareText& other) { assign(other.view()); }
-    RareText(RareText&&) noexcept = default;
-    RareText& operator=(const RareText& other) {
+    CompactText() = default;
+    CompactText(const char* text) { assign(text); }
+    CompactText(std::string_view text) { assign(text); }
+    CompactText(const std::string& text) { assign(text); }
+    CompactText(const CompactText& other) { assign(other.view()); }
+    CompactText(CompactText&&) noexcept = default;
+    CompactText& operator=(const CompactText& other) {
         if (this != &other) assign(other.view());
         return *this;
     }
-    RareText& operator=(RareText&&) noexcept = default;
-    RareText& operator+=(std::string_view more) {
-        if (!text_) text_ = std::make_unique<std::string>();
-        *text_ += more;
-        if (text_->empty()) text_.reset();
+    CompactText& operator=(CompactText&&) noexcept = default;
+    CompactText& operator+=(std::string_view more) {
+        std::string text(view());  // more may lie in this block
+        text += more;
+        assign(text);
         return *this;
     }
-    bool empty() const { return !text_; }
-    std::string_view view() const { return text_ ? std::string_view(*text_) : std::string_view(); }
+    bool empty() const { return !block_; }
+    std::size_t size() const { return view().size(); }
+    std::string_view view() const {
+        if (!block_) return {};
+        std::uint32_t size;
+        std::memcpy(&size, block_.get(), sizeof size);
+        return std::string_view(block_.get() + sizeof size, size);
+    }
     operator std::string_view() const { return view(); }
     std::string str() const { return std::string(view()); }
     bool operator==(std::string_view other) const { return view() == other; }
     bool operator==(const char* other) const { return view() == other; }
-    bool operator==(const RareText& other) const { return view() == other.view(); }
+    bool operator==(const std::string& other) const { return view() == other; }
+    bool operator==(const CompactText& other) const { return view() == other.view(); }
+    friend std::string operator+(std::string text, const CompactText& more) { return text += more.view(); }
+    friend std::string operator+(const CompactText& text, std::string_view more) { return text.str() += more; }
+    friend std::ostream& operator<<(std::ostream& out, const CompactText& text);
 
 private:
     void assign(std::string_view text) {
-        if (text.empty())
-            text_.reset();
-        else
-            text_ = std::make_unique<std::string>(text);
+        if (text.empty()) {
+            block_.reset();
+            return;
+        }
+        // A line is held up to 64 MiB, a path is shorter: four bytes say any length kept.
+        if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("text too long");
+        const auto size = static_cast<std::uint32_t>(text.size());
+        auto block = std::make_unique_for_overwrite<char[]>(sizeof size + text.size());
+        std::memcpy(block.get(), &size, sizeof size);
+        std::memcpy(block.get() + sizeof size, text.data(), text.size());
+        block_ = std::move(block);
     }
-    std::unique_ptr<std::string> text_;
+    std::unique_ptr<char[]> block_;
 };
-inline std::string operator+(std::string text, const RareText& more) {
-    text += more.view();
-    return text;
-}
+
+// A text that is nearly always empty, as most of a run's end is: four bytes
+// in the run, naming a slot of one table for the whole program where the
+// text is held, and none at all when empty. Safe from any thread.
+class RareText {
+public:
+    RareText() = default;
+    RareText(const char* text) : id_(store(text)) {}
+    RareText(std::string_view text) : id_(store(text)) {}
+    RareText(const std::string& text) : id_(store(text)) {}
+    RareText(const RareText& other) : id_(other.id_ ? store(other.view()) : 0) {}
+    RareText(RareText&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+    ~RareText() { release(id_); }
+    RareText& operator=(const RareText& other) {
+        if (this != &other) *this = RareText(other);
+        return *this;
+    }
+    RareText& operator=(RareText&& other) noexcept {
+        if (this != &other) {
+            release(id_);
+            id_ = std::exchange(other.id_, 0);
+        }
+        return *this;
+    }
+    RareText& operator+=(std::string_view more) {
+        std::string text(view());  // more may lie in this text
+        text += more;
+        return *this = RareText(text);
+    }
+    bool empty() const { return id_ == 0; }
+    std::size_t size() const { return view().size(); }
+    std::string_view view() const { return id_ ? held(id_) : std::string_view(); }
+    operator std::string_view() const { return view(); }
+    std::string str() const { return std::string(view()); }
+    bool operator==(std::string_view other) const { return view() == other; }
+    bool operator==(const char* other) const { return view() == other; }
+    bool operator==(const std::string& other) const { return view() == other; }
+    bool operator==(const RareText& other) const { return view() == other.view(); }
+    friend std::string operator+(std::string text, const RareText& more) { return text += more.view(); }
+    friend std::string operator+(const RareText& text, std::string_view more) { return text.str() += more; }
+    friend std::ostream& operator<<(std::ostream& out, const RareText& text);
+
+private:
+    // The slot now holding the text (0 for an empty one), its text, and the slot let go.
+    static std::uint32_t store(std::string_view text);
+    static std::string_view held(std::uint32_t id);
+    static void release(std::uint32_t id) noexcept;
+    std::uint32_t id_ = 0;
+};
 
 // A text that many runs share, a solver's name or a reason: one pointer to
 // the text, kept once for the whole program (valid UTF-8 or not, as given).
@@ -82,6 +145,16 @@ public:
     operator std::string_view() const { return str(); }
     bool empty() const { return !text_; }
     std::size_t size() const { return str().size(); }
+    // Read as a string is: a name held this way reads as one held whole.
+    const char* data() const { return str().data(); }
+    const char* c_str() const { return str().c_str(); }
+    std::string::const_iterator begin() const { return str().begin(); }
+    std::string::const_iterator end() const { return str().end(); }
+    std::size_t find(std::string_view part, std::size_t from = 0) const { return str().find(part, from); }
+    std::size_t find(char c, std::size_t from = 0) const { return str().find(c, from); }
+    std::string substr(std::size_t from, std::size_t count = std::string::npos) const { return str().substr(from, count); }
+    bool starts_with(std::string_view part) const { return str().starts_with(part); }
+    bool ends_with(std::string_view part) const { return str().ends_with(part); }
     void clear() { text_ = nullptr; }
     SharedText& operator+=(std::string_view more) {
         std::string text = str();
@@ -93,6 +166,11 @@ public:
     bool operator==(std::string_view other) const { return str() == other; }
     bool operator==(const char* other) const { return str() == other; }
     bool operator==(const std::string& other) const { return str() == other; }
+    // In byte order, as the strings themselves.
+    std::strong_ordering operator<=>(const SharedText& other) const { return order(other.str()); }
+    std::strong_ordering operator<=>(const std::string& other) const { return order(other); }
+    std::strong_ordering operator<=>(std::string_view other) const { return order(other); }
+    std::strong_ordering operator<=>(const char* other) const { return order(other); }
     friend std::string operator+(std::string text, const SharedText& more) { return text += more.str(); }
     friend std::string operator+(const SharedText& text, std::string_view more) { return std::string(text.str()) += more; }
     friend std::string operator+(const SharedText& text, const char* more) { return std::string(text.str()) += more; }
@@ -100,10 +178,39 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const SharedText& text);
 
 private:
+    std::strong_ordering order(std::string_view other) const { return std::string_view(str()).compare(other) <=> 0; }
     // The one copy of the text (none for an empty one); safe from any thread.
     static const std::string* intern(std::string_view text);
     static const std::string& none();
     const std::string* text_ = nullptr;
+};
+
+// A run's model, shared with the reading that made it: one pointer in the
+// run, as most runs keep none (a model is kept only while formulas are to be checked).
+class ModelHandle {
+public:
+    ModelHandle() = default;
+    ModelHandle(std::shared_ptr<const Model> model) { *this = std::move(model); }
+    ModelHandle(const ModelHandle& other) : ModelHandle(other.shared()) {}
+    ModelHandle(ModelHandle&&) noexcept = default;
+    ModelHandle& operator=(std::shared_ptr<const Model> model) {
+        if (model)
+            box_ = std::make_unique<std::shared_ptr<const Model>>(std::move(model));
+        else
+            box_.reset();
+        return *this;
+    }
+    ModelHandle& operator=(const ModelHandle& other) { return *this = other.shared(); }
+    ModelHandle& operator=(ModelHandle&&) noexcept = default;
+    void reset() { box_.reset(); }
+    const Model* get() const { return box_ ? box_->get() : nullptr; }
+    const Model& operator*() const { return **box_; }
+    const Model* operator->() const { return get(); }
+    explicit operator bool() const { return static_cast<bool>(box_); }
+    std::shared_ptr<const Model> shared() const { return box_ ? *box_ : nullptr; }
+
+private:
+    std::unique_ptr<std::shared_ptr<const Model>> box_;
 };
 
 // A number a log may not state, in the room of the number: none is a NaN
@@ -181,20 +288,21 @@ struct RunEnd {
 
 // One log, as runs.csv writes it. A value the log does not state stays empty.
 struct Run {
-    std::string instance;  // file name less a first "result_"/"simp_" and a final ".txt"/".log"/".out"
+    SharedText instance;  // file name less a first "result_"/"simp_" and a final ".txt"/".log"/".out"
     SharedText solver;     // name, and version where the log prints one; empty when not recognised
     OptionalDouble time;      // CPU seconds: runlim's when present, else the solver's own
     OptionalDouble wall;      // wall-clock seconds
     OptionalDouble memoryMb;  // peak memory in MB
     OptionalCount conflicts, decisions, propagations;
     OptionalDouble printedLimit;  // a time limit the log states (runlim's, or the solver's own)
-    std::string log;                     // path relative to the campaign directory (valid UTF-8)
-    RareText logBytes;                   // the same path as its bytes, where they are not valid UTF-8
+    CompactText log;     // path relative to the campaign directory (valid UTF-8)
     SharedText family;   // the first directory under the campaign directory on the log's path; empty at its top
     SharedText reason;   // why the run got its status, when that is not its answer line
-    RunEnd end;
     // Its "v" lines; kept only for a SAT run while formulas are to be checked, else none.
-    std::shared_ptr<const Model> model;
+    ModelHandle model;
+    // The four-byte values last, so that they share the room the eight-byte ones leave.
+    RunEnd end;
+    RareText logBytes;    // the same path as its bytes, where they are not valid UTF-8
     RareText modelCheck;  // VERIFIED, WRONG, MISSING; empty when no formula checked it or the answer is not SAT
     Status status = Status::Unknown;
     Rule rule{};  // the rule that gave the status; none (0) until judged

@@ -2,6 +2,10 @@
 // folder logs read on the pipeline's workers and added in listing order.
 #include "campaign.hpp"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -183,6 +187,8 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
             addRun(report, campaign, std::move(run), unreadable, err);
             bar.advance();
         }
+        // A campaign's last batch is folded after all its others have run: its listing is done with.
+        if (batch.first + batch.count == batch.listing->size()) listings[batch.campaign] = Listing();
     });
     // Batches of a few dozen logs: few hand-overs between threads, and still
     // some for every worker on a campaign of a few large logs.
@@ -202,5 +208,10 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
         }
     }
     pipeline.finish();
+#ifdef __GLIBC__
+    // The listings and the workers' reading were let go in the middle of the
+    // heap, where the runs' later needs seldom fit: their room goes back to the system.
+    malloc_trim(0);
+#endif
     return true;
 }

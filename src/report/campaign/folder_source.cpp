@@ -17,6 +17,9 @@ void Listing::finish(std::vector<std::pair<std::string, SidePath>>& sides) {
     std::vector<std::string_view> relatives(size());
     for (std::size_t i = 0; i < relatives.size(); ++i) relatives[i] = relative(i);
     order_ = byteOrder(relatives);
+    // Held while the campaign is read: no room left over from the listing's growth.
+    text_.shrink_to_fit();
+    ends_.shrink_to_fit();
     joinSidesBy(sides, size(), [this](std::size_t i) { return relative(i); }, [this](std::size_t i, const SidePath& side) {
         if (sides_.empty() || sides_.back().first != i) sides_.emplace_back(i, std::vector<SidePath>());
         sides_.back().second.push_back(side);
@@ -122,6 +125,7 @@ private:
 
 int walkCampaign(const std::string& directory, const NotLogs& notLogs, Listing& logs, std::vector<std::string>& unlisted,
                  const Lister& list) {
+    logs.start(entryPath(directory, ""));
     LogWalk walk(notLogs, list, logs, unlisted);
     if (const int failure = walk.walk(directory, ""); failure != 0) return failure;
     logs.finish(walk.sides);

@@ -2,6 +2,7 @@
 // once, and the logs listed compactly in byte order with their side files.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,19 +12,34 @@
 #include "campaign.hpp"
 #include "not_logs.hpp"
 
-// A campaign's logs as listed, held compactly until each is read: the paths
-// and relative paths back to back, the side files of the few logs that have any.
+// A campaign's logs as listed, held compactly until each is read: the
+// relative paths back to back under the one folder they lie in (a log's path
+// is that folder and its relative path), the side files of the few logs that
+// have any. A million logs take some tens of megabytes here.
 class Listing {
 public:
+    // The folder every log's path starts with: the campaign directory and a slash.
+    void start(std::string base) { base_ = std::move(base); }
     void add(std::string_view path, std::string_view relative) {
-        text_ += path;
-        ends_.push_back(text_.size());
+        // A path that is not the folder and the relative path (a lister of the tests' own) is kept whole.
+        if (path.size() != base_.size() + relative.size() || !path.starts_with(base_) || !path.ends_with(relative))
+            otherPaths_.emplace_back(static_cast<std::uint32_t>(ends_.size()), std::string(path));
         text_ += relative;
         ends_.push_back(text_.size());
     }
-    std::size_t size() const { return ends_.size() / 2; }
-    std::string_view path(std::size_t i) const { return piece(2 * at(i)); }
-    std::string_view relative(std::size_t i) const { return piece(2 * at(i) + 1); }
+    std::size_t size() const { return ends_.size(); }
+    std::string path(std::size_t i) const {
+        const std::size_t listed = at(i);
+        if (!otherPaths_.empty()) {
+            const auto other = std::lower_bound(otherPaths_.begin(), otherPaths_.end(), listed,
+                                                [](const auto& entry, std::size_t index) { return entry.first < index; });
+            if (other != otherPaths_.end() && other->first == listed) return other->second;
+        }
+        std::string path = base_;
+        path += piece(listed);
+        return path;
+    }
+    std::string_view relative(std::size_t i) const { return piece(at(i)); }
     const std::vector<SidePath>& sides(std::size_t i) const {
         static const std::vector<SidePath> none;
         const auto at = std::lower_bound(sides_.begin(), sides_.end(), i,
@@ -41,9 +57,11 @@ private:
         const std::size_t start = k == 0 ? 0 : ends_[k - 1];
         return std::string_view(text_).substr(start, ends_[k] - start);
     }
+    std::string base_;
     std::string text_;
     std::vector<std::size_t> ends_;
     std::vector<std::uint32_t> order_;  // the listed logs in the order of their relative paths, once finished
+    std::vector<std::pair<std::uint32_t, std::string>> otherPaths_;  // by the place listed
     std::vector<std::pair<std::size_t, std::vector<SidePath>>> sides_;  // by log, in its order
 };
 

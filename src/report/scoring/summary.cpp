@@ -218,7 +218,7 @@ void tally(Report& report, std::vector<std::string>& warnings) {
     // A second log of an instance in one campaign: warned of in the order the runs come, campaign by campaign.
     std::vector<std::pair<std::pair<std::uint32_t, std::uint32_t>, std::string>> twice;
     for (std::size_t at = 0; at < entries.size();) {
-        const std::string& instance = entries[at].run->instance;
+        const SharedText& instance = entries[at].run->instance;
         InstanceRow row{instance, {}, std::vector<const Run*>(campaigns, nullptr), nullptr};
         std::vector<const Run*>& slots = row.byCampaign;
         for (; at < entries.size() && entries[at].run->instance == instance; ++at) {

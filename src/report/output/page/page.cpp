@@ -388,11 +388,12 @@ std::string pageData(const Report& report) {
     std::vector<bool> whole{true};
     const auto shapeOf = [&](const Run* run, const std::string& instance) {
         if (!run) return 0;
-        const std::string& log = run->log;
+        const std::string_view log = run->log;
         const std::size_t at = instance.empty() ? std::string::npos : log.rfind(instance);
         const bool literal = at == std::string::npos;
         std::pair<std::string, std::string> key =
-            literal ? std::pair{log, std::string("\x01")} : std::pair{log.substr(0, at), log.substr(at + instance.size())};
+            literal ? std::pair{std::string(log), std::string("\x01")}
+                    : std::pair{std::string(log.substr(0, at)), std::string(log.substr(at + instance.size()))};
         auto [found, added] = shapeIndex.emplace(std::move(key), static_cast<int>(shapes.size()));
         if (added) {
             shapes.push_back(found->first);
