@@ -87,7 +87,7 @@ bool addTableCampaign(Report& report, Campaign&& campaign, std::vector<bool>& sh
 // campaign's folder would list them.
 void mergedShards(Report& report, const std::vector<bool>& sharded) {
     const auto before = [](const Run& a, const Run& b) {
-        const int log = a.log.compare(b.log);
+        const int log = a.log.view().compare(b.log.view());
         return log != 0 ? log < 0 : a.instance < b.instance;
     };
     for (std::size_t c = 0; c < sharded.size(); ++c) {

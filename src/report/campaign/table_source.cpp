@@ -236,7 +236,7 @@ struct RunsPiece {
             // A report without the family column had its families from the logs' folders.
             if (columns->family >= 0) {
                 run.family = sharedText(cell(columns->family));
-            } else if (const std::size_t top = run.log.find('/'); top != std::string::npos) {
+            } else if (const std::size_t top = run.log.view().find('/'); top != std::string_view::npos) {
                 run.family = sharedText(std::string_view(run.log).substr(0, top));
             }
             const std::string_view label = cell(columns->campaign);
