@@ -162,11 +162,19 @@ struct BootstrapTask {
     std::uint64_t seed;
     std::vector<BootstrapSum> sums;  // count × columns
 
-    void run(NoContext&) {
+    // Each worker's counts, kept from task to task: freed at once, a large
+    // block would go back to the system and be faulted in anew.
+    struct Counts {
+        std::vector<std::uint8_t> small;
+        std::vector<std::uint32_t> wide;
+    };
+
+    void run(Counts& counts) {
         const std::size_t k = columns->size();
         sums.assign(count * k, BootstrapSum{});
-        std::vector<std::uint8_t> small(n * lanes);
-        std::vector<std::uint32_t> wide;
+        std::vector<std::uint8_t>& small = counts.small;
+        std::vector<std::uint32_t>& wide = counts.wide;
+        small.resize(n * lanes);
         for (std::size_t block = 0; block < count; block += lanes) {
             const std::size_t width = std::min(lanes, count - block);
             // A byte holds an instance's draws but for odds too small to meet; where one
@@ -190,10 +198,13 @@ private:
     template <typename Count>
     bool draw(std::vector<Count>& counts, std::size_t block, std::size_t width) const {
         std::fill(counts.begin(), counts.end(), Count{0});
+        // Locals, so that a byte's store does not make the compiler read them again.
+        Count* const at = counts.data();
+        const std::size_t size = n;
         bool fits = true;
         for (std::size_t lane = 0; lane < width; ++lane) {
             ResampleStream stream(seed, first + block + lane);
-            for (std::size_t draw = 0; draw < n; ++draw) fits &= ++counts[stream.below(n) * lanes + lane] != 0;
+            for (std::size_t draw = 0; draw < size; ++draw) fits &= ++at[stream.below(size) * lanes + lane] != 0;
         }
         return fits;
     }
@@ -297,7 +308,7 @@ std::vector<BootstrapSum> bootstrapSums(const std::vector<SparseValues>& columns
         pipeline.finish();
         return sums;
     }
-    OrderedPipeline<BootstrapTask, NoContext> pipeline(threads, [&sums, k](BootstrapTask& task) {
+    OrderedPipeline<BootstrapTask, BootstrapTask::Counts> pipeline(threads, [&sums, k](BootstrapTask& task) {
         std::copy(task.sums.begin(), task.sums.end(), sums.begin() + static_cast<std::ptrdiff_t>(task.first * k));
     });
     for (std::size_t first = 0; first < resamples; first += perTask)
