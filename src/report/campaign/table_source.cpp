@@ -18,7 +18,7 @@
 #include "pipeline.hpp"
 #include "text.hpp"
 
-bool csvRecord(std::string_view text, std::size_t& at, std::vector<std::string>& fields) {
+bool csvRecord(std::string_view text, std::size_t& at, std::vector<std::string>& fields, bool* unclosed) {
     std::size_t count = 0;
     const auto next = [&]() -> std::string& {
         if (count == fields.size()) fields.emplace_back();
@@ -63,6 +63,7 @@ bool csvRecord(std::string_view text, std::size_t& at, std::vector<std::string>&
     if (at < text.size() && text[at] == '\r') ++at;
     if (at < text.size() && text[at] == '\n') ++at;
     fields.resize(count);
+    if (unclosed != nullptr) *unclosed = quoted;
     return true;
 }
 
@@ -191,9 +192,15 @@ struct RunsPiece {
         const auto cell = [&](int column) -> std::string_view {
             return column >= 0 && static_cast<std::size_t>(column) < fields.size() ? std::string_view(fields[static_cast<std::size_t>(column)]) : std::string_view();
         };
-        while (csvRecord(text, at, fields)) {
+        bool unclosed = false;
+        while (csvRecord(text, at, fields, &unclosed)) {
             ++record;
             const auto where = [&] { return *path + ":" + std::to_string(record); };
+            if (unclosed) {
+                // A file cut short: the row's last cell runs to its end.
+                warnings.push_back(where() + ": a quoted cell is not closed before the end of the file; the row is left out");
+                continue;
+            }
             const std::optional<Status> status = statusNamed(cell(columns->status));
             if (!status || cell(columns->instance).empty()) {
                 warnings.push_back(where() + (status ? ": no instance" : ": no status the report writes") +
@@ -360,11 +367,17 @@ bool readWide(const CampaignSource& source, const TableSettings& settings, std::
     std::map<std::string, long long> keys;  // key -> its line
     std::map<std::string, std::string> names;  // instance -> the hash it names
     long long line = 1;
-    while (csvRecord(content, at, fields)) {
+    bool unclosed = false;
+    while (csvRecord(content, at, fields, &unclosed)) {
         ++line;
         const std::string where = path + ":" + std::to_string(line);
+        if (unclosed) {
+            skipped.push_back(where + ": a quoted cell is not closed before the end of the file; the row is left out");
+            continue;
+        }
         if (fields.size() != header.size()) {
-            skipped.push_back(where + ": " + std::to_string(fields.size()) + " cells, the header has " +
+            skipped.push_back(where + ": " + std::to_string(fields.size()) + (fields.size() == 1 ? " cell" : " cells") +
+                              ", the header has " +
                               std::to_string(header.size()) + "; the row is left out");
             continue;
         }

@@ -31,4 +31,5 @@ bool readRunsTables(const std::vector<const CampaignSource*>& sources, const Tab
 
 // One CSV record from text at at (RFC 4180: quotes, doubled quotes, line
 // breaks in quotes, CRLF); at moves past it. False at the end of the text.
-bool csvRecord(std::string_view text, std::size_t& at, std::vector<std::string>& fields);
+// unclosed, where given, tells whether a quoted cell ran to the text's end.
+bool csvRecord(std::string_view text, std::size_t& at, std::vector<std::string>& fields, bool* unclosed = nullptr);

@@ -295,6 +295,10 @@ TEST(ReportTables, FaultyTablesAreNamed) {
          "quorvex-report: %: column a twice in the header row (columns 2 and 4)\n", nullptr},
         {"blank", "hash,a,,result\n01,1,2,sat\n", 1, "quorvex-report: %: column 3 has no name in the header row\n",
          nullptr},
+        // A file cut inside a quoted cell: its last row is not taken whole.
+        {"cut", "hash,a\n01,1\n\"02,2\n", 0,
+         "quorvex-report: warning: %:3: a quoted cell is not closed before the end of the file; the row is left out\n",
+         "a,1,1,0,0,0,0,0,0,0,1,1,1,0,0\n"},
         {"result", "instance,a,result\nx,1,maybe\n", 0,
          "quorvex-report: warning: %:2: result 'maybe' is none of sat, unsat, unknown; taken as unknown\n",
          "a,1,1,0,0,0,0,0,0,0,1,1,1,0,0\n"},
@@ -441,5 +445,25 @@ TEST(ReportTables, QuotedCellsSurviveReadingInPieces) {
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.err, "") << threads;
         EXPECT_EQ(readFile(dir / "out/runs.csv"), table) << threads << " threads";
+    }
+}
+
+// A runs.csv cut short inside a quoted cell (a copy that stopped): the row
+// it cut is named and left out, on one thread and on eight.
+TEST(ReportTables, ARunsCsvCutInsideAQuotedCellIsNamed) {
+    TempDir dir;
+    const std::string header = "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,"
+                               "log,reason,model,check,family\n";
+    const std::string whole = "c,i1,s,SAT,1,,,,,,l1,,,,\n";
+    writeFile(dir / "runs.csv", header + whole + "c,i2,s,SAT,1,,,,,,l2,\"parse error at\nline 3");
+    for (const char* threads : {"1", "8"}) {
+        RunOptions options;
+        options.environment.push_back(std::string("QUORVEX_THREADS=") + threads);
+        const RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", "5", dir / "runs.csv"}, options);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "quorvex-report: warning: " + dir / "runs.csv" +
+                                   ":3: a quoted cell is not closed before the end of the file; the row is left out\n")
+            << threads;
+        EXPECT_EQ(readFile(dir / "out/runs.csv"), header + whole) << threads << " threads";
     }
 }
