@@ -3,14 +3,14 @@
 # fixtures and the sample campaign, and runs each for a bounded time.
 #   fuzz/run.sh [seconds per target] [build dir] [target...]
 # Every target by default: the table modes, the solver logs, the formulas with
-# their models, and the wrapped runs with their side files.
+# their models, the wrapped runs with their side files, and results tables.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 build="${2:-$root/build-fuzz}"
 shift $(( $# < 2 ? $# : 2 ))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_modes fuzz_report fuzz_formula fuzz_wrappers)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_modes fuzz_report fuzz_formula fuzz_wrappers fuzz_tables)
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -110,6 +110,18 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     rm -rf "$work"
 }
 
+# Results tables: the competition's, a report's runs.csv, faulty ones of the tests.
+seed_tables() {
+    local table n=0
+    for table in "$fixtures"/competition-2024/*.csv "$fixtures"/report/tables/*.csv; do
+        [ -f "$table" ] || continue
+        n=$((n + 1))
+        head -c 4000 "$table" >"$1/table-$n.csv"
+    done
+    [ -f "$root/build/sample-report/runs.csv" ] && head -c 4000 "$root/build/sample-report/runs.csv" >"$1/runs.csv"
+    printf 'campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check,family\nc,"x,1",s,SAT,1.5,,,,,,"a\nb",out of time at 5 s,,,f\n' >"$1/runs-quoted.csv"
+}
+
 for target in "${targets[@]}"; do
     corpus="$build/$target-corpus"
     mkdir -p "$corpus"
@@ -119,6 +131,7 @@ for target in "${targets[@]}"; do
         fuzz_report) seed_logs "$corpus"; seed_compressed_logs "$corpus" ;;
         fuzz_formula) seed_formulas "$corpus"; max_len=8192 ;;
         fuzz_wrappers) seed_wrapped "$corpus"; seed_archives "$corpus"; max_len=8192 ;;
+        fuzz_tables) seed_tables "$corpus"; max_len=8192 ;;
     esac
     cp "$root"/fuzz/regressions/"$target"/* "$corpus/" 2>/dev/null || true
     "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
