@@ -380,6 +380,17 @@ TEST(ReportTables, ABaselineNamesWhatChanged) {
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_NE(outcome.err.find(counts), std::string::npos) << outcome.err;
         EXPECT_EQ(readFile(dir / "out/regressions.csv"), expected);
+        // The page's section: each campaign's counts, then the regressions alone.
+        const std::string page = readFile(dir / "out/index.html");
+        EXPECT_NE(page.find("<a href=\"#regressions\">Baseline</a>"), std::string::npos);
+        EXPECT_NE(page.find("<tr><td class=\"text\">cadical</td><td class=\"text\">cadical</td><td>1</td><td class=\"alert\">1"
+                            "</td><td>1</td><td>0</td><td>0</td><td>2</td><td>0</td><td>1</td>"),
+                  std::string::npos);
+        EXPECT_NE(page.find("1 instance is no longer solved or answered wrong now"), std::string::npos);
+        EXPECT_NE(page.find("<tr><td class=\"text\">cadical</td><td class=\"text\">php12</td><td class=\"text\">UNSAT</td>"
+                            "<td class=\"text\">UNKNOWN</td><td>1.50</td><td>2.00</td><td class=\"text\">no longer solved"),
+                  std::string::npos);
+        EXPECT_EQ(page.find("php7</td><td class=\"text\">TIMEOUT"), std::string::npos) << "newly solved is no regression";
     }
     // Against a report folder, and one campaign against another's: nothing lost, exit 0.
     RunResult outcome = runReport(

@@ -745,6 +745,57 @@ std::string wrongAnswersSection(const Report& report) {
     return html.str();
 }
 
+// The whole section, only against a baseline: each campaign's counts, then
+// the regressions themselves (the first few hundred; all are in regressions.csv).
+std::string regressionsSection(const Report& report) {
+    if (!report.baselined) return {};
+    std::ostringstream html;
+    html << "<section id=\"regressions\">\n<h2>Against the baseline</h2>\n"
+         << "<div class=\"scroll\"><table class=\"baseline\">\n<thead><tr><th>Campaign</th><th class=\"text\">Baseline</th>"
+            "<th>Newly solved</th><th>No longer solved</th><th>Answer changed</th><th>Wrong now</th>"
+            "<th>No longer wrong</th><th>Both solve</th><th>Slower</th><th>Faster</th><th>Median time ratio</th></tr>"
+            "</thead>\n<tbody>\n";
+    for (const BaselineRow& row : report.baselines) {
+        html << "<tr><td class=\"text\">" << esc(report.campaigns[row.campaign].label) << "</td><td class=\"text\">"
+             << esc(row.baseline) << "</td><td>" << row.newlySolved << "</td><td"
+             << (row.noLongerSolved > 0 ? " class=\"alert\"" : "") << ">" << row.noLongerSolved << "</td><td>"
+             << row.answerChanged << "</td><td" << (row.wrongNow > 0 ? " class=\"alert\"" : "") << ">" << row.wrongNow
+             << "</td><td>" << row.noLongerWrong << "</td><td>" << row.both << "</td><td>" << row.slower << "</td><td>"
+             << row.faster << "</td><td>" << (row.medianRatio ? nineDigits(*row.medianRatio) : "&mdash;") << "</td></tr>\n";
+    }
+    html << "</tbody></table></div>\n";
+    constexpr std::size_t shown = 500;
+    std::size_t regressions = 0;
+    for (const RegressionRow& row : report.regressions) regressions += row.regression;
+    if (regressions == 0) {
+        html << "<p class=\"note\">No instance is no longer solved, and no answer became wrong "
+                "(every change is in <a href=\"regressions.csv\">regressions.csv</a>).</p>\n</section>\n";
+        return html.str();
+    }
+    html << "<p class=\"note warn\">" << regressions << (regressions == 1 ? " instance is" : " instances are")
+         << " no longer solved or answered wrong now"
+         << (regressions > shown ? ", the first " + std::to_string(shown) + " here" : std::string())
+         << " (every change is in <a href=\"regressions.csv\">regressions.csv</a>).</p>\n"
+         << "<div class=\"scroll\"><table class=\"regressions\">\n<thead><tr><th>Campaign</th><th class=\"text\">Instance"
+            "</th><th class=\"text\">Before</th><th class=\"text\">Now</th><th>Before (s)</th><th>Now (s)</th>"
+            "<th class=\"text\">Change</th></tr></thead>\n<tbody>\n";
+    const auto status = [](const std::optional<Status>& value) -> std::string {
+        return value ? statusName(*value) : "&mdash;";
+    };
+    const auto time = [](const std::optional<double>& value) { return value ? seconds(*value) : "&mdash;"; };
+    std::size_t written = 0;
+    for (const RegressionRow& row : report.regressions) {
+        if (!row.regression) continue;
+        if (written++ == shown) break;
+        html << "<tr><td class=\"text\">" << esc(report.campaigns[row.campaign].label) << "</td><td class=\"text\">"
+             << esc(row.instance) << "</td><td class=\"text\">" << status(row.before) << "</td><td class=\"text\">"
+             << status(row.after) << "</td><td>" << time(row.beforeTime) << "</td><td>" << time(row.afterTime)
+             << "</td><td class=\"text\">" << esc(row.change) << "</td></tr>\n";
+    }
+    html << "</tbody></table></div>\n</section>\n";
+    return html.str();
+}
+
 // The line under the title: what the report covers.
 std::string meta(const Report& report) {
     const auto count = [](std::size_t n, const char* what) {
@@ -823,6 +874,7 @@ bool writePage(const Report& report, const std::string& data, const AwaitPlots& 
                  {"familiesLink", report.families.empty() ? "" : "<a href=\"#families\">Families</a>"},
                  {"disagreementCount", disagreementCount},
                  {"wrongLink", report.checked ? "<a href=\"#wrong\">Wrong answers</a>" : ""},
+                 {"regressionsLink", report.baselined ? "<a href=\"#regressions\">Baseline</a>" : ""},
                  {"summaryRows", summary},
                  {"untimedNotes", notes},
                  {"campaignRows", campaigns},
@@ -832,6 +884,7 @@ bool writePage(const Report& report, const std::string& data, const AwaitPlots& 
                  {"scatterFigures", figures(report, svgFiles, dir, false)},
                  {"disagreements", disagreements(report)},
                  {"wrongAnswers", wrongAnswersSection(report)},
+                 {"regressions", regressionsSection(report)},
                  {"data", data},
                  {"chartJs", kChartJs},
                  {"script", kPageJs},
