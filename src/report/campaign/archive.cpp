@@ -69,17 +69,42 @@ int compressionOf(int fd) {
 }  // namespace
 
 // A file as libarchive's input: its own reads, into its own aligned buffer.
+// A thread's block for its compressed logs, one after another: a block this
+// size is mapped on its own, and freed it would be faulted in anew for each log.
+struct SpareBlock {
+    char* buffer = nullptr;
+    bool lent = false;
+    ~SpareBlock() { std::free(buffer); }
+};
+thread_local SpareBlock spareLogBlock;
+
 struct FileInput {
     int fd = -1;
     bool ownsFd = false;
     char* buffer = nullptr;
     std::size_t size = 0;
+    SpareBlock* spare = nullptr;  // the thread's block, lent to this input
 
-    FileInput(int descriptor, bool owns, std::size_t bytes) : fd(descriptor), ownsFd(owns), size(bytes) {
+    // useSpare: made and ended on one thread, as a log's decompressor is.
+    FileInput(int descriptor, bool owns, std::size_t bytes, bool useSpare = false)
+        : fd(descriptor), ownsFd(owns), size(bytes) {
+        if (useSpare && bytes == logBlock && !spareLogBlock.lent) {
+            if (spareLogBlock.buffer == nullptr)
+                spareLogBlock.buffer = static_cast<char*>(std::aligned_alloc(pageSize, bytes));
+            if (spareLogBlock.buffer != nullptr) {
+                spare = &spareLogBlock;
+                spare->lent = true;
+                buffer = spare->buffer;
+                return;
+            }
+        }
         buffer = static_cast<char*>(std::aligned_alloc(pageSize, bytes));
     }
     ~FileInput() {
-        std::free(buffer);
+        if (spare != nullptr)
+            spare->lent = false;
+        else
+            std::free(buffer);
         if (ownsFd && fd >= 0) close(fd);
     }
     FileInput(const FileInput&) = delete;
@@ -159,7 +184,7 @@ bool openCompressed(struct archive* archive, int compression, const std::functio
 
 bool Decompressor::open(int fd) {
     archive_ = archive_read_new();
-    input_ = new FileInput(fd, false, logBlock);
+    input_ = new FileInput(fd, false, logBlock, true);
     bool ended = false;
     if (!openCompressed(archive_, compressionOf(fd), [&] { return openInput(archive_, *input_, false); }, ended)) {
         error_ = archiveError(archive_);
