@@ -29,7 +29,3 @@ bool readRunsTables(const std::vector<const CampaignSource*>& sources, const Tab
                     std::vector<std::vector<Campaign>>& campaigns, std::vector<std::string>& warnings,
                     std::string& error);
 
-// One CSV record from text at at (RFC 4180: quotes, doubled quotes, line
-// breaks in quotes, CRLF); at moves past it. False at the end of the text.
-// unclosed, where given, tells whether a quoted cell ran to the text's end.
-bool csvRecord(std::string_view text, std::size_t& at, std::vector<std::string>& fields, bool* unclosed = nullptr);

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "csv.hpp"
 #include "formula.hpp"
 
 namespace {
@@ -20,11 +21,6 @@ std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return "";
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::string lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // Splits the text into records; each keeps the line it starts on.
@@ -64,47 +60,28 @@ std::vector<Record> records(const std::string& text, const std::string& path, st
     const std::string_view header = std::string_view(text).substr(i, text.find('\n', i) - i);
     if (header.find(',') == std::string_view::npos && header.find_first_of(" \t") != std::string_view::npos)
         return blankRecords(text, i);
-    while (i < text.size()) {
-        Record record{line, {}};
-        std::string field;
-        bool quoted = false, any = false;
-        for (; i < text.size(); ++i) {
-            const char c = text[i];
-            if (quoted) {
-                if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                    field += '"';
-                    ++i;
-                } else if (c == '"') {
-                    quoted = false;
-                } else {
-                    if (c == '\n') ++line;
-                    field += c;
-                }
-            } else if (c == '"') {
-                quoted = any = true;
-            } else if (c == ',') {
-                record.fields.push_back(std::move(field));
-                field.clear();
-                any = true;
-            } else if (c == '\n' || c == '\r') {
-                if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-                ++i;
-                ++line;
-                break;
-            } else {
-                field += c;
-                any = true;
-            }
-        }
-        if (quoted) {
+    // The lines a record and the blank lines before it take: a CRLF or a lone CR is one break, a lone LF too.
+    const auto breaks = [&text](std::size_t from, std::size_t to) {
+        long long count = 0;
+        for (std::size_t k = from; k < to; ++k)
+            count += text[k] == '\n' || (text[k] == '\r' && (k + 1 >= to || text[k + 1] != '\n'));
+        return count;
+    };
+    std::vector<std::string> fields;
+    bool unclosed = false;
+    for (std::size_t from = i; csvRecord(text, i, fields, &unclosed); from = i) {
+        std::size_t start = from;
+        while (start < text.size() && (text[start] == '\n' || text[start] == '\r')) ++start;
+        line += breaks(from, start);
+        Record record{line, fields};
+        line += breaks(start, i);
+        if (unclosed) {
             std::string warning = path;
             warning += ":";
             warning += std::to_string(record.line);
             warning += ": a quote left open to the end of the file";
             warnings.push_back(std::move(warning));
         }
-        if (!any) continue;  // a blank line
-        record.fields.push_back(std::move(field));
         rows.push_back(std::move(record));
     }
     return rows;
