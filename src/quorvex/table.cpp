@@ -23,9 +23,9 @@ TableFile* tableInProgress = nullptr;
 constexpr std::string_view headers[] = {SolverTable::header, StatsTable::header, BmcTable::header,
                                         ReductionsTable::header, cnfHeader};
 
-// A stop part-way: the table in progress goes to its real name as written so far.
+// A stop part-way: an earlier table stays whole, a new one keeps what was written so far.
 [[noreturn]] void stopRun(const std::string& message) {
-    if (tableInProgress != nullptr) tableInProgress->keepAsWritten();
+    if (tableInProgress != nullptr) tableInProgress->stopPartWay();
     tableInProgress = nullptr;
     std::cerr << message << '\n';
     std::exit(1);

@@ -252,11 +252,12 @@ bool TableFile::commit() {
     return placed;
 }
 
-void TableFile::keepAsWritten() {
+void TableFile::stopPartWay() {
     if (created_) disarm();
     stream_.close();
+    // A part-written successor is worth less than the complete table it would replace.
     if (staged_) {
-        moveIntoPlace();
+        unlink(temporary_.c_str());
         disarm();
     }
     clear();

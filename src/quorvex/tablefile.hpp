@@ -32,9 +32,9 @@ public:
     // then a temporary is removed and the earlier table stays as it was, and a
     // table this run created is removed.
     bool commit();
-    // For a run that stops part-way: what was written so far goes to the real
-    // name, as it stands.
-    void keepAsWritten();
+    // For a run that stops part-way: an earlier table stays as it was and the
+    // temporary goes; a table this run created keeps what was written so far.
+    void stopPartWay();
     // For a run that gives up on the table: the earlier table stays as it was,
     // and a table this run created is removed.
     void discard();

@@ -89,39 +89,50 @@ TEST(TableFile, OutputInMissingSubdirectoryCannotBeOpened) {
               "solver mode is set\ncreating output file \"" + dir.path() + "/no/such.csv\"..cannot open output file\n");
 }
 
-TEST(TableFile, UnreadableLogEndsRunWithHeaderOnly) {
+// A log that cannot be read stops the run: an earlier table stays whole, a
+// table the run made keeps its header line only.
+TEST(TableFile, UnreadableLogStopsTheRunAndKeepsAnEarlierTable) {
     struct Case {
         const char* target;
         std::string verboseEnd;  // what verbose output ends with, after the reading-directory line
+        bool earlier;            // an all.csv there before the run
     };
     const std::vector<Case> cases = {
-        {"/nonexistent/target", ""},  // the open fails: the log is never begun
+        {"/nonexistent/target", "", true},  // the open fails: the log is never begun
+        {"/nonexistent/target", "", false},
         // The open succeeds, the first read fails (offset 0 of a process's memory is never mapped).
-        {"/proc/self/mem", " parsing file b.."},
+        {"/proc/self/mem", " parsing file b..", true},
+        {"/proc/self/mem", " parsing file b..", false},
     };
+    const std::string earlierTable = "an earlier table\n";
     for (const Case& c : cases) {
+        const std::string shown = std::string(c.target) + (c.earlier ? ", earlier table" : ", no earlier table");
+        const std::string left = c.earlier ? earlierTable : solverHeader;
         TempDir dir;
         writeFile(dir / "result_a.txt", "s SATISFIABLE\n");
-        writeFile(dir / "all.csv", "an earlier table\n");
+        if (c.earlier) writeFile(dir / "all.csv", earlierTable);
         ASSERT_EQ(symlink(c.target, (dir / "result_b.txt").c_str()), 0);
         RunResult r = runQuorvex({dir.path(), "-cnf", "early", "-s", "all", "-cnf", "late"});
-        EXPECT_EQ(r.status, 1) << c.target;
-        EXPECT_EQ(r.out, "") << c.target;
-        EXPECT_EQ(r.err, "Cannot read the input path: " + (dir / "result_b.txt") + "\n") << c.target;
-        EXPECT_EQ(readFile(dir / "all.csv"), solverHeader) << c.target;
-        EXPECT_EQ(readFile(dir / "cnf_early.csv"), "CNF\n") << c.target;
+        EXPECT_EQ(r.status, 1) << shown;
+        EXPECT_EQ(r.out, "") << shown;
+        EXPECT_EQ(r.err, "Cannot read the input path: " + (dir / "result_b.txt") + "\n") << shown;
+        EXPECT_EQ(readFile(dir / "all.csv"), left) << shown;
+        EXPECT_EQ(readFile(dir / "cnf_early.csv"), "CNF\n") << shown;
+        // No temporary stays behind, and the later table is never begun.
         EXPECT_EQ(listDirectory(dir.path()),
                   (std::vector<std::string>{"all.csv", "cnf_early.csv", "result_a.txt", "result_b.txt"}))
-            << c.target;
+            << shown;
 
         ASSERT_EQ(unlink((dir / "result_a.txt").c_str()), 0);
         r = runQuorvex({dir.path(), "-v", "-s", "all"});
-        EXPECT_EQ(r.status, 1) << c.target;
+        EXPECT_EQ(r.status, 1) << shown;
         EXPECT_EQ(r.out, "solver mode is set\ncreating output file \"" + dir.path() + "/all.csv\".. done.\n" +
                              "reading directory \"" + dir.path() + "\" contents:\n" + c.verboseEnd)
-            << c.target;
-        EXPECT_EQ(r.err, "Cannot read the input path: " + (dir / "result_b.txt") + "\n") << c.target;
-        EXPECT_EQ(readFile(dir / "all.csv"), solverHeader) << c.target;
+            << shown;
+        EXPECT_EQ(r.err, "Cannot read the input path: " + (dir / "result_b.txt") + "\n") << shown;
+        EXPECT_EQ(readFile(dir / "all.csv"), left) << shown;
+        EXPECT_EQ(listDirectory(dir.path()), (std::vector<std::string>{"all.csv", "cnf_early.csv", "result_b.txt"}))
+            << shown;
     }
 }
 
