@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -196,6 +197,18 @@ int runReport(const Options& options) {
     if (const FolderStatus status = folder.prepare(options.output, error); status != FolderStatus::Ready) {
         std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
         return status == FolderStatus::Refused ? 2 : 1;
+    }
+    // Nothing the run reads may lie where the report goes: replacing it would delete the input.
+    std::vector<std::string> inputs = options.formulaFolders;
+    inputs.insert(inputs.end(), options.metadataFiles.begin(), options.metadataFiles.end());
+    // A campaign folder in it is refused with the folder itself, and the output folder is never read as one.
+    for (const CampaignSource& campaign : options.campaigns)
+        if (campaign.table != TableKind::None || !std::filesystem::is_directory(campaign.directory))
+            inputs.push_back(campaign.directory);
+    for (const BaselineSource& baseline : options.baselines) inputs.push_back(baseline.runs);
+    if (const FolderStatus status = folder.refuseInputsInside(inputs, error); status != FolderStatus::Ready) {
+        std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
+        return 2;
     }
     // Memory that runs out stops the run like any failure: the temporary folder
     // goes with the folder's end, and an earlier report stays as it was.

@@ -198,6 +198,31 @@ FolderStatus ReportFolder::prepare(const std::string& output, std::string& error
     return FolderStatus::Ready;
 }
 
+FolderStatus ReportFolder::refuseInputsInside(const std::vector<std::string>& inputs, std::string& error) const {
+    struct stat info;
+    if (stat(target_.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return FolderStatus::Ready;  // nothing replaced
+    const fs::path target(target_);
+    for (const std::string& input : inputs) {
+        std::error_code failure;
+        // Links resolved, as the swap sees the files: a link into the folder is its target.
+        const fs::path resolved = fs::canonical(input, failure);
+        if (failure) continue;  // its reading says why
+        const fs::path relative = resolved.lexically_relative(target);
+        if (relative.empty() || *relative.begin() == "..") continue;
+        if (relative == ".") {
+            error = given_ + ": is read by this run (" + input +
+                    "), and replacing the report would delete it; give another folder with -o";
+            return FolderStatus::Refused;
+        }
+        const fs::path top = target / *relative.begin();
+        const bool folder = lstat(top.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        error = given_ + ": holds the " + (folder ? "folder " : "file ") + relative.begin()->string() +
+                ", which replacing the report would delete; move it out or give another folder with -o";
+        return FolderStatus::Refused;
+    }
+    return FolderStatus::Ready;
+}
+
 FolderStatus ReportFolder::commit(std::string& error) {
     std::unique_lock lock(folderMutex);
     if (stopping) {

@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "not_logs.hpp"
 
@@ -28,6 +29,10 @@ public:
     // signal; temporary folders of killed runs beside it are gone.
     FolderStatus prepare(const std::string& output, std::string& error);
     const std::string& temporary() const { return temporary_; }
+    // After prepare, before anything is read: Refused, with the message in
+    // error, when one of inputs (files or folders the run reads) lies in the
+    // folder that the report replaces, which would delete it.
+    FolderStatus refuseInputsInside(const std::vector<std::string>& inputs, std::string& error) const;
     // The temporary folder becomes the output; the earlier report, if any, is
     // removed. Refused when the output was changed into a folder that may not
     // be replaced meanwhile.

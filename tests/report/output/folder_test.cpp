@@ -195,6 +195,43 @@ TEST(ReportFolder, AFolderThatIsNoReportIsRefusedAndLeftAsItWas) {
     }
 }
 
+// Replacing the report would delete what it holds: an input there stops the run before anything is read.
+TEST(ReportFolder, AnInputInsideTheOutputIsRefusedAndLeftAsItWas) {
+    const std::string deleted = ", which replacing the report would delete; move it out or give another folder with -o\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;  // after -q -o out, relative to the temporary folder
+        std::string message;                 // after "quorvex-report: out"
+    };
+    const std::vector<Case> cases = {
+        {"a campaign archive", {"out/camp.tar"}, ": holds the file camp.tar" + deleted},
+        {"--meta", {"--meta", "out/meta.csv", "camp"}, ": holds the file meta.csv" + deleted},
+        {"--table", {"-t", "5", "--table", "out/table.csv"}, ": holds the file table.csv" + deleted},
+        {"a runs.csv as a campaign", {"-t", "5", "out/runs.csv"}, ": holds the file runs.csv" + deleted},
+        {"--baseline of the report itself", {"--baseline", "out", "camp"}, ": holds the file runs.csv" + deleted},
+        {"a link to a file inside", {"--meta", "link.csv", "camp"}, ": holds the file meta.csv" + deleted},
+        {"--cnf of the output folder", {"--cnf", "out", "camp"},
+         ": is read by this run (out), and replacing the report would delete it; give another folder with -o\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        makeCampaign(dir / "camp", {"x"});
+        ASSERT_EQ(runReport({"-q", "-o", dir / "out", dir / "camp"}).status, 0) << c.what;
+        ASSERT_EQ(std::system(("tar cf " + dir / "out/camp.tar" + " -C " + dir.path() + " camp").c_str()), 0);
+        writeFile(dir / "out/meta.csv", "instance,family\nx,f\n");
+        writeFile(dir / "out/table.csv", "instance,kissat\nx,1.5\n");
+        fs::create_symlink(dir / "out/meta.csv", dir / "link.csv");
+        const std::map<std::string, std::string> before = tree(dir.path());
+        std::vector<std::string> arguments = {"-q", "-o", "out"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult outcome = runReport(arguments, inDirectory(dir.path()));
+        EXPECT_EQ(outcome.err, "quorvex-report: out" + c.message) << c.what;
+        EXPECT_EQ(outcome.out, "") << c.what;
+        EXPECT_EQ(outcome.status, 2) << c.what;
+        EXPECT_EQ(tree(dir.path()), before) << c.what;
+    }
+}
+
 // The misuse that once read the report back as seven more logs.
 TEST(ReportFolder, TheCampaignItselfAsOutputIsRefused) {
     TempDir dir;
