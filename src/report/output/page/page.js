@@ -105,7 +105,8 @@
 
   // ---- the view kept in the URL's fragment, so that a link shows what its
   // sender saw: sort, filters, the scatter's pair, the cactus's lines ----
-  // A fragment without '=' is a section's anchor and leaves the view as it is.
+  // A fragment without '=' is a section's anchor and leaves the view as it is;
+  // a part that does not decode (a stray '%') is left out, the others apply.
   const defaults = {sort: 'rank', up: '1', fam: '', st: '', q: '', x: '', y: '', hide: '', top: '', cq: '', show: '', by: '', iup: '1'};
   const view = Object.assign({}, defaults);
   (function readFragment() {
@@ -114,8 +115,12 @@
     for (const part of hash.split('&')) {
       const at = part.indexOf('=');
       if (at < 0) continue;
-      const key = decodeURIComponent(part.slice(0, at));
-      if (Object.prototype.hasOwnProperty.call(view, key)) view[key] = decodeURIComponent(part.slice(at + 1));
+      let key, value;
+      try {
+        key = decodeURIComponent(part.slice(0, at));
+        value = decodeURIComponent(part.slice(at + 1));
+      } catch (error) { continue; }  // a URIError
+      if (Object.prototype.hasOwnProperty.call(view, key)) view[key] = value;
     }
   })();
   function keep(changes) {

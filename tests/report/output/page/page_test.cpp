@@ -1029,6 +1029,41 @@ TEST_F(PageBrowserTest, RankingsFamiliesPairsAndTheViewInTheUrl) {
     EXPECT_EQ(again.results, std::vector<std::string>(r.begin() + 14, r.begin() + 18)) << hash;
 }
 
+// Fragments with parts that do not decode (a stray '%', a cut UTF-8
+// sequence): no script error, every table and the legend drawn, the parts
+// that decode applied. php matches 7 of the 40 instances.
+TEST_F(PageBrowserTest, AnyFragmentOpensThePage) {
+    Report report;
+    realisticReport(report);
+    std::ofstream(dir / "index.html", std::ios::binary) << renderPage(report, {}, dir.string());
+    const std::string seen = R"js((() => {
+  const th = document.querySelector('#summary-table thead th[aria-sort]');
+  return ['rows ' + document.querySelectorAll('#instances-table tbody tr').length,
+          'q ' + document.getElementById('filter-text').value + ', st ' + document.getElementById('filter-status').value,
+          'sort ' + (th ? th.dataset.col + ' ' + th.getAttribute('aria-sort') : 'none'),
+          'pairs ' + document.querySelectorAll('#pairs-table td[data-a]').length +
+          ', legend ' + document.querySelectorAll('#cactus-legend button').length +
+          ', cactus ' + window.quorvex.cactusShown.join(',')].join(' | ');
+})())js";
+    const struct Case {
+        const char* fragment;
+        const char* shown;
+    } cases[] = {
+        {"#q=50%", "rows 40 | q , st  | sort rank ascending | pairs 12, legend 5, cactus 0,1,2,3,4"},
+        {"#%=1", "rows 40 | q , st  | sort rank ascending | pairs 12, legend 5, cactus 0,1,2,3,4"},
+        {"#%=1&q=php&sort=solved&up=0", "rows 7 | q php, st  | sort solved descending | pairs 12, legend 5, cactus 0,1,2,3,4"},
+        {"#q=%E0%A4%A&hide=%zz&st=all&x=50%&hide=1", "rows 32 | q , st all | sort rank ascending | pairs 12, legend 5, cactus 0,2,3,4"},
+        {"#q=php%", "rows 40 | q , st  | sort rank ascending | pairs 12, legend 5, cactus 0,1,2,3,4"},
+    };
+    for (const Case& c : cases) {
+        const BrowserResult result =
+            openInBrowser(chromium, fs::path((dir / "index.html").string() + c.fragment), dir / "shot.png", seen);
+        EXPECT_TRUE(result.problems.empty()) << c.fragment << "\n" << result.output;
+        ASSERT_EQ(result.results.size(), 1u) << c.fragment << "\n" << result.output;
+        EXPECT_EQ(result.results[0], c.shown) << c.fragment;
+    }
+}
+
 // The real program's page on real logs: the summary in ranking.csv's order,
 // each campaign's solved count with the interval ranking.csv gives it.
 TEST_F(PageBrowserTest, TheSummaryFollowsRankingCsv) {
