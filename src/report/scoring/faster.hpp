@@ -1,6 +1,7 @@
 // When one solved time counts as faster than another: by more than 0.1 s and
 // by more than 10 % of the slower time, so that timing noise counts as
-// neither. pairs.csv, regressions.csv and the page count by this one rule.
+// neither. pairs.csv and regressions.csv count by this one rule; the page
+// shows their counts.
 #pragma once
 
 inline constexpr double kFasterSeconds = 0.1;
