@@ -6,6 +6,7 @@
 #include <charconv>
 #include <map>
 
+#include "faster.hpp"
 #include "summary.hpp"
 
 namespace {
@@ -19,9 +20,6 @@ std::map<std::string, const Run*> countedRuns(const Campaign& campaign) {
     }
     return counted;
 }
-
-// Faster or slower only by more than 10 % and 0.1 s, as pairs.csv counts.
-constexpr double kShare = 0.10, kSeconds = 0.1;
 
 std::string seconds(double value) {
     char buffer[64];
@@ -92,10 +90,10 @@ void compareWithBaseline(Report& report, const Report& baseline,
                 } else if (old->time && now->time) {
                     const double from = *old->time, to = *now->time;
                     if (from > 0) ratios.push_back(to / from);
-                    if (to > from * (1 + kShare) && to - from > kSeconds) {
+                    if (faster(from, to)) {
                         row.change = "slower";
                         ++summary.slower;
-                    } else if (from > to * (1 + kShare) && from - to > kSeconds) {
+                    } else if (faster(to, from)) {
                         row.change = "faster";
                         ++summary.faster;
                     }

@@ -11,6 +11,7 @@
 #include <numeric>
 #include <string_view>
 
+#include "faster.hpp"
 #include "pipeline.hpp"
 #include "statistics.hpp"
 
@@ -141,11 +142,10 @@ void fillPairs(Report& report, const std::vector<Columns>& columns, unsigned thr
                 pair.both += sa && sb;
                 pair.onlyA += sa && !sb;
                 pair.onlyB += sb && !sa;
-                // Faster by more than a tenth of the slower time and more than 0.1 s: noise apart.
-                // (A NaN time, unsolved or unstated, compares false.)
+                // A NaN time, unsolved or unstated, is faster than none and slower than none.
                 const double ta = ca.times[i], tb = cb.times[i];
-                pair.aFaster += tb - ta > 0.1 && tb - ta > 0.1 * tb;
-                pair.bFaster += ta - tb > 0.1 && ta - tb > 0.1 * ta;
+                pair.aFaster += faster(ta, tb);
+                pair.bFaster += faster(tb, ta);
             }
             if (ca.scores && cb.scores) pair.wilcoxonP = wilcoxonP(*ca.scores, *cb.scores);
         }

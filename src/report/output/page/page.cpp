@@ -220,6 +220,24 @@ void optionalInt(JsonWriter& json, const std::optional<int>& value) {
     value ? json.integer(*value) : json.null();
 }
 
+// Whether the page holds the pairs matrix and the pairs' counts, which grow
+// as the square of the campaigns.
+bool pairsOnPage(const Report& report) { return report.campaigns.size() <= kPairsOnPage; }
+
+// The pairs matrix's heading, note and table, which the script fills; past
+// the bound, a note that pairs.csv holds them.
+std::string pairsSection(const Report& report) {
+    if (pairsOnPage(report))
+        return "<h3 id=\"pairs-heading\" class=\"js-only\">Pairs</h3>\n<p class=\"note js-only\" id=\"pairs-note\">Instances "
+               "the row's campaign solves and the column's does not, less the other way round: blue where the row solves "
+               "more, red where the column does. Hover a cell for the counts; click one to see the pair in the scatter "
+               "plot.</p>\n<div class=\"scroll js-only\" id=\"pairs-box\"><table class=\"pairs\" id=\"pairs-table\">"
+               "<thead></thead><tbody></tbody></table></div>\n";
+    return "<h3 id=\"pairs-heading\">Pairs</h3>\n<p class=\"note\" id=\"pairs-left-out\">The pairs matrix is left out: with "
+           "more than " + std::to_string(kPairsOnPage) + " campaigns (here " + std::to_string(report.campaigns.size()) +
+           ") it would grow as the square of their number. <a href=\"pairs.csv\">pairs.csv</a> holds every pair.</p>\n";
+}
+
 // The summary's rows as the report has them, a campaign's then VBS: the page
 // shows them unfiltered and recomputes them only for a filter.
 void summaryData(JsonWriter& json, const Report& report) {
@@ -252,19 +270,20 @@ void summaryData(JsonWriter& json, const Report& report) {
         row.distinguishable ? (*row.distinguishable ? json.integer(1) : json.integer(0)) : json.null();
         json.end();
     }
-    // a, b, both, only a, only b, a faster, b faster, Wilcoxon's p.
+    // a, b, both, only a, only b, a faster, b faster, Wilcoxon's p; none past the page's bound.
     json.end().key("pairs").array();
-    for (const PairRow& pair : report.pairs)
-        json.array()
-            .integer(static_cast<long long>(pair.a))
-            .integer(static_cast<long long>(pair.b))
-            .integer(pair.both)
-            .integer(pair.onlyA)
-            .integer(pair.onlyB)
-            .integer(pair.aFaster)
-            .integer(pair.bFaster)
-            .number(pair.wilcoxonP)
-            .end();
+    if (pairsOnPage(report))
+        for (const PairRow& pair : report.pairs)
+            json.array()
+                .integer(static_cast<long long>(pair.a))
+                .integer(static_cast<long long>(pair.b))
+                .integer(pair.both)
+                .integer(pair.onlyA)
+                .integer(pair.onlyB)
+                .integer(pair.aFaster)
+                .integer(pair.bFaster)
+                .number(pair.wilcoxonP)
+                .end();
     json.end();
 }
 
@@ -882,6 +901,7 @@ bool writePage(const Report& report, const std::string& data, const AwaitPlots& 
                  {"plotNote", plotNote(svgFiles, plotFailure)},
                  {"cactusFigures", figures(report, svgFiles, dir, true)},
                  {"scatterFigures", figures(report, svgFiles, dir, false)},
+                 {"pairs", pairsSection(report)},
                  {"disagreements", disagreements(report)},
                  {"wrongAnswers", wrongAnswersSection(report)},
                  {"regressions", regressionsSection(report)},

@@ -2,12 +2,18 @@
 // per-instance table in one page that needs nothing but itself.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "report.hpp"
+
+// Past this many campaigns the page leaves out the pairs matrix and the
+// pairs' counts (pairs.csv still holds them): they grow as the square of the
+// campaigns, and 3,000 campaigns would make a page of over 100 MB.
+inline constexpr std::size_t kPairsOnPage = 200;
 
 // The self-contained index.html (SVGs inlined from dir); plotFailure, when
 // the plots could not be drawn, says why on the page.

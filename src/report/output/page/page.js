@@ -105,7 +105,8 @@
 
   // ---- the view kept in the URL's fragment, so that a link shows what its
   // sender saw: sort, filters, the scatter's pair, the cactus's lines ----
-  // A fragment without '=' is a section's anchor and leaves the view as it is.
+  // A fragment without '=' is a section's anchor and leaves the view as it is;
+  // a part that does not decode (a stray '%') is left out, the others apply.
   const defaults = {sort: 'rank', up: '1', fam: '', st: '', q: '', x: '', y: '', hide: '', top: '', cq: '', show: '', by: '', iup: '1'};
   const view = Object.assign({}, defaults);
   (function readFragment() {
@@ -114,8 +115,12 @@
     for (const part of hash.split('&')) {
       const at = part.indexOf('=');
       if (at < 0) continue;
-      const key = decodeURIComponent(part.slice(0, at));
-      if (Object.prototype.hasOwnProperty.call(view, key)) view[key] = decodeURIComponent(part.slice(at + 1));
+      let key, value;
+      try {
+        key = decodeURIComponent(part.slice(0, at));
+        value = decodeURIComponent(part.slice(at + 1));
+      } catch (error) { continue; }  // a URIError
+      if (Object.prototype.hasOwnProperty.call(view, key)) view[key] = value;
     }
   })();
   function keep(changes) {
@@ -143,6 +148,8 @@
   // the summary has them; rank[k] is 1 for the best.
   const ranked = data.ranking.length > 0 ? data.ranking.map((r) => r.c) : null;
   const rankOf = new Map(data.ranking.map((r) => [r.c, r]));
+  const rankPlace = new Int32Array(C + 1);  // a campaign's place in the ranking, looked up in sorts
+  if (ranked !== null) ranked.forEach((k, j) => { rankPlace[k] = j; });
   // Timed: a campaign whose solved runs all state a time, so that its runs can be placed on a time axis.
   const timed = (k) => data.summary[k] !== undefined && data.summary[k].untimed === 0 && data.summary[k].solved > 0;
   const byRank = ranked !== null ? ranked.slice()
@@ -228,7 +235,7 @@
         const x = value(a, view.sort), y = value(b, view.sort);
         if ((x === null) !== (y === null)) return x === null ? 1 : -1;  // empty cells last either way
         const c = x === null ? 0 : typeof x === 'string' ? x.localeCompare(y) : x - y;
-        return sign * c || (ranked !== null && !filtered ? ranked.indexOf(a.k) - ranked.indexOf(b.k) : 0) || a.k - b.k;
+        return sign * c || (ranked !== null && !filtered ? rankPlace[a.k] - rankPlace[b.k] : 0) || a.k - b.k;
       });
       const best = {};
       for (const col of Object.keys(BEST)) {
@@ -612,6 +619,7 @@
   // solves less those only the column's solves; a click shows the pair ----
   function pairs() {
     const table = document.getElementById('pairs-table');
+    if (!table) return;  // left out past the page's bound on campaigns; the page says so
     if (C < 2) {
       for (const id of ['pairs-heading', 'pairs-note', 'pairs-box']) document.getElementById(id).hidden = true;
       return;

@@ -1029,6 +1029,106 @@ TEST_F(PageBrowserTest, RankingsFamiliesPairsAndTheViewInTheUrl) {
     EXPECT_EQ(again.results, std::vector<std::string>(r.begin() + 14, r.begin() + 18)) << hash;
 }
 
+// Fragments with parts that do not decode (a stray '%', a cut UTF-8
+// sequence): no script error, every table and the legend drawn, the parts
+// that decode applied. php matches 7 of the 40 instances.
+TEST_F(PageBrowserTest, AnyFragmentOpensThePage) {
+    Report report;
+    realisticReport(report);
+    std::ofstream(dir / "index.html", std::ios::binary) << renderPage(report, {}, dir.string());
+    const std::string seen = R"js((() => {
+  const th = document.querySelector('#summary-table thead th[aria-sort]');
+  return ['rows ' + document.querySelectorAll('#instances-table tbody tr').length,
+          'q ' + document.getElementById('filter-text').value + ', st ' + document.getElementById('filter-status').value,
+          'sort ' + (th ? th.dataset.col + ' ' + th.getAttribute('aria-sort') : 'none'),
+          'pairs ' + document.querySelectorAll('#pairs-table td[data-a]').length +
+          ', legend ' + document.querySelectorAll('#cactus-legend button').length +
+          ', cactus ' + window.quorvex.cactusShown.join(',')].join(' | ');
+})())js";
+    const struct Case {
+        const char* fragment;
+        const char* shown;
+    } cases[] = {
+        {"#q=50%", "rows 40 | q , st  | sort rank ascending | pairs 12, legend 5, cactus 0,1,2,3,4"},
+        {"#%=1", "rows 40 | q , st  | sort rank ascending | pairs 12, legend 5, cactus 0,1,2,3,4"},
+        {"#%=1&q=php&sort=solved&up=0", "rows 7 | q php, st  | sort solved descending | pairs 12, legend 5, cactus 0,1,2,3,4"},
+        {"#q=%E0%A4%A&hide=%zz&st=all&x=50%&hide=1", "rows 32 | q , st all | sort rank ascending | pairs 12, legend 5, cactus 0,2,3,4"},
+        {"#q=php%", "rows 40 | q , st  | sort rank ascending | pairs 12, legend 5, cactus 0,1,2,3,4"},
+    };
+    for (const Case& c : cases) {
+        const BrowserResult result =
+            openInBrowser(chromium, fs::path((dir / "index.html").string() + c.fragment), dir / "shot.png", seen);
+        EXPECT_TRUE(result.problems.empty()) << c.fragment << "\n" << result.output;
+        ASSERT_EQ(result.results.size(), 1u) << c.fragment << "\n" << result.output;
+        EXPECT_EQ(result.results[0], c.shown) << c.fragment;
+    }
+}
+
+namespace {
+
+// The real program's report on a wide table of campaigns solvers over two
+// instances, in dir/outN; its page and its pairs.csv's rows.
+struct WideReport {
+    std::string page;
+    std::size_t pairRows = 0;
+};
+WideReport wideReport(const fs::path& dir, std::size_t campaigns) {
+    std::string table = "hash";
+    for (std::size_t c = 0; c < campaigns; ++c) table.append(",s").append(std::to_string(c));
+    for (const char* hash : {"01", "02"}) {
+        table.append("\n").append(hash);
+        for (std::size_t c = 0; c < campaigns; ++c) table.append(",").append(std::to_string(1 + (c * 7 + hash[1]) % 9));
+    }
+    table.append("\n");
+    const std::string count = std::to_string(campaigns);
+    const fs::path file = dir / std::string("wide").append(count).append(".csv"), out = dir / std::string("out").append(count);
+    writeFile(file.string(), table);
+    const RunResult outcome = runReport({"-q", "-t", "10", "-o", out.string(), "--table", file.string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    WideReport report{readFile((out / "index.html").string())};
+    const std::string pairs = readFile((out / "pairs.csv").string());
+    report.pairRows = static_cast<std::size_t>(std::count(pairs.begin(), pairs.end(), '\n')) - 1;
+    return report;
+}
+
+}  // namespace
+
+// The pairs grow as the square of the campaigns: past 200 the page leaves
+// out their matrix and counts and says where they are; pairs.csv holds them all.
+TEST(PageTest, PastTwoHundredCampaignsThePairsAreLeftOut) {
+    const TempDir temp;
+    const std::string note = "<p class=\"note\" id=\"pairs-left-out\">The pairs matrix is left out: with more than 200 "
+                             "campaigns (here 201) it would grow as the square of their number. <a href=\"pairs.csv\">"
+                             "pairs.csv</a> holds every pair.</p>";
+    const WideReport most = wideReport(temp.path(), kPairsOnPage), more = wideReport(temp.path(), kPairsOnPage + 1);
+    EXPECT_EQ(most.pairRows, 200u * 199 / 2);
+    EXPECT_EQ(more.pairRows, 201u * 200 / 2);
+    const std::string mostData = dataOf(most.page), moreData = dataOf(more.page);
+    EXPECT_NE(mostData.find("\"pairs\":[[0,1,"), std::string::npos);
+    EXPECT_NE(mostData.find("[198,199,"), std::string::npos);
+    EXPECT_NE(most.page.find("id=\"pairs-table\""), std::string::npos);
+    EXPECT_EQ(most.page.find("pairs-left-out"), std::string::npos);
+    EXPECT_NE(moreData.find("\"pairs\":[]"), std::string::npos);
+    EXPECT_EQ(more.page.find("id=\"pairs-table\""), std::string::npos);
+    EXPECT_NE(more.page.find(note), std::string::npos);
+}
+
+// The same pages in Chromium: the matrix drawn at 200 campaigns, the note at
+// 201, and nothing failing either way.
+TEST_F(PageBrowserTest, PastTwoHundredCampaignsThePageSaysWhereThePairsAre) {
+    const std::string seen = "[document.querySelectorAll('#pairs-table td[data-a]').length, "
+                             "document.getElementById('pairs-left-out') !== null, "
+                             "document.querySelectorAll('#instances-table tbody tr').length].join(' ')";
+    for (const std::size_t campaigns : {kPairsOnPage, kPairsOnPage + 1}) {
+        wideReport(dir, campaigns);
+        const BrowserResult result =
+            openInBrowser(chromium, dir / std::string("out").append(std::to_string(campaigns)) / "index.html", dir / "shot.png", seen);
+        EXPECT_TRUE(result.problems.empty()) << campaigns << "\n" << result.output;
+        EXPECT_EQ(result.results, std::vector<std::string>{campaigns == kPairsOnPage ? "39800 false 2" : "0 true 2"})
+            << result.output;
+    }
+}
+
 // The real program's page on real logs: the summary in ranking.csv's order,
 // each campaign's solved count with the interval ranking.csv gives it.
 TEST_F(PageBrowserTest, TheSummaryFollowsRankingCsv) {
