@@ -17,6 +17,7 @@
     X(gimsatul)                   \
     X(painless)                   \
     X(clasp)                      \
+    X(sat4j)                      \
     X(cadical)                    \
     X(kissat)                     \
     X(picosat)                    \
