@@ -10,7 +10,11 @@
 
 namespace {
 
-bool recognisePainless(std::string_view line, Reading&) { return line.starts_with("Parameters: "); }
+// Only as the solver's first line, which the reading keeps (its first 200
+// bytes): "Parameters: " further on in another solver's log names nothing.
+bool recognisePainless(std::string_view line, Reading& reading) {
+    return line.starts_with("Parameters: ") && line.substr(0, 200) == reading.quorvex.banner;
+}
 
 // The value after a label, behind colour codes and blanks.
 std::optional<std::string_view> afterLabel(std::string_view line, std::string_view label) {
