@@ -18,6 +18,10 @@ void secondsAndMegabytes(std::string_view body, std::optional<double>& seconds, 
 }
 
 void parseLingeling(std::string_view line, Reading& reading) {
+    if (line.starts_with("*** ")) {  // an error without "c " in front
+        readLingelingLine(line, reading);
+        return;
+    }
     if (line.size() < 3 || line[0] != 'c' || line[1] != ' ') return;
     const std::string_view body = line.substr(2);
     if (readLingelingLine(body, reading)) return;

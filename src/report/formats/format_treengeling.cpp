@@ -12,6 +12,10 @@ bool recogniseTreengeling(std::string_view line, Reading&) {
 
 void parseTreengeling(std::string_view line, Reading& reading) {
     using namespace scan;
+    if (line.starts_with("*** ")) {  // an error without "c " in front
+        readLingelingLine(line, reading);
+        return;
+    }
     if (line.size() < 3 || line[0] != 'c' || line[1] != ' ') return;
     const std::string_view body = line.substr(2);
     if (readLingelingLine(body, reading)) return;

@@ -169,6 +169,8 @@ TEST(ReportFormats, PitfallsOfTheFieldFormats) {
          "lingeling 1.0.0,UNKNOWN,2.3,,4.2,113410,174618,4720547,,stopped by signal 15 at 2.3 s"},
         {"lingeling's parse error is FILE:LINE:", "c Lingeling SAT Solver\n../formulas/malformed.cnf:3: expected digit\n",
          "lingeling,ERROR,,,,,,,,parse error"},
+        {"lingeling's own error, with or without 'c '", "c Lingeling SAT Solver\n*** lingeling error: can not read 'x.cnf'\n",
+         "lingeling,ERROR,,,,,,,,solver error"},
         {"plingeling: its seconds are wall time, two counts share a line, the winner line is no answer",
          "c Plingeling Parallel SAT Solver\nc - W    2.6 worker 1 is the WINNER with result 10\ns SATISFIABLE\n"
          "c 194089 decisions, 142986 conflicts, 55936.0 conflicts/sec\nc 62037260 propagations, 2.4 megaprops/sec\n"
