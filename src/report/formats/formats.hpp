@@ -154,6 +154,13 @@ bool readSearchCounts(std::string_view body, Reading& reading);
 // stands on many lines of a verbose log, its label padded or with the colon on few.
 extern const std::span<const std::string_view> searchCountKeywords;
 
+// The lines lingeling, plingeling and treengeling share (the body, less "c "):
+// the version, "CAUGHT SIGNAL 15 SIGTERM", "s UNKNOWN" as a comment, "*** ...
+// error" messages and the counts before their words; true when it was one.
+bool readLingelingLine(std::string_view body, Reading& reading);
+// Every such line holds one of "Version ", "CAUGHT SIGNAL ", "c s ", "*** ",
+// " conflicts,", " decisions,", " propagations,": each format lists them.
+
 // Line pieces the formats share.
 namespace scan {
 // The rest of the line after a label padded with spaces and a colon
@@ -167,6 +174,11 @@ std::optional<double> number(std::string_view text);
 std::optional<long long> count(std::string_view text);
 // The number right before the word (e.g. "seconds"), searched from the end.
 std::optional<double> numberBefore(std::string_view text, std::string_view word);
+// Each count right before one of the words "conflicts", "decisions" or
+// "propagations" and a comma ("194089 decisions, 142986 conflicts, 5.0 conflicts/sec").
+void countsBeforeWords(std::string_view text, Reading& reading);
+// The text less leading blanks and ANSI colour codes ("\e[1m\e[34m").
+std::string_view skipColours(std::string_view text);
 // The first blank-separated word of the text.
 std::string_view firstWord(std::string_view text);
 std::string_view trimBlanks(std::string_view text);

@@ -66,6 +66,34 @@ std::string_view firstWord(std::string_view text) {
     return text.substr(0, end);
 }
 
+void countsBeforeWords(std::string_view text, Reading& reading) {
+    std::string_view previous;
+    while (!(text = trimBlanks(text)).empty()) {
+        std::size_t end = 0;
+        while (end < text.size() && !blank(text[end])) ++end;
+        const std::string_view word = text.substr(0, end);
+        text.remove_prefix(end);
+        std::optional<long long>* into = word == "conflicts,"      ? &reading.conflicts
+                                         : word == "decisions,"    ? &reading.decisions
+                                         : word == "propagations," ? &reading.propagations
+                                                                   : nullptr;
+        if (into) {
+            if (const auto value = count(previous)) *into = value;
+        }
+        previous = word;
+    }
+}
+
+std::string_view skipColours(std::string_view text) {
+    for (;;) {
+        while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+        if (text.size() < 2 || text[0] != '\x1b' || text[1] != '[') return text;
+        const std::size_t m = text.find('m');
+        if (m == std::string_view::npos) return text;
+        text.remove_prefix(m + 1);
+    }
+}
+
 }  // namespace scan
 
 namespace {

@@ -122,6 +122,128 @@ TEST(ReportFormats, PitfallsOfEachFormat) {
     for (const Case& c : cases) EXPECT_EQ(cells(readText(c.log)), c.cells) << c.what;
 }
 
+// The field's configurations (tests/fixtures/report/field), a log each, read
+// whole and in blocks that cut lines anywhere: the values their lines state.
+TEST(ReportFormats, FieldLogsGiveTheValuesTheirLinesState) {
+    const std::vector<std::pair<std::string, std::string>> logs = {
+        {"lingeling/result_rand3-n250-s1.txt", "lingeling 1.0.0,SAT,0.9,,2.7,54582,80122,2384542,,"},
+        {"lingeling-v/result_rand3-n250-s1.txt", "lingeling 1.0.0,SAT,1,,2.7,54582,80122,2384542,,"},
+        {"plingeling-t4/result_rand3-n225-s1.txt", "plingeling 1.0.0,SAT,0.9,1.3,10.8,62264,87815,27560010,,"},
+        {"treengeling-t4/result_rand3-n225-s1.txt", "treengeling 1.0.0,SAT,0.86,0.92,6,56133,94912,2632931,,"},
+        {"gimsatul-t4/result_php-9.txt", "gimsatul 1.1.3,UNSAT,1.28,1.92,13.75,77269,126016,1022861,,"},
+        {"glucose-syrup-t4-stdbuf-oL/result_rand3-n200-s3.txt",
+         "glucose-syrup 4.2.1,SAT,0.820218,0.291399,300.92,65849,77528,2316663,,"},
+        {"maple-lcm/result_php-8.txt", "Maple_LCM,UNSAT,1.06267,,8,30869,35412,287830,,"},
+        {"maplelcmdistchronobt-sc2018/result_rand3-n150-s2.txt", "MapleLCMDistChronoBT,UNSAT,1.073,,12,50945,67648,1290665,,"},
+        // CPU time: user 0.075852 s + system 0.172776 s, printed "0.75852s" and "0.172776s".
+        {"painless-t4/result_rand3-n250-s1.txt", "painless,SAT,0.248628,0.71537,62.570312,6694,9665,317248,,"},
+        {"clasp-stats/result_php-9.txt", "clasp 3.3.5,UNSAT,1.524,1.524,,303633,315428,,,"},
+        {"clasp/result_malformed.txt", "clasp 3.3.5,ERROR,0,0,,,,,,parse error"},
+        {"sat4j/result_tmp.txt", "sat4j 2.3.4.v20130419,SAT,,0.157,,11,144,2561,,"},
+        {"cadical-2.2.0/result_php-8.txt", "cadical 2.2.0,UNSAT,0.27,0.73,5.31,50779,57818,595703,,"},
+        {"kissat-4.0.4/result_php-9.txt", "kissat 4.0.4,UNSAT,0.23,,4.300781,27359,40873,688689,,"},
+    };
+    for (const auto& [path, expected] : logs) {
+        const std::string full = std::string(REPORT_FIXTURES_DIR) + "/field/" + path;
+        EXPECT_EQ(cells(readPath(full)), expected) << path;
+        EXPECT_EQ(cells(readPath(full, 61)), expected) << path;
+    }
+}
+
+// The formats of the field's solvers, each on the lines that could mislead it
+// (lines taken from the field's logs, cut down).
+TEST(ReportFormats, PitfallsOfTheFieldFormats) {
+    struct Case {
+        const char* what;
+        std::string log;
+        const char* cells;
+    };
+    const std::vector<Case> cases = {
+        {"lingeling: its seconds are CPU time; its signal is in capitals, its UNKNOWN a comment",
+         "c Lingeling SAT Solver\nc Version 1.0.0 \n"
+         "c  S    2.0     240     1046    103106   17783    124     2    7    10   7803    -0    3  28   993     98\n"
+         "c CAUGHT SIGNAL 15 SIGTERM\nc s UNKNOWN\nc    2.295 100% all\n"
+         "c        113410 conflicts,       49419.8 confs/sec\n"
+         "c        174618 decisions,       76092.0 decis/sec,      1.5 decis/conflict\n"
+         "c       4720547 propagations,  2057038.3 props/sec,     27.0 props/decision\nc 2.3 seconds, 4.2 MB\n",
+         "lingeling 1.0.0,UNKNOWN,2.3,,4.2,113410,174618,4720547,,stopped by signal 15 at 2.3 s"},
+        {"lingeling's parse error is FILE:LINE:", "c Lingeling SAT Solver\n../formulas/malformed.cnf:3: expected digit\n",
+         "lingeling,ERROR,,,,,,,,parse error"},
+        {"lingeling's own error, with or without 'c '", "c Lingeling SAT Solver\n*** lingeling error: can not read 'x.cnf'\n",
+         "lingeling,ERROR,,,,,,,,solver error"},
+        {"plingeling: its seconds are wall time, two counts share a line, the winner line is no answer",
+         "c Plingeling Parallel SAT Solver\nc - W    2.6 worker 1 is the WINNER with result 10\ns SATISFIABLE\n"
+         "c 194089 decisions, 142986 conflicts, 55936.0 conflicts/sec\nc 62037260 propagations, 2.4 megaprops/sec\n"
+         "c 2.5 process time, 24% utilization\nc\nc 2.6 seconds, 19.6 MB\n",
+         "plingeling,SAT,2.5,2.6,19.6,142986,194089,62037260,,"},
+        {"plingeling's error is a comment", "c Plingeling Parallel SAT Solver\nc *** plingeling error: parse error: expected digit\n",
+         "plingeling,ERROR,,,,,,,,parse error"},
+        {"treengeling: a worker's counts and a round's seconds and MB are not the run's",
+         "c Treengeling Cube and Conquer SAT Solver\nc prun: 5 child conflicts, 6 decisions, 7 propagations\n"
+         "c (7 43) 2.0 sec, 7 MB, 24 nodes +8 -6 s0, vars[193..231..231]\nc s UNKNOWN\n"
+         "c 3.02 wall clock time, 2.31 process time\nc 144803 conflicts, 47927 conflicts per second\n"
+         "c     229 100% scheduled jobs     3.02 seconds, 10 MB\n",
+         "treengeling,UNKNOWN,2.31,3.02,10,144803,,,,"},
+        {"treengeling's parse error", "c Treengeling Cube and Conquer SAT Solver\n"
+         "c *** parse error in '../formulas/malformed.cnf' at line 4: expected digit or '-'\nc result 20\n",
+         "treengeling,ERROR,,,,,,,,parse error"},
+        {"gimsatul: each thread's counts add up; sub-counts are not counts",
+         "c GimSATul SAT Solver\nc Version 1.1.3\nc0 conflicts:       8208      18969.74 per second\n"
+         "c0 decisions:      10452          1.27 per conflict\nc0   heap-decisions:    4449   42.57 % decisions\n"
+         "c1 conflicts:      24424      42373.38 per second\nc1 decisions:     29664          1.21 per conflict\n"
+         "s SATISFIABLE\nc process-time:                 0.83 seconds\nc wall-clock-time:              0.75 seconds\n"
+         "c maximum-resident-set-size:      8.79 MB\n",
+         "gimsatul 1.1.3,SAT,0.83,0.75,8.79,32632,40116,,,"},
+        {"gimsatul's parse error", "c GimSATul SAT Solver\ngimsatul: parse error: at line 3 in 'x.cnf': failed to parse literal\n",
+         "gimsatul,ERROR,,,,,,,,parse error"},
+        {"glucose-syrup: its own name; the progress header is no count, the Total column is",
+         "c\nc This is glucose-syrup 4.2.1 (glucose in many threads) --  based on MiniSAT (Many thanks to MiniSAT team)\n"
+         "c | Conflicts |          ORIGINAL         |          LEARNT          | Progress |\n"
+         "c Total Memory so far : 301.46Mb\nc real time : 2.81822 s\nc cpu time  : 9.06676 s\n"
+         "c | Conflicts     |          435365 |     130288 |      93601 |\n"
+         "c | Decisions     |          513834 |     153920 |     111141 |\n"
+         "c | Avg_Trail     |                 |         72 |         72 |\ns UNSATISFIABLE\n",
+         "glucose-syrup 4.2.1,UNSAT,9.06676,2.81822,301.46,435365,513834,,,"},
+        {"Maple_LCM is named as itself, not as glucose or minisat",
+         "c This is COMiniSatPS.\nc WARNING: for repeatability, setting FPU to use double precision\n"
+         "c ============================[ Problem Statistics ]=============================\n"
+         "c conflicts             : 28210          (56004 /sec)\nc conflict literals     : 319109  (24.35 % deleted)\n"
+         "c Memory used           : 7.00 MB\nc CPU time              : 0.503713 s\ns SATISFIABLE\n",
+         "Maple_LCM,SAT,0.503713,,7,28210,,,,"},
+        {"MapleLCMDistChronoBT is named as itself",
+         "c This is MapleLCMDistChronoBT.\nc WARNING: for repeatability, setting FPU to use double precision\n"
+         "c backtracks            : 2481           (NCB 100% , CB 0%)\nc CPU time              : 0.017092 s\ns SATISFIABLE\n",
+         "MapleLCMDistChronoBT,SAT,0.017092,,,,,,,"},
+        {"painless: no banner but its first line; colour codes; unpadded microseconds; a row per thread",
+         "Parameters: help: 0; details: ; input.cnf : x.cnf; c: 4; t: -1;\n"
+         "c\x1b[32m[0.71] The winner is Lingeling(2, 0) \x1b[0m\n"
+         "| ID           | Conflicts         | Propagations      | Restarts       | Decisions         |\n"
+         "| K0           | 4246              | 213984            | 43             | 5919              |                   \n"
+         "| L0           | 0                 | 250               | 0              | 49                |                   \n"
+         "s SATISFIABLE\nc\x1b[32m[0.72] Resolution time: 0.715370 s\x1b[0m\n"
+         "\x1b[1m\x1b[34mCPU Time (User):        \x1b[0m\x1b[32m      0.75852s (30.50%)\x1b[0m\n"
+         "\x1b[1m\x1b[34mCPU Time (System):      \x1b[0m\x1b[33m     0.172776s (69.49%)\x1b[0m\n"
+         "\x1b[1m\x1b[34mMaximum Resident Set Size:  \x1b[0m\x1b[35m    64072 KB (0.259% of total)\x1b[0m\n",
+         "painless,SAT,0.248628,0.71537,62.570312,4246,5968,214234,,"},
+        {"a parameters line after the first is no banner", "some solver\nParameters: c: 4;\ns SATISFIABLE\n", ",SAT,,,,,,,,"},
+        {"clasp: its error, then its UNKNOWN",
+         "c clasp version 3.3.5\nc Reading from x.cnf\n*** ERROR: (clasp): parse error in line 4: invalid constraint operator\n"
+         "s UNKNOWN\nc Time           : 0.000s (Solving: 0.00s 1st Model: 0.00s Unsat: 0.00s)\nc CPU Time       : 0.000s\n",
+         "clasp 3.3.5,ERROR,0,0,,,,,,parse error"},
+        {"clasp --stats: choices are its decisions; lemmas' conflicts are not the run's",
+         "c clasp version 3.3.5\ns UNSATISFIABLE\nc Time           : 0.093s (Solving: 0.09s 1st Model: 0.00s Unsat: 0.09s)\n"
+         "c CPU Time       : 0.092s\nc Choices        : 25353   \nc Conflicts      : 24411    (Analyzed: 24410)\n"
+         "c   Conflict     : 24410    (Average Length:   17.9 Ratio: 100.00%) \n",
+         "clasp 3.3.5,UNSAT,0.092,0.093,,24411,25353,,,"},
+        {"SAT4J: tabs before its colons; only a wall time",
+         "c SAT4J: a SATisfiability library for Java (c) 2004-2013 Artois University and CNRS\nc version 2.3.4.v20130419\n"
+         "c conflicts\t\t: 11\nc decisions\t\t: 144\nc propagations\t\t: 2561\nc learnt constraints\t: 10\ns SATISFIABLE\n"
+         "c Total wall clock time (in seconds) : 0.157\n",
+         "sat4j 2.3.4.v20130419,SAT,,0.157,,11,144,2561,,"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cells(readText(c.log)), c.cells) << c.what;
+}
+
 // A compressed log reads as the plain one: an empty log too (compressed, it
 // holds no entry at all), and one whose text looks to libarchive's guesses
 // like an lzma stream (only the compression its first bytes name is undone).

@@ -1,0 +1,45 @@
+// plingeling: lingeling's lines (readLingelingLine), its process time on a
+// line of its own ("c 2.6 process time, 24% utilization") and the wall time
+// with the memory at its end ("c 2.8 seconds, 19.6 MB").
+#include "formats.hpp"
+#include "linescan.hpp"
+
+namespace {
+
+bool recognisePlingeling(std::string_view line, Reading&) {
+    return line.starts_with("c Plingeling Parallel SAT Solver");
+}
+
+void parsePlingeling(std::string_view line, Reading& reading) {
+    using namespace scan;
+    if (line.starts_with("*** ")) {  // an error without "c " in front
+        readLingelingLine(line, reading);
+        return;
+    }
+    if (line.size() < 3 || line[0] != 'c' || line[1] != ' ') return;
+    const std::string_view body = line.substr(2);
+    if (readLingelingLine(body, reading) || !linescan::digit(body.front())) return;
+    if (const std::size_t at = body.find(" process time"); at != std::string_view::npos) {
+        reading.time = number(body.substr(0, at));
+    } else if (const std::size_t comma = body.find(" seconds, "); comma != std::string_view::npos && body.ends_with(" MB")) {
+        reading.wall = number(body.substr(0, comma));
+        reading.memoryMb = number(body.substr(comma + 10));
+    }
+}
+
+constexpr std::string_view banners[] = {"c Plingeling Parallel SAT Solver"};
+constexpr std::string_view keywords[] = {
+    "Version ",   "CAUGHT SIGNAL ", "c s ", "*** ", " conflicts,", " decisions,", " propagations,",
+    " seconds, ", " process time",
+};
+
+}  // namespace
+
+extern const FormatEntry plingelingFormat{
+    .name = "plingeling",
+    .opening = "c P",
+    .recognise = recognisePlingeling,
+    .banners = banners,
+    .parse = parsePlingeling,
+    .keywords = keywords,
+};

@@ -1,0 +1,45 @@
+// treengeling: lingeling's lines (readLingelingLine), both times on one line
+// ("c 3.02 wall clock time, 2.31 process time") and the memory after its jobs'
+// seconds ("c     137 100% scheduled jobs     2.59 seconds, 11 MB").
+#include "formats.hpp"
+#include "linescan.hpp"
+
+namespace {
+
+bool recogniseTreengeling(std::string_view line, Reading&) {
+    return line.starts_with("c Treengeling Cube and Conquer SAT Solver");
+}
+
+void parseTreengeling(std::string_view line, Reading& reading) {
+    using namespace scan;
+    if (line.starts_with("*** ")) {  // an error without "c " in front
+        readLingelingLine(line, reading);
+        return;
+    }
+    if (line.size() < 3 || line[0] != 'c' || line[1] != ' ') return;
+    const std::string_view body = line.substr(2);
+    if (readLingelingLine(body, reading)) return;
+    if (const std::size_t at = body.find(" wall clock time, "); at != std::string_view::npos) {
+        reading.wall = number(body.substr(0, at));
+        reading.time = numberBefore(body.substr(at + 18), "process time");
+    } else if (const std::size_t jobs = body.find(" scheduled jobs "); jobs != std::string_view::npos && body.ends_with(" MB")) {
+        reading.memoryMb = numberBefore(body, "MB");
+    }
+}
+
+constexpr std::string_view banners[] = {"c Treengeling Cube and Conquer SAT Solver"};
+constexpr std::string_view keywords[] = {
+    "Version ",           "CAUGHT SIGNAL ",    "c s ", "*** ", " conflicts,", " decisions,", " propagations,",
+    " wall clock time, ", " scheduled jobs ",
+};
+
+}  // namespace
+
+extern const FormatEntry treengelingFormat{
+    .name = "treengeling",
+    .opening = "c T",
+    .recognise = recogniseTreengeling,
+    .banners = banners,
+    .parse = parseTreengeling,
+    .keywords = keywords,
+};
