@@ -71,12 +71,12 @@ TEST(ReportText, ShownTextIsReadBackOnlyFromTheEscapesItWrites) {
     for (const auto& [shown, bytes] : cases) EXPECT_EQ(bytesOfShown(shown), bytes) << shown;
 }
 
-// Every text of up to three bytes from a small alphabet: distinct bytes are
+// Every text of up to four bytes from a small alphabet: distinct bytes are
 // shown distinct, valid UTF-8, and read back to themselves.
 TEST(ReportText, ShownTextTellsEveryNameApartAndReadsBack) {
-    const std::string alphabet[] = {"\\", "x", "5", "C", "F", "\xFE", "\xC3", "\xA9", "\n", "a"};
+    const std::string alphabet[] = {"\\", "x", "5", "C", "F", "\xFE", "\xC3", "\xA9", "\n", "n", "\x1B"};
     std::vector<std::string> texts = {""};
-    for (int length = 0; length < 3; ++length) {
+    for (int length = 0; length < 4; ++length) {
         const std::size_t shorter = texts.size();
         for (std::size_t t = 0; t < shorter; ++t)
             if (texts[t].size() == static_cast<std::size_t>(length))
