@@ -107,6 +107,17 @@ TEST(ReportNames, StandardErrorEscapesControlCharacters) {
                                "quorvex-report: 1 log could not be read\n");
     EXPECT_EQ(outcome.status, 1);
 
+    // A table's cells alike.
+    writeFile(dir / "runs.csv", runsHeader + "c,x,,SAT,1\x1b[2J,,,,,,,,,,\n");
+    const RunResult table = runReport({"-q", "-o", dir / "table", dir / "runs.csv"});
+    EXPECT_EQ(table.err, "quorvex-report: warning: " + dir / "runs.csv" +
+                             ":2: '1\\x1B[2J' is not a number; left empty\n"
+                             "quorvex-report: warning: campaign c: 1 solved run states no time; its PAR-2 and time "
+                             "solved are left empty\n"
+                             "quorvex-report: warning: VBS: 1 instance is solved only by runs that state no time; its "
+                             "PAR-2 and time solved are left empty\n");
+    EXPECT_EQ(table.status, 0);
+
     // The command line's own errors alike.
     struct Case {
         std::vector<std::string> arguments;
