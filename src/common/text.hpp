@@ -1,5 +1,5 @@
-// Text helpers of the report's rooms alike: names made valid UTF-8, and
-// texts put in byte order.
+// Text helpers of the report's rooms alike: names shown as valid UTF-8 and
+// on the terminal, and texts put in byte order.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,24 @@
 #include <string_view>
 #include <vector>
 
-// The text with every byte that is not part of a well-formed UTF-8 sequence replaced by U+FFFD.
-std::string validUtf8(std::string_view text);
+// Names are kept as their bytes; only what is shown is made valid UTF-8.
+
+// The text as the report's files show it: valid UTF-8, each byte that is not
+// part of a well-formed UTF-8 sequence written "\xFE" (uppercase hex), and a
+// backslash that begins "\x" and two hex digits written "\x5C", so that two
+// names shown alike are the same bytes.
+std::string shownText(std::string_view bytes);
+// True where shownText gives the text as it is (valid UTF-8, no "\x" escape to tell).
+bool shownAsIs(std::string_view bytes);
+// The bytes a shown text stands for: "\x5C" and "\x80".."\xFF" read back,
+// every other byte kept, so that bytesOfShown(shownText(b)) == b.
+std::string bytesOfShown(std::string_view shown);
+// The text as standard error shows it: shownText's form with the control
+// characters escaped too ("\n", "\t", "\r", other bytes 0x00-0x1F and 0x7F
+// as "\x1B"), and a backslash that would read as one of these escapes
+// written "\x5C", so that a name cannot move the cursor, colour the terminal
+// or pass for another line.
+std::string terminalText(std::string_view bytes);
 
 // The places of the texts in byte order, equal texts in place order. Texts that
 // share a long beginning ("result_bench0000.txt", ...) are told apart eight

@@ -100,7 +100,7 @@ int reportInto(const Options& options, ReportFolder& folder) {
     std::vector<std::string> warnings;
     for (const std::string& file : options.metadataFiles)
         if (!readMetadata(file, metadata, warnings, error)) {
-            std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
+            std::cerr << "quorvex-report: " << terminalText(error) << '\n';
             return 1;
         }
     Report report;
@@ -113,7 +113,7 @@ int reportInto(const Options& options, ReportFolder& folder) {
     tables.limit = options.timeout;
     tables.metadata = &metadata;
     if (!readCampaigns(options.campaigns, threads, !options.quiet, report, std::cerr, error, options.output, tables)) {
-        std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
+        std::cerr << "quorvex-report: " << terminalText(error) << '\n';
         return 1;
     }
     std::vector<std::pair<std::size_t, std::size_t>> scatters = options.scatters;
@@ -121,7 +121,7 @@ int reportInto(const Options& options, ReportFolder& folder) {
         std::vector<std::string> labels;
         for (const Campaign& campaign : report.campaigns) labels.push_back(campaign.label);
         if (!scatterPairs(options.scatterLabels, labels, scatters, error)) {
-            std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
+            std::cerr << "quorvex-report: " << terminalText(error) << '\n';
             return 2;
         }
     }
@@ -135,38 +135,38 @@ int reportInto(const Options& options, ReportFolder& folder) {
                            std::to_string(options.resamples) + ", for " + std::to_string(report.instances.size()) +
                            " instances; --resamples " + std::to_string(options.resamples) + " draws them all");
     if (!options.baselines.empty() && !compareBaselines(options, threads, report, warnings, error)) {
-        std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
+        std::cerr << "quorvex-report: " << terminalText(error) << '\n';
         return 2;
     }
-    for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << validUtf8(warning) << '\n';
+    for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << terminalText(warning) << '\n';
     // Two answers to one instance mean a solver is wrong. A few are named; all are in disagreements.csv.
     std::vector<std::string> disagreements;
     for (const Disagreement& disagreement : report.disagreements)
         disagreements.push_back("disagreement on " + disagreement.instance + ": SAT by " + joined(disagreement.satCampaigns) +
                                 ", UNSAT by " + joined(disagreement.unsatCampaigns));
     for (const std::string& line : fewNamed(std::move(disagreements), "instance", "instances", "disagreements.csv"))
-        std::cerr << "quorvex-report: " << validUtf8(line) << '\n';
+        std::cerr << "quorvex-report: " << terminalText(line) << '\n';
     // A wrong answer is scored as unsolved; a few are named, all are in runs.csv.
     std::vector<std::string> wrong;
     for (const std::string& line : wrongAnswers(report)) wrong.push_back("wrong answer: " + line);
     for (const std::string& line : fewNamed(std::move(wrong), "wrong answer", "wrong answers", "runs.csv"))
-        std::cerr << "quorvex-report: " << validUtf8(line) << '\n';
+        std::cerr << "quorvex-report: " << terminalText(line) << '\n';
     // Against the baseline: each campaign's counts, then a few of the instances lost or answered otherwise.
-    for (const std::string& line : baselineCounts(report)) std::cerr << "quorvex-report: " << validUtf8(line) << '\n';
+    for (const std::string& line : baselineCounts(report)) std::cerr << "quorvex-report: " << terminalText(line) << '\n';
     for (const std::string& line : fewNamed(regressionLines(report), "change against the baseline",
                                             "changes against the baseline", "regressions.csv"))
-        std::cerr << "quorvex-report: " << validUtf8(line) << '\n';
+        std::cerr << "quorvex-report: " << terminalText(line) << '\n';
 
     warnings.clear();
     report.folder = options.output;
     const bool written = writeReport(report, folder.temporary(), warnings, error, scatters);
-    for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << validUtf8(warning) << '\n';
+    for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << terminalText(warning) << '\n';
     if (!written) {
-        std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
+        std::cerr << "quorvex-report: " << terminalText(error) << '\n';
         return 1;
     }
     if (const FolderStatus status = folder.commit(error); status != FolderStatus::Ready) {
-        std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
+        std::cerr << "quorvex-report: " << terminalText(error) << '\n';
         return status == FolderStatus::Refused ? 2 : 1;
     }
     if (report.unreadable > 0)
@@ -195,7 +195,7 @@ int runReport(const Options& options) {
     // The output is checked, and its temporary folder made, before anything is read.
     ReportFolder folder;
     if (const FolderStatus status = folder.prepare(options.output, error); status != FolderStatus::Ready) {
-        std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
+        std::cerr << "quorvex-report: " << terminalText(error) << '\n';
         return status == FolderStatus::Refused ? 2 : 1;
     }
     // Nothing the run reads may lie where the report goes: replacing it would delete the input.
@@ -215,7 +215,7 @@ int runReport(const Options& options) {
     try {
         return reportInto(options, folder);
     } catch (const MemoryExhausted& exhausted) {
-        std::cerr << "quorvex-report: " << exhausted.what() << '\n';
+        std::cerr << "quorvex-report: " << terminalText(exhausted.what()) << '\n';
     } catch (const std::bad_alloc&) {
         std::cerr << "quorvex-report: out of memory\n";
     }

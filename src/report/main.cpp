@@ -3,6 +3,7 @@
 
 #include "app.hpp"
 #include "folder.hpp"
+#include "text.hpp"
 
 int main(int argc, char** argv) {
     // Before any thread starts, so that every one inherits the blocked signals.
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
             std::cout << "quorvex-report " << QUORVEX_VERSION << '\n';
             return 0;
         case Parsed::UsageError:
-            std::cerr << "quorvex-report: " << error << "\nTry 'quorvex-report --help' for more information.\n";
+            std::cerr << "quorvex-report: " << terminalText(error) << "\nTry 'quorvex-report --help' for more information.\n";
             return 2;
         case Parsed::Run:
             break;

@@ -23,7 +23,6 @@ struct Campaign {
     std::string directory;
     std::vector<Run> runs;  // in the order of their names (byte order), so output never depends on the walk
     std::optional<double> limit;  // -t, else the largest limit its logs print
-    std::string directoryBytes;   // the directory as given, where it is not valid UTF-8 (directory is)
 };
 
 // The run that counts for one instance in one campaign (the better of two

@@ -295,14 +295,13 @@ struct Run {
     OptionalDouble memoryMb;  // peak memory in MB
     OptionalCount conflicts, decisions, propagations;
     OptionalDouble printedLimit;  // a time limit the log states (runlim's, or the solver's own)
-    CompactText log;     // path relative to the campaign directory (valid UTF-8)
+    CompactText log;     // path relative to the campaign directory, as its bytes
     SharedText family;   // the first directory under the campaign directory on the log's path; empty at its top
     SharedText reason;   // why the run got its status, when that is not its answer line
     // Its "v" lines; kept only for a SAT run while formulas are to be checked, else none.
     ModelHandle model;
     // The four-byte values last, so that they share the room the eight-byte ones leave.
     RunEnd end;
-    RareText logBytes;    // the same path as its bytes, where they are not valid UTF-8
     RareText modelCheck;  // VERIFIED, WRONG, MISSING; empty when no formula checked it or the answer is not SAT
     Status status = Status::Unknown;
     Rule rule{};  // the rule that gave the status; none (0) until judged

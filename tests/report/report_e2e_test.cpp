@@ -239,22 +239,22 @@ TEST(ReportEndToEnd, NamesWithCommasQuotesAndBytesThatAreNotUtf8) {
             "c kr\xffvo SAT solver\nc Solver time: \x1b[38;5;106m1.5\x1b[0m s\ns SATISFIABLE\n");
     const RunResult outcome = runReport({"-o", dir / "out", "x,\"y\"\xfe=" + dir / "d"});
     EXPECT_EQ(outcome.err,
-              "quorvex-report: warning: campaign x,\"y\"\xEF\xBF\xBD: 2 solved runs state no time; its PAR-2 and "
+              "quorvex-report: warning: campaign x,\"y\"\\xFE: 2 solved runs state no time; its PAR-2 and "
               "time solved are left empty\n"
               "quorvex-report: warning: VBS: 2 instances are solved only by runs that state no time; its PAR-2 and "
               "time solved are left empty\n");
     EXPECT_EQ(outcome.status, 0);
-    const std::string label = "\"x,\"\"y\"\"\xEF\xBF\xBD\"";
+    const std::string label = "\"x,\"\"y\"\"\\xFE\"";
     EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader + label + ",\"a,b\",,SAT,,,,,,,\"result_a,b.txt\",,,,\n" + label +
                                                   ",\"q\"\"t\",,UNSAT,,,,,,,\"result_q\"\"t.txt\",,,,\n" + label +
-                                                  ",z,kr\xEF\xBF\xBDvo,SAT,1.5,,,,,,result_z.txt,,,,\n" + label +
-                                                  ",\xEF\xBF\xBD,,UNKNOWN,,,,,,,result_\xEF\xBF\xBD.txt,,,,\n");
+                                                  ",z,kr\\xFFvo,SAT,1.5,,,,,,result_z.txt,,,,\n" + label +
+                                                  ",\\xFF,,UNKNOWN,,,,,,,result_\\xFF.txt,,,,\n");
     EXPECT_EQ(readFile(dir / "out/summary.csv"),
               summaryHeader + label + ",4,3,2,1,1,0,0,0,0,,,3,0,0\nVBS,4,3,2,1,1,0,0,0,0,,,3,0,0\n");
     // Every file of the report, the page and plots included.
     for (const std::string& name : listDirectory(dir / "out")) {
         const std::string text = readFile(dir / "out/" + name);
-        EXPECT_EQ(validUtf8(text), text) << name;
+        EXPECT_TRUE(wellFormedUtf8(text)) << name;
     }
 }
 

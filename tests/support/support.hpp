@@ -30,5 +30,8 @@ std::vector<std::string> listDirectory(const std::string& path);
 // Names of the folder's entries in the order its listing gives them, "."
 // and ".." left out: the order a walk of it meets them in.
 std::vector<std::string> listingOrder(const std::string& path);
+// Whether the text is well-formed UTF-8 (no overlong forms, surrogates or
+// code points past U+10FFFF), as every file a report writes must be.
+bool wellFormedUtf8(const std::string& text);
 // Copies the named files of fromDirectory into directory (created when absent).
 void copyFiles(const std::string& fromDirectory, const std::vector<std::string>& names, const std::string& directory);

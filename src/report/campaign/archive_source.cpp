@@ -193,7 +193,7 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
             try {
                 contents.member(member, block);
             } catch (const std::bad_alloc&) {
-                throw MemoryExhausted(validUtf8(source.directory + ":" + member));
+                throw MemoryExhausted(source.directory + ":" + member);
             }
         },
         [&](const std::string& member, const std::string& target) { contents.link(member, target); });
@@ -206,7 +206,7 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
     // A member whose text broke off is an ERROR run; a break between members is named here.
     if (!failure.empty() && contents.brokenMember.empty()) {
         ++report.unreadable;
-        err << "quorvex-report: cannot read " << validUtf8(source.directory) << ": " << validUtf8(failure) << '\n';
+        err << "quorvex-report: cannot read " << terminalText(source.directory + ": " + failure) << '\n';
     }
     // A single folder at the top holding every member is the campaign's own folder.
     std::string top;
@@ -244,19 +244,18 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
         }
         Run run;
         placeRun(log.relative, run);
-        run.log = validUtf8(archiveFile + ":" + log.member);
+        run.log = archiveFile + ":" + log.member;
         finishReading(log.reading, run);
-        run.solver = validUtf8(run.solver);
         const std::string unreadable =
             run.end.readError.empty() ? std::string()
-                                      : validUtf8(source.directory + ":" + log.member) + ": " +
-                                            validUtf8(run.end.readError.view().substr(run.end.readError.view().find(": ") + 2));
+                                      : source.directory + ":" + log.member + ": " +
+                                            std::string(run.end.readError.view().substr(run.end.readError.view().find(": ") + 2));
         addRun(report, campaign, std::move(run), unreadable, err);
     }
     for (std::size_t index = 0; index < contents.sides.size(); ++index)
         if (!contents.sides[index].failure.empty() && !sideJoined[index]) {
             ++report.unreadable;
-            err << "quorvex-report: cannot read " << validUtf8(sideError(contents.sides[index])) << '\n';
+            err << "quorvex-report: cannot read " << terminalText(sideError(contents.sides[index])) << '\n';
         }
     return true;
 }

@@ -43,15 +43,13 @@ struct LogBatch {
             Run& run = runs[k];
             const std::string_view relative = listing->relative(i);
             placeRun(relative, run);
-            run.log = validUtf8(relative);
-            if (run.log != relative) run.logBytes = relative;  // the page links the file by its bytes
+            run.log = relative;
             worker.path = listing->path(i);
             try {
                 worker.opener.read(worker.path, listing->sides(i), run);
             } catch (const std::bad_alloc&) {
-                throw MemoryExhausted(validUtf8(worker.path));
+                throw MemoryExhausted(worker.path);
             }
-            run.solver = validUtf8(run.solver);
         }
     }
 };
@@ -112,7 +110,7 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
         }
         // A report, this run's or an earlier one, is never read back as logs.
         if (const char* reason = notLogs.campaignReason(source.directory)) {
-            err << "quorvex-report: warning: " << validUtf8(source.directory) << ": " << reason
+            err << "quorvex-report: warning: " << terminalText(source.directory) << ": " << reason
                 << ", not read as a campaign\n";
             listings.push_back({});
             continue;
@@ -124,7 +122,7 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
             return false;
         }
         // Like an unreadable log: named, and the run still reports what it could list.
-        for (const std::string& message : unlisted) err << "quorvex-report: " << validUtf8(message) << '\n';
+        for (const std::string& message : unlisted) err << "quorvex-report: " << terminalText(message) << '\n';
         report.unlisted += static_cast<int>(unlisted.size());
         total += logs.size();
         listings.push_back(std::move(logs));
@@ -144,15 +142,14 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
     std::vector<std::vector<Campaign>> runsRead;
     if (!runsSources.empty() && !readRunsTables(runsSources, settings, runsRead, warnings, error)) return false;
     std::size_t nextRuns = 0;
-    // Names are made valid UTF-8 once, here, so that every file made from them is.
+    // Names keep their bytes; each output shows them (shownText, terminalText).
     for (std::size_t s = 0; s < sources.size(); ++s) {
         const CampaignSource& source = sources[s];
         campaignOf[s] = report.campaigns.size();
         if (source.table == TableKind::None) {
             Campaign campaign;
-            campaign.label = validUtf8(source.label);
-            campaign.directory = validUtf8(source.directory);
-            if (campaign.directory != source.directory) campaign.directoryBytes = source.directory;  // for the page's links
+            campaign.label = source.label;
+            campaign.directory = source.directory;
             if (!addTableCampaign(report, std::move(campaign), sharded, error)) return false;
             continue;
         }
@@ -162,11 +159,11 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
         else if (!readTable(source, settings, read, report, warnings, error))
             return false;
         for (Campaign& campaign : read) {
-            if (source.labelled) campaign.label = validUtf8(source.label);
+            if (source.labelled) campaign.label = source.label;
             if (!addTableCampaign(report, std::move(campaign), sharded, error)) return false;
         }
     }
-    for (const std::string& warning : warnings) err << "quorvex-report: warning: " << validUtf8(warning) << '\n';
+    for (const std::string& warning : warnings) err << "quorvex-report: warning: " << terminalText(warning) << '\n';
     mergedShards(report, sharded);
     for (std::size_t s = 0; s < sources.size(); ++s)
         if (sources[s].table == TableKind::None && archiveFile(sources[s].directory) &&
@@ -181,7 +178,7 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
             std::string unreadable;
             if (!readError.empty()) {
                 bar.clear();
-                unreadable = validUtf8(batch.listing->path(batch.first + k)) + ": " +
+                unreadable = batch.listing->path(batch.first + k) + ": " +
                              std::string(readError.substr(readError.find(": ") + 2));
             }
             addRun(report, campaign, std::move(run), unreadable, err);

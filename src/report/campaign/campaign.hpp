@@ -86,7 +86,7 @@ int listLogs(const std::string& directory, const NotLogs& notLogs, std::vector<L
 // Reads every campaign's logs (listLogs), in that order, with the given number
 // of threads; unreadable logs become ERROR runs, are counted and named on err,
 // and so are subdirectories that cannot be listed (report.unlisted). Labels,
-// names and solvers are valid UTF-8 (U+FFFD for other bytes). False, with
+// names and solvers keep their bytes, and err's lines are terminalText. False, with
 // the message in error, when a campaign directory cannot be listed. The
 // output folder and folders holding a report are never read as logs: such a
 // campaign directory contributes none, with a warning on err.

@@ -15,12 +15,13 @@ std::string_view fileNameOf(std::string_view relative) {
     return slash == std::string_view::npos ? relative : relative.substr(slash + 1);
 }
 
-std::string instanceOf(std::string_view relative) { return validUtf8(instanceName(fileNameOf(relative))); }
+// Names are kept as their bytes: two files whose names are not UTF-8 are two instances.
+std::string instanceOf(std::string_view relative) { return instanceName(fileNameOf(relative)); }
 
 void placeRun(std::string_view relative, Run& run) {
     run.instance = instanceOf(relative);
     if (const std::size_t top = relative.find('/'); top != std::string_view::npos)
-        run.family = validUtf8(relative.substr(0, top));
+        run.family = relative.substr(0, top);
 }
 
 bool formulaChecks(const Report& report, const std::string& instance) {
@@ -30,7 +31,7 @@ bool formulaChecks(const Report& report, const std::string& instance) {
 void addRun(Report& report, Campaign& campaign, Run&& run, const std::string& unreadable, std::ostream& err) {
     if (!run.end.readError.empty()) {
         ++report.unreadable;
-        err << "quorvex-report: cannot read " << unreadable << '\n';
+        err << "quorvex-report: cannot read " << terminalText(unreadable) << '\n';
     }
     // Only a SAT claim has a model to check.
     if (run.claim() != Status::Sat || !formulaChecks(report, run.instance)) run.model.reset();

@@ -141,6 +141,9 @@ struct RunsPiece {
         bool unclosed = false;
         while (csvRecord(text, at, fields, &unclosed)) {
             ++record;
+            // The report shows names that are not UTF-8 with escapes: read back, they are their bytes again.
+            for (std::string& field : fields)
+                if (field.find("\\x") != std::string::npos) field = bytesOfShown(field);
             const auto where = [&] { return *path + ":" + std::to_string(record); };
             if (unclosed) {
                 // A file cut short: the row's last cell runs to its end.
@@ -304,9 +307,9 @@ bool readWide(const CampaignSource& source, const TableSettings& settings, std::
     const std::size_t first = campaigns.size();
     for (const int column : solvers) {
         Campaign& campaign = campaigns.emplace_back();
-        campaign.label = validUtf8(header[static_cast<std::size_t>(column)]);
+        campaign.label = header[static_cast<std::size_t>(column)];
         campaign.kind = CampaignKind::Table;
-        campaign.directory = validUtf8(path);
+        campaign.directory = path;
     }
     const RareText verdictBy = fileName(path);
     std::vector<std::string> skipped;
@@ -338,7 +341,7 @@ bool readWide(const CampaignSource& source, const TableSettings& settings, std::
                               "); the first row is kept");
             continue;
         }
-        std::string instance = byHash ? nameOfHash(keyText, settings.metadata) : validUtf8(keyText);
+        std::string instance = byHash ? nameOfHash(keyText, settings.metadata) : keyText;
         if (byHash) {
             if (const auto [place, added] = names.try_emplace(instance, keyText); !added && place->second != keyText) {
                 skipped.push_back(where + ": " + keyText + " has the file name of " + place->second +

@@ -26,7 +26,7 @@ struct FormulaTask {
         try {
             formula = readFormula(path, models, checks);
         } catch (const std::bad_alloc&) {
-            throw MemoryExhausted("the formula " + validUtf8(path));
+            throw MemoryExhausted("the formula " + path);
         }
     }
 };

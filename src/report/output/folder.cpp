@@ -184,7 +184,7 @@ FolderStatus ReportFolder::prepare(const std::string& output, std::string& error
         }
         temporary_ = temporary;
         pending = temporary;
-        pendingOutput = validUtf8(output);
+        pendingOutput = terminalText(output);
         pendingCommitted = false;
     }
     const auto hold = holdFolder();

@@ -57,8 +57,11 @@ JsonWriter& JsonWriter::key(std::string_view name) {
     return *this;
 }
 
-JsonWriter& JsonWriter::string(std::string_view s) {
+JsonWriter& JsonWriter::string(std::string_view raw) {
     static const char hex[] = "0123456789abcdef";
+    // Names as every file shows them: bytes that are not UTF-8 escaped (shownText).
+    const std::string shown = shownAsIs(raw) ? std::string() : shownText(raw);
+    const std::string_view s = shown.empty() ? raw : shown;
     value();
     out_ += '"';
     for (std::size_t i = 0; i < s.size();) {

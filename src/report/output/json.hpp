@@ -24,7 +24,7 @@ public:
     // In an object: the name of the value that comes next.
     JsonWriter& key(std::string_view name);
     // Never with "<", so that neither "</script" nor "<!--" can end or change
-    // it; bytes that are not UTF-8 become U+FFFD, as in the page's text.
+    // it; shown as shownText shows it (bytes that are not UTF-8 as "\xFE"), as in the page's text.
     JsonWriter& string(std::string_view text);
     // Nine significant digits (nineDigits), or null.
     JsonWriter& number(std::optional<double> value);

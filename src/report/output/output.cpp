@@ -41,12 +41,12 @@ std::string nineDigits(double value) {
 
 namespace {
 
-// A text cell, valid UTF-8 and quoted where it must be, straight into the
-// table: most cells are plain ASCII, which neither validUtf8 nor csvText changes.
+// A text cell, shown as valid UTF-8 and quoted where it must be, straight into the
+// table: most cells are plain ASCII, which neither shownText nor csvText changes.
 void appendText(std::string& out, std::string_view value) {
     for (const char c : value)
-        if (static_cast<unsigned char>(c) >= 0x80 || c == ',' || c == '"' || c == '\r' || c == '\n') {
-            out += csvText(validUtf8(value));
+        if (static_cast<unsigned char>(c) >= 0x80 || c == ',' || c == '"' || c == '\r' || c == '\n' || c == '\\') {
+            out += csvText(shownText(value));
             return;
         }
     out += value;
@@ -152,7 +152,7 @@ std::string familiesCsv(const Report& report) {
     for (const FamilyRow& family : report.families)
         for (const SummaryRow& summary : family.rows) {
             // Written whole: the family at the campaign's top is an empty first cell.
-            std::string row = csvText(validUtf8(family.family)) + ',' + csvText(validUtf8(summary.campaign));
+            std::string row = csvText(shownText(family.family)) + ',' + csvText(shownText(summary.campaign));
             for (const int value : {summary.instances, summary.solved, summary.sat, summary.unsat, summary.unknown,
                                     summary.timeout, summary.memout, summary.error, summary.missing})
                 number(row, value);
@@ -171,8 +171,8 @@ std::string disagreementsCsv(const Report& report) {
     };
     std::string out = "instance,sat,unsat\n";
     for (const Disagreement& disagreement : report.disagreements)
-        out += csvText(validUtf8(disagreement.instance)) + ',' + csvText(validUtf8(joined(disagreement.satCampaigns))) +
-               ',' + csvText(validUtf8(joined(disagreement.unsatCampaigns))) + '\n';
+        out += csvText(shownText(disagreement.instance)) + ',' + csvText(shownText(joined(disagreement.satCampaigns))) +
+               ',' + csvText(shownText(joined(disagreement.unsatCampaigns))) + '\n';
     return out;
 }
 

@@ -36,7 +36,7 @@ std::size_t decode(std::string_view text, std::size_t at, char32_t& code) {
 }  // namespace
 
 std::string latexText(std::string_view raw) {
-    const std::string text = validUtf8(raw);
+    const std::string text = shownText(raw);
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
         char32_t code = 0;
@@ -76,7 +76,7 @@ std::string latexText(std::string_view raw) {
 }
 
 std::string markdownText(std::string_view raw) {
-    const std::string text = validUtf8(raw);
+    const std::string text = shownText(raw);
     std::string out;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);

@@ -50,11 +50,11 @@ std::string gpQuote(const std::string& text) {
 // Text gnuplot draws, quoted for gnuplot and made fit for the SVG: gnuplot
 // escapes '<' and '&' but writes the rest as it is, and XML forbids "]]>" in
 // text, bytes that are not UTF-8 and the characters U+FFFE and U+FFFF. An
-// invisible word joiner splits "]]>"; the others become U+FFFD (so do bytes
-// that are not UTF-8 on the page).
+// invisible word joiner splits "]]>"; the two characters become U+FFFD, and
+// bytes that are not UTF-8 are shown escaped ("\xFE"), as in every file.
 std::string gpText(const std::string& text) {
     std::string drawn;
-    const std::string valid = validUtf8(text);
+    const std::string valid = shownText(text);
     drawn.reserve(valid.size());
     for (std::size_t i = 0; i < valid.size(); ++i) {
         if (valid.compare(i, 3, "\xEF\xBF\xBE") == 0 || valid.compare(i, 3, "\xEF\xBF\xBF") == 0) {
@@ -72,7 +72,7 @@ std::string gpText(const std::string& text) {
 // apostrophe and a line break cannot start a new row.
 std::string datQuote(const std::string& text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (unsigned char c : shownText(text)) {
         if (c == '"')
             out += '\'';
         else if (c < 0x20 || c == 0x7f)
@@ -86,7 +86,7 @@ std::string datQuote(const std::string& text) {
 // Text for a comment line of a data file or script.
 std::string commentText(const std::string& text) {
     std::string out;
-    for (unsigned char c : text) out += (c < 0x20 || c == 0x7f) ? ' ' : static_cast<char>(c);
+    for (unsigned char c : shownText(text)) out += (c < 0x20 || c == 0x7f) ? ' ' : static_cast<char>(c);
     return out;
 }
 

@@ -25,7 +25,7 @@ void range(std::string& row, const std::optional<Interval>& value) {
     number(row, value ? std::optional<double>(value->low) : std::nullopt);
     number(row, value ? std::optional<double>(value->high) : std::nullopt);
 }
-std::string label(const Report& report, std::size_t c) { return csvText(validUtf8(report.campaigns[c].label)); }
+std::string label(const Report& report, std::size_t c) { return csvText(shownText(report.campaigns[c].label)); }
 
 }  // namespace
 

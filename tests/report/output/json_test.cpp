@@ -34,14 +34,15 @@ TEST(JsonWriter, StringsStayInsideAScriptAndParse) {
         {"</script><!--", R"("\u003c/script>\u003c!--")"},
         {"tab\tnew\nline\x01", R"("tab\u0009new\u000aline\u0001")"},
         {"caf\xC3\xA9 \xE2\x82\xAC", "\"caf\xC3\xA9 \xE2\x82\xAC\""},
-        {"bad \xFF byte", "\"bad \xEF\xBF\xBD byte\""},
+        {"bad \xFF byte", R"("bad \\xFF byte")"},
+        {"shown \\xFF", R"("shown \\x5CxFF")"},
     };
     for (const Case& c : cases) {
         std::string out;
         JsonWriter(out).string(c.text);
         EXPECT_EQ(out, c.written) << c.text;
     }
-    // Every case, read back by Python's parser, is the text (invalid bytes as U+FFFD).
+    // Every case, read back by Python's parser, is the text as shown (invalid bytes escaped).
     TempDir dir;
     std::string all;
     JsonWriter json(all);
@@ -50,7 +51,7 @@ TEST(JsonWriter, StringsStayInsideAScriptAndParse) {
     json.end();
     writeFile(dir / "data.json", all);
     const std::string command = "/usr/bin/python3 -c 'import json,sys; v=json.load(open(sys.argv[1], encoding=\"utf-8\")); "
-                                "print(len(v), v[2], v[5])' " + (dir / "data.json") + " > " + (dir / "out");
+                                "print(len(v), v[2], v[5], v[6])' " + (dir / "data.json") + " > " + (dir / "out");
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(readFile(dir / "out"), "6 </script><!-- bad \xEF\xBF\xBD byte\n");
+    EXPECT_EQ(readFile(dir / "out"), "7 </script><!-- bad \\xFF byte shown \\x5CxFF\n");
 }

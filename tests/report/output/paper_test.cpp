@@ -316,8 +316,8 @@ TEST(PaperTables, LabelsEscaped) {
         {"a--b---c", "a-{}-b-{}-{}-c", "a--b---c"},
         {"tab\tnew\nline", "tab new line", "tab new line"},
         {"caf\xC3\xA9 \xC3\x9F", "caf\xC3\xA9 \xC3\x9F", "caf\xC3\xA9 \xC3\x9F"},
-        // No glyph in LaTeX's default fonts (guillemet, Greek, emoji), and a byte that is no UTF-8.
-        {"\xC2\xAB\xCE\xB1\xF0\x9F\x98\x80\xFF", "????", "\xC2\xAB\xCE\xB1\xF0\x9F\x98\x80\xEF\xBF\xBD"},
+        // No glyph in LaTeX's default fonts (guillemet, Greek, emoji), and a byte that is no UTF-8, shown escaped.
+        {"\xC2\xAB\xCE\xB1\xF0\x9F\x98\x80\xFF", "???\\textbackslash{}xFF", "\xC2\xAB\xCE\xB1\xF0\x9F\x98\x80\\\\xFF"},
     };
     for (const auto& [label, tex, md] : cases) {
         EXPECT_EQ(latexText(label), tex) << label;

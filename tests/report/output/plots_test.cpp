@@ -229,8 +229,8 @@ TEST_F(PlotsTest, HostileLabelsStayText) {
 }
 
 // Whatever bytes a label holds, every SVG stays well-formed XML, and the
-// label is drawn as the page shows it: what XML cannot hold replaced, "]]>"
-// split by an invisible word joiner.
+// label is drawn as the page shows it: bytes that are not UTF-8 escaped,
+// the characters XML cannot hold replaced, "]]>" split by an invisible word joiner.
 TEST_F(PlotsTest, AnyLabelKeepsTheSvgsWellFormed) {
     const std::string joiner = "\xE2\x81\xA0", replaced = "\xEF\xBF\xBD";
     const std::vector<std::pair<std::string, std::string>> cases = {  // label, as drawn
@@ -241,7 +241,8 @@ TEST_F(PlotsTest, AnyLabelKeepsTheSvgsWellFormed) {
         {"</text></svg>", "</text></svg>"},
         {"&amp; &#0; & &lt;", "&amp; &#0; & &lt;"},
         {"q\"u'o`te", "q\"u'o`te"},
-        {"bytes \xff\xfe\xc3", "bytes " + replaced + replaced + replaced},
+        {"bytes \xff\xfe\xc3", "bytes \\xFF\\xFE\\xC3"},
+        {"shown \\xFF", "shown \\x5CxFF"},
         {"ctl\x01\x1b\x7f.", "ctl   ."},
         {"non\xef\xbf\xbe\xef\xbf\xbf", "non" + replaced + replaced},
         {"caf\xc3\xa9 \xf0\x9f\x98\x80 \xc2\x85", "caf\xc3\xa9 \xf0\x9f\x98\x80 \xc2\x85"},

@@ -374,13 +374,15 @@ RunResult reportBothWays(std::vector<std::string> arguments) {
 
 }  // namespace
 
-// A folder, a .tar.xz, a .tar.zst, a .zip, gzipped logs and a .tar of them
-// give the same runs apart from the log column, and the same summary.
+// A folder, an archive of every kind a campaign may be, gzipped logs and a
+// .tar of them give the same runs apart from the log column, and the same
+// summary; an archive's label is its file name less its suffix.
 TEST(ReportArchives, OneCampaignInEveryPacking) {
     TempDir dir;
     makeCampaign(dir / "camp");
     const std::string in = "cd " + quoted(dir.path()) + " && ";
-    shell(in + "tar -cJf camp.tar.xz camp");  // one top folder: the campaign's own
+    shell(in + "tar -cJf camp.tar.xz camp && cp camp.tar.xz camp.txz");  // one top folder: the campaign's own
+    shell(in + "tar -cf camp.tar camp && tar -czf camp.tar.gz camp && cp camp.tar.gz camp.tgz && tar -cjf camp.tar.bz2 camp");
     shell(in + "tar -C camp -cf - . | zstd -q -o camp.tar.zst");  // members ./rs/...
     shell(in + "cd camp && python3 -c \"import zipfile,os\nz=zipfile.ZipFile('../camp.zip','w',zipfile.ZIP_DEFLATED)\n"
                "for d,_,fs in sorted(os.walk('.')):\n    for f in sorted(fs): z.write(os.path.join(d,f),os.path.join(d,f)[2:])\"");
@@ -390,7 +392,12 @@ TEST(ReportArchives, OneCampaignInEveryPacking) {
         const char* firstLog;  // runs.csv's log of the first run
     } packings[] = {
         {"camp", "re/result_uf150-01.txt"},
+        {"camp.tar", "camp.tar:camp/re/result_uf150-01.txt"},
+        {"camp.tar.gz", "camp.tar.gz:camp/re/result_uf150-01.txt"},
+        {"camp.tgz", "camp.tgz:camp/re/result_uf150-01.txt"},
         {"camp.tar.xz", "camp.tar.xz:camp/re/result_uf150-01.txt"},
+        {"camp.txz", "camp.txz:camp/re/result_uf150-01.txt"},
+        {"camp.tar.bz2", "camp.tar.bz2:camp/re/result_uf150-01.txt"},
         {"camp.tar.zst", "camp.tar.zst:re/result_uf150-01.txt"},
         {"camp.zip", "camp.zip:re/result_uf150-01.txt"},
         {"gz", "re/result_uf150-01.txt.gz"},
@@ -426,6 +433,14 @@ TEST(ReportArchives, OneCampaignInEveryPacking) {
     const RunResult outcome = reportBothWays({"-q", "-o", dir / "out-label", dir / "camp.tar.zst"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(runsRows(dir / "out-label/runs.csv").front().at("campaign"), "camp");
+    for (const Packing& packing : packings) {
+        const std::string name = packing.argument;
+        if (name == "camp" || name == "gz") continue;
+        SCOPED_TRACE(name);
+        const std::string out = dir / ("label-" + name);
+        EXPECT_EQ(runReport({"-q", "-o", out, dir / name}).status, 0);
+        EXPECT_EQ(runsRows(out + "/runs.csv").front().at("campaign"), name == "gz.tar" ? "gz" : "camp");
+    }
 }
 
 // Two folders at the top of an archive are its families; side files may come

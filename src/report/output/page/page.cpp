@@ -32,9 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Text and attribute values alike; bytes that are not UTF-8, and controls
-// HTML does not allow, become U+FFFD.
-std::string esc(std::string_view s) {
+// Text and attribute values alike, shown as every file shows names (bytes
+// that are not UTF-8 escaped, shownText); controls HTML does not allow become U+FFFD.
+std::string esc(std::string_view raw) {
+    const std::string shown = shownAsIs(raw) ? std::string() : shownText(raw);
+    const std::string_view s = shown.empty() ? raw : shown;
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
@@ -144,7 +146,7 @@ struct LogLinks {
 // else absolute.
 LogLinks logLinks(const Campaign& campaign, const std::string& folder) {
     LogLinks links;
-    const std::string& directory = campaign.directoryBytes.empty() ? campaign.directory : campaign.directoryBytes;
+    const std::string& directory = campaign.directory;
     std::error_code failure;
     const bool archive = archiveName(directory) && !fs::is_directory(directory, failure);
     if (archive) links.archive = campaign.directory.substr(campaign.directory.rfind('/') + 1);
@@ -165,7 +167,7 @@ LogLinks logLinks(const Campaign& campaign, const std::string& folder) {
     }
     if (archive) return links;
     for (const Run& run : campaign.runs)
-        if (!run.logBytes.empty()) links.bytes.emplace(&run, urlPath(run.logBytes));
+        if (!shownAsIs(run.log)) links.bytes.emplace(&run, urlPath(run.log));
     return links;
 }
 
@@ -409,7 +411,8 @@ std::string pageData(const Report& report) {
         if (!run) return 0;
         const std::string_view log = run->log;
         const std::size_t at = instance.empty() ? std::string::npos : log.rfind(instance);
-        const bool literal = at == std::string::npos;
+        // A log shown with escapes is given whole, so that the page shows it as every file does.
+        const bool literal = at == std::string::npos || !shownAsIs(log);
         std::pair<std::string, std::string> key =
             literal ? std::pair{std::string(log), std::string("\x01")}
                     : std::pair{std::string(log.substr(0, at)), std::string(log.substr(at + instance.size()))};

@@ -108,18 +108,19 @@ TEST(PageTest, EscapesEveryTextFromOutside) {
     const std::string rest = withoutScripts(html);
     EXPECT_EQ(rest.find("\"' onmouseover"), std::string::npos) << "quotes left raw could end an attribute";
     EXPECT_TRUE(validUtf8(html));
+    // The control is no character of HTML; the bytes that are not UTF-8 are shown escaped, as in every file.
     const std::string escaped = "&lt;script&gt;alert(1)&lt;/script&gt;&quot;&#39; onmouseover=x &amp;amp; "
-                                "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD";
+                                "\xEF\xBF\xBD\\xFF\\xFE";
     // Label in summary and campaign list, directory, disagreement's instance and campaign.
     EXPECT_GE(countOf(rest, escaped), 5u) << rest;
     // In the data: label, instance, family, solver and reason, as JSON strings; the
-    // log, named as its instance, by its shape around the instance's name.
+    // log, shown with escapes, whole as its shape.
     const std::string data = dataOf(html);
     EXPECT_EQ(data.find('<'), std::string::npos);
     const std::string json = "\"\\u003cscript>alert(1)\\u003c/script>\\\"' onmouseover=x &amp; \\u0001"
-                             "\xEF\xBF\xBD\xEF\xBF\xBD\"";
-    EXPECT_EQ(countOf(data, json), 5u) << data;
-    EXPECT_NE(data.find("\"shapes\":[\"\",[\"\",\"\"],"), std::string::npos) << data;
+                             "\\\\xFF\\\\xFE\"";
+    EXPECT_EQ(countOf(data, json), 6u) << data;
+    EXPECT_NE(data.find("\"shapes\":[\"\"," + json + ","), std::string::npos) << data;
 }
 
 TEST(PageTest, NeedsNothingButItself) {
@@ -600,7 +601,7 @@ struct LinkCase {
 };
 std::vector<LinkCase> writeLinkCampaigns(const fs::path& dir) {
     const std::string sat = readFile(REPORT_FIXTURES_DIR "/minisat/result_sat50.txt");
-    const std::string folder = "c #?%\xff \xc3\xa9";  // U+FFFD in the page: found again by its bytes
+    const std::string folder = "c #?%\xff \xc3\xa9";  // "\xFF" in the page: found again by its bytes
     std::vector<LinkCase> cases;
     for (const auto& [name, title] : std::vector<std::pair<std::string, std::string>>{
              {"plain.txt", "plain.txt"},
@@ -611,22 +612,22 @@ std::vector<LinkCase> writeLinkCampaigns(const fs::path& dir) {
              {"caf\xc3\xa9 \xe2\x82\xac.txt", "caf\xc3\xa9 \xe2\x82\xac.txt"},
              {"amp&quote'dq\".txt", "amp&quote'dq\".txt"},
              {"colon:back\\slash.txt", "colon:back\\slash.txt"},
-             {"\xff\xfe.txt", "\xEF\xBF\xBD\xEF\xBF\xBD.txt"},
+             {"\xff\xfe.txt", "\\xFF\\xFE.txt"},
              {"fam ily/in#sub.txt", "fam ily/in#sub.txt"},
-             {"fam\xe9/x.txt", "fam\xEF\xBF\xBD/x.txt"},
-             // Two files of one name in the page: the solving run's is the one shown, the second in byte order.
-             {"dup\xff.txt", "dup\xEF\xBF\xBD.txt"}}) {
+             {"fam\xe9/x.txt", "fam\\xE9/x.txt"},
+             // Two logs of one instance: the solving run's is the one shown, the second in byte order.
+             {"dup\xff.txt", "dup\\xFF.txt"}}) {
         const fs::path path = dir / folder / name;
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << sat;
         cases.push_back({folder + "/" + name, title});
     }
-    std::ofstream(dir / folder / "dup\xfe.txt", std::ios::binary) << "no answer here\n";
+    std::ofstream(dir / folder / "dup\xff.log", std::ios::binary) << "no answer here\n";
     fs::create_directories(dir / "top/sub dir");
     std::ofstream(dir / "top/sub dir/m#1.txt", std::ios::binary) << sat;
     const std::string archive = "arch\xff #.tar";
     EXPECT_EQ(std::system(("cd '" + dir.string() + "' && tar -cf '" + archive + "' 'top/sub dir/m#1.txt'").c_str()), 0);
-    cases.push_back({archive, "top/sub dir/m#1.txt in arch\xEF\xBF\xBD #.tar"});
+    cases.push_back({archive, "top/sub dir/m#1.txt in arch\\xFF #.tar"});
     const RunResult outcome = runReport({"-q", "-o", (dir / "out").string(), (dir / folder).string(), (dir / archive).string()});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     return cases;
@@ -659,9 +660,9 @@ TEST(PageTest, LinksEachCampaignFromTheReportFolder) {
     ASSERT_NE(at, std::string::npos) << data.substr(0, 400);
     // Instances in name order: dup (3), fam\xe9's x (11), the two bytes (12).
     EXPECT_EQ(data.substr(at, data.find("],", at) + 1 - at),
-              "\"campaigns\":[{\"label\":\"c #?%\xEF\xBF\xBD \xC3\xA9\",\"limit\":null,\"base\":\"../c%20%23%3F%25%FF%20%C3%A9/\","
+              "\"campaigns\":[{\"label\":\"c #?%\\\\xFF \xC3\xA9\",\"limit\":null,\"base\":\"../c%20%23%3F%25%FF%20%C3%A9/\","
               "\"hrefs\":{\"3\":\"dup%FF.txt\",\"11\":\"fam%E9/x.txt\",\"12\":\"%FF%FE.txt\"}},"
-              "{\"label\":\"arch\xEF\xBF\xBD #\",\"limit\":null,\"base\":\"../arch%FF%20%23.tar\",\"archive\":\"arch\xEF\xBF\xBD #.tar\"}]");
+              "{\"label\":\"arch\\\\xFF #\",\"limit\":null,\"base\":\"../arch%FF%20%23.tar\",\"archive\":\"arch\\\\xFF #.tar\"}]");
 }
 
 // Every link to a log opens its file: the table's and the scatter point's
@@ -707,13 +708,13 @@ TEST_F(PageBrowserTest, LogLinksOpenTheirFiles) {
 // element, or are not text at all: the page, its data and its inlined plots
 // hold, and each label shows as itself wherever the page or its script puts it.
 TEST_F(PageBrowserTest, AnyLabelShowsAsItselfEverywhere) {
-    const std::string replaced = "\xEF\xBF\xBD";
     const std::vector<std::pair<std::string, std::string>> cases = {  // label, as shown
         {"</script><script>alert(1)</script>", "</script><script>alert(1)</script>"},
         {"<!-- a]]>b -- <![CDATA[", "<!-- a]]>b -- <![CDATA["},
         {"&amp; <b>bold</b> &#0;", "&amp; <b>bold</b> &#0;"},
         {"q\"u'o`te \\u0022", "q\"u'o`te \\u0022"},
-        {"bytes \xff\xfe\xc3", "bytes " + replaced + replaced + replaced},
+        {"bytes \xff\xfe\xc3", "bytes \\xFF\\xFE\\xC3"},
+        {"shown \\xFF", "shown \\x5CxFF"},
         {"caf\xc3\xa9 \xf0\x9f\x98\x80", "caf\xc3\xa9 \xf0\x9f\x98\x80"},
     };
     std::vector<std::string> labels;
