@@ -207,7 +207,7 @@ int runReport(const Options& options) {
             inputs.push_back(campaign.directory);
     for (const BaselineSource& baseline : options.baselines) inputs.push_back(baseline.runs);
     if (const FolderStatus status = folder.refuseInputsInside(inputs, error); status != FolderStatus::Ready) {
-        std::cerr << "quorvex-report: " << validUtf8(error) << '\n';
+        std::cerr << "quorvex-report: " << terminalText(error) << '\n';
         return 2;
     }
     // Memory that runs out stops the run like any failure: the temporary folder
