@@ -181,9 +181,9 @@ struct RunsPiece {
     }
 };
 
-// The ends of pieces of about the given size that split no record (a quoted
-// line break is inside a record): only quotes and line breaks are looked at.
-std::vector<std::size_t> pieceEnds(std::string_view text, std::size_t at, std::size_t size) {
+}  // namespace
+
+std::vector<std::size_t> runsPieceEnds(std::string_view text, std::size_t at, std::size_t size) {
     std::vector<std::size_t> ends;
     const char* const data = text.data();
     const std::size_t n = text.size();
@@ -209,6 +209,8 @@ std::vector<std::size_t> pieceEnds(std::string_view text, std::size_t at, std::s
     if (ends.empty() || ends.back() < n) ends.push_back(n);
     return ends;
 }
+
+namespace {
 
 // One runs.csv being read: its text, its columns, and its campaigns by label.
 struct RunsFile {
@@ -435,7 +437,7 @@ bool readRunsTables(const std::vector<const CampaignSource*>& sources, const Tab
         const std::string_view text(files[f].content);
         std::size_t begin = starts[f];
         long long records = 1;
-        for (const std::size_t end : pieceEnds(text, begin, size)) {
+        for (const std::size_t end : runsPieceEnds(text, begin, size)) {
             Piece piece;
             piece.file = f;
             piece.text = text.substr(begin, end - begin);

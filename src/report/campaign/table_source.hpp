@@ -38,3 +38,8 @@ bool readRunsTables(const std::vector<const CampaignSource*>& sources, const Tab
                     std::vector<std::vector<Campaign>>& campaigns, std::vector<std::string>& warnings,
                     std::string& error);
 
+
+// Where the pieces of a runs.csv's text from at end, each of about size
+// bytes and never inside a record (a quoted line break is inside one): only
+// quotes and line breaks are looked at. The last end is the text's.
+std::vector<std::size_t> runsPieceEnds(std::string_view text, std::size_t at, std::size_t size);
