@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -91,14 +92,19 @@ bool readTableText(const std::string& path, std::string& content, std::string& e
         }
     } else {
         constexpr std::size_t block = 1 << 20;
+        // A file's size known, its text is read into one allocation (a sparse
+        // file's size is not its text's: past a gigabyte the text grows as read).
+        if (S_ISREG(status.st_mode) && !headerOnly && status.st_size > 0)
+            content.reserve(std::min(static_cast<std::size_t>(status.st_size), std::size_t{1} << 30) + block);
         for (;;) {
             const std::size_t from = content.size();
             content.resize(from + block);
             const ssize_t got = ::read(file.fd(), content.data() + from, block);
+            const int cause = errno;
             content.resize(from + static_cast<std::size_t>(got > 0 ? got : 0));
-            if (got < 0 && errno == EINTR) continue;
+            if (got < 0 && cause == EINTR) continue;
             if (got < 0) {
-                failure = errno;
+                failure = cause;
                 break;
             }
             if (got == 0 || !gather.took(from)) break;

@@ -1,6 +1,6 @@
-// --meta files: RFC 4180 CSV (quoted fields, doubled quotes, line breaks in
-// quotes, CRLF; plain or compressed), or, when the header row holds no comma, fields apart by
-// blanks (as benchmark databases write them); a header row naming the columns
+// --meta files, plain or compressed: RFC 4180 CSV (quoted fields, doubled
+// quotes, line breaks in quotes, CRLF), or, when the header row holds no
+// comma, fields apart by blanks (as benchmark databases write them); a header row naming the columns
 // in any case. The key is the instance column when there is one (rows then go
 // into byInstance), else the hash column (byHash, in lowercase). family,
 // result and filename are optional; every other column is ignored.
