@@ -293,8 +293,8 @@ bool readWide(const CampaignSource& source, const TableSettings& settings, std::
     }
     if (solvers.empty()) {
         error = source.labelled ? path + ": no column " + source.label
-                                : path + ": no solver column (no column but its " +
-                                      header[static_cast<std::size_t>(key)] + " holds numbers of seconds)";
+                                : path + ": no solver column: no column besides its " +
+                                      header[static_cast<std::size_t>(key)] + " holds numbers of seconds";
         return false;
     }
     const std::size_t first = campaigns.size();

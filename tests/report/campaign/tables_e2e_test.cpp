@@ -326,7 +326,7 @@ TEST(ReportTables, FaultyTablesAreNamed) {
         // A column of names beside the key is no solver: only a column holding numbers is.
         {"text", "hash,instance,a,author\n01,x,1,me\n02,y,7,\n", 0, "", "a,2,1,0,0,0,1,0,0,0,11,1,1,0,0\n"},
         {"words", "hash,instance,note\n01,x,fast\n", 1,
-         "quorvex-report: %: no solver column (no column but its hash holds numbers of seconds)\n", nullptr},
+         "quorvex-report: %: no solver column: no column besides its hash holds numbers of seconds\n", nullptr},
         // A value at the limit is a timeout, as one over it is.
         {"limit", "hash,a\n01,5\n02,4.99\n03,6\n", 0, "", "a,3,1,0,0,0,2,0,0,0,24.99,4.99,1,0,0\n"},
         // A spreadsheet's byte order mark is no part of the first column's name.
