@@ -59,7 +59,7 @@ bool compareBaselines(const Options& options, unsigned threads, Report& report, 
         std::ostringstream err;
         if (!readCampaigns({runs}, threads, false, baseline, err, error)) return false;
         std::cerr << err.str();  // the baseline's rows left out
-        judgeCampaigns(baseline, options.timeout);
+        judgeCampaigns(baseline, options.timeout, &warnings);
     }
     const auto labelled = [](const std::vector<Campaign>& campaigns, const std::string& label) -> std::optional<std::size_t> {
         for (std::size_t c = 0; c < campaigns.size(); ++c)
@@ -125,7 +125,7 @@ int reportInto(const Options& options, ReportFolder& folder) {
             return 2;
         }
     }
-    judgeCampaigns(report, options.timeout);
+    judgeCampaigns(report, options.timeout, &warnings);
     checkAnswers(report, !options.formulaFolders.empty(), metadata, threads, warnings);
     joinTables(report);
     tally(report, warnings);

@@ -155,8 +155,9 @@ bool baselineSource(const std::string& given, BaselineSource& baseline, std::str
         }
     }
     baseline.runs = isDirectory(path) ? (fs::path(path) / "runs.csv").string() : path;
-    if (tableKind(baseline.runs) != TableKind::Runs) {
+    if (const TableHeader told = tableHeader(baseline.runs); told.kind != TableKind::Runs) {
         error = "baseline '" + path + "' is neither a report folder nor a runs.csv of quorvex-report";
+        if (!told.error.empty() || !told.lacks.empty()) error += ": " + (told.error.empty() ? told.lacks : told.error);
         return false;
     }
     return true;
@@ -340,13 +341,17 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
             // A file may be a table of runs: its header tells which.
             std::error_code failure;
             const bool file = std::filesystem::is_regular_file(source.directory, failure);
-            source.table = archiveName(source.directory) || !file ? TableKind::None : tableKind(source.directory);
+            TableHeader told;
+            if (!archiveName(source.directory) && file) told = tableHeader(source.directory);
+            source.table = told.kind;
             if (source.table == TableKind::None) {
                 error = "campaign '" + source.directory + "' is not a directory";
                 if (archiveName(source.directory))
                     error += " nor a readable archive";
+                else if (!told.error.empty())
+                    error += ", an archive, nor a table of runs: " + told.error;
                 else if (file)
-                    error += ", an archive, nor a table of runs (by its header row)";
+                    error += ", an archive, nor a table of runs: " + told.lacks;
                 return Parsed::UsageError;
             }
         }

@@ -8,63 +8,41 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "csv.hpp"
 #include "naming.hpp"
 #include "parts.hpp"
 #include "pipeline.hpp"
+#include "table_file.hpp"
 #include "text.hpp"
 
 namespace {
-
-bool readWhole(const std::string& path, std::string& content, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        in.seekg(0);
-        if (size > 0) {
-            content.resize(static_cast<std::size_t>(size));
-            in.read(content.data(), size);
-            content.resize(static_cast<std::size_t>(in.gcount()));
-        }
-    }
-    if (!in && !in.eof()) {
-        error = "cannot read " + path + ": " + std::strerror(errno ? errno : EIO);
-        return false;
-    }
-    if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) content.erase(0, 3);  // a spreadsheet's byte order mark
-    return true;
-}
-
-std::vector<std::string> headerOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    std::getline(in, line);
-    if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-    std::vector<std::string> fields;
-    std::size_t at = 0;
-    csvRecord(line, at, fields);
-    return fields;
-}
-
-constexpr const char* runsColumns[] = {"campaign", "instance", "solver", "status"};
-
-bool runsHeader(const std::vector<std::string>& header) {
-    if (header.size() < 4) return false;
-    for (std::size_t c = 0; c < 4; ++c)
-        if (header[c] != runsColumns[c]) return false;
-    return true;
-}
 
 int columnOf(const std::vector<std::string>& header, std::string_view name) {
     for (std::size_t c = 0; c < header.size(); ++c)
         if (lowered(header[c]) == name) return static_cast<int>(c);
     return -1;
+}
+
+// The columns that make a runs.csv, wherever they stand: a report may be older or newer than this one.
+constexpr const char* runsColumns[] = {"campaign", "instance", "solver", "status"};
+
+// The names of runsColumns the header lacks.
+std::vector<std::string> runsLacks(const std::vector<std::string>& header) {
+    std::vector<std::string> lacks;
+    for (const char* name : runsColumns)
+        if (columnOf(header, name) < 0) lacks.emplace_back(name);
+    return lacks;
+}
+
+// "status", "solver or status", "instance, solver or status".
+std::string listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t k = 0; k < names.size(); ++k)
+        text += (k == 0 ? "" : k + 1 == names.size() ? " or " : ", ") + names[k];
+    return text;
 }
 
 std::string fileName(const std::string& path) {
@@ -206,9 +184,9 @@ struct RunsPiece {
     }
 };
 
-// The ends of pieces of about the given size that split no record (a quoted
-// line break is inside a record): only quotes and line breaks are looked at.
-std::vector<std::size_t> pieceEnds(std::string_view text, std::size_t at, std::size_t size) {
+}  // namespace
+
+std::vector<std::size_t> runsPieceEnds(std::string_view text, std::size_t at, std::size_t size) {
     std::vector<std::size_t> ends;
     const char* const data = text.data();
     const std::size_t n = text.size();
@@ -234,6 +212,8 @@ std::vector<std::size_t> pieceEnds(std::string_view text, std::size_t at, std::s
     if (ends.empty() || ends.back() < n) ends.push_back(n);
     return ends;
 }
+
+namespace {
 
 // One runs.csv being read: its text, its columns, and its campaigns by label.
 struct RunsFile {
@@ -265,13 +245,20 @@ bool readWide(const CampaignSource& source, const TableSettings& settings, std::
     }
     const double limit = *settings.limit;
     std::string content;
-    if (!readWhole(path, content, error)) return false;
+    if (!readTableText(path, content, error)) return false;
     std::size_t at = 0;
     std::vector<std::string> header, fields;
     if (!csvRecord(content, at, header)) {
         error = path + ": empty, no header row";
         return false;
     }
+    // A solver's column holds numbers of seconds: a text column (a name, a
+    // path) beside the key is none, whatever its header says.
+    std::vector<bool> numbers(header.size());
+    for (std::size_t from = at; csvRecord(content, from, fields);)
+        if (fields.size() == header.size())
+            for (std::size_t c = 0; c < fields.size(); ++c)
+                if (!numbers[c] && number(fields[c])) numbers[c] = true;
     int key = columnOf(header, "hash");
     const bool byHash = key >= 0;
     if (!byHash) key = columnOf(header, "instance");
@@ -298,10 +285,19 @@ bool readWide(const CampaignSource& source, const TableSettings& settings, std::
             return false;
         }
         if (source.labelled && header[c] != source.label) continue;
+        if (!numbers[c]) {
+            if (source.labelled) {
+                error = path + ": column " + source.label + " holds no number of seconds";
+                return false;
+            }
+            continue;
+        }
         solvers.push_back(column);
     }
     if (solvers.empty()) {
-        error = source.labelled ? path + ": no column " + source.label : path + ": no solver column";
+        error = source.labelled ? path + ": no column " + source.label
+                                : path + ": no solver column: no column besides its " +
+                                      header[static_cast<std::size_t>(key)] + " holds numbers of seconds";
         return false;
     }
     const std::size_t first = campaigns.size();
@@ -406,11 +402,11 @@ bool readRunsTables(const std::vector<const CampaignSource*>& sources, const Tab
     for (std::size_t f = 0; f < sources.size(); ++f) {
         RunsFile& file = files[f];
         file.source = sources[f];
-        if (!readWhole(file.source->directory, file.content, error)) return false;
+        if (!readTableText(file.source->directory, file.content, error)) return false;
         std::vector<std::string> header;
-        if (!csvRecord(file.content, starts[f], header) || !runsHeader(header)) {
-            error = file.source->directory +
-                    ": not a runs.csv of quorvex-report (its header does not begin with campaign,instance,solver,status)";
+        if (!csvRecord(file.content, starts[f], header) || !runsLacks(header).empty()) {
+            error = file.source->directory + ": not a runs.csv of quorvex-report (its header row has no " +
+                    listed(runsLacks(header)) + " column)";
             return false;
         }
         file.columns.emplace(header);
@@ -444,7 +440,7 @@ bool readRunsTables(const std::vector<const CampaignSource*>& sources, const Tab
         const std::string_view text(files[f].content);
         std::size_t begin = starts[f];
         long long records = 1;
-        for (const std::size_t end : pieceEnds(text, begin, size)) {
+        for (const std::size_t end : runsPieceEnds(text, begin, size)) {
             Piece piece;
             piece.file = f;
             piece.text = text.substr(begin, end - begin);
@@ -471,14 +467,36 @@ bool readRunsTables(const std::vector<const CampaignSource*>& sources, const Tab
     return true;
 }
 
-TableKind tableKind(const std::string& path) {
-    const std::vector<std::string> header = headerOf(path);
-    if (runsHeader(header)) return TableKind::Runs;
+TableHeader tableHeader(const std::string& path) {
+    TableHeader told;
+    std::string text;
+    if (!readTableText(path, text, told.error, true)) return told;
+    std::vector<std::string> header;
+    std::size_t at = 0;
+    if (!csvRecord(text, at, header)) {
+        told.lacks = "it has no header row";
+        return told;
+    }
+    const std::vector<std::string> lacks = runsLacks(header);
+    if (lacks.empty()) {
+        told.kind = TableKind::Runs;
+        return told;
+    }
+    // Most of a runs.csv's columns: one that lost some, which no wide table's columns would be.
+    if (lacks.size() == 1) {
+        told.lacks = "its header row has no " + lacks.front() + " column, which a runs.csv has";
+        return told;
+    }
     // A key column and a column besides it and the result.
     const int key = std::max(columnOf(header, "hash"), columnOf(header, "instance"));
     const int result = std::max(columnOf(header, "vresult"), columnOf(header, "result"));
-    if (key >= 0 && header.size() >= static_cast<std::size_t>(2 + (result >= 0))) return TableKind::Wide;
-    return TableKind::None;
+    if (key < 0)
+        told.lacks = "its header row has no hash or instance column";
+    else if (header.size() < static_cast<std::size_t>(2 + (result >= 0)))
+        told.lacks = "its header row has no column beside its " + header[static_cast<std::size_t>(key)] + " for a solver";
+    else
+        told.kind = TableKind::Wide;
+    return told;
 }
 
 bool readTable(const CampaignSource& source, const TableSettings& settings, std::vector<Campaign>& campaigns,

@@ -12,8 +12,17 @@
 #include "formula.hpp"
 #include "report.hpp"
 
-// The kind of table a file's header row tells; None for any other file.
-TableKind tableKind(const std::string& path);
+// What a file's header row tells: the kind of table, by the names of its
+// columns in any order. For None, error says (naming the file) why it could
+// not be read, else lacks what it lacks ("its header row has no hash or
+// instance column").
+struct TableHeader {
+    TableKind kind = TableKind::None;
+    std::string error;
+    std::string lacks;
+};
+TableHeader tableHeader(const std::string& path);
+inline TableKind tableKind(const std::string& path) { return tableHeader(path).kind; }
 
 // The campaigns of one table source, in the order they first come in it: each
 // campaign label of a runs.csv (only the source's own label's when it was
@@ -29,3 +38,8 @@ bool readRunsTables(const std::vector<const CampaignSource*>& sources, const Tab
                     std::vector<std::vector<Campaign>>& campaigns, std::vector<std::string>& warnings,
                     std::string& error);
 
+
+// Where the pieces of a runs.csv's text from at end, each of about size
+// bytes and never inside a record (a quoted line break is inside one): only
+// quotes and line breaks are looked at. The last end is the text's.
+std::vector<std::size_t> runsPieceEnds(std::string_view text, std::size_t at, std::size_t size);

@@ -1,6 +1,6 @@
-// --meta files: RFC 4180 CSV (quoted fields, doubled quotes, line breaks in
-// quotes, CRLF), or, when the header row holds no comma, fields apart by
-// blanks (as benchmark databases write them); a header row naming the columns
+// --meta files, plain or compressed: RFC 4180 CSV (quoted fields, doubled
+// quotes, line breaks in quotes, CRLF), or, when the header row holds no
+// comma, fields apart by blanks (as benchmark databases write them); a header row naming the columns
 // in any case. The key is the instance column when there is one (rows then go
 // into byInstance), else the hash column (byHash, in lowercase). family,
 // result and filename are optional; every other column is ignored.
@@ -8,12 +8,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 #include "csv.hpp"
 #include "formula.hpp"
+#include "table_file.hpp"
 
 namespace {
 
@@ -55,7 +54,6 @@ std::vector<Record> records(const std::string& text, const std::string& path, st
     std::vector<Record> rows;
     std::size_t i = 0;
     long long line = 1;
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;  // a spreadsheet's byte order mark
     // The header line tells the separator: a comma, else blanks.
     const std::string_view header = std::string_view(text).substr(i, text.find('\n', i) - i);
     if (header.find(',') == std::string_view::npos && header.find_first_of(" \t") != std::string_view::npos)
@@ -100,18 +98,10 @@ std::optional<Status> result(const std::string& text, bool& known) {
 }  // namespace
 
 bool readMetadata(const std::string& path, Metadata& metadata, std::vector<std::string>& warnings, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    if (in) content << in.rdbuf();
-    if (!in || in.bad()) {
-        const int cause = errno;
-        error = "cannot read ";
-        error += path;
-        error += ": ";
-        error += std::strerror(cause ? cause : EIO);
-        return false;
-    }
-    const std::vector<Record> rows = records(content.str(), path, warnings);
+    // Plain or compressed, a line at most as long as a log's: a device without line breaks is refused, not read on.
+    std::string content;
+    if (!readTableText(path, content, error)) return false;
+    const std::vector<Record> rows = records(content, path, warnings);
     if (rows.empty()) {
         error = path;
         error += ": empty, no header row";

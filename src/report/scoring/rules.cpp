@@ -176,12 +176,19 @@ std::optional<double> secondsIn(std::string_view text) {
     return value;
 }
 
+// The text between an opening and an ending that the reason has both of; none otherwise.
+std::optional<std::string_view> between(std::string_view text, std::string_view opening, std::string_view ending) {
+    if (text.size() < opening.size() + ending.size() || !text.starts_with(opening) || !text.ends_with(ending))
+        return std::nullopt;
+    return text.substr(opening.size(), text.size() - opening.size() - ending.size());
+}
+
 // "... the 5 s limit": the limit named at the end of a reason.
 std::optional<double> limitNamed(std::string_view reason) {
-    if (!reason.ends_with(" s limit")) return std::nullopt;
-    reason.remove_suffix(8);
     const std::size_t the = reason.rfind("the ");
-    return the == std::string_view::npos ? std::nullopt : secondsIn(reason.substr(the + 4));
+    if (the == std::string_view::npos) return std::nullopt;
+    const std::optional<std::string_view> value = between(reason.substr(the), "the ", " s limit");
+    return value ? secondsIn(*value) : std::nullopt;
 }
 
 std::optional<int> signalNamed(std::string_view text) {
@@ -198,13 +205,19 @@ bool checkReason(std::string_view piece) {
     return false;
 }
 
+// The reason of a kept status that runs.csv left empty: it says where the status comes from, and no cause.
+constexpr std::string_view kWrittenReason = "as runs.csv gives it";
+
 }  // namespace
 
-std::string restoreFacts(Run& run) {
+Restored restoreFacts(Run& run) {
     RunEnd& end = run.end;
     end = RunEnd{};
+    Restored restored;
+    restored.status = run.status;
     // The verdict, then a cut line's note and the checks' reasons, "; " apart.
-    std::string given = run.reason.str(), verdictText, checks;
+    std::string given = run.reason.str(), verdictText;
+    std::string& checks = restored.checks;
     const std::string cut = lineCutReason();
     for (std::size_t at = 0; at <= given.size();) {
         std::size_t next = given.find("; ", at);
@@ -219,10 +232,22 @@ std::string restoreFacts(Run& run) {
         at = next + 2;
     }
     const std::string_view verdict = verdictText;
+    // A status whose facts are not told again stands as written.
+    const auto keep = [&](bool unread) {
+        restored.kept = true;
+        restored.unread = unread;
+        restored.reason = verdict.empty() ? std::string(kWrittenReason) : std::string(verdict);
+    };
     const auto afterSignal = [&](std::string_view opening) -> std::optional<int> {
         if (!verdict.starts_with(opening)) return std::nullopt;
         return signalNamed(verdict.substr(opening.size()));
     };
+    // "X: out of time", "X: out of memory": the wrapper (or table) X's verdict.
+    const auto wrapperOf = [&](std::string_view ending) -> std::optional<std::string_view> {
+        const std::optional<std::string_view> name = between(verdict, "", ending);
+        return name && !name->empty() ? name : std::nullopt;
+    };
+    const bool timed = run.time || run.wall;
     run.printedLimit = limitNamed(verdict);
     switch (run.status) {
         case Status::Sat:
@@ -231,33 +256,40 @@ std::string restoreFacts(Run& run) {
             end.answer = run.status;
             break;
         case Status::Error:
-            if (verdict == "solver did not start")
+            if (verdict == "solver did not start") {
                 end.notStarted = true;
-            else if (verdict == "two answers")
+            } else if (verdict == "two answers") {
                 end.twoAnswers = true;
-            else
-                end.crash = verdict;  // a crash's message stands for any error the table names as it is
+            } else {
+                // A crash's message stands for any error the table names as it is; this program names every one.
+                if (verdict.empty()) keep(true);
+                end.crash = verdict.empty() ? kWrittenReason : verdict;
+            }
             break;
         case Status::Memout:
             if (verdict == "solver: out of memory") {
                 end.solverMemout = true;
-            } else if (verdict.ends_with(": out of memory")) {
+            } else if (const auto wrapper = wrapperOf(": out of memory")) {
                 end.wrapperLimit = Status::Memout;
-                end.wrapper = verdict.substr(0, verdict.size() - 15);
+                end.wrapper = *wrapper;
             } else {
-                end.memoryError = verdict.empty() ? std::string_view("out of memory") : verdict;
+                if (verdict.empty()) keep(true);
+                end.memoryError = verdict.empty() ? kWrittenReason : verdict;
             }
             break;
         case Status::Timeout:
-        case Status::Unknown:
+        case Status::Unknown: {
+            const bool timeout = run.status == Status::Timeout;
             if (verdict == "solver: out of time") {
                 end.solverTimeout = true;
-            } else if (verdict.ends_with(": out of time")) {
+            } else if (const auto wrapper = wrapperOf(": out of time")) {
                 end.wrapperLimit = Status::Timeout;
-                end.wrapper = verdict.substr(0, verdict.size() - 13);
-            } else if (verdict.starts_with("solver limit")) {
+                end.wrapper = *wrapper;
+            } else if (verdict == "solver limit") {
                 end.limitStated = true;
-                if (verdict.size() > 15) run.printedLimit = secondsIn(verdict.substr(13, verdict.size() - 15));
+            } else if (const auto limit = between(verdict, "solver limit ", " s"); limit && secondsIn(*limit)) {
+                end.limitStated = true;
+                run.printedLimit = secondsIn(*limit);
             } else if (const auto signal = afterSignal("stopped by signal ")) {
                 end.signal = signal;
             } else if (const auto other = afterSignal("ended by signal ")) {
@@ -270,13 +302,28 @@ std::string restoreFacts(Run& run) {
                 end.unfinished = true;
             } else if (verdict == "no solver output") {
                 end.noOutput = true;
-            } else if (verdict.empty() && run.status == Status::Unknown) {
-                end.answer = Status::Unknown;  // the solver's own UNKNOWN
-            } else if (run.status == Status::Timeout && !verdict.starts_with("over ") && !verdict.starts_with("at ")) {
-                end.solverTimeout = true;  // a reason no rule of this table gives: timed out all the same
+            } else if (!timeout && (verdict.empty() || verdict.starts_with("the solver answered "))) {
+                end.answer = Status::Unknown;  // the solver's own UNKNOWN (or INDETERMINATE)
+            } else if (!timeout && verdict == "no answer") {
+                // No facts: the times and the limit say it.
+            } else if (timeout && run.printedLimit && (verdict.starts_with("over ") || verdict.starts_with("at "))) {
+                // "over the L s limit", "at the L s limit": the times and the limit say it, where there is a time.
+                if (!timed) keep(false);
+            } else {
+                keep(true);
             }
-            // "over the L s limit", "at the L s limit", "no answer": the times and the limit say it.
             break;
+        }
     }
-    return checks;
+    return restored;
+}
+
+void judgeRestored(Run& run, std::optional<double> limit, const Restored& restored) {
+    judgeRun(run, limit);
+    if (!restored.kept) return;
+    // Its time over the limit is a fact the table still judges; for no answer, a time near it too.
+    if (run.rule == Rule::OverLimit || (restored.status == Status::Unknown && run.rule == Rule::AtLimit)) return;
+    run.status = restored.status;
+    run.reason = restored.reason;
+    if (run.end.lineCut) run.reason += "; " + lineCutReason();
 }

@@ -53,12 +53,26 @@ Verdict judge(const Run& run, std::optional<double> limit);
 // Sets the run's status, rule and reason from judge().
 void judgeRun(Run& run, std::optional<double> limit);
 
+// What restoreFacts tells of a run of an earlier report.
+struct Restored {
+    // What the formulas pass added to the reason ("model: ...", "metadata: ..."), which judging leaves out.
+    std::string checks;
+    // The status stands as written (its reason is none this program writes,
+    // or its facts are not in the table): judged again only by its time.
+    bool kept = false;
+    bool unread = false;  // kept for a reason this program does not write (or none where it writes one)
+    Status status = Status::Unknown;
+    std::string reason;  // kept: the reason as written, else a neutral one
+};
+
 // A run of an earlier report, its status and reason as runs.csv gives them:
 // sets the facts of its end that the table turns into the same verdict under
 // the same limit (the limits the reason names become its printed limit).
-// Gives what the formulas pass added to the reason ("model: ...",
-// "metadata: ..."), which judging leaves out.
-std::string restoreFacts(Run& run);
+Restored restoreFacts(Run& run);
+
+// Judges a run restoreFacts was given: as judgeRun, but a kept status stands
+// unless its stated time is over the limit (or, for UNKNOWN, at it).
+void judgeRestored(Run& run, std::optional<double> limit, const Restored& restored);
 
 // Signals that mean the program broke (SIGILL, SIGTRAP, SIGABRT, SIGBUS,
 // SIGFPE, SIGSEGV, SIGSYS), and those by which something outside stopped it

@@ -135,25 +135,40 @@ std::string plural(int n, const char* one, const char* many) { return std::to_st
 
 }  // namespace
 
-void judgeCampaigns(Report& report, std::optional<double> timeout) {
+void judgeCampaigns(Report& report, std::optional<double> timeout, std::vector<std::string>* warnings) {
     report.limit = timeout;
+    // Rows whose reason this program does not write, by the runs.csv they came from, in the order first met.
+    std::vector<std::pair<std::string, long long>> unread;
     for (Campaign& campaign : report.campaigns) {
         // An earlier report's runs: their verdicts stand for their facts, judged again below.
         std::vector<std::pair<std::size_t, std::string>> checks;
         std::vector<Status> earlier;
+        std::vector<Restored> restored;
         if (campaign.kind == CampaignKind::Runs) {
             earlier.reserve(campaign.runs.size());
+            restored.reserve(campaign.runs.size());
+            long long count = 0;
             for (std::size_t r = 0; r < campaign.runs.size(); ++r) {
                 earlier.push_back(campaign.runs[r].status);
-                if (std::string added = restoreFacts(campaign.runs[r]); !added.empty())
-                    checks.emplace_back(r, std::move(added));
+                Restored& facts = restored.emplace_back(restoreFacts(campaign.runs[r]));
+                count += facts.unread;
+                if (!facts.checks.empty()) checks.emplace_back(r, std::move(facts.checks));
+            }
+            if (count > 0) {
+                auto at = std::find_if(unread.begin(), unread.end(), [&](const auto& file) { return file.first == campaign.directory; });
+                if (at == unread.end()) at = unread.insert(unread.end(), {campaign.directory, 0});
+                at->second += count;
             }
         }
         campaign.limit = timeout ? timeout : largestPrintedLimit(campaign);
         if (!timeout && campaign.limit && (!report.limit || *campaign.limit > *report.limit))
             report.limit = campaign.limit;
-        for (Run& run : campaign.runs) {
-            judgeRun(run, campaign.limit);
+        for (std::size_t r = 0; r < campaign.runs.size(); ++r) {
+            Run& run = campaign.runs[r];
+            if (restored.empty())
+                judgeRun(run, campaign.limit);
+            else
+                judgeRestored(run, campaign.limit, restored[r]);
             // Only a SAT answer has a model to check.
             if (run.status != Status::Sat) run.model.reset();
         }
@@ -169,10 +184,15 @@ void judgeCampaigns(Report& report, std::optional<double> timeout) {
             if (run.status == earlier[r]) run.reason += (run.reason.empty() ? "" : "; ") + added;
         }
     }
+    if (warnings)
+        for (const auto& [file, count] : unread)
+            warnings->push_back(file + ": " + std::to_string(count) + (count == 1 ? " row" : " rows") +
+                                " with a reason this program does not write: " + (count == 1 ? "its" : "their") +
+                                " status is kept as written");
 }
 
 void summarise(Report& report, std::optional<double> timeout, std::vector<std::string>& warnings) {
-    judgeCampaigns(report, timeout);
+    judgeCampaigns(report, timeout, &warnings);
     tally(report, warnings);
 }
 

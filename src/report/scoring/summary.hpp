@@ -22,8 +22,9 @@ const Run* vbsRun(const std::vector<const Run*>& slots);
 
 // Sets each campaign's limit (-t, else the largest its logs print; report.limit
 // the largest of all) and judges every run against it; a run that is not SAT
-// drops its model.
-void judgeCampaigns(Report& report, std::optional<double> timeout);
+// drops its model. A warning per runs.csv counts its rows whose status
+// stands as written for a reason this program does not write.
+void judgeCampaigns(Report& report, std::optional<double> timeout, std::vector<std::string>* warnings = nullptr);
 
 // Fills report.instances from judged runs (the answers checked or not): the
 // union, summary, disagreements and families, with the warnings summarise adds.

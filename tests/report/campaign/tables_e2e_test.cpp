@@ -4,9 +4,13 @@
 // tables with faults.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "run_report.hpp"
@@ -33,6 +37,23 @@ std::map<std::string, std::map<std::string, std::string>> rowsByFirst(const std:
         for (std::size_t c = 0; c < cells.size() && c < header.size(); ++c) rows[cells[0]][header[c]] = cells[c];
     }
     return rows;
+}
+
+// Whether two texts are the same, told without printing them whole: a
+// failing comparison of two large texts makes the test framework diff them
+// line by line, which costs memory as the square of their lines. On a
+// difference, the sizes and the first differing bytes are named.
+::testing::AssertionResult sameText(const std::string& actual, const std::string& expected) {
+    if (actual.size() == expected.size() && std::hash<std::string>{}(actual) == std::hash<std::string>{}(expected) &&
+        actual == expected)
+        return ::testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    const std::size_t from = at < 60 ? 0 : at - 60;
+    return ::testing::AssertionFailure() << actual.size() << " bytes, expected " << expected.size()
+                                         << "; first difference at byte " << at << ": '"
+                                         << actual.substr(from, 120) << "' where '" << expected.substr(from, 120)
+                                         << "' was expected";
 }
 
 // The lines of a file, first line apart.
@@ -302,6 +323,14 @@ TEST(ReportTables, FaultyTablesAreNamed) {
         {"result", "instance,a,result\nx,1,maybe\n", 0,
          "quorvex-report: warning: %:2: result 'maybe' is none of sat, unsat, unknown; taken as unknown\n",
          "a,1,1,0,0,0,0,0,0,0,1,1,1,0,0\n"},
+        // A column of names beside the key is no solver: only a column holding numbers is.
+        {"text", "hash,instance,a,author\n01,x,1,me\n02,y,7,\n", 0, "", "a,2,1,0,0,0,1,0,0,0,11,1,1,0,0\n"},
+        {"words", "hash,instance,note\n01,x,fast\n", 1,
+         "quorvex-report: %: no solver column: no column besides its hash holds numbers of seconds\n", nullptr},
+        // A value at the limit is a timeout, as one over it is.
+        {"limit", "hash,a\n01,5\n02,4.99\n03,6\n", 0, "", "a,3,1,0,0,0,2,0,0,0,24.99,4.99,1,0,0\n"},
+        // A spreadsheet's byte order mark is no part of the first column's name.
+        {"bom", "\xEF\xBB\xBF" "a,hash\n1,01\n", 0, "", "a,1,1,0,0,0,0,0,0,0,1,1,1,0,0\n"},
     };
     for (const Case& c : cases) {
         const std::string table = dir / (std::string(c.name) + ".csv");
@@ -321,6 +350,9 @@ TEST(ReportTables, FaultyTablesAreNamed) {
     writeFile(dir / "plain.csv", "name,a\nx,1\n");
     RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", "5", dir / "plain.csv"});
     EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "quorvex-report: campaign '" + dir / "plain.csv" +
+                               "' is not a directory, an archive, nor a table of runs: its header row has no hash or "
+                               "instance column\nTry 'quorvex-report --help' for more information.\n");
     outcome = runReport({"-q", "-o", dir / "out", "-t", "5", "--table", dir / "plain.csv"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(readFile(dir / "out/runs.csv").find("\na,x,a,SOLVED,1,"), std::string::npos);
@@ -455,7 +487,7 @@ TEST(ReportTables, QuotedCellsSurviveReadingInPieces) {
         const RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", "5", dir / "runs.csv"}, options);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.err, "") << threads;
-        EXPECT_EQ(readFile(dir / "out/runs.csv"), table) << threads << " threads";
+        EXPECT_TRUE(sameText(readFile(dir / "out/runs.csv"), table)) << threads << " threads";
     }
 }
 
@@ -477,4 +509,244 @@ TEST(ReportTables, ARunsCsvCutInsideAQuotedCellIsNamed) {
             << threads;
         EXPECT_EQ(readFile(dir / "out/runs.csv"), header + whole) << threads << " threads";
     }
+}
+
+namespace {
+
+bool haveTool(const std::string& tool) {
+    const std::string command = "command -v " + tool + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+const std::string usage = "\nTry 'quorvex-report --help' for more information.\n";
+
+}  // namespace
+
+// An earlier report's runs.csv is known by the names of its columns, not by
+// their places: with its columns in another order, or behind a
+// spreadsheet's byte order mark, it gives the report it gives as written.
+TEST(ReportTables, ARunsCsvIsKnownByItsColumnNames) {
+    TempDir dir;
+    ASSERT_EQ(runReport({"-q", "-o", dir / "made", "-t", "5", fixtures + "/minisat", fixtures + "/cadical"}).status, 0);
+    const std::string made = readFile(dir / "made/runs.csv");
+    ASSERT_EQ(made.find('"'), std::string::npos) << "no quoted cell, so that its columns split at commas";
+    // Its columns from the last to the first.
+    std::string reversed;
+    std::istringstream lines(made);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        std::size_t from = 0;
+        for (std::size_t comma; (comma = line.find(',', from)) != std::string::npos; from = comma + 1)
+            cells.push_back(line.substr(from, comma - from));
+        cells.push_back(line.substr(from));
+        for (std::size_t c = cells.size(); c-- > 0;) reversed += cells[c] + (c == 0 ? "\n" : ",");
+    }
+    ASSERT_TRUE(reversed.starts_with("family,check,model,reason,log,")) << reversed.substr(0, 80);
+    writeFile(dir / "reversed.csv", reversed);
+    writeFile(dir / "marked.csv", "\xEF\xBB\xBF" + made);
+    const RunResult asWritten = runReport({"-q", "-o", dir / "again", "-t", "5", dir / "made/runs.csv"});
+    ASSERT_EQ(asWritten.status, 0) << asWritten.err;
+    for (const char* table : {"reversed.csv", "marked.csv"}) {
+        const RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", "5", dir / table});
+        EXPECT_EQ(outcome.status, 0) << table;
+        EXPECT_EQ(outcome.err, asWritten.err) << table;
+        for (const char* file : {"summary.csv", "runs.csv", "pairs.csv"})
+            EXPECT_EQ(readFile(dir / "out/" + file), readFile(dir / "again/" + file)) << table << ": " << file;
+    }
+}
+
+// Files that are no table, each told what it lacks; a directory and a
+// device that never ends a line are named as such, whichever option gives
+// them, and the device costs no more memory than one line's bound.
+TEST(ReportTables, WhatIsNoTableIsToldWhy) {
+    TempDir dir;
+    writeFile(dir / "names.csv", "name,x\na,b\n");
+    writeFile(dir / "lost.csv", "campaign,instance,solver,time_s\nc,i,s,1\n");
+    writeFile(dir / "keyonly.csv", "hash\n01\n");
+    writeFile(dir / "words.csv", "hash,instance,a\n01,x,1\n");
+    writeFile(dir / "wide.csv", "hash,a\n01,1\n");
+    ASSERT_EQ(std::system(("mkdir " + dir / "folder").c_str()), 0);
+    const std::string neither = "' is not a directory, an archive, nor a table of runs: ";
+    const std::string endless = "/dev/zero: line 1 is longer than 64 MiB; not read as a table";
+    const struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{dir / "names.csv"}, 2,
+         "quorvex-report: campaign '" + dir / "names.csv" + neither + "its header row has no hash or instance column" + usage},
+        {{dir / "lost.csv"}, 2,
+         "quorvex-report: campaign '" + dir / "lost.csv" + neither +
+             "its header row has no status column, which a runs.csv has" + usage},
+        {{dir / "keyonly.csv"}, 2,
+         "quorvex-report: campaign '" + dir / "keyonly.csv" + neither +
+             "its header row has no column beside its hash for a solver" + usage},
+        {{"instance=" + dir / "words.csv"}, 1,
+         "quorvex-report: " + dir / "words.csv" + ": column instance holds no number of seconds\n"},
+        {{"--table", dir / "folder"}, 1, "quorvex-report: " + dir / "folder" + ": is a directory, not a table\n"},
+        {{"--meta", dir / "folder", dir / "wide.csv"}, 1,
+         "quorvex-report: " + dir / "folder" + ": is a directory, not a table\n"},
+        {{"--table", "/dev/zero"}, 1, "quorvex-report: " + endless + "\n"},
+        {{"--meta", "/dev/zero", dir / "wide.csv"}, 1, "quorvex-report: " + endless + "\n"},
+        {{"--baseline", "/dev/zero", dir / "wide.csv"}, 2,
+         "quorvex-report: baseline '/dev/zero' is neither a report folder nor a runs.csv of quorvex-report: " + endless +
+             usage},
+        {{"--baseline", dir / "folder", dir / "wide.csv"}, 2,
+         "quorvex-report: baseline '" + dir / "folder" +
+             "' is neither a report folder nor a runs.csv of quorvex-report: cannot read " + dir / "folder/runs.csv" +
+             ": No such file or directory" + usage},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"-q", "-o", dir / "out", "-t", "5"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult outcome = runReport(arguments);
+        EXPECT_EQ(outcome.status, c.status) << c.arguments.front();
+        EXPECT_EQ(outcome.err, c.err) << c.arguments.front();
+#ifndef QUORVEX_SANITIZED
+        EXPECT_LT(outcome.peakMb, 400) << c.arguments.front();
+#endif
+    }
+}
+
+// Tables compressed as logs may be (gzip, xz, bzip2, zstd, lzma) are read as
+// the same tables plain: a wide table as a campaign or by --table, a
+// runs.csv, and --meta.
+TEST(ReportTables, CompressedTablesAreRead) {
+    TempDir dir;
+    writeFile(dir / "wide.csv", "instance,a,b\nx,1,7\ny,2,3\n");
+    writeFile(dir / "meta.csv", "instance,family\nx,fx\ny,fy\n");
+    ASSERT_EQ(runReport({"-q", "-o", dir / "made", "-t", "5", "--meta", dir / "meta.csv", dir / "wide.csv"}).status, 0);
+    const std::string runs = readFile(dir / "made/runs.csv");
+    ASSERT_NE(runs.find("\na,x,a,SOLVED,1,,,,,,,,,,fx\n"), std::string::npos) << runs;
+    const struct Tool {
+        const char *command, *suffix;
+    } tools[] = {{"gzip", ".gz"}, {"xz", ".xz"}, {"bzip2", ".bz2"}, {"zstd -q", ".zst"}, {"lzma", ".lzma"}};
+    for (const Tool& tool : tools) {
+        const std::string program = std::string(tool.command).substr(0, std::string(tool.command).find(' '));
+        if (!haveTool(program)) continue;
+        for (const char* table : {"wide.csv", "meta.csv", "made/runs.csv"}) {
+            const std::string packed = dir / (std::string(table) + tool.suffix);
+            ASSERT_EQ(std::system((std::string(tool.command) + " -c " + dir / table + " > " + packed).c_str()), 0);
+        }
+        const std::string wide = dir / "wide.csv" + tool.suffix, meta = dir / "meta.csv" + tool.suffix;
+        for (const std::vector<std::string>& sources : {std::vector<std::string>{wide}, {"--table", wide},
+                                                        {dir / "made/runs.csv" + tool.suffix}}) {
+            std::vector<std::string> arguments = {"-q", "-o", dir / "out", "-t", "5", "--meta", meta};
+            arguments.insert(arguments.end(), sources.begin(), sources.end());
+            const RunResult outcome = runReport(arguments);
+            EXPECT_EQ(outcome.status, 0) << sources.back();
+            EXPECT_EQ(outcome.err, "") << sources.back();
+            // A wide table's verdicts name its file.
+            std::string expected = runs;
+            if (sources.back() == wide) expected.replace(expected.find("wide.csv:"), 8, "wide.csv" + std::string(tool.suffix));
+            EXPECT_EQ(readFile(dir / "out/runs.csv"), expected) << sources.back();
+        }
+    }
+}
+
+// A runs.csv row's status stands where its reason is none this program
+// writes, or where the facts its reason names are not in the row: TIMEOUT
+// stays TIMEOUT, ERROR stays ERROR, with the reason as written (a neutral
+// one where it is empty), never one made up. Only its time judges it again
+// (over a smaller limit). One warning counts the rows whose reason was not read.
+TEST(ReportTables, RunsCsvStatusesStand) {
+    TempDir dir;
+    const std::string header = "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,"
+                               "log,reason,model,check,family\n";
+    writeFile(dir / "runs.csv", header +
+                                    "c,a,s,TIMEOUT,,,,,,,,,,,\n"
+                                    "c,b,s,ERROR,,,,,,,,,,,\n"
+                                    "c,c,s,TIMEOUT,,,,,,,,over the 10 s limit,,,\n"
+                                    "c,d,s,TIMEOUT,3,,,,,,,killed by the grid,,,\n"
+                                    "c,e,s,UNKNOWN,0.5,,,,,,,node lost,,,\n"
+                                    "c,f,s,MEMOUT,,,,,,,,,,,\n"
+                                    "c,g,s,TIMEOUT,,,,,,,,runlim: out of time,,,\n"
+                                    "c,h,s,ERROR,,,,,,,,segmentation fault,,,\n"
+                                    "c,i,s,TIMEOUT,6,,,,,,,over the 5 s limit,,,\n");
+    const std::string warning = "quorvex-report: warning: " + dir / "runs.csv" +
+                                ": 5 rows with a reason this program does not write: their status is kept as written\n";
+    const struct Case {
+        const char* limit;
+        std::string runs;  // the rows of d and i, which a smaller limit judges again
+    } cases[] = {
+        {"5", "c,d,s,TIMEOUT,3,,,,,,,killed by the grid,,,\n"
+              "c,e,s,UNKNOWN,0.5,,,,,,,node lost,,,\n"
+              "c,f,s,MEMOUT,,,,,,,,as runs.csv gives it,,,\n"
+              "c,g,s,TIMEOUT,,,,,,,,runlim: out of time,,,\n"
+              "c,h,s,ERROR,,,,,,,,segmentation fault,,,\n"
+              "c,i,s,TIMEOUT,6,,,,,,,over the 5 s limit,,,\n"},
+        {"2", "c,d,s,TIMEOUT,3,,,,,,,over the 2 s limit,,,\n"
+              "c,e,s,UNKNOWN,0.5,,,,,,,node lost,,,\n"
+              "c,f,s,MEMOUT,,,,,,,,as runs.csv gives it,,,\n"
+              "c,g,s,TIMEOUT,,,,,,,,runlim: out of time,,,\n"
+              "c,h,s,ERROR,,,,,,,,segmentation fault,,,\n"
+              "c,i,s,TIMEOUT,6,,,,,,,over the 2 s limit,,,\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", c.limit, dir / "runs.csv"});
+        EXPECT_EQ(outcome.status, 0) << c.limit;
+        EXPECT_EQ(outcome.err, warning) << c.limit;
+        EXPECT_EQ(readFile(dir / "out/runs.csv"), header +
+                                                     "c,a,s,TIMEOUT,,,,,,,,as runs.csv gives it,,,\n"
+                                                     "c,b,s,ERROR,,,,,,,,as runs.csv gives it,,,\n"
+                                                     "c,c,s,TIMEOUT,,,,,,,,over the 10 s limit,,,\n" +
+                                                     c.runs)
+            << "-t " << c.limit;
+    }
+}
+
+// A run read from a runs.csv links its log where the log column's path
+// names a file from the folder that holds runs.csv (as a runs.csv kept in
+// its campaign's folder does); a log no longer there, or a runs.csv kept
+// elsewhere, gives no link, never one into runs.csv as if it were a folder.
+TEST(ReportTables, RunsOfARunsCsvLinkOnlyLogsStillThere) {
+    TempDir dir;
+    copyFiles(fixtures + "/minisat", {"result_php12.txt", "result_php7.txt", "result_sat50.txt"}, dir / "camp");
+    ASSERT_EQ(runReport({"-q", "-o", dir / "made", "-t", "5", dir / "camp"}).status, 0);
+    writeFile(dir / "camp/runs.csv", readFile(dir / "made/runs.csv"));
+    ASSERT_EQ(std::remove((dir / "camp/result_php7.txt").c_str()), 0);
+    const struct Case {
+        std::string runs, campaign;  // the page data's campaign
+    } cases[] = {
+        {dir / "camp/runs.csv",
+         "{\"label\":\"camp\",\"limit\":5,\"base\":\"../camp/\",\"listed\":1,\"hrefs\":{\"0\":\"result_php12.txt\",\"2\":"
+         "\"result_sat50.txt\"}}"},
+        {dir / "made/runs.csv", "{\"label\":\"camp\",\"limit\":5,\"base\":\"../made/\",\"listed\":1}"},
+    };
+    for (const Case& c : cases) {
+        const RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", "5", c.runs});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        const std::string page = readFile(dir / "out/index.html");
+        EXPECT_NE(page.find("\"campaigns\":[" + c.campaign + "]"), std::string::npos) << c.runs;
+        EXPECT_EQ(page.find("runs.csv/"), std::string::npos) << c.runs;
+    }
+}
+
+// A table's run that solved without an answer takes the answer of the first
+// log campaign, in command-line order, that solved the instance; the
+// instance's family is the log instance's, not the one the table's row has.
+TEST(ReportTables, ATableRunTakesTheFirstLogCampaignsAnswerAndTheLogsFamily) {
+    TempDir dir;
+    ASSERT_EQ(std::system(("mkdir " + dir / "a" + " " + dir / "b").c_str()), 0);
+    writeFile(dir / "a/result_x.txt", "s SATISFIABLE\n");
+    writeFile(dir / "b/result_x.txt", "s UNSATISFIABLE\n");
+    writeFile(dir / "t.csv", "instance,t\nx,1\n");
+    for (const auto& [first, second, answer] : {std::tuple{"a", "b", "SAT"}, {"b", "a", "UNSAT"}}) {
+        const RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", "5", dir / first, dir / second, dir / "t.csv"});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_NE(readFile(dir / "out/runs.csv").find(std::string("\nt,x,t,") + answer + ",1,"), std::string::npos)
+            << first << " first: " << readFile(dir / "out/runs.csv");
+    }
+    // The log instance sat30 of family logs by its name, the table's row by
+    // its hash of family table: one instance, the log's family.
+    writeFile(dir / "by-name.csv", "instance,family\nsat30,logs\n");
+    writeFile(dir / "by-hash.csv", "hash,family\n8dc4d7ec9d1eeb536243c37e66dd4d14,table\n");
+    writeFile(dir / "h.csv", "hash,t\n8dc4d7ec9d1eeb536243c37e66dd4d14,1\n");
+    const RunResult outcome =
+        runReport({"-q", "-o", dir / "out", "-t", "5", "--cnf", fixtures + "/checked/formulas", "--meta",
+                   dir / "by-name.csv", "--meta", dir / "by-hash.csv", fixtures + "/tables/minisat", dir / "h.csv"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::string runs = readFile(dir / "out/runs.csv");
+    EXPECT_NE(runs.find("\nt,sat30,t,SAT,1,,,,,,,,,,logs\n"), std::string::npos) << runs;
+    EXPECT_EQ(runs.find(",table\n"), std::string::npos) << runs;
 }

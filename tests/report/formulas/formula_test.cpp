@@ -579,6 +579,7 @@ TEST(ReadMetadata, HashKeysAndFailures) {
         {dir / "nokey.csv", dir / "nokey.csv" + ": no instance or hash column in its header row (name,family)"},
         {dir / "empty.csv", dir / "empty.csv" + ": empty, no header row"},
         {dir / "absent.csv", "cannot read " + (dir / "absent.csv") + ": No such file or directory"},
+        {dir.path(), dir.path() + ": is a directory, not a table"},
     };
     for (const Case& c : cases) {
         error.clear();

@@ -340,3 +340,62 @@ TEST(ReportRules, TheEarlierRuleWins) {
          0.5, no, 5.0, Status::Unknown, Rule::OtherSignal, "ended by signal 10"},
     });
 }
+
+// An earlier report's status and reason, its facts told again and judged
+// under a limit: the reasons this program writes give the same verdict under
+// the limit they were written with, a form read by its parts (a malformed
+// one is not read as the form it resembles); a reason it does not write, an
+// empty one where it always writes one, or one whose facts the row lacks
+// keeps the status as written, judged again only by a time over the limit.
+TEST(RestoredFacts, ReasonsAreReadByTheirPartsAndUnreadOnesStand) {
+    const struct Case {
+        Status written;
+        const char* reason;
+        std::optional<double> cpu, limit;
+        Status status;
+        const char* given;
+        bool kept, unread;
+    } cases[] = {
+        {Status::Timeout, "solver limit 5 s", no, no, Status::Timeout, "solver limit 5 s", false, false},
+        {Status::Timeout, "solver limit", no, 5, Status::Timeout, "solver limit", false, false},
+        {Status::Timeout, "solver limit five s", no, 5, Status::Timeout, "solver limit five s", true, true},
+        {Status::Timeout, "solver limit 5 sec", no, 5, Status::Timeout, "solver limit 5 sec", true, true},
+        {Status::Timeout, "runexec: out of time", no, 5, Status::Timeout, "runexec: out of time", false, false},
+        {Status::Timeout, ": out of time", no, 5, Status::Timeout, ": out of time", true, true},
+        {Status::Timeout, "solver: out of time", no, 5, Status::Timeout, "solver: out of time", false, false},
+        {Status::Memout, "runsolver: out of memory", no, 5, Status::Memout, "runsolver: out of memory", false, false},
+        {Status::Memout, "std::bad_alloc, signal 6", no, 5, Status::Memout, "std::bad_alloc, signal 6", false, false},
+        {Status::Memout, "", no, 5, Status::Memout, "as runs.csv gives it", true, true},
+        {Status::Error, "", no, 5, Status::Error, "as runs.csv gives it", true, true},
+        {Status::Error, "segmentation fault", 1, 5, Status::Error, "segmentation fault", false, false},
+        {Status::Timeout, "", no, 5, Status::Timeout, "as runs.csv gives it", true, true},
+        {Status::Timeout, "killed by the grid", 3, 5, Status::Timeout, "killed by the grid", true, true},
+        {Status::Timeout, "killed by the grid", 3, 2, Status::Timeout, "over the 2 s limit", true, true},
+        {Status::Timeout, "over the 5 s limit", 6, 5, Status::Timeout, "over the 5 s limit", false, false},
+        {Status::Timeout, "over the 5 s limit", no, 5, Status::Timeout, "over the 5 s limit", true, false},
+        {Status::Timeout, "at the 5 s limit", 4.9, 5, Status::Timeout, "at the 5 s limit", false, false},
+        {Status::Timeout, "stopped by signal 9 at the 5 s limit", no, 5, Status::Timeout,
+         "stopped by signal 9 at the 5 s limit", false, false},
+        {Status::Unknown, "stopped by signal 15 at 2 s", 2, 5, Status::Unknown, "stopped by signal 15 at 2 s", false, false},
+        {Status::Unknown, "no answer", 1, 5, Status::Unknown, "no answer", false, false},
+        {Status::Unknown, "", 1, 5, Status::Unknown, "", false, false},
+        {Status::Unknown, "node lost", 1, 5, Status::Unknown, "node lost", true, true},
+        {Status::Unknown, "node lost", 4.9, 5, Status::Timeout, "at the 5 s limit", true, true},
+        {Status::Timeout, "killed; a line was cut at 64 MiB", no, 5, Status::Timeout, "killed; a line was cut at 64 MiB",
+         true, true},
+        {Status::Sat, "", 1, 5, Status::Sat, "", false, false},
+    };
+    for (const Case& c : cases) {
+        ::Run r;
+        r.status = c.written;
+        r.reason = c.reason;
+        r.time = c.cpu;
+        const Restored restored = restoreFacts(r);
+        EXPECT_EQ(restored.kept, c.kept) << c.reason;
+        EXPECT_EQ(restored.unread, c.unread) << c.reason;
+        judgeRestored(r, c.limit ? c.limit : r.printedLimit ? std::optional<double>(*r.printedLimit) : std::nullopt,
+                      restored);
+        EXPECT_EQ(statusName(r.status), std::string(statusName(c.status))) << c.reason;
+        EXPECT_EQ(r.reason, c.given) << c.reason;
+    }
+}

@@ -140,13 +140,22 @@ struct LogLinks {
     // The link under base of each run whose log the report names otherwise than
     // the file is named (a name that is not UTF-8), by its bytes.
     std::unordered_map<const Run*, std::string> bytes;
+    // Only the runs in bytes have a link (an earlier report's runs whose logs are still there).
+    bool listed = false;
 };
 
 // Relative to the report folder, so the links survive moving both together,
 // else absolute.
 LogLinks logLinks(const Campaign& campaign, const std::string& folder) {
     LogLinks links;
-    const std::string& directory = campaign.directory;
+    // A wide table names no logs.
+    if (campaign.kind == CampaignKind::Table) return links;
+    std::string directory = campaign.directory;
+    // An earlier report's log column is the path under its campaign's folder, which runs.csv does not
+    // name: a run links its log where that path names a file from the folder holding runs.csv.
+    const bool runs = campaign.kind == CampaignKind::Runs;
+    if (runs) directory = fs::path(directory).parent_path().string();
+    if (directory.empty()) directory = ".";
     std::error_code failure;
     const bool archive = archiveName(directory) && !fs::is_directory(directory, failure);
     if (archive) links.archive = campaign.directory.substr(campaign.directory.rfind('/') + 1);
@@ -166,8 +175,12 @@ LogLinks logLinks(const Campaign& campaign, const std::string& folder) {
         }
     }
     if (archive) return links;
-    for (const Run& run : campaign.runs)
-        if (!shownAsIs(run.log)) links.bytes.emplace(&run, urlPath(run.log));
+    links.listed = runs;
+    for (const Run& run : campaign.runs) {
+        const std::string_view name = run.log.view();
+        if (runs && (name.empty() || !fs::is_regular_file(fs::path(directory) / name, failure))) continue;
+        if (runs || !shownAsIs(name)) links.bytes.emplace(&run, urlPath(name));
+    }
     return links;
 }
 
@@ -306,6 +319,7 @@ std::string pageData(const Report& report) {
         json.object().key("label").string(report.campaigns[c].label).key("limit").number(report.campaigns[c].limit).key("base");
         links.base.empty() ? json.null() : json.string(links.base);
         if (!links.archive.empty()) json.key("archive").string(links.archive);
+        if (links.listed) json.key("listed").integer(1);
         // By the instance's index, so that the page finds a run's from its row.
         if (!links.bytes.empty()) {
             json.key("hrefs").object();

@@ -73,7 +73,8 @@
   // A run's log: its link (null where the campaign could not be found) and
   // its name. An archive's member is named with its archive, which the link
   // opens, as a browser cannot open a member; a log whose name is not UTF-8
-  // is linked by its bytes, which the data gives.
+  // is linked by its bytes, which the data gives; of a campaign whose links
+  // are listed (an earlier report's runs), only the runs listed have one.
   function logOf(k, i) {
     if (k === VBS) k = data.best[i];
     if (k < 0 || data.status[k][i] < 0) return null;
@@ -83,6 +84,7 @@
       return {href: c.base, name: member + ' in ' + c.archive};
     }
     const bytes = c.hrefs !== undefined ? c.hrefs[i] : undefined;
+    if (c.listed && bytes === undefined) return {href: null, name};
     const path = bytes !== undefined ? bytes : name.split('/').map(encodeURIComponent).join('/');
     return {href: c.base === null ? null : c.base + path, name};
   }

@@ -1155,3 +1155,23 @@ TEST_F(PageBrowserTest, TheSummaryFollowsRankingCsv) {
     for (const std::string& row : result.results) shown += (shown.empty() ? "" : "\n") + row;
     EXPECT_EQ(shown, expected);
 }
+
+// The runs of an earlier report's runs.csv kept in its campaign's folder:
+// the instances table links each log still there, and a log since removed
+// has no link (its time shown as text), nor one into runs.csv as a folder.
+TEST_F(PageBrowserTest, RunsOfARunsCsvLinkTheirLogsStillThere) {
+    fs::create_directories(dir / "camp");
+    for (const char* name : {"result_php12.txt", "result_php7.txt", "result_sat50.txt"})
+        fs::copy_file(fs::path(REPORT_FIXTURES_DIR) / "minisat" / name, dir / "camp" / name);
+    ASSERT_EQ(runReport({"-q", "-t", "5", "-o", (dir / "made").string(), (dir / "camp").string()}).status, 0);
+    fs::copy_file(dir / "made/runs.csv", dir / "camp/runs.csv");
+    fs::remove(dir / "camp/result_php7.txt");
+    const RunResult outcome = runReport({"-q", "-t", "5", "-o", (dir / "out").string(), (dir / "camp/runs.csv").string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const BrowserResult result = openInBrowser(chromium, dir / "out/index.html", dir / "shot.png",
+        "[...document.querySelectorAll('#instances-table tbody a')].map((a) => a.title + ' ' + a.href).join('\\n')");
+    EXPECT_TRUE(result.problems.empty()) << result.output;
+    EXPECT_EQ(result.results, (std::vector<std::string>{
+                                  "result_php12.txt file://" + (dir / "camp/result_php12.txt").string(),
+                                  "result_sat50.txt file://" + (dir / "camp/result_sat50.txt").string()}));
+}
