@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "benchexec_source.hpp"
 #include "csv.hpp"
 #include "naming.hpp"
 #include "parts.hpp"
@@ -469,6 +470,7 @@ bool readRunsTables(const std::vector<const CampaignSource*>& sources, const Tab
 }
 
 TableKind tableKind(const std::string& path) {
+    if (benchexecName(path)) return TableKind::BenchExec;
     const std::vector<std::string> header = headerOf(path);
     if (runsHeader(header)) return TableKind::Runs;
     // A key column and a column besides it and the result.
@@ -486,5 +488,6 @@ bool readTable(const CampaignSource& source, const TableSettings& settings, std:
         campaigns = std::move(read.front());
         return true;
     }
+    if (source.table == TableKind::BenchExec) return readBenchExec(source, campaigns, warnings, error);
     return readWide(source, settings, campaigns, report, warnings, error);
 }
