@@ -71,6 +71,7 @@ bool XmlReader::feed(std::string_view bytes) {
         ++bom_;
     }
     fed_ += static_cast<std::size_t>(end - at);
+    if (at < end) endsLine_ = end[-1] == '\n';
     while (at < end) {
         if (kind_ == Kind::None) {
             // Text: passed over, but only blanks may stand outside the root element.
@@ -276,6 +277,7 @@ bool XmlReader::element(std::string_view text) {
 
 bool XmlReader::finish() {
     if (failed_) return false;
+    if (endsLine_) --line_;  // a fault at the end is on the last line, not after it
     if (kind_ != Kind::None) return fail("the file ends inside a markup");
     if (!rootSeen_) return fail("no element");
     if (!open_.empty()) return fail("the file ends inside <" + shown(open_.back()) + ">");

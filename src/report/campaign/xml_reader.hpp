@@ -55,6 +55,7 @@ private:
     std::vector<std::string> open_;  // names of the open elements
     std::vector<std::string> values_;  // decoded attribute values, reused
     std::vector<Attribute> attributes_;
+    bool endsLine_ = false;  // the last byte fed ends a line
     bool rootSeen_ = false, rootClosed_ = false, failed_ = false;
     std::size_t fed_ = 0, bom_ = 0;  // bytes fed, and of them the byte order mark's
     long long line_ = 1, markupLine_ = 1, errorLine_ = 0;

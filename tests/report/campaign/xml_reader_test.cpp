@@ -79,6 +79,7 @@ TEST(XmlReader, FaultsAreNamedWithTheirLine) {
         {"<a>\n</a>\n</a>", "error 3: </a> closes no element"},
         {"<a/>\n<b/>", "error 2: a second root element <b>"},
         {"<a>\n<b>", "error 2: the file ends inside <b>"},
+        {"<a>\n<b>\n", "error 2: the file ends inside <b>"},
         {"<a>\n<b x='1", "error 2: the file ends inside a markup"},
         {"<a>\n<!-- x", "error 2: the file ends inside a markup"},
         {"<a/>\nx", "error 2: text outside the root element"},
