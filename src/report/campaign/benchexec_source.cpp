@@ -238,7 +238,7 @@ bool readBenchExec(const CampaignSource& source, std::vector<Campaign>& campaign
     campaign.directory = validUtf8(path);
     // A result without a benchmark name is named by its file.
     std::string_view file = withoutCompression(std::string_view(path).substr(path.rfind('/') + 1));
-    file.remove_suffix(4);
+    if (file.size() > 4 && file.ends_with(".xml")) file.remove_suffix(4);
     campaign.label = validUtf8(file);
     std::vector<std::string> skipped;
     ResultHandler handler;
