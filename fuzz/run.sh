@@ -110,7 +110,7 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     rm -rf "$work"
 }
 
-# Results tables: the competition's, a report's runs.csv, faulty ones of the tests.
+# Results tables: the competition's, a report's runs.csv, faulty ones of the tests, BenchExec's results.
 seed_tables() {
     local table n=0
     for table in "$fixtures"/competition-2024/*.csv "$fixtures"/report/tables/*.csv; do
@@ -119,6 +119,10 @@ seed_tables() {
         head -c 4000 "$table" >"$1/table-$n.csv"
     done
     [ -f "$root/build/sample-report/runs.csv" ] && head -c 4000 "$root/build/sample-report/runs.csv" >"$1/runs.csv"
+    for table in "$fixtures"/report/benchexec/*.xml "$fixtures"/report/benchexec/*.gz; do
+        n=$((n + 1))
+        head -c 4000 "$table" >"$1/table-$n.xml"
+    done
     printf 'campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check,family\nc,"x,1",s,SAT,1.5,,,,,,"a\nb",out of time at 5 s,,,f\n' >"$1/runs-quoted.csv"
 }
 

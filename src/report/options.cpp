@@ -185,8 +185,9 @@ std::string helpText() {
         "with bootstrap intervals and tests), pairs.csv, plots and index.html.\n"
         "A CAMPAIGN is a directory of logs, one per instance, or LABEL=DIR; the label\n"
         "defaults to the directory's base name. It may also be an earlier report's\n"
-        "runs.csv (each of its campaigns, or LABEL=FILE for one) or a results table\n"
-        "(one column per solver, each a campaign; -t is then needed).\n\nOptions:\n";
+        "runs.csv (each of its campaigns, or LABEL=FILE for one), a results table\n"
+        "(one column per solver, each a campaign; -t is then needed) or a BenchExec\n"
+        "result file (NAME.results.xml, also .xml.bz2 or .xml.gz).\n\nOptions:\n";
     for (const OptionRow& row : optionTable) {
         std::string left = row.shortName != '\0' ? std::string("  -") + row.shortName + ", " : std::string("      ");
         left += optionName(row);

@@ -155,12 +155,24 @@ private:
             Reading& reading = logs[uses[i].index].reading;
             noteCutLines(reader_, reading);
             // The whole archive is held until its end: a model no formula checks goes at once.
-            if (reading.model && !formulaChecks(report_, instanceOf(logs[uses[i].index].member))) reading.model.reset();
+            // Logs named alike are named by a folder (instanceLevel): which is known at the end.
+            if (reading.model && !formulaChecksOnPath(logs[uses[i].index].member)) reading.model.reset();
         }
         if (failure == 0) return;
         const std::string why = archive_.memberError().empty() ? std::strerror(failure) : archive_.memberError();
         for (std::size_t i = 0; i < count; ++i) fail(uses[i], why);
         if (archive_.brokeOff()) brokenMember = path;
+    }
+
+    // Whether the log's file name, or a folder on its path, names an instance whose formula was found.
+    bool formulaChecksOnPath(std::string_view member) const {
+        if (formulaChecks(report_, instanceOf(member))) return true;
+        for (std::size_t slash = member.rfind('/'); slash != std::string_view::npos && slash > 0;
+             slash = member.rfind('/', slash - 1)) {
+            member = member.substr(0, slash);
+            if (formulaChecks(report_, std::string(instanceFolderName(fileNameOf(member))))) return true;
+        }
+        return false;
     }
 
     void fail(const Use& use, const std::string& why) {
@@ -228,6 +240,7 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
         return source.directory + ":" + side.member + ": " + side.failure;
     };
     std::vector<bool> sideJoined(contents.sides.size());
+    const std::size_t level = instanceLevel(logs.size(), [&logs](std::size_t i) -> std::string_view { return logs[i].relative; });
     for (ArchivedLog& log : logs) {
         for (const SidePath& sidePath : log.sides) {
             const std::size_t index = sidePath.index;
@@ -243,7 +256,7 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
             }
         }
         Run run;
-        placeRun(log.relative, run);
+        placeRun(log.relative, run, level);
         run.log = archiveFile + ":" + log.member;
         finishReading(log.reading, run);
         const std::string unreadable =

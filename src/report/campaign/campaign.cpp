@@ -42,7 +42,7 @@ struct LogBatch {
             const std::size_t i = first + k;
             Run& run = runs[k];
             const std::string_view relative = listing->relative(i);
-            placeRun(relative, run);
+            placeRun(relative, run, listing->instanceLevel());
             run.log = relative;
             worker.path = listing->path(i);
             try {

@@ -25,9 +25,10 @@ struct TableSettings {
     unsigned threads = 1;
 };
 
-// A campaign source that is a table: an earlier report's runs.csv, or a wide
-// results table (one row per instance, one column per solver).
-enum class TableKind : unsigned char { None, Runs, Wide };
+// A campaign source that is a table: an earlier report's runs.csv, a wide
+// results table (one row per instance, one column per solver), or a
+// BenchExec result file (benchexec_source.hpp).
+enum class TableKind : unsigned char { None, Runs, Wide, BenchExec };
 
 struct CampaignSource {
     std::string label;

@@ -20,6 +20,7 @@ void Listing::finish(std::vector<std::pair<std::string, SidePath>>& sides) {
     // Held while the campaign is read: no room left over from the listing's growth.
     text_.shrink_to_fit();
     ends_.shrink_to_fit();
+    instanceLevel_ = ::instanceLevel(size(), [this](std::size_t i) { return relative(i); });
     joinSidesBy(sides, size(), [this](std::size_t i) { return relative(i); }, [this](std::size_t i, const SidePath& side) {
         if (sides_.empty() || sides_.back().first != i) sides_.emplace_back(i, std::vector<SidePath>());
         sides_.back().second.push_back(side);

@@ -47,8 +47,11 @@ public:
         return at != sides_.end() && at->first == i ? at->second : none;
     }
 
-    // Puts the logs in the order of their relative paths (byte order) and joins the side files to them.
+    // Puts the logs in the order of their relative paths (byte order), joins
+    // the side files to them and finds where their instances are named.
     void finish(std::vector<std::pair<std::string, SidePath>>& sides);
+    // The level of the logs' paths that names their instances (naming.hpp's instanceLevel).
+    std::size_t instanceLevel() const { return instanceLevel_; }
 
 private:
     // Where the i-th log in order was listed.
@@ -63,6 +66,7 @@ private:
     std::vector<std::uint32_t> order_;  // the listed logs in the order of their relative paths, once finished
     std::vector<std::pair<std::uint32_t, std::string>> otherPaths_;  // by the place listed
     std::vector<std::pair<std::size_t, std::vector<SidePath>>> sides_;  // by log, in its order
+    std::size_t instanceLevel_ = 0;
 };
 
 // The logs under a campaign directory, as listLogs finds them.

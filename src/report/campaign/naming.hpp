@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,20 @@ bool archiveFile(const std::string& path);
 // The file name less a first "result_" or "simp_", a compression suffix and
 // then a final ".txt", ".log" or ".out".
 std::string instanceName(std::string_view fileName);
+// A SLURM job's output, "slurm-<job>.out" or "slurm-<job>_<task>.out": a
+// name that never names the instance the job ran.
+bool slurmName(std::string_view fileName);
+// The instance a folder's name names: the name less ".cnf" and a compression
+// suffix after it, else the name.
+std::string instanceFolderName(std::string_view folderName);
+// Where a campaign's logs name their instances: 0 by their file names; when
+// the file names do not differ (two logs or more named alike, "stdout.txt",
+// or every one a SLURM output), the nearest folder level above them whose
+// names differ (1: the log's own folder); 0 when no level does.
+std::size_t instanceLevel(std::size_t count, const std::function<std::string_view(std::size_t)>& relativeOf);
+// The part of a log's relative path that names its instance at that level:
+// the path less its last level parts ("f/x/run1/out.txt", 2 -> "f/x").
+std::string_view instancePath(std::string_view relative, std::size_t level);
 // False for entries of a campaign directory that are not logs: hidden files,
 // CSV tables and the CNF instances that often sit beside the logs.
 bool logName(std::string_view fileName);

@@ -18,10 +18,12 @@ std::string_view fileNameOf(std::string_view relative) {
 // Names are kept as their bytes: two files whose names are not UTF-8 are two instances.
 std::string instanceOf(std::string_view relative) { return instanceName(fileNameOf(relative)); }
 
-void placeRun(std::string_view relative, Run& run) {
-    run.instance = instanceOf(relative);
-    if (const std::size_t top = relative.find('/'); top != std::string_view::npos)
-        run.family = relative.substr(0, top);
+void placeRun(std::string_view relative, Run& run, std::size_t level) {
+    // Above level 0, the path up to the instance's folder places the run.
+    const std::string_view named = instancePath(relative, level);
+    run.instance = level == 0 ? instanceOf(named) : instanceFolderName(fileNameOf(named));
+    if (const std::size_t top = named.find('/'); top != std::string_view::npos)
+        run.family = named.substr(0, top);
 }
 
 bool formulaChecks(const Report& report, const std::string& instance) {

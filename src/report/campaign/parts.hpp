@@ -18,8 +18,10 @@ std::string_view fileNameOf(std::string_view relative);
 // The instance a log's path names, by its file name.
 std::string instanceOf(std::string_view relative);
 // A run's instance, from its log's file name, and its family, the top folder
-// of the log's path in the campaign (none for a log at the top).
-void placeRun(std::string_view relative, Run& run);
+// of the log's path in the campaign (none for a log at the top). At a level
+// above 0 (instanceLevel), the instance is that folder's and the family the
+// top folder above it.
+void placeRun(std::string_view relative, Run& run, std::size_t level = 0);
 // A model costs memory until its formula is read: worth keeping only for an
 // instance whose formula was found, when formulas are checked.
 bool formulaChecks(const Report& report, const std::string& instance);

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "benchexec_source.hpp"
 #include "csv.hpp"
 #include "naming.hpp"
 #include "parts.hpp"
@@ -469,6 +470,10 @@ bool readRunsTables(const std::vector<const CampaignSource*>& sources, const Tab
 
 TableHeader tableHeader(const std::string& path) {
     TableHeader told;
+    if (benchexecName(path)) {
+        told.kind = TableKind::BenchExec;
+        return told;
+    }
     std::string text;
     if (!readTableText(path, text, told.error, true)) return told;
     std::vector<std::string> header;
@@ -507,5 +512,6 @@ bool readTable(const CampaignSource& source, const TableSettings& settings, std:
         campaigns = std::move(read.front());
         return true;
     }
+    if (source.table == TableKind::BenchExec) return readBenchExec(source, campaigns, warnings, error);
     return readWide(source, settings, campaigns, report, warnings, error);
 }

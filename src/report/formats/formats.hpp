@@ -143,7 +143,7 @@ void readSideLine(std::string_view line, SideFile kind, Reading& reading);
 // stem of the log it belongs to: "result_x.var.txt" and "x.var" name the
 // logs "result_x" and "x" (a log's stem: its name less .txt/.log/.out).
 std::optional<SideFile> sideFileOf(std::string_view fileName, std::string& logStem);
-// A log's stem: its name less a compression suffix and a final .txt/.log/.out.
+// A log's stem: its name less a compression suffix and a final .txt/.log/.out/.solver.
 std::string logStem(std::string_view fileName);
 
 // The final search counts as minisat, glucose, cadical, kissat and

@@ -21,7 +21,8 @@ void readSideLine(std::string_view line, SideFile kind, Reading& reading) {
 
 std::string logStem(std::string_view name) {
     name = withoutCompression(name);
-    for (const std::string_view suffix : {".txt", ".log", ".out"})
+    // ".solver": runsolver's "-o runsolver.solver -w runsolver.watcher" beside it.
+    for (const std::string_view suffix : {".txt", ".log", ".out", ".solver"})
         if (name.size() > suffix.size() && name.ends_with(suffix)) return std::string(name.substr(0, name.size() - suffix.size()));
     return std::string(name);
 }
