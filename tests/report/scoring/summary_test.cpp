@@ -232,12 +232,22 @@ TEST(ReportScoring, BetterRun) {
     ::Run fast = run("p", End::Sat, 1.0), slow = run("p", End::Unsat, 2.0), untimed = run("p", End::Sat, std::nullopt),
         unsolved = run("p", End::RunlimTimeout, 0.1);
     for (::Run* r : {&fast, &slow, &untimed, &unsolved}) judgeRun(*r, std::nullopt);
-    EXPECT_TRUE(betterRun(fast, slow));
-    EXPECT_FALSE(betterRun(slow, fast));
-    EXPECT_TRUE(betterRun(slow, untimed));
-    EXPECT_TRUE(betterRun(untimed, unsolved));
-    EXPECT_FALSE(betterRun(unsolved, untimed));
-    EXPECT_FALSE(betterRun(fast, fast));
+    EXPECT_TRUE(betterRun(fast, slow, Clock::Cpu));
+    EXPECT_FALSE(betterRun(slow, fast, Clock::Cpu));
+    EXPECT_TRUE(betterRun(slow, untimed, Clock::Cpu));
+    EXPECT_TRUE(betterRun(untimed, unsolved, Clock::Cpu));
+    EXPECT_FALSE(betterRun(unsolved, untimed, Clock::Cpu));
+    EXPECT_FALSE(betterRun(fast, fast, Clock::Cpu));
+    // On wall time, the wall times decide, and a run stating only a CPU time is untimed.
+    fast.wall = 3.0;
+    slow.wall = 2.0;
+    untimed.wall = 0.5;
+    EXPECT_TRUE(betterRun(slow, fast, Clock::Wall));
+    EXPECT_FALSE(betterRun(fast, slow, Clock::Wall));
+    EXPECT_TRUE(betterRun(untimed, slow, Clock::Wall));
+    fast.wall.reset();
+    EXPECT_TRUE(betterRun(slow, fast, Clock::Wall));
+    EXPECT_TRUE(betterRun(fast, unsolved, Clock::Wall));
 }
 
 // The byte order the listing and the join sort by, against a plain sort, on
