@@ -31,7 +31,7 @@ constexpr int versionKey = 256, scatterKey = 257, cnfKey = 258, metaKey = 259, r
 constexpr OptionRow optionTable[] = {
     {"output", 'o', "DIR", "write the report into DIR (default: quorvex-report)"},
     {"timeout", 't', "SECONDS", "the time limit, for PAR-2 and plots (default: a printed one)"},
-    {"clock", '\0', "CLOCK", "the time the limit applies to and PAR-2 scores: cpu or wall (default: cpu)", clockKey},
+    {"clock", '\0', "CLOCK", "the limit and PAR-2 on cpu or wall time (default: cpu)", clockKey},
     {"jobs", 'j', "N", "read with N threads (default and most: the processors available)"},
     {"scatter", '\0', "A,B",
      "also plot campaign A against B (labels, or VBS); repeatable", scatterKey},

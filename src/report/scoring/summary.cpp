@@ -134,24 +134,28 @@ void addInstance(const Report& report, const InstanceRuns& runs, std::vector<Sum
 
 std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
-// A run whose CPU time is more than this many times its wall time ran on more than one processor.
-constexpr double kParallelShare = 1.5;
+// A run whose CPU time is more than this many times its wall time ran on more
+// than one processor. A run of less CPU time than the floor tells nothing: it
+// spends most of it reading the formula on one thread, and a wrapper's times
+// of it are too coarse to compare.
+constexpr double kParallelShare = 1.5, kParallelFloor = 1.0;
 
 // Scored on CPU time, a campaign most of whose answered runs (SAT or UNSAT, in
-// time or not, stating both times) ran in parallel: its runs are judged
-// against a limit their wall time was held to, and look slower than they were.
+// time or not, stating both times, of the floor's CPU time or more) ran in
+// parallel: its runs were most likely held to a limit on their wall time, and
+// look slower on CPU time than they were.
 std::optional<std::string> parallelWarning(const Report& report, const Campaign& campaign) {
     if (report.clock != Clock::Cpu) return std::nullopt;
     int answered = 0, parallel = 0;
     for (const Run& run : campaign.runs) {
-        if (!run.claim() || !run.time || !run.wall) continue;
+        if (!run.claim() || !run.time || !run.wall || *run.time < kParallelFloor) continue;
         ++answered;
         parallel += *run.time > kParallelShare * *run.wall;
     }
     if (2 * parallel <= answered) return std::nullopt;
     return "campaign " + campaign.label + " looks parallel: " + std::to_string(parallel) + " of " +
-           plural(answered, "answered run", "answered runs") + " used more than 1.5x their wall time in CPU time; "
-           "--clock wall scores wall time";
+           plural(answered, "answered run", "answered runs") +
+           " of 1 s CPU time or more used more than 1.5x their wall time in CPU time; --clock wall scores wall time";
 }
 
 }  // namespace
