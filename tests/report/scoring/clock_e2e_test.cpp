@@ -107,6 +107,9 @@ TEST(ReportClock, TheSameCampaignsScoredOnCpuAndOnWallTime) {
         // The page, the paper tables and the plots name the clock.
         const std::string page = readFile(dir / "out/index.html");
         EXPECT_NE(page.find(c.scored), std::string::npos) << name;
+        // Its charts and table draw the times its data holds, on the clock it names.
+        const std::string clock = c.scored.substr(std::string("scored on ").size());
+        EXPECT_NE(page.find("\"clock\":\"" + clock + "\""), std::string::npos) << name;
         EXPECT_NE(readFile(dir / "out/summary.md").find(c.paperNote), std::string::npos) << name;
         if (fileExists(dir / "out/cactus.gp")) {
             EXPECT_NE(readFile(dir / "out/cactus.gp").find(c.axis), std::string::npos) << name;
