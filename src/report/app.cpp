@@ -53,6 +53,7 @@ bool compareBaselines(const Options& options, unsigned threads, Report& report, 
     for (const BaselineSource& source : options.baselines) {
         if (read.count(source.runs) > 0) continue;
         Report& baseline = read[source.runs];
+        baseline.clock = options.clock;
         CampaignSource runs;
         runs.directory = source.runs;
         runs.table = TableKind::Runs;
@@ -104,6 +105,7 @@ int reportInto(const Options& options, ReportFolder& folder) {
             return 1;
         }
     Report report;
+    report.clock = options.clock;
     report.keepModels = !options.formulaFolders.empty();
     // The formulas are found first, so that only a model that has one is kept while the logs are read.
     if (report.keepModels) report.formulas = findFormulas(options.formulaFolders, warnings);
@@ -111,6 +113,7 @@ int reportInto(const Options& options, ReportFolder& folder) {
     const unsigned threads = options.jobs != 0 ? cappedJobs(options.jobs) : threadCount();
     TableSettings tables;
     tables.limit = options.timeout;
+    tables.clock = options.clock;
     tables.metadata = &metadata;
     if (!readCampaigns(options.campaigns, threads, !options.quiet, report, std::cerr, error, options.output, tables)) {
         std::cerr << "quorvex-report: " << terminalText(error) << '\n';

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "naming.hpp"
@@ -25,11 +26,12 @@ struct OptionRow {
 };
 
 constexpr int versionKey = 256, scatterKey = 257, cnfKey = 258, metaKey = 259, resamplesKey = 260, seedKey = 261,
-              tableKey = 262, baselineKey = 263, failKey = 264;
+              tableKey = 262, baselineKey = 263, failKey = 264, clockKey = 265;
 
 constexpr OptionRow optionTable[] = {
     {"output", 'o', "DIR", "write the report into DIR (default: quorvex-report)"},
     {"timeout", 't', "SECONDS", "the time limit, for PAR-2 and plots (default: a printed one)"},
+    {"clock", '\0', "CLOCK", "the limit and PAR-2 on cpu or wall time (default: cpu)", clockKey},
     {"jobs", 'j', "N", "read with N threads (default and most: the processors available)"},
     {"scatter", '\0', "A,B",
      "also plot campaign A against B (labels, or VBS); repeatable", scatterKey},
@@ -251,6 +253,16 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
                 options.timeout = seconds;
                 break;
             }
+            case clockKey:
+                if (std::string_view(optarg) == "cpu") {
+                    options.clock = Clock::Cpu;
+                } else if (std::string_view(optarg) == "wall") {
+                    options.clock = Clock::Wall;
+                } else {
+                    error = std::string("invalid clock '") + optarg + "': cpu or wall is needed";
+                    return Parsed::UsageError;
+                }
+                break;
             case 'j': {
                 unsigned jobs = 0;
                 const char* end = optarg + std::char_traits<char>::length(optarg);

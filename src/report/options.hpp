@@ -21,6 +21,7 @@ struct BaselineSource {
 struct Options {
     std::string output = "quorvex-report";
     std::optional<double> timeout;
+    Clock clock = Clock::Cpu;  // --clock: the time the limit applies to and PAR-2 scores
     unsigned jobs = 0;  // 0: threadCount(); more than the processors available, or 256, is capped
     bool quiet = false;
     std::vector<CampaignSource> campaigns;

@@ -13,6 +13,18 @@
 // A wrong answer solves nothing: it is scored, and plotted, as unsolved.
 inline bool solvedRight(const Run& run) { return solved(run.status) && run.check != Run::Check::Wrong; }
 
+// The time the limit applies to and PAR-2 scores (--clock): CPU time, as
+// sequential tracks score, or wall time, as parallel and cloud tracks do.
+enum class Clock : unsigned char { Cpu, Wall };
+
+// The run's time on the clock scored: the one place every score, the limit's
+// test, the plots and the page take a run's time from. None where the run
+// states no time on that clock: the other clock's is never taken for it.
+inline OptionalDouble scoredTime(const Run& run, Clock clock) { return clock == Clock::Wall ? run.wall : run.time; }
+
+// "CPU time", "wall time": the clock as labels and notes name it.
+inline const char* clockTime(Clock clock) { return clock == Clock::Wall ? "wall time" : "CPU time"; }
+
 // Where a campaign's runs come from: logs, an earlier report's runs.csv (its
 // verdicts stand for facts, judged again), or a column of a results table.
 enum class CampaignKind : unsigned char { Logs, Runs, Table };
@@ -137,6 +149,7 @@ struct Report {
     std::vector<PairRow> pairs;
     std::string folder;  // the report folder's final path, which the page links the logs from
     std::optional<double> limit;  // the limit the plots place unsolved runs at
+    Clock clock = Clock::Cpu;     // the time the limit applies to and PAR-2 scores
     int unreadable = 0;           // logs that could not be read
     int unlisted = 0;             // subdirectories of campaigns that could not be listed
     bool keepModels = false;      // formulas are to be checked: SAT runs keep their models until then

@@ -21,6 +21,7 @@ struct Metadata;
 // What reading a table source needs from the rest of the run.
 struct TableSettings {
     std::optional<double> limit;  // -t: a wide table's values at or over it are unsolved
+    Clock clock = Clock::Cpu;     // --clock: the time a wide table's values are
     const Metadata* metadata = nullptr;  // names and answers of a wide table's rows keyed by hash
     unsigned threads = 1;
 };

@@ -375,7 +375,8 @@ bool readWide(const CampaignSource& source, const TableSettings& settings, std::
             run.solver = campaigns[first + s].label;
             // A value at or over the limit is a penalty, not a time.
             if (*value < limit) {
-                run.time = *value;
+                // A table names no clock: its values are of the one the user scores.
+                (settings.clock == Clock::Wall ? run.wall : run.time) = *value;
                 run.end.answer = answer ? *answer : Status::Solved;
             } else {
                 run.end.wrapperLimit = Status::Timeout;

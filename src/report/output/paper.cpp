@@ -342,9 +342,12 @@ std::string firstNote(bool tex, const char* what) {
     return std::string("quorvex-report's ") + what + (tex ? ": needs \\usepackage{booktabs} in the preamble." : ".");
 }
 
-std::vector<std::string> summaryNotes(bool tex) {
+// "(s of CPU time, one decimal)": the unit and the clock (--clock) of every PAR-2 cell.
+std::string par2Unit(Clock clock) { return std::string("(s of ") + clockTime(clock) + ", one decimal)"; }
+
+std::vector<std::string> summaryNotes(bool tex, Clock clock) {
     return {firstNote(tex, "ranking"),
-            "Rank by mean PAR-2 (s, one decimal). Solved and PAR-2 with their 95 % paired-bootstrap interval: "
+            "Rank by mean PAR-2 " + par2Unit(clock) + ". Solved and PAR-2 with their 95 % paired-bootstrap interval: "
             "value +a -b to its ends, +/- a where both are equal. The best of each column in bold.",
             "SAT, UNSAT: solved of the instances known SAT, UNSAT (VBS: its SAT, UNSAT answers).",
             "p: two-sided Wilcoxon signed-rank test on the per-instance PAR-2 against rank 1; "
@@ -442,10 +445,10 @@ Table familiesByColumn(const Report& report, const std::vector<std::size_t>& ord
     return table;
 }
 
-std::vector<std::string> familiesNotes(bool tex, bool byRow) {
+std::vector<std::string> familiesNotes(bool tex, bool byRow, Clock clock) {
     return {firstNote(tex, "families"),
             std::string(byRow ? "A row per family, for each campaign" : "A row per campaign, for each family") +
-                " solved and mean PAR-2 (s, one decimal); the best of each family in bold.",
+                " solved and mean PAR-2 " + par2Unit(clock) + "; the best of each family in bold.",
             "n: the family's instances. Winner: the campaign ranked first on the family's instances."};
 }
 
@@ -454,11 +457,11 @@ template <typename Write>
 std::string familiesTables(const Report& report, const Write& write, bool tex, const std::string& between) {
     if (report.families.empty()) return {};
     const std::vector<std::size_t> order = campaignOrder(report);
-    if (order.size() <= kPaperColumnsAcross) return write(familiesByRow(report, order), familiesNotes(tex, true));
+    if (order.size() <= kPaperColumnsAcross) return write(familiesByRow(report, order), familiesNotes(tex, true, report.clock));
     std::string out;
     for (std::size_t first = 0; first < report.families.size(); first += kPaperColumnsAcross) {
         const std::size_t last = std::min(report.families.size(), first + kPaperColumnsAcross);
-        out += first == 0 ? write(familiesByColumn(report, order, first, last), familiesNotes(tex, false))
+        out += first == 0 ? write(familiesByColumn(report, order, first, last), familiesNotes(tex, false, report.clock))
                           : between + write(familiesByColumn(report, order, first, last), {});
     }
     return out;
@@ -466,9 +469,9 @@ std::string familiesTables(const Report& report, const Write& write, bool tex, c
 
 }  // namespace
 
-std::string summaryTex(const Report& report) { return writeTex(summaryTable(report), summaryNotes(true)); }
+std::string summaryTex(const Report& report) { return writeTex(summaryTable(report), summaryNotes(true, report.clock)); }
 
-std::string summaryMarkdown(const Report& report) { return writeMarkdown(summaryTable(report), summaryNotes(false)); }
+std::string summaryMarkdown(const Report& report) { return writeMarkdown(summaryTable(report), summaryNotes(false, report.clock)); }
 
 std::string familiesTex(const Report& report) { return familiesTables(report, writeTex, true, "\n\\medskip\n\n"); }
 

@@ -107,8 +107,8 @@ struct Scale {
     std::string limited;  // the limit, for the cactus
 };
 
-std::optional<double> solvedTime(const Run* run) {
-    if (run && solvedRight(*run) && run->time) return *run->time;
+std::optional<double> solvedTime(const Run* run, Clock clock) {
+    if (run && solvedRight(*run)) return scoredTime(*run, clock);
     return std::nullopt;
 }
 
@@ -116,7 +116,7 @@ Scale scaleOf(const Report& report) {
     double smallest = 0, largest = 0;
     for (const InstanceRow& row : report.instances)
         for (const Run* run : row.byCampaign)
-            if (auto t = solvedTime(run)) {
+            if (auto t = solvedTime(run, report.clock)) {
                 if (*t > 0 && (smallest == 0 || *t < smallest)) smallest = *t;
                 largest = std::max(largest, *t);
             }
@@ -253,7 +253,8 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
     const std::size_t n = report.campaigns.size();
     std::ostringstream gp;
     // A hundred thousand lines and more: written straight into the text, number by number.
-    std::string text = "# Instances solved within a CPU time: time (s), solved; a block per line of cactus.gp.\n";
+    const std::string clock = clockTime(report.clock);
+    std::string text = "# Instances solved within a " + clock + ": time (s), solved; a block per line of cactus.gp.\n";
     text += "# Times below " + nineDigits(scale.low) + " s are drawn at " + nineDigits(scale.low) + " s.\n";
     const auto put = [&text](auto value) {
         char buffer[64];
@@ -270,7 +271,7 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
         times.clear();
         for (const InstanceRow& row : report.instances) {
             const Run* run = c < n ? (c < row.byCampaign.size() ? row.byCampaign[c] : nullptr) : row.best;
-            if (auto t = solvedTime(run)) times.push_back(*t);
+            if (auto t = solvedTime(run, report.clock)) times.push_back(*t);
         }
         std::sort(times.begin(), times.end());
         // No empty block before the first.
@@ -297,18 +298,18 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
     std::size_t untimed = 0;
     for (const InstanceRow& row : report.instances)
         for (const Run* run : row.byCampaign)
-            if (run && solvedRight(*run) && !run->time) ++untimed;
+            if (run && solvedRight(*run) && !scoredTime(*run, report.clock)) ++untimed;
     std::string title = std::to_string(report.instances.size()) +
                         (report.instances.size() == 1 ? " instance; " : " instances; ") + scale.limited;
     if (untimed > 0)
         title += "; " + std::to_string(untimed) + (untimed == 1 ? " solved run" : " solved runs") + " without a time left out";
     data = std::move(text);
 
-    gp << "# Cactus plot by quorvex-report: instances solved within a CPU time, a line per campaign and the\n"
+    gp << "# Cactus plot by quorvex-report: instances solved within a " << clock << ", a line per campaign and the\n"
        << "# virtual best solver (VBS). Edit and redraw with: gnuplot cactus.gp\n"
        << terminal(1000, 560) << "set output 'cactus.svg'\n" << kStyle
        << "set title " << gpText(title) << "\n"
-       << "set xlabel 'CPU time (s)'\nset ylabel 'instances solved'\n"
+       << "set xlabel '" << clockTime(report.clock) << " (s)'\nset ylabel 'instances solved'\n"
        << "set logscale x\nset mxtics 10\n"
        << "set xrange [" << nineDigits(scale.low) << ":" << nineDigits(scale.border) << "]\n"
        << "set yrange [0:" << std::max<std::size_t>(1, report.instances.size()) << "]\n"
@@ -335,7 +336,7 @@ const std::string& sideLabel(const Report& report, std::size_t side) {
 // or not, so that an instance the VBS does not solve sits at the border.
 const Run* sideRun(const Report& report, const InstanceRow& row, std::size_t side) {
     if (side < report.campaigns.size()) return side < row.byCampaign.size() ? row.byCampaign[side] : nullptr;
-    return vbsRun(row.byCampaign);
+    return vbsRun(row.byCampaign, report.clock);
 }
 
 void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_t b, const std::string& name,
@@ -346,8 +347,9 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
     std::vector<std::string> blocks(KindCount);
     auto place = [&](const Run* run) -> std::optional<double> {
         if (!solvedRight(*run)) return scale.border;
-        if (!run->time) return std::nullopt;  // solved, but no time to place it at
-        return clampLow(*run->time, scale);
+        const OptionalDouble time = scoredTime(*run, report.clock);
+        if (!time) return std::nullopt;  // solved, but no time to place it at
+        return clampLow(*time, scale);
     };
     std::size_t untimed = 0;  // instances left out: a side solved it without a time
     for (const InstanceRow& row : report.instances) {
@@ -366,11 +368,12 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
         blocks[kind] += nineDigits(*x) + ' ' + nineDigits(*y) + ' ' + statusName(ra->status) + ' ' + statusName(rb->status) +
                         ' ' + datQuote(row.instance) + '\n';
     }
+    const std::string clock = clockTime(report.clock);
     std::ostringstream dat, gp;
-    dat << "# " << commentText(labelA) << " (x) against " << commentText(labelB) << " (y): CPU time (s) of each, "
+    dat << "# " << commentText(labelA) << " (x) against " << commentText(labelB) << " (y): " << clock << " (s) of each, "
         << "their statuses, the instance.\n# Unsolved runs sit at " << nineDigits(scale.border)
         << " s; times below " << nineDigits(scale.low) << " s at " << nineDigits(scale.low) << " s.\n";
-    gp << "# Scatter plot by quorvex-report: CPU time per instance of two campaigns.\n"
+    gp << "# Scatter plot by quorvex-report: " << clock << " per instance of two campaigns.\n"
        << "# Edit and redraw with: gnuplot " << name << ".gp\n"
        << terminal(560, 620) << "set output " << gpQuote(name + ".svg") << "\n" << kStyle << "set border 15 lw 1.2\n"
        << "set title " << gpText(labelA + " vs " + labelB) << "\n"
@@ -379,8 +382,8 @@ void scatter(const Report& report, const Scale& scale, std::size_t a, std::size_
                                              : "; " + std::to_string(untimed) +
                                                    (untimed == 1 ? " instance" : " instances") + " without a time left out"))
        << " at graph 0.5, graph 1.03 center font ',11' tc rgb '#555555'\n"
-       << "set xlabel " << gpText(labelA + ": CPU time (s)") << "\n"
-       << "set ylabel " << gpText(labelB + ": CPU time (s)") << "\n"
+       << "set xlabel " << gpText(labelA + ": " + clock + " (s)") << "\n"
+       << "set ylabel " << gpText(labelB + ": " + clock + " (s)") << "\n"
        << "set size ratio -1\nset logscale xy\nset mxtics 10\nset mytics 10\n"
        << "set xrange [" << nineDigits(scale.low) << ":" << nineDigits(scale.border) << "]\n"
        << "set yrange [" << nineDigits(scale.low) << ":" << nineDigits(scale.border) << "]\n"

@@ -12,11 +12,11 @@
 namespace {
 
 // The run that counts per instance, as the summary picks it.
-std::map<std::string, const Run*> countedRuns(const Campaign& campaign) {
+std::map<std::string, const Run*> countedRuns(const Campaign& campaign, Clock clock) {
     std::map<std::string, const Run*> counted;
     for (const Run& run : campaign.runs) {
         const Run*& slot = counted[run.instance];
-        if (!slot || betterRun(run, *slot)) slot = &run;
+        if (!slot || betterRun(run, *slot, clock)) slot = &run;
     }
     return counted;
 }
@@ -47,8 +47,10 @@ void compareWithBaseline(Report& report, const Report& baseline,
         BaselineRow summary;
         summary.campaign = c;
         summary.baseline = baseline.campaigns[b].label;
-        const std::map<std::string, const Run*> after = countedRuns(report.campaigns[c]);
-        const std::map<std::string, const Run*> before = countedRuns(baseline.campaigns[b]);
+        // Both sides on this report's clock: the baseline's runs were judged on it too.
+        const Clock clock = report.clock;
+        const std::map<std::string, const Run*> after = countedRuns(report.campaigns[c], clock);
+        const std::map<std::string, const Run*> before = countedRuns(baseline.campaigns[b], clock);
         std::map<std::string, std::pair<const Run*, const Run*>> both;
         for (const auto& [instance, run] : before) both[instance].first = run;
         for (const auto& [instance, run] : after) both[instance].second = run;
@@ -62,11 +64,11 @@ void compareWithBaseline(Report& report, const Report& baseline,
             row.instance = instance;
             if (old) {
                 row.before = old->status;
-                row.beforeTime = old->time;
+                row.beforeTime = scoredTime(*old, clock);
             }
             if (now) {
                 row.after = now->status;
-                row.afterTime = now->time;
+                row.afterTime = scoredTime(*now, clock);
             }
             if (wrongNow && !wrongBefore) {
                 row.change = "wrong now";
@@ -87,8 +89,8 @@ void compareWithBaseline(Report& report, const Report& baseline,
                 if (satOrUnsat(old->status) && satOrUnsat(now->status) && old->status != now->status) {
                     row.change = "answer changed";
                     ++summary.answerChanged;
-                } else if (old->time && now->time) {
-                    const double from = *old->time, to = *now->time;
+                } else if (row.beforeTime && row.afterTime) {
+                    const double from = *row.beforeTime, to = *row.afterTime;
                     if (from > 0) ratios.push_back(to / from);
                     if (faster(from, to)) {
                         row.change = "slower";

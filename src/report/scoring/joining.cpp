@@ -61,7 +61,7 @@ void joinTables(Report& report) {
             if (const auto log = logAnswer.find(run.instance); !answer && log != logAnswer.end()) answer = log->second;
             if (!answer) continue;
             run.end.answer = *answer;
-            judgeRun(run, campaign.limit);
+            judgeRun(run, campaign.limit, report.clock);
         }
         // Still in instance order, as every campaign's runs are.
         if (moved)

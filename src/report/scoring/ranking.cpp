@@ -197,7 +197,7 @@ std::optional<std::vector<double>> par2Scores(const Report& report, std::size_t 
     scores.reserve(report.instances.size());
     for (const InstanceRow& instance : report.instances) {
         const Run* run = instance.byCampaign[c];
-        scores.push_back(run && solvedRight(*run) ? run->time.value_or(0.0) : 2 * *limit);
+        scores.push_back(run && solvedRight(*run) ? scoredTime(*run, report.clock).value_or(0.0) : 2 * *limit);
     }
     return scores;
 }
@@ -222,7 +222,8 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
             const Run* run = instance.byCampaign[c];
             const bool solved = run && solvedRight(*run);
             column.solved.push_back(solved ? 1.0 : 0.0);
-            column.times.push_back(solved && run->time ? *run->time : std::nan(""));
+            const OptionalDouble time = solved ? scoredTime(*run, report.clock) : OptionalDouble();
+            column.times.push_back(time ? *time : std::nan(""));
         }
     }
     fillPairs(report, columns, settings.threads);

@@ -25,7 +25,8 @@ struct Facts {
     const RunEnd& end;
     std::optional<double> limit;
     bool noAnswer;                 // no SAT or UNSAT answer line
-    std::optional<double> stated;  // the largest time the run states, CPU or wall
+    std::optional<double> stated;  // the time that tells whether the run was stopped near the limit
+    std::optional<double> scored;  // the run's time on the clock scored
 };
 
 std::string limitText(double limit) { return "the " + seconds(limit) + " s limit"; }
@@ -96,7 +97,7 @@ constexpr std::array<Row, 19> table = {{
                         wrapper + (*f.end.wrapperLimit == Status::Timeout ? ": out of time" : ": out of memory"));
      }},
     // A late answer is not a solution (it still counts as a claim).
-    {Rule::OverLimit, [](const Facts& f) { return f.limit && f.run.time && *f.run.time > *f.limit; },
+    {Rule::OverLimit, [](const Facts& f) { return f.limit && f.scored && *f.scored > *f.limit; },
      [](const Facts& f) { return verdict(Status::Timeout, Rule::OverLimit, "over " + limitText(*f.limit)); }},
     {Rule::MemoryMessage, [](const Facts& f) { return !f.end.memoryError.empty() || f.end.solverMemout; },
      [](const Facts& f) { return verdict(Status::Memout, Rule::MemoryMessage, memoryReason(f)); }},
@@ -145,12 +146,19 @@ bool stopSignal(int signal) {
     return signal == 1 || signal == 2 || signal == 9 || signal == 14 || signal == 15 || signal == 24;
 }
 
-Verdict judge(const Run& run, std::optional<double> limit) {
+Verdict judge(const Run& run, std::optional<double> limit, Clock clock) {
     const RunEnd& end = run.end;
+    // On CPU time the larger of the two: a wall limit (timeout) stops a
+    // sequential run with its CPU time a little short of it. On wall time the
+    // wall time alone: a parallel run's CPU time runs ahead of its wall time.
     std::optional<double> stated;
-    for (const OptionalDouble& time : {run.time, run.wall})
-        if (time && (!stated || *time > *stated)) stated = *time;
-    const Facts facts{run, end, limit, !end.answer || !solved(*end.answer), stated};
+    if (clock == Clock::Wall) {
+        stated = run.wall;
+    } else {
+        for (const OptionalDouble& time : {run.time, run.wall})
+            if (time && (!stated || *time > *stated)) stated = *time;
+    }
+    const Facts facts{run, end, limit, !end.answer || !solved(*end.answer), stated, scoredTime(run, clock)};
     for (const Row& row : table)
         if (row.holds(facts)) {
             Verdict given = row.give(facts);
@@ -160,8 +168,8 @@ Verdict judge(const Run& run, std::optional<double> limit) {
     return {};  // the last row always holds
 }
 
-void judgeRun(Run& run, std::optional<double> limit) {
-    Verdict given = judge(run, limit);
+void judgeRun(Run& run, std::optional<double> limit, Clock clock) {
+    Verdict given = judge(run, limit, clock);
     run.status = given.status;
     run.rule = given.rule;
     run.reason = std::move(given.reason);
@@ -318,8 +326,8 @@ Restored restoreFacts(Run& run) {
     return restored;
 }
 
-void judgeRestored(Run& run, std::optional<double> limit, const Restored& restored) {
-    judgeRun(run, limit);
+void judgeRestored(Run& run, std::optional<double> limit, const Restored& restored, Clock clock) {
+    judgeRun(run, limit, clock);
     if (!restored.kept) return;
     // Its time over the limit is a fact the table still judges; for no answer, a time near it too.
     if (run.rule == Rule::OverLimit || (restored.status == Status::Unknown && run.rule == Rule::AtLimit)) return;

@@ -19,11 +19,11 @@ enum class Rule : unsigned char {
     TwoAnswers,      // ERROR: both SAT and UNSAT answered
     WrapperFailure,  // ERROR: the wrapper failed
     WrapperVerdict,  // TIMEOUT/MEMOUT: the wrapper's verdict
-    OverLimit,       // TIMEOUT: CPU time over the limit, whatever the run answered
+    OverLimit,       // TIMEOUT: its time on the clock scored over the limit, whatever the run answered
     MemoryMessage,   // MEMOUT: a memory message, or the solver's MEMOUT line
     Stopped,         // TIMEOUT or UNKNOWN: stopped from outside by a signal
     SolverLimit,     // TIMEOUT: no answer under the solver's own stated limit, or its TIMEOUT line
-    AtLimit,         // TIMEOUT: no answer, its largest stated time within 5 % of the limit
+    AtLimit,         // TIMEOUT: no answer, its stated time within 5 % of the limit (see judge)
     EmptyLog,        // UNKNOWN: not a line in the log
     Unfinished,      // UNKNOWN: the wrapper's end lines are missing
     OtherSignal,     // UNKNOWN: no answer, ended by a signal that is neither a crash nor a stop
@@ -46,12 +46,15 @@ struct Verdict {
 };
 
 // The verdict of the table for a run's facts (its end, CPU and wall times,
-// printed limit) under the campaign's limit (-t, else the largest printed).
-// Pure: the run is not changed.
-Verdict judge(const Run& run, std::optional<double> limit);
+// printed limit) under the campaign's limit (-t, else the largest printed),
+// which applies to the run's time on clock. Whether a run without an answer
+// stopped near the limit is told by the larger of its CPU and wall times on
+// the CPU clock, by its wall time alone on the wall clock. Pure: the run is
+// not changed.
+Verdict judge(const Run& run, std::optional<double> limit, Clock clock = Clock::Cpu);
 
 // Sets the run's status, rule and reason from judge().
-void judgeRun(Run& run, std::optional<double> limit);
+void judgeRun(Run& run, std::optional<double> limit, Clock clock = Clock::Cpu);
 
 // What restoreFacts tells of a run of an earlier report.
 struct Restored {
@@ -72,7 +75,7 @@ Restored restoreFacts(Run& run);
 
 // Judges a run restoreFacts was given: as judgeRun, but a kept status stands
 // unless its stated time is over the limit (or, for UNKNOWN, at it).
-void judgeRestored(Run& run, std::optional<double> limit, const Restored& restored);
+void judgeRestored(Run& run, std::optional<double> limit, const Restored& restored, Clock clock = Clock::Cpu);
 
 // Signals that mean the program broke (SIGILL, SIGTRAP, SIGABRT, SIGBUS,
 // SIGFPE, SIGSEGV, SIGSYS), and those by which something outside stopped it

@@ -9,18 +9,19 @@
 #include <map>
 
 
-bool betterRun(const Run& a, const Run& b) {
+bool betterRun(const Run& a, const Run& b, Clock clock) {
     if (solvedRight(a) != solvedRight(b)) return solvedRight(a);
     // Of two unsolved runs, a wrong answer is the worse: the VBS counts one only when every run is one.
     if (!solvedRight(a)) return a.check != Run::Check::Wrong && b.check == Run::Check::Wrong;
-    if (a.time.has_value() != b.time.has_value()) return a.time.has_value();
-    return a.time && *a.time < *b.time;
+    const OptionalDouble at = scoredTime(a, clock), bt = scoredTime(b, clock);
+    if (at.has_value() != bt.has_value()) return at.has_value();
+    return at && *at < *bt;
 }
 
-const Run* vbsRun(const std::vector<const Run*>& slots) {
+const Run* vbsRun(const std::vector<const Run*>& slots, Clock clock) {
     const Run* counted = nullptr;
     for (const Run* run : slots)
-        if (run && (!counted || betterRun(*run, *counted))) counted = run;
+        if (run && (!counted || betterRun(*run, *counted, clock))) counted = run;
     return counted;
 }
 
@@ -34,7 +35,7 @@ std::optional<double> largestPrintedLimit(const Campaign& campaign) {
 }
 
 // A run's share of a summary row; none: the campaign has no log of the instance.
-void count(const Run* run, SummaryRow& row) {
+void count(const Run* run, Clock clock, SummaryRow& row) {
     ++row.instances;
     if (!run) {
         ++row.missing;
@@ -69,18 +70,18 @@ void count(const Run* run, SummaryRow& row) {
     }
     if (solvedRight(*run)) {
         ++row.solved;
-        if (run->time)
-            *row.solvedTime += *run->time;
+        if (const OptionalDouble time = scoredTime(*run, clock))
+            *row.solvedTime += *time;
         else
             ++row.untimed;
     }
 }
 
 // PAR-2 adds the time of a solved run and twice the limit for anything else.
-void addPar2(const Run* run, std::optional<double> limit, SummaryRow& row) {
+void addPar2(const Run* run, std::optional<double> limit, Clock clock, SummaryRow& row) {
     if (!limit) return;
     if (run && solvedRight(*run))
-        *row.par2 += run->time.value_or(0.0);
+        *row.par2 += scoredTime(*run, clock).value_or(0.0);
     else
         *row.par2 += 2 * *limit;
 }
@@ -118,20 +119,44 @@ void addInstance(const Report& report, const InstanceRuns& runs, std::vector<Sum
     const std::size_t campaigns = report.campaigns.size();
     for (std::size_t c = 0; c < campaigns; ++c) {
         const Run* run = runs.slots[c];
-        count(run, rows[c]);
-        addPar2(run, report.campaigns[c].limit, rows[c]);
+        count(run, report.clock, rows[c]);
+        addPar2(run, report.campaigns[c].limit, report.clock, rows[c]);
         if (!run) continue;
         if (runs.solvers == 1 && solvedRight(*run)) ++rows[c].unique;
         if (runs.disagreed && run->claim()) ++rows[c].disagreements;
     }
     SummaryRow& vbs = rows[campaigns];
-    count(runs.counted, vbs);
-    addPar2(runs.counted, report.limit, vbs);
+    count(runs.counted, report.clock, vbs);
+    addPar2(runs.counted, report.limit, report.clock, vbs);
     if (runs.solvers == 1) ++vbs.unique;
     if (runs.disagreed) ++vbs.disagreements;
 }
 
 std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+// A run whose CPU time is more than this many times its wall time ran on more
+// than one processor. A run of less CPU time than the floor tells nothing: it
+// spends most of it reading the formula on one thread, and a wrapper's times
+// of it are too coarse to compare.
+constexpr double kParallelShare = 1.5, kParallelFloor = 1.0;
+
+// Scored on CPU time, a campaign most of whose answered runs (SAT or UNSAT, in
+// time or not, stating both times, of the floor's CPU time or more) ran in
+// parallel: its runs were most likely held to a limit on their wall time, and
+// look slower on CPU time than they were.
+std::optional<std::string> parallelWarning(const Report& report, const Campaign& campaign) {
+    if (report.clock != Clock::Cpu) return std::nullopt;
+    int answered = 0, parallel = 0;
+    for (const Run& run : campaign.runs) {
+        if (!run.claim() || !run.time || !run.wall || *run.time < kParallelFloor) continue;
+        ++answered;
+        parallel += *run.time > kParallelShare * *run.wall;
+    }
+    if (2 * parallel <= answered) return std::nullopt;
+    return "campaign " + campaign.label + " looks parallel: " + std::to_string(parallel) + " of " +
+           plural(answered, "answered run", "answered runs") +
+           " of 1 s CPU time or more used more than 1.5x their wall time in CPU time; --clock wall scores wall time";
+}
 
 }  // namespace
 
@@ -166,9 +191,9 @@ void judgeCampaigns(Report& report, std::optional<double> timeout, std::vector<s
         for (std::size_t r = 0; r < campaign.runs.size(); ++r) {
             Run& run = campaign.runs[r];
             if (restored.empty())
-                judgeRun(run, campaign.limit);
+                judgeRun(run, campaign.limit, report.clock);
             else
-                judgeRestored(run, campaign.limit, restored[r]);
+                judgeRestored(run, campaign.limit, restored[r], report.clock);
             // Only a SAT answer has a model to check.
             if (run.status != Status::Sat) run.model.reset();
         }
@@ -249,12 +274,12 @@ void tally(Report& report, std::vector<std::string>& warnings) {
                 twice.push_back({{entry.campaign, entry.index},
                                  "campaign " + report.campaigns[entry.campaign].label + " has two logs of instance " +
                                      run.instance + ": " + counted->log + " and " + run.log});
-                if (betterRun(run, *counted)) counted = &run;
+                if (betterRun(run, *counted, report.clock)) counted = &run;
             } else {
                 counted = &run;
             }
         }
-        const Run* counted = vbsRun(slots);
+        const Run* counted = vbsRun(slots, report.clock);
         int solvers = 0;
         bool satClaimed = false, unsatClaimed = false;
         for (std::size_t c = 0; c < campaigns; ++c) {
@@ -314,7 +339,8 @@ void tally(Report& report, std::vector<std::string>& warnings) {
             warnings.push_back((c < campaigns ? "campaign " + row.campaign + ": " + plural(row.untimed, "solved run states", "solved runs state")
                                               : "VBS: " + plural(row.untimed, "instance is", "instances are") +
                                                     " solved only by runs that state") +
-                               " no time; its PAR-2 and time solved are left empty");
+                               (report.clock == Clock::Wall ? " no wall time" : " no time") +
+                               "; its PAR-2 and time solved are left empty");
         if (c < campaigns) {
             // Runs that tell nothing of their solver: said once per campaign, with what to do about them.
             int empty = 0, unfinished = 0;
@@ -329,6 +355,8 @@ void tally(Report& report, std::vector<std::string>& warnings) {
             if (unfinished > 0)
                 warnings.push_back("campaign " + row.campaign + ": " + plural(unfinished, "run has", "runs have") +
                                    " not finished: is the campaign still running?");
+            if (std::optional<std::string> parallel = parallelWarning(report, report.campaigns[c]))
+                warnings.push_back(std::move(*parallel));
         }
         closeRow(row);
     }

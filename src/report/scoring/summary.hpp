@@ -13,17 +13,18 @@
 #include "text.hpp"
 
 // True when a is the better of two runs of one instance: solving beats not
-// solving, then a stated time beats none, then the smaller time; else the first stays.
-bool betterRun(const Run& a, const Run& b);
+// solving, then a time on the clock scored beats none, then the smaller time;
+// else the first stays.
+bool betterRun(const Run& a, const Run& b, Clock clock);
 
 // The virtual best solver's run of one instance, given the run each campaign
 // counts: the best by betterRun, solved or not; none when no campaign has one.
-const Run* vbsRun(const std::vector<const Run*>& slots);
+const Run* vbsRun(const std::vector<const Run*>& slots, Clock clock);
 
 // Sets each campaign's limit (-t, else the largest its logs print; report.limit
-// the largest of all) and judges every run against it; a run that is not SAT
-// drops its model. A warning per runs.csv counts its rows whose status
-// stands as written for a reason this program does not write.
+// the largest of all) and judges every run against it on report.clock; a run
+// that is not SAT drops its model. A warning per runs.csv counts its rows
+// whose status stands as written for a reason this program does not write.
 void judgeCampaigns(Report& report, std::optional<double> timeout, std::vector<std::string>* warnings = nullptr);
 
 // Fills report.instances from judged runs (the answers checked or not): the

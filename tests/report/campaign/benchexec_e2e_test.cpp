@@ -85,25 +85,26 @@ TEST(ReportBenchExec, EveryStatusGivesItsFacts) {
     const struct Case {
         const char* value;   // the status column
         const char* cpu;     // the cputime column
+        const char* wall;    // the walltime column, in seconds
         const char* status;  // as judged
         const char* reason;
     } cases[] = {
-        {"sat", "0.5s", "SAT", ""},
-        {"true", "0.5s", "SAT", ""},
-        {"unsat", "0.5s", "UNSAT", ""},
-        {"false", "0.5s", "UNSAT", ""},
-        {"false(unreach-call)", "0.5s", "UNSAT", ""},
-        {"unknown", "0.5s", "UNKNOWN", ""},
-        {"done", "0.5s", "UNKNOWN", ""},
-        {"", "0.5s", "UNKNOWN", "no answer"},
-        {"TIMEOUT", "10.02s", "TIMEOUT", "BenchExec: out of time"},
-        {"TIMEOUT (true)", "10.02s", "TIMEOUT", "BenchExec: out of time"},
-        {"OUT OF MEMORY", "3.5s", "MEMOUT", "BenchExec: out of memory"},
-        {"OUT OF JAVA MEMORY", "3.5s", "MEMOUT", "BenchExec: out of memory"},
-        {"ERROR (1)", "0.5s", "ERROR", "BenchExec: ERROR (1)"},
-        {"KILLED BY SIGNAL 9", "0.5s", "ERROR", "BenchExec: KILLED BY SIGNAL 9"},
-        {"EXCEPTION", "0.5s", "ERROR", "BenchExec: EXCEPTION"},
-        {"sat", "12.5 s", "TIMEOUT", "over the 10 s limit"},
+        {"sat", "0.5s", "1.25", "SAT", ""},
+        {"true", "0.5s", "1.25", "SAT", ""},
+        {"unsat", "0.5s", "1.25", "UNSAT", ""},
+        {"false", "0.5s", "1.25", "UNSAT", ""},
+        {"false(unreach-call)", "0.5s", "1.25", "UNSAT", ""},
+        {"unknown", "0.5s", "1.25", "UNKNOWN", ""},
+        {"done", "0.5s", "1.25", "UNKNOWN", ""},
+        {"", "0.5s", "1.25", "UNKNOWN", "no answer"},
+        {"TIMEOUT", "10.02s", "1.25", "TIMEOUT", "BenchExec: out of time"},
+        {"TIMEOUT (true)", "10.02s", "1.25", "TIMEOUT", "BenchExec: out of time"},
+        {"OUT OF MEMORY", "3.5s", "1.25", "MEMOUT", "BenchExec: out of memory"},
+        {"OUT OF JAVA MEMORY", "3.5s", "1.25", "MEMOUT", "BenchExec: out of memory"},
+        {"ERROR (1)", "0.5s", "1.25", "ERROR", "BenchExec: ERROR (1)"},
+        {"KILLED BY SIGNAL 9", "0.5s", "1.25", "ERROR", "BenchExec: KILLED BY SIGNAL 9"},
+        {"EXCEPTION", "0.5s", "1.25", "ERROR", "BenchExec: EXCEPTION"},
+        {"sat", "12.5 s", "12.6", "TIMEOUT", "over the 10 s limit"},
     };
     std::string text = sampleHead();
     const std::size_t count = sizeof cases / sizeof cases[0];
@@ -112,7 +113,7 @@ TEST(ReportBenchExec, EveryStatusGivesItsFacts) {
         text += "  <run files=\"[../tasks/" + task + ".cnf.xz]\" name=\"../tasks/" + task + ".cnf.xz\">\n"
                 "    <column title=\"status\" value=\"" + cases[k].value + "\"/>\n"
                 "    <column title=\"cputime\" value=\"" + cases[k].cpu + "\"/>\n"
-                "    <column title=\"walltime\" value=\"1.25s\"/>\n"
+                "    <column title=\"walltime\" value=\"" + cases[k].wall + "s\"/>\n"
                 "    <column title=\"memory\" value=\"3145728B\"/>\n"
                 "  </run>\n";
     }
@@ -129,7 +130,7 @@ TEST(ReportBenchExec, EveryStatusGivesItsFacts) {
         EXPECT_EQ(rows[k].at("instance"), std::string(k < 9 ? "t0" : "t") + std::to_string(k + 1)) << c.value;
         EXPECT_EQ(rows[k].at("status"), c.status) << c.value;
         EXPECT_EQ(rows[k].at("reason"), c.reason) << c.value;
-        EXPECT_EQ(rows[k].at("wall_s"), "1.25") << c.value;
+        EXPECT_EQ(rows[k].at("wall_s"), c.wall) << c.value;
         EXPECT_EQ(rows[k].at("memory_mb"), "3") << c.value;
     }
     EXPECT_EQ(rows[8].at("time_s"), "10.02");

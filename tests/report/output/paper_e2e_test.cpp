@@ -45,7 +45,7 @@ TEST(PaperTablesEndToEnd, RankedCampaignsAsLatexAndMarkdown) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(readFile(dir / "out/summary.tex"), R"tex(% quorvex-report's ranking: needs \usepackage{booktabs} in the preamble.
-% Rank by mean PAR-2 (s, one decimal). Solved and PAR-2 with their 95 % paired-bootstrap interval: value +a -b to its ends, +/- a where both are equal. The best of each column in bold.
+% Rank by mean PAR-2 (s of CPU time, one decimal). Solved and PAR-2 with their 95 % paired-bootstrap interval: value +a -b to its ends, +/- a where both are equal. The best of each column in bold.
 % SAT, UNSAT: solved of the instances known SAT, UNSAT (VBS: its SAT, UNSAT answers).
 % p: two-sided Wilcoxon signed-rank test on the per-instance PAR-2 against rank 1; != best: yes where the interval of the mean PAR-2 difference to rank 1 excludes 0.
 \begin{tabular}{rlrrrrrc}
@@ -61,7 +61,7 @@ Rank & Campaign & Solved & SAT & UNSAT & PAR-2 (s) & $p$ & $\neq$ best \\
 \end{tabular}
 )tex");
     EXPECT_EQ(readFile(dir / "out/summary.md"), R"md(<!-- quorvex-report's ranking. -->
-<!-- Rank by mean PAR-2 (s, one decimal). Solved and PAR-2 with their 95 % paired-bootstrap interval: value +a -b to its ends, +/- a where both are equal. The best of each column in bold. -->
+<!-- Rank by mean PAR-2 (s of CPU time, one decimal). Solved and PAR-2 with their 95 % paired-bootstrap interval: value +a -b to its ends, +/- a where both are equal. The best of each column in bold. -->
 <!-- SAT, UNSAT: solved of the instances known SAT, UNSAT (VBS: its SAT, UNSAT answers). -->
 <!-- p: two-sided Wilcoxon signed-rank test on the per-instance PAR-2 against rank 1; != best: yes where the interval of the mean PAR-2 difference to rank 1 excludes 0. -->
 
@@ -74,7 +74,7 @@ Rank & Campaign & Solved & SAT & UNSAT & PAR-2 (s) & $p$ & $\neq$ best \\
 )md");
     // Each family's winner, from the ranking over its instances.
     EXPECT_EQ(readFile(dir / "out/families.md"), R"md(<!-- quorvex-report's families. -->
-<!-- A row per family, for each campaign solved and mean PAR-2 (s, one decimal); the best of each family in bold. -->
+<!-- A row per family, for each campaign solved and mean PAR-2 (s of CPU time, one decimal); the best of each family in bold. -->
 <!-- n: the family's instances. Winner: the campaign ranked first on the family's instances. -->
 
 | Family | n | fast Solved | fast PAR-2 | a\_b\&c Solved | a\_b\&c PAR-2 | x\|y Solved | x\|y PAR-2 | Winner |

@@ -139,7 +139,7 @@ std::string onPath(const std::string& program) {
 
 TEST(PaperTables, SummaryAsLatex) {
     EXPECT_EQ(summaryTex(smallReport()), R"tex(% quorvex-report's ranking: needs \usepackage{booktabs} in the preamble.
-% Rank by mean PAR-2 (s, one decimal). Solved and PAR-2 with their 95 % paired-bootstrap interval: value +a -b to its ends, +/- a where both are equal. The best of each column in bold.
+% Rank by mean PAR-2 (s of CPU time, one decimal). Solved and PAR-2 with their 95 % paired-bootstrap interval: value +a -b to its ends, +/- a where both are equal. The best of each column in bold.
 % SAT, UNSAT: solved of the instances known SAT, UNSAT (VBS: its SAT, UNSAT answers).
 % p: two-sided Wilcoxon signed-rank test on the per-instance PAR-2 against rank 1; != best: yes where the interval of the mean PAR-2 difference to rank 1 excludes 0.
 \begin{tabular}{rlrrrrrc}
@@ -159,7 +159,7 @@ Rank & Campaign & Solved & SAT & UNSAT & PAR-2 (s) & $p$ & $\neq$ best \\
 
 TEST(PaperTables, SummaryAsMarkdown) {
     EXPECT_EQ(summaryMarkdown(smallReport()), R"md(<!-- quorvex-report's ranking. -->
-<!-- Rank by mean PAR-2 (s, one decimal). Solved and PAR-2 with their 95 % paired-bootstrap interval: value +a -b to its ends, +/- a where both are equal. The best of each column in bold. -->
+<!-- Rank by mean PAR-2 (s of CPU time, one decimal). Solved and PAR-2 with their 95 % paired-bootstrap interval: value +a -b to its ends, +/- a where both are equal. The best of each column in bold. -->
 <!-- SAT, UNSAT: solved of the instances known SAT, UNSAT (VBS: its SAT, UNSAT answers). -->
 <!-- p: two-sided Wilcoxon signed-rank test on the per-instance PAR-2 against rank 1; != best: yes where the interval of the mean PAR-2 difference to rank 1 excludes 0. -->
 
@@ -176,7 +176,7 @@ TEST(PaperTables, SummaryAsMarkdown) {
 TEST(PaperTables, FamiliesAsRowsUpToSixCampaigns) {
     const Report report = smallReport();
     EXPECT_EQ(familiesTex(report), R"tex(% quorvex-report's families: needs \usepackage{booktabs} in the preamble.
-% A row per family, for each campaign solved and mean PAR-2 (s, one decimal); the best of each family in bold.
+% A row per family, for each campaign solved and mean PAR-2 (s of CPU time, one decimal); the best of each family in bold.
 % n: the family's instances. Winner: the campaign ranked first on the family's instances.
 \begin{tabular}{lrrrrrrrrrl}
 \toprule
@@ -190,7 +190,7 @@ crypto\_x & 8 & 6 & 125.0 & 5 & 150.0 & \textbf{7} & \textbf{100.0} & \textbf{7}
 \end{tabular}
 )tex");
     EXPECT_EQ(familiesMarkdown(report), R"md(<!-- quorvex-report's families. -->
-<!-- A row per family, for each campaign solved and mean PAR-2 (s, one decimal); the best of each family in bold. -->
+<!-- A row per family, for each campaign solved and mean PAR-2 (s of CPU time, one decimal); the best of each family in bold. -->
 <!-- n: the family's instances. Winner: the campaign ranked first on the family's instances. -->
 
 | Family | n | x\|y Solved | x\|y PAR-2 | t\~^\\ Solved | t\~^\\ PAR-2 | a\_b\&c Solved | a\_b\&c PAR-2 | plain Solved | plain PAR-2 | Winner |
@@ -203,7 +203,7 @@ crypto\_x & 8 & 6 & 125.0 & 5 & 150.0 & \textbf{7} & \textbf{100.0} & \textbf{7}
 TEST(PaperTables, FamiliesAsColumnsBeyondSixCampaigns) {
     const Report report = manyCampaigns(2);
     EXPECT_EQ(familiesTex(report), R"tex(% quorvex-report's families: needs \usepackage{booktabs} in the preamble.
-% A row per campaign, for each family solved and mean PAR-2 (s, one decimal); the best of each family in bold.
+% A row per campaign, for each family solved and mean PAR-2 (s of CPU time, one decimal); the best of each family in bold.
 % n: the family's instances. Winner: the campaign ranked first on the family's instances.
 \begin{tabular}{lrrrr}
 \toprule
@@ -225,7 +225,7 @@ Winner & \multicolumn{2}{l}{c7} & \multicolumn{2}{l}{--} \\
 \end{tabular}
 )tex");
     EXPECT_EQ(familiesMarkdown(report), R"md(<!-- quorvex-report's families. -->
-<!-- A row per campaign, for each family solved and mean PAR-2 (s, one decimal); the best of each family in bold. -->
+<!-- A row per campaign, for each family solved and mean PAR-2 (s of CPU time, one decimal); the best of each family in bold. -->
 <!-- n: the family's instances. Winner: the campaign ranked first on the family's instances. -->
 
 | Campaign | f1 Solved | f1 PAR-2 | f2 Solved | f2 PAR-2 |

@@ -36,20 +36,20 @@ const auto stoppedBy(int signal) {
 }
 const std::optional<double> no;
 
-void expectCases(const std::vector<Case>& cases) {
+void expectCases(const std::vector<Case>& cases, Clock clock = Clock::Cpu) {
     for (const Case& c : cases) {
         ::Run r;
         c.facts(r);
         r.time = c.cpu;
         r.wall = c.wall;
         const ::Run before = r;
-        const Verdict given = judge(r, c.limit);
+        const Verdict given = judge(r, c.limit, clock);
         EXPECT_EQ(statusName(given.status), std::string(statusName(c.status))) << c.what;
         EXPECT_EQ(static_cast<int>(given.rule), static_cast<int>(c.rule)) << c.what;
         EXPECT_EQ(given.reason, c.reason) << c.what;
         // judge is pure; judgeRun stores what it gives.
         EXPECT_EQ(r.status, before.status) << c.what;
-        judgeRun(r, c.limit);
+        judgeRun(r, c.limit, clock);
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.reason, c.reason) << c.what;
     }
@@ -170,6 +170,50 @@ TEST(ReportRules, Thresholds) {
          },
          no, no, 5.0, Status::Timeout, Rule::Stopped,
          "stopped by signal 15 at the 5 s limit; a line was cut at 64 MiB"},
+    });
+}
+
+// On wall time (--clock wall) the limit applies to the wall time, and a run
+// without an answer is judged at the limit by its wall time alone: a parallel
+// run's CPU time runs ahead of it. The CPU clock's verdicts of the same facts
+// are beside them.
+TEST(ReportRules, OnWallTime) {
+    const auto parallelStop = stoppedBy(15);
+    expectCases(
+        {
+            {"a parallel answer in time", answer(Status::Unsat), 9.98, 2.93, 3.0, Status::Unsat, Rule::Answer, ""},
+            {"an answer at the limit exactly", answer(Status::Sat), 9.0, 3.0, 3.0, Status::Sat, Rule::Answer, ""},
+            {"an answer just over the limit", answer(Status::Sat), 1.0, 3.001, 3.0, Status::Timeout, Rule::OverLimit,
+             "over the 3 s limit"},
+            {"a waiting run's answer over the limit", answer(Status::Unsat), 1.27, 3.45, 3.0, Status::Timeout,
+             Rule::OverLimit, "over the 3 s limit"},
+            // Untimed on this clock, never timed by the other's.
+            {"an answer without a wall time", answer(Status::Sat), 9.0, no, 3.0, Status::Sat, Rule::Answer, ""},
+            {"stopped early, its CPU time past the limit", parallelStop, 4.0, 1.0, 3.0, Status::Unknown, Rule::Stopped,
+             "stopped by signal 15 at 1 s"},
+            {"stopped early, its CPU time near the limit", parallelStop, 2.9, 1.0, 3.0, Status::Unknown, Rule::Stopped,
+             "stopped by signal 15 at 1 s"},
+            {"stopped at 90 % of the wall limit", parallelStop, 0.5, 2.7, 3.0, Status::Timeout, Rule::Stopped,
+             "stopped by signal 15 at the 3 s limit"},
+            {"stopped, only a CPU time stated", parallelStop, 1.0, no, 3.0, Status::Timeout, Rule::Stopped,
+             "stopped by signal 15 at the 3 s limit"},
+            {"no answer at 95 % of the wall limit", none, 0.5, 2.85, 3.0, Status::Timeout, Rule::AtLimit,
+             "at the 3 s limit"},
+            {"no answer, the CPU time past the limit", none, 11.0, 2.0, 3.0, Status::Unknown, Rule::NoAnswer,
+             "no answer"},
+            {"a solver's log cut short early", began, 11.0, 2.0, 3.0, Status::Unknown, Rule::EndedEarly,
+             "ended without an answer at 2 s"},
+        },
+        Clock::Wall);
+    expectCases({
+        {"a parallel answer in time", answer(Status::Unsat), 9.98, 2.93, 3.0, Status::Timeout, Rule::OverLimit,
+         "over the 3 s limit"},
+        {"a waiting run's answer", answer(Status::Unsat), 1.27, 3.45, 3.0, Status::Unsat, Rule::Answer, ""},
+        {"an answer without a CPU time", answer(Status::Sat), no, 9.0, 3.0, Status::Sat, Rule::Answer, ""},
+        {"stopped early, its CPU time near the limit", parallelStop, 2.9, 1.0, 3.0, Status::Timeout, Rule::Stopped,
+         "stopped by signal 15 at the 3 s limit"},
+        {"no answer, the CPU time past the limit", none, 11.0, 2.0, 3.0, Status::Timeout, Rule::OverLimit,
+         "over the 3 s limit"},
     });
 }
 

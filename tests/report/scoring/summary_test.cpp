@@ -232,12 +232,22 @@ TEST(ReportScoring, BetterRun) {
     ::Run fast = run("p", End::Sat, 1.0), slow = run("p", End::Unsat, 2.0), untimed = run("p", End::Sat, std::nullopt),
         unsolved = run("p", End::RunlimTimeout, 0.1);
     for (::Run* r : {&fast, &slow, &untimed, &unsolved}) judgeRun(*r, std::nullopt);
-    EXPECT_TRUE(betterRun(fast, slow));
-    EXPECT_FALSE(betterRun(slow, fast));
-    EXPECT_TRUE(betterRun(slow, untimed));
-    EXPECT_TRUE(betterRun(untimed, unsolved));
-    EXPECT_FALSE(betterRun(unsolved, untimed));
-    EXPECT_FALSE(betterRun(fast, fast));
+    EXPECT_TRUE(betterRun(fast, slow, Clock::Cpu));
+    EXPECT_FALSE(betterRun(slow, fast, Clock::Cpu));
+    EXPECT_TRUE(betterRun(slow, untimed, Clock::Cpu));
+    EXPECT_TRUE(betterRun(untimed, unsolved, Clock::Cpu));
+    EXPECT_FALSE(betterRun(unsolved, untimed, Clock::Cpu));
+    EXPECT_FALSE(betterRun(fast, fast, Clock::Cpu));
+    // On wall time, the wall times decide, and a run stating only a CPU time is untimed.
+    fast.wall = 3.0;
+    slow.wall = 2.0;
+    untimed.wall = 0.5;
+    EXPECT_TRUE(betterRun(slow, fast, Clock::Wall));
+    EXPECT_FALSE(betterRun(fast, slow, Clock::Wall));
+    EXPECT_TRUE(betterRun(untimed, slow, Clock::Wall));
+    fast.wall.reset();
+    EXPECT_TRUE(betterRun(slow, fast, Clock::Wall));
+    EXPECT_TRUE(betterRun(fast, unsolved, Clock::Wall));
 }
 
 // The byte order the listing and the join sort by, against a plain sort, on
@@ -257,5 +267,59 @@ TEST(ReportScoring, ByteOrderIsPlainByteOrderWithTiesInPlace) {
         for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::uint32_t>(i);
         std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) { return views[a] < views[b]; });
         EXPECT_EQ(byteOrder(views), expected) << (texts.empty() ? "" : texts.front());
+    }
+}
+
+// The warning of a campaign that looks parallel at its thresholds: more than
+// 1.5 times the wall time in CPU time, at least 1 s of CPU time, more than
+// half of the answered runs, on the CPU clock only.
+TEST(ReportScoring, AParallelCampaignIsWarnedOfAtItsThresholds) {
+    struct Times {
+        std::optional<double> cpu, wall;
+        End end = End::Sat;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Times> runs;
+        Clock clock;
+        std::string warning;  // empty: none
+    };
+    const auto warned = [](const std::string& counts) {
+        return "campaign A looks parallel: " + counts +
+               " of 1 s CPU time or more used more than 1.5x their wall time in CPU time; --clock wall scores wall time";
+    };
+    const std::vector<Case> cases = {
+        {"1.5x exactly", {{1.5, 1.0}}, Clock::Cpu, ""},
+        {"just over 1.5x", {{1.5000001, 1.0}}, Clock::Cpu, warned("1 of 1 answered run")},
+        {"the floor exactly", {{1.0, 0.5}}, Clock::Cpu, warned("1 of 1 answered run")},
+        {"just under the floor", {{0.999, 0.1}}, Clock::Cpu, ""},
+        {"2 of 4", {{4, 1}, {4, 1}, {1, 1}, {1, 1}}, Clock::Cpu, ""},
+        {"3 of 5", {{4, 1}, {4, 1}, {4, 1}, {1, 1}, {1, 1}}, Clock::Cpu, warned("3 of 5 answered runs")},
+        {"a timed-out answer counts", {{4, 1, End::RunlimTimeout}}, Clock::Cpu, warned("1 of 1 answered run")},
+        {"an unanswered run does not", {{4, 1, End::NoAnswer}, {1, 1}}, Clock::Cpu, ""},
+        {"nor one without a wall time", {{4, std::nullopt}, {1, 1}}, Clock::Cpu, ""},
+        {"on the wall clock", {{4, 1}, {4, 1}}, Clock::Wall, ""},
+    };
+    for (const Case& c : cases) {
+        Report report;
+        report.clock = c.clock;
+        std::vector<::Run> runs;
+        for (std::size_t i = 0; i < c.runs.size(); ++i) {
+            std::string name = "i";
+            name += std::to_string(i);
+            ::Run r = run(name, c.runs[i].end, c.runs[i].cpu);
+            // A timed-out run's answer stands as a claim.
+            if (c.runs[i].end == End::RunlimTimeout) r.end.answer = Status::Sat;
+            r.wall = c.runs[i].wall;
+            runs.push_back(std::move(r));
+        }
+        report.campaigns = {campaign("A", std::move(runs))};
+        std::vector<std::string> warnings;
+        summaryOf(report, 100.0, &warnings);
+        std::vector<std::string> parallel;
+        for (const std::string& warning : warnings)
+            if (warning.find("looks parallel") != std::string::npos) parallel.push_back(warning);
+        EXPECT_EQ(parallel, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning})
+            << c.what;
     }
 }

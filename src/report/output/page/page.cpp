@@ -311,7 +311,8 @@ std::string pageData(const Report& report) {
     std::string out;
     out.reserve(16 * report.instances.size() * (campaigns + 1) + 4096);
     JsonWriter json(out);
-    json.object().key("limit").number(report.limit).key("checked").integer(report.checked ? 1 : 0).key("statuses").array();
+    json.object().key("limit").number(report.limit).key("clock").string(clockTime(report.clock));
+    json.key("checked").integer(report.checked ? 1 : 0).key("statuses").array();
     for (const char* status : {"SAT", "UNSAT", "UNKNOWN", "TIMEOUT", "MEMOUT", "ERROR"}) json.string(status);
     json.end().key("codes").string(kRunCodes).key("campaigns").array();
     for (std::size_t c = 0; c < campaigns; ++c) {
@@ -415,7 +416,11 @@ std::string pageData(const Report& report) {
         }
         json.end();
     };
-    column("time", [&](const Run* run) { run && run->time ? json.number(*run->time) : json.integer(-1); });
+    // Each run's time on the clock scored: the page's PAR-2, charts and table are on it.
+    column("time", [&](const Run* run) {
+        const OptionalDouble time = run ? scoredTime(*run, report.clock) : OptionalDouble();
+        time ? json.number(*time) : json.integer(-1);
+    });
     // A log's shape: its text before and after the instance's name, or the whole
     // log where the name is not in it; 0 for none.
     std::map<std::pair<std::string, std::string>, int> shapeIndex;
@@ -477,7 +482,7 @@ std::string pageData(const Report& report) {
         for (std::size_t c = 0; c < campaigns && c < row.byCampaign.size(); ++c) {
             const Run* run = row.byCampaign[c];
             if (!run) continue;
-            if (!counted || betterRun(*run, *counted)) counted = run;
+            if (!counted || betterRun(*run, *counted, report.clock)) counted = run;
             if (run == row.best) best.campaign = static_cast<int>(c);
             const std::optional<Status> claim = run->claim();
             if (claim == Status::Sat) best.claimed |= 1;
@@ -592,7 +597,7 @@ std::string untimedNotes(const Report& report) {
                  << row.untimed << (&row == &report.summary.back()
                                         ? (row.untimed == 1 ? " instance is solved only by runs" : " instances are solved only by runs")
                                         : (row.untimed == 1 ? " solved run" : " solved runs"))
-                 << " without a stated time.</p>\n";
+                 << (report.clock == Clock::Wall ? " without a stated wall time.</p>\n" : " without a stated time.</p>\n");
     return html.str();
 }
 
@@ -838,7 +843,8 @@ std::string meta(const Report& report) {
         return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
     };
     std::string line = count(report.campaigns.size(), "campaign") + " &middot; " + count(report.instances.size(), "instance") +
-                       " &middot; " + (report.limit ? "time limit " + nineDigits(*report.limit) + " s" : "no time limit");
+                       " &middot; " + (report.limit ? "time limit " + nineDigits(*report.limit) + " s" : "no time limit") +
+                       " &middot; scored on " + clockTime(report.clock);
     if (report.unreadable) line += " &middot; " + count(report.unreadable, "unreadable log");
     return line;
 }
@@ -907,6 +913,8 @@ bool writePage(const Report& report, const std::string& data, const AwaitPlots& 
     return fill(frame(),
                 {{"style", kPageCss},
                  {"meta", meta(report)},
+                 {"clockTime", report.clock == Clock::Wall ? "Wall time" : "CPU time"},
+                 {"clockTimeLower", clockTime(report.clock)},
                  {"familiesLink", report.families.empty() ? "" : "<a href=\"#families\">Families</a>"},
                  {"disagreementCount", disagreementCount},
                  {"wrongLink", report.checked ? "<a href=\"#wrong\">Wrong answers</a>" : ""},

@@ -430,7 +430,7 @@
           x: {type: 'linear', min: 0, title: {display: true, text: 'instances solved'}},
           y: {type: log.checked ? 'logarithmic' : 'linear', min: log.checked ? low : 0,
               ticks: log.checked ? logTicks : {},
-              max: data.limit || undefined, title: {display: true, text: 'CPU time (s)'}},
+              max: data.limit || undefined, title: {display: true, text: data.clock + ' (s)'}},
         },
         plugins: {
           decimation: {enabled: true, algorithm: 'lttb', samples: 600},
@@ -589,8 +589,8 @@
         label: k.label + ' (' + sets[j].length + ')', data: sets[j], pointStyle: k.style, pointRadius: k.radius,
         pointHoverRadius: k.radius + 2, borderColor: k.colour, backgroundColor: k.colour + '99', borderWidth: 1,
       })).concat([diagonal]);
-      chart.options.scales.x.title.text = side.label(a) + ': CPU time (s)';
-      chart.options.scales.y.title.text = side.label(b) + ': CPU time (s)';
+      chart.options.scales.x.title.text = side.label(a) + ': ' + data.clock + ' (s)';
+      chart.options.scales.y.title.text = side.label(b) + ': ' + data.clock + ' (s)';
       chart.update('none');
       const shown = sets.reduce((s, p) => s + p.length, 0);
       state.scatterPoints = shown;
