@@ -316,7 +316,9 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
             if (!diffs[c].empty()) row.diffRange = interval(diffs[c]);
             if (c != best) {
                 row.wilcoxonP = wilcoxonP(*column.scores, *columns[best].scores);
-                if (row.diffRange) row.distinguishable = !(row.diffRange->low <= 0 && 0 <= row.diffRange->high);
+                // An interval that is not a pair of numbers tells nothing either way.
+                if (row.diffRange && std::isfinite(row.diffRange->low) && std::isfinite(row.diffRange->high))
+                    row.distinguishable = !(row.diffRange->low <= 0 && 0 <= row.diffRange->high);
             }
         }
         if (c != best) {

@@ -21,15 +21,44 @@ const Run* vbsRun(const std::vector<const Run*>& slots) {
     const Run* counted = nullptr;
     for (const Run* run : slots)
         if (run && (!counted || betterRun(*run, *counted))) counted = run;
-    return counted;
+    // Solved, or every run a wrong answer: the best of them.
+    if (!counted || solvedRight(*counted) || counted->check == Run::Check::Wrong) return counted;
+    // Unsolved by all: the quickest run would give whatever ended first (an
+    // UNKNOWN at 2 s where every other run timed out). The VBS takes a timeout
+    // when any run timed out, else the status most runs had; ties go to
+    // MEMOUT, then ERROR, then UNKNOWN, which says least.
+    int timeouts = 0, memouts = 0, errors = 0, unknowns = 0;
+    for (const Run* run : slots) {
+        if (!run || run->check == Run::Check::Wrong) continue;
+        timeouts += run->status == Status::Timeout;
+        memouts += run->status == Status::Memout;
+        errors += run->status == Status::Error;
+        unknowns += run->status == Status::Unknown;
+    }
+    Status status = Status::Unknown;
+    if (timeouts > 0)
+        status = Status::Timeout;
+    else if (memouts > 0 && memouts >= errors && memouts >= unknowns)
+        status = Status::Memout;
+    else if (errors > 0 && errors >= unknowns)
+        status = Status::Error;
+    const Run* taken = nullptr;
+    for (const Run* run : slots)
+        if (run && run->check != Run::Check::Wrong && run->status == status && (!taken || betterRun(*run, *taken)))
+            taken = run;
+    return taken ? taken : counted;
 }
 
 namespace {
 
+// A limit printed over the longest taken is no limit at all (a wrapper's
+// "unlimited" written as a huge number): scored against, PAR-2 would overflow.
 std::optional<double> largestPrintedLimit(const Campaign& campaign) {
     std::optional<double> limit;
     for (const Run& run : campaign.runs)
-        if (run.printedLimit && (!limit || *run.printedLimit > *limit)) limit = run.printedLimit;
+        if (run.printedLimit && *run.printedLimit > 0 && *run.printedLimit <= kLongestLimit &&
+            (!limit || *run.printedLimit > *limit))
+            limit = run.printedLimit;
     return limit;
 }
 

@@ -91,7 +91,11 @@ TEST(ReportFormats, PitfallsOfEachFormat) {
         {"a quorvex-style log without 'c '",
          "CBMC version 5.x 64-bit\nSolver time: \x1b[38;5;106m1.5\x1b[0m s\nUNSATISFIABLE\n",
          "CBMC 5.x,UNSAT,1.5,,,,,,,"},
-        {"an unrecognised log keeps its 's ' verdict only", "some solver\nSATISFIABLE\ns UNKNOWN\n", ",UNKNOWN,,,,,,,,"},
+        {"an unrecognised log keeps its 's ' verdict only", "some solver\nSATISFIABLE\ns UNKNOWN\n", ",UNKNOWN,,,,,,,,the solver answered UNKNOWN"},
+        {"an INDETERMINATE answer keeps its word", "s INDETERMINATE\n", ",UNKNOWN,,,,,,,,the solver answered INDETERMINATE"},
+        {"the last of two unknown answers gives the word", "s INDETERMINATE\ns UNKNOWN\n",
+         ",UNKNOWN,,,,,,,,the solver answered UNKNOWN"},
+        {"an UNKNOWN after SAT leaves the claim", "s SATISFIABLE\ns INDETERMINATE\n", ",SAT,,,,,,,,"},
         {"a carriage return before the newline", "c Kissat SAT Solver\r\ns SATISFIABLE\r\n", "kissat,SAT,,,,,,,,"},
         // How a run ended, from the lines of the solver, its runtime, the loader and the shell.
         {"cadical states the limit it runs under",

@@ -141,7 +141,7 @@ TEST(ReportChecks, AnswersAgainstModelsFormulasAndMetadata) {
               "a,nosat,UNSAT,,,\n"  // no model, no metadata: nothing decides
               "a,meta-only,SAT,no formula found,MISSING,\n"  // no formula: its model MISSING, unchecked whatever the metadata says
 
-              "a,late,UNKNOWN,,,\n"
+              "a,late,UNKNOWN,the solver answered UNKNOWN,,\n"
               "b,small,SAT,model: clause 1 unsatisfied,WRONG,wrong\n"
               "b,also,SAT,no model (no v lines),MISSING,ok\n"  // SAT is right, another model proves it
               "b,broken,UNSAT,,,\n"

@@ -175,3 +175,27 @@ TEST(ReportRanking, IntervalsHoldTheirPointValues) {
         EXPECT_EQ(rows[1].at("wilcoxon_p"), "1");
     }
 }
+
+// The longest limit -t takes: every cell a finite number (-t 1e308 once gave
+// PAR-2 inf, nan cells and a nan interval "distinguishable"), the same
+// ranking as under -t 10 but for the scale of the unsolved runs' scores.
+TEST(ReportRanking, TheLongestLimitKeepsEveryCellANumber) {
+    TempDir dir;
+    makeCampaigns(dir.path());
+    std::vector<std::string> all = arguments(dir.path(), dir / "out", {"--resamples", "200"});
+    all[2] = "10000000";
+    const RunResult outcome = runReport(all);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    for (const char* table : {"ranking.csv", "summary.csv", "pairs.csv"}) {
+        const std::string text = readFile(dir / "out/" + table);
+        EXPECT_EQ(text.find("inf"), std::string::npos) << table;
+        EXPECT_EQ(text.find("nan"), std::string::npos) << table;
+    }
+    const auto rows = rowsOf(readFile(dir / "out/ranking.csv"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].at("campaign"), "fast");
+    // fast: 1 + 2 + 3 + 1 + 2 x 10^7 + 0.5 over 6 instances.
+    EXPECT_EQ(rows[0].at("par2_mean_s"), "3333334.583333");
+    EXPECT_EQ(rows[2].at("campaign"), "slow");
+    EXPECT_EQ(rows[2].at("distinguishable"), "yes");
+}

@@ -117,7 +117,22 @@ TEST(ReportRules, EachRuleAlone) {
         {"a wrapper's lines and nothing of the solver", [](::Run& r) { r.end.noOutput = true; }, 0.5, no, 5.0,
          Status::Unknown, Rule::NoOutput, "no solver output"},
         {"no answer, far below the limit", none, 1.0, no, 5.0, Status::Unknown, Rule::NoAnswer, "no answer"},
-        {"UNKNOWN answered", answer(Status::Unknown), 1.0, no, 5.0, Status::Unknown, Rule::NoAnswer, ""},
+        {"UNKNOWN answered", answer(Status::Unknown), 1.0, no, 5.0, Status::Unknown, Rule::NoAnswer,
+         "the solver answered UNKNOWN at 1 s"},
+        {"INDETERMINATE answered, its wall time the larger",
+         [](::Run& r) {
+             r.end.answer = Status::Unknown;
+             r.end.indeterminate = true;
+         },
+         4.25, 4.7, 10.0, Status::Unknown, Rule::NoAnswer, "the solver answered INDETERMINATE at 4.7 s"},
+        {"INDETERMINATE answered, no time stated",
+         [](::Run& r) {
+             r.end.answer = Status::Unknown;
+             r.end.indeterminate = true;
+         },
+         no, no, 5.0, Status::Unknown, Rule::NoAnswer, "the solver answered INDETERMINATE"},
+        {"UNKNOWN answered, no time, no limit", answer(Status::Unknown), no, no, no, Status::Unknown, Rule::NoAnswer,
+         "the solver answered UNKNOWN"},
     });
 }
 
@@ -325,7 +340,7 @@ TEST(ReportRules, TheEarlierRuleWins) {
              r.end.recognised = true;
              r.end.answer = Status::Unknown;
          },
-         1.0, no, 5.0, Status::Unknown, Rule::NoAnswer, ""},
+         1.0, no, 5.0, Status::Unknown, Rule::NoAnswer, "the solver answered UNKNOWN at 1 s"},
         {"an answer over another signal",
          [](::Run& r) {
              r.end.answer = Status::Unsat;

@@ -31,7 +31,7 @@ TEST(ReportRunEnds, EachRealEndGetsItsStatusAndReason) {
         {"cadical-t1/result_php12.txt", "TIMEOUT,solver limit 1 s"},  // "setting time limit to 1 seconds", "c UNKNOWN"
         {"cadical-t1/result_bad-header.txt", "ERROR,parse error"},   // the limit line, then the parse error
         {"cryptominisat-maxtime/result_php12.txt", "TIMEOUT,solver limit 1 s"},  // echoed "--maxtime 1"
-        {"minisat-cpulim/result_php12.txt", "UNKNOWN,"},  // INDETERMINATE; minisat never states its -cpu-lim
+        {"minisat-cpulim/result_php12.txt", "UNKNOWN,the solver answered INDETERMINATE at 1.0011 s"},  // minisat never states its -cpu-lim
         {"minisat-verb0/result_sat50.txt", "SAT,"},       // no time at all
         {"cadical-q/result_php12.txt", "UNKNOWN,no answer"},  // "c UNKNOWN" is a comment, not an answer line
         {"runlim-memout-cadical/result_php12.txt", "MEMOUT,runlim: out of memory"},
@@ -39,7 +39,7 @@ TEST(ReportRunEnds, EachRealEndGetsItsStatusAndReason) {
         {"runlim-badalloc-cadical/result_php12.txt", "MEMOUT,std::bad_alloc, signal 6"},
         {"runlim-badalloc-cryptominisat/result_php12.txt", "MEMOUT,std::bad_alloc, signal 6"},
         {"ulimit-badalloc-cadical/result_php12.txt", "MEMOUT,std::bad_alloc, signal 6"},
-        {"runlim-nomem-minisat/result_sat50.txt", "UNKNOWN,"},  // minisat's INDETERMINATE when memory fails
+        {"runlim-nomem-minisat/result_sat50.txt", "UNKNOWN,the solver answered INDETERMINATE at 0.04 s"},  // when memory fails
         {"crash-cadical/result_php12.txt", "ERROR,signal 11"},
         {"crash-minisat/result_php12.txt", "UNKNOWN,empty log"},
         {"crash-runlim-cadical/result_php12.txt", "ERROR,runlim: segmentation fault"},
