@@ -199,3 +199,32 @@ TEST(ReportRanking, TheLongestLimitKeepsEveryCellANumber) {
     EXPECT_EQ(rows[2].at("campaign"), "slow");
     EXPECT_EQ(rows[2].at("distinguishable"), "yes");
 }
+
+// Resamples asked for whose bootstrap would take more than 1 GiB: refused
+// before a log is read, naming the memory and how many fit, nothing written.
+TEST(ReportRanking, ResamplesAskedForPastTheMemoryBoundAreRefused) {
+    TempDir dir;
+    makeCampaigns(dir.path());
+    struct Case {
+        std::string resamples;
+        std::size_t campaigns;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"20000000", 1, "for 1 campaign, 20000000 would take 1.05 GiB of memory, more than the bootstrap's 1 GiB; "
+                        "at most 19173961 fit"},
+        {"6000000", 4, "for 4 campaigns, 6000000 would take 1.12 GiB of memory, more than the bootstrap's 1 GiB; "
+                       "at most 5368709 fit"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> all = {"-q", "-t", "10", "-o", dir / "out", "--resamples", c.resamples};
+        for (const char* label : {"slow", "fast", "copy", "untimed"})
+            if (all.size() < 7 + c.campaigns) all.push_back(dir / label);
+        const RunResult outcome = runReport(all);
+        SCOPED_TRACE(c.resamples);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "quorvex-report: --resamples " + c.resamples + ": " + c.message + "\n");
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+    }
+}
