@@ -160,6 +160,20 @@ void addInstance(const Report& report, const InstanceRuns& runs, std::vector<Sum
     if (runs.disagreed) ++vbs.disagreements;
 }
 
+// A log whose solver was killed (a recognised solver, which ends every run
+// with an answer line, without one) and that still ends with a whole line: its
+// output reached the log as it was written, line by line. A campaign with one
+// does not lose output when a run is killed, so line-buffered output cannot be
+// what its empty logs lack. Buffered output, killed, ends inside a line (at
+// the buffer's size) or is lost whole. A run that ended by itself, or caught
+// the signal and said so, proves nothing: a program flushes its output when it
+// exits, however it buffers it; and a wrapper's lines after the solver's hide
+// where the solver's output stopped.
+bool outputKeptWhenKilled(const Run& run) {
+    const bool killed = run.end.recognised && !run.end.answer && (run.rule == Rule::EndedEarly || run.rule == Rule::AtLimit);
+    return killed && !run.end.endedInsideLine;
+}
+
 std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 }  // namespace
@@ -327,14 +341,20 @@ void tally(Report& report, std::vector<std::string>& warnings) {
         if (c < campaigns) {
             // Runs that tell nothing of their solver: said once per campaign, with what to do about them.
             int empty = 0, unfinished = 0;
+            bool keptWhenKilled = false;
             for (const Run& run : report.campaigns[c].runs) {
                 empty += run.rule == Rule::EmptyLog;
                 unfinished += run.rule == Rule::Unfinished;
+                keptWhenKilled = keptWhenKilled || outputKeptWhenKilled(run);
             }
-            if (empty > 0)
+            if (empty > 0 && !keptWhenKilled)
                 warnings.push_back("campaign " + row.campaign + ": " + plural(empty, "run has an empty log", "runs have empty logs") +
                                    ", most likely output lost when the run was killed; to keep it, run the solver "
                                    "under a wrapper such as runlim or runsolver, or with line-buffered output (stdbuf -oL)");
+            else if (empty > 0)
+                warnings.push_back("campaign " + row.campaign + ": " + plural(empty, "run has an empty log", "runs have empty logs") +
+                                   ", though its other logs keep their output when a run is killed: the solver most "
+                                   "likely wrote nothing; a wrapper such as runlim or runsolver records how a run ends");
             if (unfinished > 0)
                 warnings.push_back("campaign " + row.campaign + ": " + plural(unfinished, "run has", "runs have") +
                                    " not finished: is the campaign still running?");

@@ -206,3 +206,44 @@ TEST(ReportRunEnds, ALogWhoseReadFailsIsAnError) {
               "c,mem,,ERROR,,,,,,,result_mem.txt,read error: Input/output error,,,\n"
               "c,ok,Solver,SAT,0.5,,,,,,result_ok.txt,,,,\n");
 }
+
+// An empty log's warning suggests line-buffered output only where the
+// campaign's other logs do not already show it: a solver killed without an
+// answer whose log still ends with a whole line wrote its output line by line.
+// A log cut inside a line (buffered output, killed), a caught signal (the
+// handler flushes the buffer) or an answer (so does an exit) shows nothing.
+TEST(ReportRunEnds, TheEmptyLogWarningSuggestsStdbufOnlyWhereOutputWasBuffered) {
+    const std::string banner = "c CaDiCaL Simplified Satisfiability Solver\nc ---- [ solving ] ----\n";
+    const std::string buffered =
+        ": 1 run has an empty log, most likely output lost when the run was killed; to keep it, run the solver under a "
+        "wrapper such as runlim or runsolver, or with line-buffered output (stdbuf -oL)\n";
+    const std::string lined =
+        ": 1 run has an empty log, though its other logs keep their output when a run is killed: the solver most likely "
+        "wrote nothing; a wrapper such as runlim or runsolver records how a run ends\n";
+    struct Case {
+        const char* campaign;
+        std::string other;  // the campaign's other log
+        const std::string& warning;
+    };
+    const std::vector<Case> cases = {
+        {"killed-whole-line", banner + "c     12.5  4711 conflicts\n", lined},
+        {"killed-inside-a-line", banner + "c     12.5  47", buffered},
+        {"caught-signal", banner + "c caught signal 15 (SIGTERM)\n", buffered},
+        {"answered", banner + "s SATISFIABLE\nc total process time since initialization:         0.50    seconds\n",
+         buffered},
+    };
+    TempDir dir;
+    std::vector<std::string> arguments = {"-q", "-o", dir / "out"};
+    std::string expected;
+    for (const Case& c : cases) {
+        const std::string folder = dir / c.campaign;
+        std::filesystem::create_directories(folder);
+        writeFile(folder + "/result_empty.txt", "");
+        writeFile(folder + "/result_other.txt", c.other);
+        arguments.push_back(folder);
+        expected += std::string("quorvex-report: warning: campaign ") + c.campaign + c.warning;
+    }
+    const RunResult outcome = runReport(arguments);
+    EXPECT_EQ(outcome.err, expected);
+    EXPECT_EQ(outcome.status, 0);
+}
