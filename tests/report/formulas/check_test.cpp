@@ -232,6 +232,36 @@ TEST(ReportChecks, MetadataAloneAndNothingAtAll) {
     }
 }
 
+// Only a SAT answer's verified model proves the instance SAT: an earlier
+// report's row that is no SAT answer (here TIMEOUT, over its limit) with
+// VERIFIED in its model column proves nothing, and marks no UNSAT wrong.
+TEST(ReportChecks, AVerifiedModelCountsOnlyForASatAnswer) {
+    for (const Status status : {Status::Timeout, Status::Sat}) {
+        Checked checked;
+        Campaign earlier;
+        earlier.label = "earlier";
+        earlier.kind = CampaignKind::Runs;
+        ::Run late;
+        late.instance = "x";
+        late.status = status;
+        late.reason = status == Status::Sat ? "" : "over the 5 s limit";
+        late.time = status == Status::Sat ? 1.0 : 9.0;
+        late.modelCheck = "VERIFIED";
+        late.check = Run::Check::Ok;
+        earlier.runs.push_back(late);
+        checked.report.campaigns = {earlier, campaignOf("b", {{"x", "s UNSATISFIABLE\n"}})};
+        Metadata metadata;
+        metadata.byInstance["x"] = {"f1", std::nullopt, "m.csv:2", ""};
+        check(checked, {}, metadata);
+        const bool sat = status == Status::Sat;
+        EXPECT_EQ(checkColumns(checked.report),
+                  std::string("earlier,x,") + statusName(status) + "," + late.reason.str() + ",VERIFIED,ok\n" +
+                      (sat ? "b,x,UNSAT,a model of earlier satisfies the formula,,wrong\n" : "b,x,UNSAT,,,\n"))
+            << statusName(status);
+        EXPECT_EQ(checked.report.checks.at("x").expected, sat ? std::optional(Status::Sat) : std::nullopt);
+    }
+}
+
 TEST(ReportChecks, TheThreadsChangeNothing) {
     TempDir dir;
     std::filesystem::create_directories(dir / "cnf");

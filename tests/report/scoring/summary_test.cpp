@@ -11,6 +11,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "baseline.hpp"
 #include "output.hpp"
 
 namespace {
@@ -269,6 +270,26 @@ TEST(ReportScoring, TwoLogsOfOneInstanceCountOnceByTheBetterRun) {
               (std::vector<std::string>{"campaign A has two logs of instance p: p.log and result_p.txt",
                                         "campaign A has two logs of instance p: result_p.txt and result_p.txt.out"}));
     EXPECT_EQ(report.instances.at(0).byCampaign.at(0), &report.campaigns[0].runs[2]);
+}
+
+// The baseline's side counts the better of two logs too, on either side and in either order.
+TEST(ReportScoring, TheBaselineCountsTheBetterOfTwoLogs) {
+    for (const bool betterFirst : {false, true}) {
+        std::vector<::Run> twice = {run("p", End::Unknown, 0.5, "p.log"), run("p", End::Sat, 1.0, "result_p.txt")};
+        if (betterFirst) std::swap(twice[0], twice[1]);
+        for (const bool inBaseline : {true, false}) {
+            Report report, baseline;
+            report.campaigns = {campaign("A", inBaseline ? std::vector<::Run>{run("p", End::Sat, 1.0)} : twice)};
+            baseline.campaigns = {campaign("A", inBaseline ? twice : std::vector<::Run>{run("p", End::Sat, 1.0)})};
+            std::vector<std::string> warnings;
+            summarise(report, 10.0, warnings);
+            judgeCampaigns(baseline, 10.0);
+            compareWithBaseline(report, baseline, {{0, 0}});
+            EXPECT_TRUE(report.regressions.empty()) << betterFirst << inBaseline;
+            ASSERT_EQ(report.baselines.size(), 1u);
+            EXPECT_EQ(report.baselines[0].both, 1) << betterFirst << inBaseline;
+        }
+    }
 }
 
 // Ten are named, the rest counted: a campaign copied twice into one folder would name each instance.
