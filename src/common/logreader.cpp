@@ -180,6 +180,7 @@ void LogReader::start(const LineFilter& filter) {
     readError_ = 0;
     bytesRead_ = 0;
     cutLines_ = 0;
+    lastByte_ = '\n';
     lent_ = nullptr;
     lentLeft_ = 0;
     carried_ = 0;
@@ -256,6 +257,7 @@ bool LogReader::nextBlock(const BlockSource& source, std::string_view& block) {
         // Bytes held from before hold no newline, so only the new ones are searched.
         const std::size_t fresh = end_;
         end_ += static_cast<std::size_t>(got);
+        lastByte_ = buffer_.data()[end_ - 1];
         const void* lastNewline = memrchr(buffer_.data() + fresh, '\n', end_ - fresh);
         if (lastNewline == nullptr) {
             if (end_ - begin_ > lineLimit_) {
@@ -314,6 +316,7 @@ bool LogReader::nextLentBlock(const BlockSource& source, std::string_view& block
             if (!gave(got)) break;
             lent_ = lent;
             lentLeft_ = static_cast<std::size_t>(got);
+            lastByte_ = lent[got - 1];
         }
         if (carried_ > 0) {
             // The line begun in an earlier block ends at this one's first

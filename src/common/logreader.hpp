@@ -161,6 +161,9 @@ public:
     // Lines of the last forEachLine longer than the line limit, passed or not:
     // each was handed on cut to the limit, if at all.
     std::uint64_t cutLines() const { return cutLines_; }
+    // The last forEachLine's text ended inside a line, without its newline:
+    // how a program's output looks when it is killed with part of it unwritten.
+    bool endedInsideLine() const { return lastByte_ != '\n' && bytesRead_ > 0; }
     std::size_t lineLimit() const { return lineLimit_; }
 
 private:
@@ -283,6 +286,7 @@ private:
     bool ended_ = false;
     bool fromFile_ = false, shortReadEnds_ = false;
     std::uint64_t bytesRead_ = 0, cutLines_ = 0;
+    char lastByte_ = '\n';  // the last byte read or lent
     int readError_ = 0;  // the errno that ended reading; 0 at end of file
     // A lending source's block not yet handed on, and the line begun in an
     // earlier block (handed on already when carryGiven_; past the limit when carryCut_).

@@ -94,8 +94,25 @@ bool compareBaselines(const Options& options, unsigned threads, Report& report, 
     return true;
 }
 
+// The resamples asked for are drawn or refused, never fewer (a default number
+// is lowered to fit): refused when the bootstrap's memory would pass its bound.
+int tooManyResamples(std::size_t resamples, std::size_t campaigns) {
+    std::cerr << "quorvex-report: --resamples " << resamples << ": for " << campaigns
+              << (campaigns == 1 ? " campaign, " : " campaigns, ")
+              << bootstrapOverBound(campaigns, resamples) << "; at most " << resamplesWithin(campaigns, kBootstrapMemory)
+              << " fit\n";
+    return 2;
+}
+
 int reportInto(const Options& options, ReportFolder& folder) {
     std::string error;
+    // A campaign a folder or archive: enough of them may refuse the resamples before a log is read.
+    if (options.resamplesGiven) {
+        const std::size_t folders = static_cast<std::size_t>(std::count_if(
+            options.campaigns.begin(), options.campaigns.end(),
+            [](const CampaignSource& source) { return source.table == TableKind::None; }));
+        if (!bootstrapOverBound(folders, options.resamples).empty()) return tooManyResamples(options.resamples, folders);
+    }
     // The metadata is read first: a file that cannot be read stops the run before the logs are.
     Metadata metadata;
     std::vector<std::string> warnings;
@@ -132,8 +149,15 @@ int reportInto(const Options& options, ReportFolder& folder) {
     checkAnswers(report, !options.formulaFolders.empty(), metadata, threads, warnings);
     joinTables(report);
     tally(report, warnings);
+    const std::size_t campaigns = report.campaigns.size();
+    const std::string overBound = report.instances.empty() ? "" : bootstrapOverBound(campaigns, options.resamples);
+    if (options.resamplesGiven && !overBound.empty()) return tooManyResamples(options.resamples, campaigns);
     const std::size_t resamples = rankCampaigns(report, {options.resamples, options.seed, threads, !options.resamplesGiven});
-    if (resamples < options.resamples && !report.instances.empty())
+    if (resamples < options.resamples && !overBound.empty())
+        warnings.push_back("ranking.csv: " + std::to_string(resamples) + " bootstrap resamples rather than " +
+                           std::to_string(options.resamples) + ", for " + std::to_string(campaigns) +
+                           (campaigns == 1 ? " campaign: " : " campaigns: ") + overBound);
+    else if (resamples < options.resamples && !report.instances.empty())
         warnings.push_back("ranking.csv: " + std::to_string(resamples) + " bootstrap resamples rather than " +
                            std::to_string(options.resamples) + ", for " + std::to_string(report.instances.size()) +
                            " instances; --resamples " + std::to_string(options.resamples) + " draws them all");

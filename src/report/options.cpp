@@ -250,6 +250,11 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
                     error = std::string("invalid time limit '") + optarg + "': a positive number of seconds is needed";
                     return Parsed::UsageError;
                 }
+                if (seconds > kLongestLimit) {
+                    error = std::string("invalid time limit '") + optarg +
+                            "': a positive number of seconds up to 10000000 is needed";
+                    return Parsed::UsageError;
+                }
                 options.timeout = seconds;
                 break;
             }

@@ -29,6 +29,11 @@ inline const char* clockTime(Clock clock) { return clock == Clock::Wall ? "wall 
 // verdicts stand for facts, judged again), or a column of a results table.
 enum class CampaignKind : unsigned char { Logs, Runs, Table };
 
+// The longest time limit taken, in seconds (some 116 days): -t over it is
+// refused, and a printed limit over it stands for none, as runlim's default of
+// 3600 days does. Twice it, over any number of instances, stays a finite sum.
+inline constexpr double kLongestLimit = 1e7;
+
 struct Campaign {
     std::string label;
     CampaignKind kind = CampaignKind::Logs;

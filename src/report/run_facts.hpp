@@ -284,6 +284,8 @@ struct RunEnd {
     bool recognised : 1 = false;      // a SAT solver's banner was recognised (one that ends with an answer line)
     bool unfinished : 1 = false;      // a wrapper's opening lines without its end lines
     bool lineCut : 1 = false;         // a line was longer than the reader keeps, and cut
+    bool indeterminate : 1 = false;   // the UNKNOWN answer was worded INDETERMINATE (minisat's)
+    bool endedInsideLine : 1 = false;  // the log's last line has no newline
 };
 
 // One log, as runs.csv writes it. A value the log does not state stays empty.

@@ -19,7 +19,7 @@ namespace {
 // regular: opened as a listed regular file is, whose short read is its end.
 std::vector<std::string> linesOf(const std::string& content, std::size_t blockSize, const LineFilter& filter = {},
                                  bool regular = false, std::size_t lineLimit = LogReader::defaultLineLimit,
-                                 std::uint64_t* cutLines = nullptr) {
+                                 std::uint64_t* cutLines = nullptr, bool* insideLine = nullptr) {
     LogInput input(blockSize, lineLimit);
     openContent(input, content);
     if (regular) {
@@ -31,6 +31,7 @@ std::vector<std::string> linesOf(const std::string& content, std::size_t blockSi
     std::vector<std::string> lines;
     input.forEachLine(filter, [&](std::string_view line) { lines.emplace_back(line); });
     if (cutLines) *cutLines = input.reader().cutLines();
+    if (insideLine) *insideLine = input.reader().endedInsideLine();
     return lines;
 }
 
@@ -161,11 +162,15 @@ TEST(LogInput, LinesPastTheLimitAreCutToItAndCounted) {
                 if (size < 8 && text.size() > 1000) continue;  // a read or lend per byte of a long line
                 for (bool regular : {false, true}) {
                     std::uint64_t cut = 0;
-                    EXPECT_EQ(linesOf(text, size, {}, regular, limit, &cut), expected) << where << ", block " << size;
+                    bool insideLine = false;
+                    EXPECT_EQ(linesOf(text, size, {}, regular, limit, &cut, &insideLine), expected) << where << ", block " << size;
                     EXPECT_EQ(cut, expectedCut) << where << ", block " << size;
+                    EXPECT_EQ(insideLine, !text.empty() && text.back() != '\n') << where << ", block " << size;
                 }
                 EXPECT_EQ(lentLinesOf(reader, text, size), expected) << where << ", lent " << size;
                 EXPECT_EQ(reader.cutLines(), expectedCut) << where << ", lent " << size;
+                // Whether the text ends inside a line, as a killed program's buffered output does.
+                EXPECT_EQ(reader.endedInsideLine(), !text.empty() && text.back() != '\n') << where << ", lent " << size;
             }
         }
     }

@@ -41,7 +41,7 @@ inline const std::vector<RealLog> realLogs = {
     {"S", "glucose/result_bad-header.txt", "glucose 4.2.1,ERROR,,,,,,,,parse error"},
     {"S", "glucose/result_rnd500-9.txt", ",UNKNOWN,,,,,,,,empty log"},            // killed: empty
     {"S", "glucose/result_php12.txt", "glucose 4.2.1,UNKNOWN,,,,,,,,ended without an answer"},  // killed: 4096 bytes
-    {"S", "glucose-verb/result_php12.txt", "glucose 4.2.1,UNKNOWN,2.98125,,,122068,165016,1427345,,"},
+    {"S", "glucose-verb/result_php12.txt", "glucose 4.2.1,UNKNOWN,2.98125,,,122068,165016,1427345,,the solver answered INDETERMINATE at 2.98125 s"},
     {"S", "kissat/result_rnd60-7.txt", "kissat 4.0.4,SAT,0.01,,2.488281,0,0,428,,"},
     {"S", "kissat/result_php12.txt", "kissat 4.0.4,UNKNOWN,3,,9.804688,169691,263779,4518176,,stopped by signal 15 at 3 s"},
     {"S", "kissat/result_bad-header.txt", "kissat 4.0.4,ERROR,,,,,,,,parse error"},

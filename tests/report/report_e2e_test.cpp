@@ -101,7 +101,7 @@ TEST(ReportEndToEnd, ACampaignPerSolverInOneCall) {
                                                      "glucose,6,1,1,0,1,0,0,1,3,,0.001262,0,0,0\n"
                                                      "kissat,6,1,1,0,1,0,0,1,3,,0.01,0,0,0\n"
                                                      "runlim-cadical,6,1,1,0,0,1,0,0,4,20,0,0,0,0\n"
-                                                     "VBS,6,3,2,1,2,0,0,1,0,12.031262,0.031262,0,0,0\n");
+                                                     "VBS,6,3,2,1,1,1,0,1,0,12.031262,0.031262,0,0,0\n");
     const std::vector<std::string> files = listDirectory(dir / "out");
     for (const char* name : {"runs.csv", "summary.csv", "index.html"})
         EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
@@ -164,7 +164,7 @@ TEST(ReportEndToEnd, SampleCampaignWithEveryThreadCount) {
         "campaign,minisat_php6,minisat,UNSAT,0.002946,,12,1206,1491,12507,result_minisat_php6.txt,,,,\n"
         "campaign,minisat_rand60,minisat,SAT,0.002226,,13,59,83,1049,result_minisat_rand60.txt,,,,\n"
         "campaign,zendrel_php5,zendrel 2.1,UNSAT,0.31,,,3711,4020,90112,result_zendrel_php5.txt,,,,\n"
-        "campaign,reduce_php7,reduce,UNKNOWN,,,,,,,simp_reduce_php7.txt,,,,\n"
+        "campaign,reduce_php7,reduce,UNKNOWN,,,,,,,simp_reduce_php7.txt,the solver answered UNKNOWN,,,\n"
         "campaign,reduce_rand100,reduce,UNKNOWN,,,,,,,simp_reduce_rand100.txt,no answer,,,\n";
     // 1.044 + 0.214 + 0.04 + 0 + 0.052 + 0.002946 + 0.002226 + 0.31
     const std::string expectedSummary =
@@ -248,7 +248,7 @@ TEST(ReportEndToEnd, NamesWithCommasQuotesAndBytesThatAreNotUtf8) {
     EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader + label + ",\"a,b\",,SAT,,,,,,,\"result_a,b.txt\",,,,\n" + label +
                                                   ",\"q\"\"t\",,UNSAT,,,,,,,\"result_q\"\"t.txt\",,,,\n" + label +
                                                   ",z,kr\\xFFvo,SAT,1.5,,,,,,result_z.txt,,,,\n" + label +
-                                                  ",\\xFF,,UNKNOWN,,,,,,,result_\\xFF.txt,,,,\n");
+                                                  ",\\xFF,,UNKNOWN,,,,,,,result_\\xFF.txt,the solver answered UNKNOWN,,,\n");
     EXPECT_EQ(readFile(dir / "out/summary.csv"),
               summaryHeader + label + ",4,3,2,1,1,0,0,0,0,,,3,0,0\nVBS,4,3,2,1,1,0,0,0,0,,,3,0,0\n");
     // Every file of the report, the page and plots included.
@@ -285,7 +285,7 @@ TEST(ReportEndToEnd, TwoLogsOfOneInstanceKeepBothRowsAndOtherEntriesAreNoLogs) {
               "quorvex-report: warning: VBS: 1 instance is solved only by runs that state no time; its PAR-2 and time "
               "solved are left empty\n");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader + "d,x,,UNKNOWN,,,,,,,result_x.txt,,,,\nd,x,,SAT,,,,,,,x.log,,,,\n");
+    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader + "d,x,,UNKNOWN,,,,,,,result_x.txt,the solver answered UNKNOWN,,,\nd,x,,SAT,,,,,,,x.log,,,,\n");
     EXPECT_EQ(readFile(dir / "out/summary.csv"),
               summaryHeader + "d,1,1,1,0,0,0,0,0,0,,,1,0,0\nVBS,1,1,1,0,0,0,0,0,0,,,1,0,0\n");
 }
@@ -329,6 +329,12 @@ TEST(ReportEndToEnd, UsageErrors) {
         {{dir / "c", "--timeout"}, "option '--timeout' needs an argument"},
         {{"-t", "0", dir / "c"}, "invalid time limit '0': a positive number of seconds is needed"},
         {{"-t", "5s", dir / "c"}, "invalid time limit '5s': a positive number of seconds is needed"},
+        {{"-t", "inf", dir / "c"}, "invalid time limit 'inf': a positive number of seconds is needed"},
+        {{"-t", "nan", dir / "c"}, "invalid time limit 'nan': a positive number of seconds is needed"},
+        {{"-t", "-3", dir / "c"}, "invalid time limit '-3': a positive number of seconds is needed"},
+        {{"-t", "1e308", dir / "c"}, "invalid time limit '1e308': a positive number of seconds up to 10000000 is needed"},
+        {{"--timeout=10000000.5", dir / "c"},
+         "invalid time limit '10000000.5': a positive number of seconds up to 10000000 is needed"},
         {{"-j", "0", dir / "c"}, "invalid number of jobs '0': a positive whole number is needed"},
         {{"--resamples", "-1", dir / "c"}, "invalid number of resamples '-1': a whole number from 0 to 100000000 is needed"},
         {{"--resamples=1e4", dir / "c"}, "invalid number of resamples '1e4': a whole number from 0 to 100000000 is needed"},

@@ -27,8 +27,10 @@ void placeRun(std::string_view relative, Run& run, std::size_t level = 0);
 bool formulaChecks(const Report& report, const std::string& instance);
 
 // A line longer than the reader keeps was cut: the run's reason will say so.
+// And whether the log ends inside a line, as output left unwritten does.
 inline void noteCutLines(const LogReader& reader, Reading& reading) {
     if (reader.cutLines() > 0) reading.end.lineCut = true;
+    if (reader.endedInsideLine()) reading.end.endedInsideLine = true;
 }
 
 // Each side file joins every log of its directory and stem, var and watcher first

@@ -39,7 +39,7 @@ void parseMinisat(std::string_view line, Reading& reading) {
             if (scan::trimBlanks(line) == "UNSATISFIABLE") answer(reading, Status::Unsat);
             break;
         case 'I':
-            if (scan::trimBlanks(line) == "INDETERMINATE") answer(reading, Status::Unknown);
+            if (scan::trimBlanks(line) == "INDETERMINATE") answer(reading, Status::Unknown, true);
             break;
         default:
             parseMinisatStatistics(line, reading);

@@ -103,7 +103,8 @@ void readModelLine(std::string_view literals, Reading& reading);
 void readModels(bool wanted);
 
 // An answer line: the last one stands; SAT and UNSAT in one log are two answers.
-void answer(Reading& reading, Status status);
+// indeterminate: an UNKNOWN worded INDETERMINATE, which the reason repeats.
+void answer(Reading& reading, Status status, bool indeterminate = false);
 // The solver states the time limit it runs under (seconds, when the line gives them).
 void statedLimit(Reading& reading, std::optional<double> seconds);
 

@@ -49,7 +49,7 @@ void answerLine(std::string_view word, Reading& reading) {
     else if (word == "UNSATISFIABLE")
         answer(reading, Status::Unsat);
     else if (word == "UNKNOWN" || word == "INDETERMINATE")
-        answer(reading, Status::Unknown);
+        answer(reading, Status::Unknown, word == "INDETERMINATE");
 }
 
 bool contains(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
@@ -471,11 +471,14 @@ void readModelLine(std::string_view literals, Reading& reading) {
     }
 }
 
-void answer(Reading& reading, Status status) {
+void answer(Reading& reading, Status status, bool indeterminate) {
     RunEnd& end = reading.end;
     if (solved(status) && end.answer && solved(*end.answer) && *end.answer != status) end.twoAnswers = true;
     // An UNKNOWN after SAT does not undo the claim.
-    if (solved(status) || !end.answer || !solved(*end.answer)) end.answer = status;
+    if (solved(status) || !end.answer || !solved(*end.answer)) {
+        end.answer = status;
+        end.indeterminate = indeterminate;
+    }
 }
 
 void statedLimit(Reading& reading, std::optional<double> seconds) {

@@ -5,6 +5,7 @@
 #include "output.hpp"
 
 #include <charconv>
+#include <cmath>
 
 std::size_t utf8Length(std::string_view s, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -87,7 +88,7 @@ JsonWriter& JsonWriter::string(std::string_view raw) {
 }
 
 JsonWriter& JsonWriter::number(std::optional<double> number) {
-    if (!number) return null();
+    if (!number || !std::isfinite(*number)) return null();  // JSON has no inf nor nan
     value();
     out_ += nineDigits(*number);
     return *this;

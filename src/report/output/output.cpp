@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,8 @@
 #include "ranking_tables.hpp"
 
 std::string formatNumber(double value) {
+    // No table holds inf or nan: a value that overflowed is left empty, as one unknown.
+    if (!std::isfinite(value)) return "";
     char text[64];
     std::snprintf(text, sizeof text, "%.6f", value);
     std::string out(text);

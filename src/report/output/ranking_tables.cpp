@@ -3,6 +3,7 @@
 #include "ranking_tables.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 #include "csv.hpp"
@@ -10,6 +11,7 @@
 #include "text.hpp"
 
 std::string formatP(double value) {
+    if (!std::isfinite(value)) return "";
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <string_view>
@@ -202,6 +204,46 @@ std::optional<std::vector<double>> par2Scores(const Report& report, std::size_t 
     return scores;
 }
 
+namespace {
+
+// Per resample and campaign: the sums, then a slot each for the mean, the difference, the solved count and the rank.
+constexpr double kPerResampleAndCampaign = sizeof(BootstrapSum) + 4 * sizeof(double);
+constexpr double kPerResample = sizeof(std::size_t);  // its first campaign
+
+// "1 GiB", "1.04 GiB", "44.7 GiB", "640 KiB", "100 bytes": two decimals at
+// most; a need rounded up, so that one just over the bound does not read as it.
+std::string bytesText(double bytes, bool up = false) {
+    static const char* const units[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
+    std::size_t unit = 0;
+    while (unit + 1 < std::size(units) && bytes >= 1024) {
+        bytes /= 1024;
+        ++unit;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", up ? std::ceil(bytes * 100) / 100 : bytes);
+    std::string out = text;
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+    return out + " " + units[unit];
+}
+
+}  // namespace
+
+double bootstrapBytes(std::size_t campaigns, std::size_t resamples) {
+    return static_cast<double>(resamples) * (static_cast<double>(campaigns) * kPerResampleAndCampaign + kPerResample);
+}
+
+std::size_t resamplesWithin(std::size_t campaigns, std::size_t bound) {
+    return static_cast<std::size_t>(static_cast<double>(bound) / bootstrapBytes(campaigns, 1));
+}
+
+std::string bootstrapOverBound(std::size_t campaigns, std::size_t resamples, std::size_t bound) {
+    const double bytes = bootstrapBytes(campaigns, resamples);
+    if (bytes <= static_cast<double>(bound)) return "";
+    return std::to_string(resamples) + " would take " + bytesText(bytes, true) + " of memory, more than the bootstrap's " +
+           bytesText(static_cast<double>(bound));
+}
+
 bool rankedBefore(const SummaryRow& a, std::size_t ai, const SummaryRow& b, std::size_t bi) {
     return before(standing(a), ai, standing(b), bi);
 }
@@ -256,6 +298,7 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
     const double cost = resampleCost(sparse, n);
     if (settings.fewerWhenHuge && static_cast<double>(resamples) * cost > budget)
         resamples = std::max<std::size_t>(std::min<std::size_t>(resamples, 1000), static_cast<std::size_t>(budget / cost));
+    if (settings.fewerWhenHuge) resamples = std::min(resamples, resamplesWithin(campaigns, settings.memoryBound));
     const std::vector<BootstrapSum> sums = bootstrapSums(sparse, n, resamples, settings.seed, settings.threads);
     sparse.clear();
     std::vector<bool> hasPar2(campaigns);
@@ -317,7 +360,9 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
             if (!diffs[c].empty()) row.diffRange = interval(diffs[c]);
             if (c != best) {
                 row.wilcoxonP = wilcoxonP(*column.scores, *columns[best].scores);
-                if (row.diffRange) row.distinguishable = !(row.diffRange->low <= 0 && 0 <= row.diffRange->high);
+                // An interval that is not a pair of numbers tells nothing either way.
+                if (row.diffRange && std::isfinite(row.diffRange->low) && std::isfinite(row.diffRange->high))
+                    row.distinguishable = !(row.diffRange->low <= 0 && 0 <= row.diffRange->high);
             }
         }
         if (c != best) {

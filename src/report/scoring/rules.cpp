@@ -78,6 +78,15 @@ std::string memoryReason(const Facts& f) {
     return reason;
 }
 
+// The solver's own UNKNOWN (or INDETERMINATE) is said in its word, with the
+// time it gave up at: an empty reason would read as a plain answer.
+Verdict noAnswerVerdict(const Facts& f) {
+    if (!f.end.answer) return verdict(Status::Unknown, Rule::NoAnswer, "no answer");
+    std::string reason = std::string("the solver answered ") + (f.end.indeterminate ? "INDETERMINATE" : "UNKNOWN");
+    if (f.stated) reason += " at " + seconds(*f.stated) + " s";
+    return verdict(Status::Unknown, Rule::NoAnswer, std::move(reason));
+}
+
 constexpr std::array<Row, 19> table = {{
     {Rule::ReadError, [](const Facts& f) { return !f.end.readError.empty(); },
      [](const Facts& f) { return verdict(Status::Error, Rule::ReadError, f.end.readError.str()); }},
@@ -131,8 +140,7 @@ constexpr std::array<Row, 19> table = {{
      [](const Facts& f) { return verdict(*f.end.answer, Rule::Answer, ""); }},
     {Rule::NoOutput, [](const Facts& f) { return bool(f.end.noOutput); },
      [](const Facts&) { return verdict(Status::Unknown, Rule::NoOutput, "no solver output"); }},
-    {Rule::NoAnswer, [](const Facts&) { return true; },
-     [](const Facts& f) { return verdict(Status::Unknown, Rule::NoAnswer, f.end.answer ? "" : "no answer"); }},
+    {Rule::NoAnswer, [](const Facts&) { return true; }, noAnswerVerdict},
 }};
 
 }  // namespace
@@ -204,6 +212,20 @@ std::optional<int> signalNamed(std::string_view text) {
     const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (failure != std::errc() || end == text.data()) return std::nullopt;
     return value;
+}
+
+// The reason of the solver's own UNKNOWN, "the solver answered WORD[ at T s]"
+// (empty as earlier reports wrote it): sets the answer and its word.
+bool solverAnswered(std::string_view verdict, RunEnd& end) {
+    if (!verdict.empty()) {
+        constexpr std::string_view opening = "the solver answered ";
+        if (!verdict.starts_with(opening)) return false;
+        verdict.remove_prefix(opening.size());
+        end.indeterminate = verdict.starts_with("INDETERMINATE");
+        if (!end.indeterminate && !verdict.starts_with("UNKNOWN")) return false;
+    }
+    end.answer = Status::Unknown;
+    return true;
 }
 
 // What the formulas pass adds after the verdict, "; " apart.
@@ -310,8 +332,8 @@ Restored restoreFacts(Run& run) {
                 end.unfinished = true;
             } else if (verdict == "no solver output") {
                 end.noOutput = true;
-            } else if (!timeout && (verdict.empty() || verdict.starts_with("the solver answered "))) {
-                end.answer = Status::Unknown;  // the solver's own UNKNOWN (or INDETERMINATE)
+            } else if (!timeout && solverAnswered(verdict, end)) {
+                // the solver's own UNKNOWN or INDETERMINATE
             } else if (!timeout && verdict == "no answer") {
                 // No facts: the times and the limit say it.
             } else if (timeout && run.printedLimit && (verdict.starts_with("over ") || verdict.starts_with("at "))) {

@@ -22,15 +22,44 @@ const Run* vbsRun(const std::vector<const Run*>& slots, Clock clock) {
     const Run* counted = nullptr;
     for (const Run* run : slots)
         if (run && (!counted || betterRun(*run, *counted, clock))) counted = run;
-    return counted;
+    // Solved, or every run a wrong answer: the best of them.
+    if (!counted || solvedRight(*counted) || counted->check == Run::Check::Wrong) return counted;
+    // Unsolved by all: the quickest run would give whatever ended first (an
+    // UNKNOWN at 2 s where every other run timed out). The VBS takes a timeout
+    // when any run timed out, else the status most runs had; ties go to
+    // MEMOUT, then ERROR, then UNKNOWN, which says least.
+    int timeouts = 0, memouts = 0, errors = 0, unknowns = 0;
+    for (const Run* run : slots) {
+        if (!run || run->check == Run::Check::Wrong) continue;
+        timeouts += run->status == Status::Timeout;
+        memouts += run->status == Status::Memout;
+        errors += run->status == Status::Error;
+        unknowns += run->status == Status::Unknown;
+    }
+    Status status = Status::Unknown;
+    if (timeouts > 0)
+        status = Status::Timeout;
+    else if (memouts > 0 && memouts >= errors && memouts >= unknowns)
+        status = Status::Memout;
+    else if (errors > 0 && errors >= unknowns)
+        status = Status::Error;
+    const Run* taken = nullptr;
+    for (const Run* run : slots)
+        if (run && run->check != Run::Check::Wrong && run->status == status && (!taken || betterRun(*run, *taken, clock)))
+            taken = run;
+    return taken ? taken : counted;
 }
 
 namespace {
 
+// A limit printed over the longest taken is no limit at all (a wrapper's
+// "unlimited" written as a huge number): scored against, PAR-2 would overflow.
 std::optional<double> largestPrintedLimit(const Campaign& campaign) {
     std::optional<double> limit;
     for (const Run& run : campaign.runs)
-        if (run.printedLimit && (!limit || *run.printedLimit > *limit)) limit = run.printedLimit;
+        if (run.printedLimit && *run.printedLimit > 0 && *run.printedLimit <= kLongestLimit &&
+            (!limit || *run.printedLimit > *limit))
+            limit = run.printedLimit;
     return limit;
 }
 
@@ -130,6 +159,20 @@ void addInstance(const Report& report, const InstanceRuns& runs, std::vector<Sum
     addPar2(runs.counted, report.limit, report.clock, vbs);
     if (runs.solvers == 1) ++vbs.unique;
     if (runs.disagreed) ++vbs.disagreements;
+}
+
+// A log whose solver was killed (a recognised solver, which ends every run
+// with an answer line, without one) and that still ends with a whole line: its
+// output reached the log as it was written, line by line. A campaign with one
+// does not lose output when a run is killed, so line-buffered output cannot be
+// what its empty logs lack. Buffered output, killed, ends inside a line (at
+// the buffer's size) or is lost whole. A run that ended by itself, or caught
+// the signal and said so, proves nothing: a program flushes its output when it
+// exits, however it buffers it; and a wrapper's lines after the solver's hide
+// where the solver's output stopped.
+bool outputKeptWhenKilled(const Run& run) {
+    const bool killed = run.end.recognised && !run.end.answer && (run.rule == Rule::EndedEarly || run.rule == Rule::AtLimit);
+    return killed && !run.end.endedInsideLine;
 }
 
 std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
@@ -344,14 +387,20 @@ void tally(Report& report, std::vector<std::string>& warnings) {
         if (c < campaigns) {
             // Runs that tell nothing of their solver: said once per campaign, with what to do about them.
             int empty = 0, unfinished = 0;
+            bool keptWhenKilled = false;
             for (const Run& run : report.campaigns[c].runs) {
                 empty += run.rule == Rule::EmptyLog;
                 unfinished += run.rule == Rule::Unfinished;
+                keptWhenKilled = keptWhenKilled || outputKeptWhenKilled(run);
             }
-            if (empty > 0)
+            if (empty > 0 && !keptWhenKilled)
                 warnings.push_back("campaign " + row.campaign + ": " + plural(empty, "run has an empty log", "runs have empty logs") +
                                    ", most likely output lost when the run was killed; to keep it, run the solver "
                                    "under a wrapper such as runlim or runsolver, or with line-buffered output (stdbuf -oL)");
+            else if (empty > 0)
+                warnings.push_back("campaign " + row.campaign + ": " + plural(empty, "run has an empty log", "runs have empty logs") +
+                                   ", though its other logs keep their output when a run is killed: the solver most "
+                                   "likely wrote nothing; a wrapper such as runlim or runsolver records how a run ends");
             if (unfinished > 0)
                 warnings.push_back("campaign " + row.campaign + ": " + plural(unfinished, "run has", "runs have") +
                                    " not finished: is the campaign still running?");

@@ -18,7 +18,10 @@
 bool betterRun(const Run& a, const Run& b, Clock clock);
 
 // The virtual best solver's run of one instance, given the run each campaign
-// counts: the best by betterRun, solved or not; none when no campaign has one.
+// counts: the best by betterRun where one solves it (or every run is a wrong
+// answer); where none solves it, a run of the status it takes: TIMEOUT when
+// any run timed out, else the most common of MEMOUT, ERROR, UNKNOWN (ties in
+// that order). None when no campaign has a run of it.
 const Run* vbsRun(const std::vector<const Run*>& slots, Clock clock);
 
 // Sets each campaign's limit (-t, else the largest its logs print; report.limit

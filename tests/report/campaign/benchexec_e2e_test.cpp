@@ -45,7 +45,8 @@ TEST(ReportBenchExec, TheSampleIsACampaign) {
               runsHeader +
                   "mathsat,ie-local-interpolant.smt2,MathSAT 5.3.5,UNSAT,0.125825,0.128309,18.621094,,,,,,,,\n"
                   "mathsat,new-cast-encoding_sat.smt2,MathSAT 5.3.5,SAT,0.008967,0.011605,5.257812,,,,,,,,\n"
-                  "mathsat,other-cast-encoding.smt2,MathSAT 5.3.5,UNKNOWN,0.009091,0.01001,4.371094,,,,,,,,\n"
+                  "mathsat,other-cast-encoding.smt2,MathSAT 5.3.5,UNKNOWN,0.009091,0.01001,4.371094,,,,,"
+                  "the solver answered UNKNOWN at 0.0100098 s,,,\n"
                   "mathsat,smtinterpol-NPE-LAInterpolor-color_unsat.smt2,MathSAT 5.3.5,ERROR,0.02087,0.035109,2.75,,,,,"
                   "BenchExec: ERROR,,,\n");
     EXPECT_EQ(readFile(dir / "out/summary.csv"), summaryHeader +
@@ -94,8 +95,8 @@ TEST(ReportBenchExec, EveryStatusGivesItsFacts) {
         {"unsat", "0.5s", "1.25", "UNSAT", ""},
         {"false", "0.5s", "1.25", "UNSAT", ""},
         {"false(unreach-call)", "0.5s", "1.25", "UNSAT", ""},
-        {"unknown", "0.5s", "1.25", "UNKNOWN", ""},
-        {"done", "0.5s", "1.25", "UNKNOWN", ""},
+        {"unknown", "0.5s", "1.25", "UNKNOWN", "the solver answered UNKNOWN at 1.25 s"},
+        {"done", "0.5s", "1.25", "UNKNOWN", "the solver answered UNKNOWN at 1.25 s"},
         {"", "0.5s", "1.25", "UNKNOWN", "no answer"},
         {"TIMEOUT", "10.02s", "1.25", "TIMEOUT", "BenchExec: out of time"},
         {"TIMEOUT (true)", "10.02s", "1.25", "TIMEOUT", "BenchExec: out of time"},

@@ -63,9 +63,9 @@ TEST(ReportFamilies, SubdirectoriesAreFamiliesAndTheirOwnTable) {
               runsHeader +
                   "A,c2,krelvo,UNSAT,2,,,,,,crypto/deep/result_c2.txt,,,,crypto\n"
                   "A,c1,krelvo,SAT,1,,,,,,crypto/result_c1.txt,,,,crypto\n"
-                  "A,p1,krelvo,UNKNOWN,3,,,,,,php/result_p1.txt,,,,php\n"
+                  "A,p1,krelvo,UNKNOWN,3,,,,,,php/result_p1.txt,the solver answered UNKNOWN at 3 s,,,php\n"
                   "A,top,krelvo,SAT,0.5,,,,,,result_top.txt,,,,\n"
-                  "B,p2,krelvo,UNKNOWN,5,,,,,,newfam/result_p2.txt,,,,newfam\n"
+                  "B,p2,krelvo,UNKNOWN,5,,,,,,newfam/result_p2.txt,the solver answered UNKNOWN at 5 s,,,newfam\n"
                   "B,c1,krelvo,SAT,3,,,,,,php/result_c1.txt,,,,php\n"
                   "B,p1,krelvo,UNSAT,4,,,,,,result_p1.txt,,,,\n");
     // "" is the campaigns' top; PAR-2 counts 2 x 10 s for each unsolved or missing instance.

@@ -91,7 +91,11 @@ TEST(ReportFormats, PitfallsOfEachFormat) {
         {"a quorvex-style log without 'c '",
          "CBMC version 5.x 64-bit\nSolver time: \x1b[38;5;106m1.5\x1b[0m s\nUNSATISFIABLE\n",
          "CBMC 5.x,UNSAT,1.5,,,,,,,"},
-        {"an unrecognised log keeps its 's ' verdict only", "some solver\nSATISFIABLE\ns UNKNOWN\n", ",UNKNOWN,,,,,,,,"},
+        {"an unrecognised log keeps its 's ' verdict only", "some solver\nSATISFIABLE\ns UNKNOWN\n", ",UNKNOWN,,,,,,,,the solver answered UNKNOWN"},
+        {"an INDETERMINATE answer keeps its word", "s INDETERMINATE\n", ",UNKNOWN,,,,,,,,the solver answered INDETERMINATE"},
+        {"the last of two unknown answers gives the word", "s INDETERMINATE\ns UNKNOWN\n",
+         ",UNKNOWN,,,,,,,,the solver answered UNKNOWN"},
+        {"an UNKNOWN after SAT leaves the claim", "s SATISFIABLE\ns INDETERMINATE\n", ",SAT,,,,,,,,"},
         {"a carriage return before the newline", "c Kissat SAT Solver\r\ns SATISFIABLE\r\n", "kissat,SAT,,,,,,,,"},
         // How a run ended, from the lines of the solver, its runtime, the loader and the shell.
         {"cadical states the limit it runs under",
@@ -183,7 +187,7 @@ TEST(ReportFormats, PitfallsOfTheFieldFormats) {
          "c (7 43) 2.0 sec, 7 MB, 24 nodes +8 -6 s0, vars[193..231..231]\nc s UNKNOWN\n"
          "c 3.02 wall clock time, 2.31 process time\nc 144803 conflicts, 47927 conflicts per second\n"
          "c     229 100% scheduled jobs     3.02 seconds, 10 MB\n",
-         "treengeling,UNKNOWN,2.31,3.02,10,144803,,,,"},
+         "treengeling,UNKNOWN,2.31,3.02,10,144803,,,,the solver answered UNKNOWN at 3.02 s"},
         {"treengeling's parse error", "c Treengeling Cube and Conquer SAT Solver\n"
          "c *** parse error in '../formulas/malformed.cnf' at line 4: expected digit or '-'\nc result 20\n",
          "treengeling,ERROR,,,,,,,,parse error"},

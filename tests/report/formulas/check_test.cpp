@@ -141,7 +141,7 @@ TEST(ReportChecks, AnswersAgainstModelsFormulasAndMetadata) {
               "a,nosat,UNSAT,,,\n"  // no model, no metadata: nothing decides
               "a,meta-only,SAT,no formula found,MISSING,\n"  // no formula: its model MISSING, unchecked whatever the metadata says
 
-              "a,late,UNKNOWN,,,\n"
+              "a,late,UNKNOWN,the solver answered UNKNOWN,,\n"
               "b,small,SAT,model: clause 1 unsatisfied,WRONG,wrong\n"
               "b,also,SAT,no model (no v lines),MISSING,ok\n"  // SAT is right, another model proves it
               "b,broken,UNSAT,,,\n"
@@ -229,6 +229,36 @@ TEST(ReportChecks, MetadataAloneAndNothingAtAll) {
                   "instance,hash,variables,clauses,family,expected,formula,problem\n"
                   "x,,,,f1,UNSAT,,\n"
                   "y,,,,,,,\n");
+    }
+}
+
+// Only a SAT answer's verified model proves the instance SAT: an earlier
+// report's row that is no SAT answer (here TIMEOUT, over its limit) with
+// VERIFIED in its model column proves nothing, and marks no UNSAT wrong.
+TEST(ReportChecks, AVerifiedModelCountsOnlyForASatAnswer) {
+    for (const Status status : {Status::Timeout, Status::Sat}) {
+        Checked checked;
+        Campaign earlier;
+        earlier.label = "earlier";
+        earlier.kind = CampaignKind::Runs;
+        ::Run late;
+        late.instance = "x";
+        late.status = status;
+        late.reason = status == Status::Sat ? "" : "over the 5 s limit";
+        late.time = status == Status::Sat ? 1.0 : 9.0;
+        late.modelCheck = "VERIFIED";
+        late.check = Run::Check::Ok;
+        earlier.runs.push_back(late);
+        checked.report.campaigns = {earlier, campaignOf("b", {{"x", "s UNSATISFIABLE\n"}})};
+        Metadata metadata;
+        metadata.byInstance["x"] = {"f1", std::nullopt, "m.csv:2", ""};
+        check(checked, {}, metadata);
+        const bool sat = status == Status::Sat;
+        EXPECT_EQ(checkColumns(checked.report),
+                  std::string("earlier,x,") + statusName(status) + "," + late.reason.str() + ",VERIFIED,ok\n" +
+                      (sat ? "b,x,UNSAT,a model of earlier satisfies the formula,,wrong\n" : "b,x,UNSAT,,,\n"))
+            << statusName(status);
+        EXPECT_EQ(checked.report.checks.at("x").expected, sat ? std::optional(Status::Sat) : std::nullopt);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -19,8 +20,11 @@ TEST(JsonWriter, StructureAndValues) {
         .key("count").integer(-3)
         .key("list").array().integer(1).string("a").null().array().end().object().end().end()
         .key("third").number(1.0 / 3.0)
+        .key("overflowed").number(HUGE_VAL)
+        .key("nan").number(std::nan(""))
         .end();
-    EXPECT_EQ(out, R"({"limit":5,"none":null,"count":-3,"list":[1,"a",null,[],{}],"third":0.333333333})");
+    EXPECT_EQ(out, R"({"limit":5,"none":null,"count":-3,"list":[1,"a",null,[],{}],"third":0.333333333,)"
+                   R"("overflowed":null,"nan":null})");
 }
 
 TEST(JsonWriter, StringsStayInsideAScriptAndParse) {

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(ReportOutput, NumbersKeepWhatMatters) {
     const std::vector<std::pair<double, std::string>> cases = {
         {0.0, "0"},         {13.0, "13"},        {2.09, "2.09"},    {0.000637, "0.000637"},
         {0.1 + 0.2, "0.3"}, {1e9, "1000000000"}, {-0.0000001, "0"},
+        // No table holds inf or nan: an empty cell, as a value not known.
+        {HUGE_VAL, ""}, {-HUGE_VAL, ""}, {std::nan(""), ""},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(formatNumber(value), text) << value;
 }

@@ -175,3 +175,56 @@ TEST(ReportRanking, IntervalsHoldTheirPointValues) {
         EXPECT_EQ(rows[1].at("wilcoxon_p"), "1");
     }
 }
+
+// The longest limit -t takes: every cell a finite number (-t 1e308 once gave
+// PAR-2 inf, nan cells and a nan interval "distinguishable"), the same
+// ranking as under -t 10 but for the scale of the unsolved runs' scores.
+TEST(ReportRanking, TheLongestLimitKeepsEveryCellANumber) {
+    TempDir dir;
+    makeCampaigns(dir.path());
+    std::vector<std::string> all = arguments(dir.path(), dir / "out", {"--resamples", "200"});
+    all[2] = "10000000";
+    const RunResult outcome = runReport(all);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    for (const char* table : {"ranking.csv", "summary.csv", "pairs.csv"}) {
+        const std::string text = readFile(dir / "out/" + table);
+        EXPECT_EQ(text.find("inf"), std::string::npos) << table;
+        EXPECT_EQ(text.find("nan"), std::string::npos) << table;
+    }
+    const auto rows = rowsOf(readFile(dir / "out/ranking.csv"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].at("campaign"), "fast");
+    // fast: 1 + 2 + 3 + 1 + 2 x 10^7 + 0.5 over 6 instances.
+    EXPECT_EQ(rows[0].at("par2_mean_s"), "3333334.583333");
+    EXPECT_EQ(rows[2].at("campaign"), "slow");
+    EXPECT_EQ(rows[2].at("distinguishable"), "yes");
+}
+
+// Resamples asked for whose bootstrap would take more than 1 GiB: refused
+// before a log is read, naming the memory and how many fit, nothing written.
+TEST(ReportRanking, ResamplesAskedForPastTheMemoryBoundAreRefused) {
+    TempDir dir;
+    makeCampaigns(dir.path());
+    struct Case {
+        std::string resamples;
+        std::size_t campaigns;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"20000000", 1, "for 1 campaign, 20000000 would take 1.05 GiB of memory, more than the bootstrap's 1 GiB; "
+                        "at most 19173961 fit"},
+        {"6000000", 4, "for 4 campaigns, 6000000 would take 1.12 GiB of memory, more than the bootstrap's 1 GiB; "
+                       "at most 5368709 fit"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> all = {"-q", "-t", "10", "-o", dir / "out", "--resamples", c.resamples};
+        for (const char* label : {"slow", "fast", "copy", "untimed"})
+            if (all.size() < 7 + c.campaigns) all.push_back(dir / label);
+        const RunResult outcome = runReport(all);
+        SCOPED_TRACE(c.resamples);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "quorvex-report: --resamples " + c.resamples + ": " + c.message + "\n");
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+    }
+}

@@ -149,3 +149,40 @@ TEST(ReportRanking, FamilyWinnersAndTheFastestRuns) {
     EXPECT_EQ(report.families[1].rows[1].fastest, 1);
     EXPECT_EQ(report.families[2].rows[2].fastest, 0);
 }
+
+// The bootstrap's memory: 48 bytes per resample and campaign and 8 per
+// resample. Past the bound a default number of resamples is lowered to what
+// fits; resamples asked for are left to the caller to refuse.
+TEST(ReportRanking, TheBootstrapsMemoryIsBounded) {
+    EXPECT_EQ(bootstrapBytes(3, 10), 10.0 * (3 * 48 + 8));
+    EXPECT_EQ(resamplesWithin(3, 1520), 10u);
+    EXPECT_EQ(resamplesWithin(3, 1519), 9u);
+    EXPECT_EQ(resamplesWithin(1000, kBootstrapMemory), 22365u);
+    const std::vector<std::pair<std::size_t, std::string>> texts = {
+        {10000, ""},
+        {22365, ""},
+        {22366, "22366 would take 1.01 GiB of memory, more than the bootstrap's 1 GiB"},
+        {1000000, "1000000 would take 44.72 GiB of memory, more than the bootstrap's 1 GiB"},
+    };
+    for (const auto& [resamples, text] : texts) EXPECT_EQ(bootstrapOverBound(1000, resamples), text) << resamples;
+    EXPECT_EQ(bootstrapOverBound(3, 11, 1520), "11 would take 1.64 KiB of memory, more than the bootstrap's 1.48 KiB");
+    EXPECT_EQ(bootstrapOverBound(3, 100, 100), "100 would take 14.85 KiB of memory, more than the bootstrap's 100 bytes");
+
+    Report report;
+    for (const char* label : {"a", "b", "c"})
+        report.campaigns.push_back(campaign(label, {run("p", Status::Sat, 1.0), run("q", Status::Unknown, 2.0)}));
+    std::vector<std::string> warnings;
+    summarise(report, 10.0, warnings);
+    struct Case {
+        bool fewerWhenHuge;
+        std::size_t bound, resamples;
+    };
+    for (const auto& [fewer, bound, drawn] :
+         {Case{true, 1520, 10}, Case{true, 1519, 9}, Case{true, 100, 0}, Case{false, 100, 50}, Case{true, kBootstrapMemory, 50}}) {
+        RankingSettings settings{50, 5, 2, fewer, bound};
+        EXPECT_EQ(rankCampaigns(report, settings), drawn) << bound;
+        ASSERT_EQ(report.ranking.size(), 3u);
+        // No resample, no interval.
+        EXPECT_EQ(report.ranking[0].solvedRange.has_value(), drawn > 0) << bound;
+    }
+}

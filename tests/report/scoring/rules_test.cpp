@@ -117,7 +117,22 @@ TEST(ReportRules, EachRuleAlone) {
         {"a wrapper's lines and nothing of the solver", [](::Run& r) { r.end.noOutput = true; }, 0.5, no, 5.0,
          Status::Unknown, Rule::NoOutput, "no solver output"},
         {"no answer, far below the limit", none, 1.0, no, 5.0, Status::Unknown, Rule::NoAnswer, "no answer"},
-        {"UNKNOWN answered", answer(Status::Unknown), 1.0, no, 5.0, Status::Unknown, Rule::NoAnswer, ""},
+        {"UNKNOWN answered", answer(Status::Unknown), 1.0, no, 5.0, Status::Unknown, Rule::NoAnswer,
+         "the solver answered UNKNOWN at 1 s"},
+        {"INDETERMINATE answered, its wall time the larger",
+         [](::Run& r) {
+             r.end.answer = Status::Unknown;
+             r.end.indeterminate = true;
+         },
+         4.25, 4.7, 10.0, Status::Unknown, Rule::NoAnswer, "the solver answered INDETERMINATE at 4.7 s"},
+        {"INDETERMINATE answered, no time stated",
+         [](::Run& r) {
+             r.end.answer = Status::Unknown;
+             r.end.indeterminate = true;
+         },
+         no, no, 5.0, Status::Unknown, Rule::NoAnswer, "the solver answered INDETERMINATE"},
+        {"UNKNOWN answered, no time, no limit", answer(Status::Unknown), no, no, no, Status::Unknown, Rule::NoAnswer,
+         "the solver answered UNKNOWN"},
     });
 }
 
@@ -369,7 +384,7 @@ TEST(ReportRules, TheEarlierRuleWins) {
              r.end.recognised = true;
              r.end.answer = Status::Unknown;
          },
-         1.0, no, 5.0, Status::Unknown, Rule::NoAnswer, ""},
+         1.0, no, 5.0, Status::Unknown, Rule::NoAnswer, "the solver answered UNKNOWN at 1 s"},
         {"an answer over another signal",
          [](::Run& r) {
              r.end.answer = Status::Unsat;
@@ -422,7 +437,11 @@ TEST(RestoredFacts, ReasonsAreReadByTheirPartsAndUnreadOnesStand) {
          "stopped by signal 9 at the 5 s limit", false, false},
         {Status::Unknown, "stopped by signal 15 at 2 s", 2, 5, Status::Unknown, "stopped by signal 15 at 2 s", false, false},
         {Status::Unknown, "no answer", 1, 5, Status::Unknown, "no answer", false, false},
-        {Status::Unknown, "", 1, 5, Status::Unknown, "", false, false},
+        // Written before the solver's UNKNOWN had a reason: it gets the one it has now.
+        {Status::Unknown, "", 1, 5, Status::Unknown, "the solver answered UNKNOWN at 1 s", false, false},
+        {Status::Unknown, "the solver answered INDETERMINATE at 4.7 s", 4.7, 10, Status::Unknown,
+         "the solver answered INDETERMINATE at 4.7 s", false, false},
+        {Status::Unknown, "the solver answered MAYBE", 1, 5, Status::Unknown, "the solver answered MAYBE", true, true},
         {Status::Unknown, "node lost", 1, 5, Status::Unknown, "node lost", true, true},
         {Status::Unknown, "node lost", 4.9, 5, Status::Timeout, "at the 5 s limit", true, true},
         {Status::Timeout, "killed; a line was cut at 64 MiB", no, 5, Status::Timeout, "killed; a line was cut at 64 MiB",

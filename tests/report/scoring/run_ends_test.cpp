@@ -31,7 +31,7 @@ TEST(ReportRunEnds, EachRealEndGetsItsStatusAndReason) {
         {"cadical-t1/result_php12.txt", "TIMEOUT,solver limit 1 s"},  // "setting time limit to 1 seconds", "c UNKNOWN"
         {"cadical-t1/result_bad-header.txt", "ERROR,parse error"},   // the limit line, then the parse error
         {"cryptominisat-maxtime/result_php12.txt", "TIMEOUT,solver limit 1 s"},  // echoed "--maxtime 1"
-        {"minisat-cpulim/result_php12.txt", "UNKNOWN,"},  // INDETERMINATE; minisat never states its -cpu-lim
+        {"minisat-cpulim/result_php12.txt", "UNKNOWN,the solver answered INDETERMINATE at 1.0011 s"},  // minisat never states its -cpu-lim
         {"minisat-verb0/result_sat50.txt", "SAT,"},       // no time at all
         {"cadical-q/result_php12.txt", "UNKNOWN,no answer"},  // "c UNKNOWN" is a comment, not an answer line
         {"runlim-memout-cadical/result_php12.txt", "MEMOUT,runlim: out of memory"},
@@ -39,7 +39,7 @@ TEST(ReportRunEnds, EachRealEndGetsItsStatusAndReason) {
         {"runlim-badalloc-cadical/result_php12.txt", "MEMOUT,std::bad_alloc, signal 6"},
         {"runlim-badalloc-cryptominisat/result_php12.txt", "MEMOUT,std::bad_alloc, signal 6"},
         {"ulimit-badalloc-cadical/result_php12.txt", "MEMOUT,std::bad_alloc, signal 6"},
-        {"runlim-nomem-minisat/result_sat50.txt", "UNKNOWN,"},  // minisat's INDETERMINATE when memory fails
+        {"runlim-nomem-minisat/result_sat50.txt", "UNKNOWN,the solver answered INDETERMINATE at 0.04 s"},  // when memory fails
         {"crash-cadical/result_php12.txt", "ERROR,signal 11"},
         {"crash-minisat/result_php12.txt", "UNKNOWN,empty log"},
         {"crash-runlim-cadical/result_php12.txt", "ERROR,runlim: segmentation fault"},
@@ -205,4 +205,45 @@ TEST(ReportRunEnds, ALogWhoseReadFailsIsAnError) {
               "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check,family\n"
               "c,mem,,ERROR,,,,,,,result_mem.txt,read error: Input/output error,,,\n"
               "c,ok,Solver,SAT,0.5,,,,,,result_ok.txt,,,,\n");
+}
+
+// An empty log's warning suggests line-buffered output only where the
+// campaign's other logs do not already show it: a solver killed without an
+// answer whose log still ends with a whole line wrote its output line by line.
+// A log cut inside a line (buffered output, killed), a caught signal (the
+// handler flushes the buffer) or an answer (so does an exit) shows nothing.
+TEST(ReportRunEnds, TheEmptyLogWarningSuggestsStdbufOnlyWhereOutputWasBuffered) {
+    const std::string banner = "c CaDiCaL Simplified Satisfiability Solver\nc ---- [ solving ] ----\n";
+    const std::string buffered =
+        ": 1 run has an empty log, most likely output lost when the run was killed; to keep it, run the solver under a "
+        "wrapper such as runlim or runsolver, or with line-buffered output (stdbuf -oL)\n";
+    const std::string lined =
+        ": 1 run has an empty log, though its other logs keep their output when a run is killed: the solver most likely "
+        "wrote nothing; a wrapper such as runlim or runsolver records how a run ends\n";
+    struct Case {
+        const char* campaign;
+        std::string other;  // the campaign's other log
+        const std::string& warning;
+    };
+    const std::vector<Case> cases = {
+        {"killed-whole-line", banner + "c     12.5  4711 conflicts\n", lined},
+        {"killed-inside-a-line", banner + "c     12.5  47", buffered},
+        {"caught-signal", banner + "c caught signal 15 (SIGTERM)\n", buffered},
+        {"answered", banner + "s SATISFIABLE\nc total process time since initialization:         0.50    seconds\n",
+         buffered},
+    };
+    TempDir dir;
+    std::vector<std::string> arguments = {"-q", "-o", dir / "out"};
+    std::string expected;
+    for (const Case& c : cases) {
+        const std::string folder = dir / c.campaign;
+        std::filesystem::create_directories(folder);
+        writeFile(folder + "/result_empty.txt", "");
+        writeFile(folder + "/result_other.txt", c.other);
+        arguments.push_back(folder);
+        expected += std::string("quorvex-report: warning: campaign ") + c.campaign + c.warning;
+    }
+    const RunResult outcome = runReport(arguments);
+    EXPECT_EQ(outcome.err, expected);
+    EXPECT_EQ(outcome.status, 0);
 }

@@ -146,36 +146,45 @@ TEST(Statistics, BootstrapOfNothing) {
     EXPECT_EQ(none[2].total, 0);
 }
 
-// Past 131,072 instances the draws are added one by one: the same sums, to rounding, and the same on any threads.
+// Past 131,072 instances the draws are added one by one: the same sums, to
+// rounding, and the same on any threads. Three columns, each its own base and
+// instances (the third a copy of the first), so that each is summed from its
+// own values and not another's.
 TEST(Statistics, BootstrapOverManyInstances) {
     const std::size_t n = 140000, resamples = 9;
-    std::vector<SparseValues> columns(2);
+    std::vector<SparseValues> columns(3);
     columns[0].base = 600;
     for (std::uint32_t i = 0; i < n; i += 3) {
         columns[0].at.push_back(i);
         columns[0].value.push_back(static_cast<double>(i % 1000) * 0.01);
     }
-    columns[1] = columns[0];
+    columns[1].base = 20;
+    for (std::uint32_t i = 1; i < n; i += 2) {
+        columns[1].at.push_back(i);
+        columns[1].value.push_back(static_cast<double>(i % 7) + 0.5);
+    }
+    columns[2] = columns[0];
+    const std::size_t k = columns.size();
     const std::vector<BootstrapSum> one = bootstrapSums(columns, n, resamples, 3, 1);
     const std::vector<BootstrapSum> four = bootstrapSums(columns, n, resamples, 3, 4);
-    ASSERT_EQ(one.size(), resamples * 2);
+    ASSERT_EQ(one.size(), resamples * k);
     ASSERT_EQ(four.size(), one.size());
     for (std::size_t r = 0; r < resamples; ++r) {
         const std::vector<std::uint32_t> counts = resampleCounts(n, r, 3);
-        double total = 0, onAt = 0;
-        for (std::size_t i = 0; i < n; ++i) total += columns[0].base * counts[i];
-        for (std::size_t e = 0; e < columns[0].at.size(); ++e) {
-            const std::uint32_t count = counts[columns[0].at[e]];
-            onAt += count;
-            total += (columns[0].value[e] - columns[0].base) * count;
+        for (std::size_t c = 0; c < k; ++c) {
+            double total = 0, onAt = 0;
+            for (std::size_t i = 0; i < n; ++i) total += columns[c].base * counts[i];
+            for (std::size_t e = 0; e < columns[c].at.size(); ++e) {
+                const std::uint32_t count = counts[columns[c].at[e]];
+                onAt += count;
+                total += (columns[c].value[e] - columns[c].base) * count;
+            }
+            const BootstrapSum& sum = one[r * k + c];
+            EXPECT_EQ(sum.drawn, onAt) << r << ' ' << c;
+            EXPECT_NEAR(sum.total, total, 1e-9 * total) << r << ' ' << c;
+            EXPECT_EQ(sum.total, four[r * k + c].total) << r << ' ' << c;
+            EXPECT_EQ(sum.drawn, four[r * k + c].drawn) << r << ' ' << c;
         }
-        for (std::size_t c = 0; c < 2; ++c) {
-            const BootstrapSum& sum = one[r * 2 + c];
-            EXPECT_EQ(sum.drawn, onAt) << r;
-            EXPECT_NEAR(sum.total, total, 1e-9 * total) << r;
-            EXPECT_EQ(sum.total, four[r * 2 + c].total) << r;
-            EXPECT_EQ(sum.drawn, four[r * 2 + c].drawn) << r;
-        }
-        EXPECT_EQ(one[r * 2].total, one[r * 2 + 1].total);
+        EXPECT_EQ(one[r * k].total, one[r * k + 2].total);
     }
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "baseline.hpp"
 #include "output.hpp"
 
 namespace {
@@ -173,6 +174,91 @@ TEST(ReportScoring, TheVirtualBestSolverTakesTheLargestLimit) {
     EXPECT_EQ(report.limit, 3.0);
 }
 
+// Without -t a campaign takes the largest limit its logs print; one over the
+// longest limit taken (10^7 s) stands for none, as a wrapper's "unlimited" does.
+TEST(ReportScoring, ACampaignTakesTheLargestPrintedLimitUpToTheLongest) {
+    struct Case {
+        const char* what;
+        std::vector<std::optional<double>> printed;  // one unsolved run each
+        std::optional<double> limit;
+    };
+    const Case cases[] = {
+        {"the largest, wherever it stands", {2.0, 3.0, std::nullopt, 1.5}, 3.0},
+        {"the largest first", {3.0, 2.0}, 3.0},
+        {"the longest taken", {5.0, 1e7}, 1e7},
+        {"over the longest: as none", {2.0, 1e308, 10000000.5}, 2.0},
+        {"only one over the longest: no limit", {1e308}, std::nullopt},
+        {"none printed", {std::nullopt}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::vector<::Run> runs;
+        for (std::size_t k = 0; k < c.printed.size(); ++k) {
+            std::string name = "p";  // appended: GCC 12 warns wrongly of "p" + to_string
+            name += std::to_string(k);
+            runs.push_back(run(name, End::NoAnswer, 0.1));
+            runs.back().printedLimit = c.printed[k];
+        }
+        Report report;
+        report.campaigns = {campaign("A", runs)};
+        const std::string summary = summaryOf(report, std::nullopt);
+        EXPECT_EQ(report.campaigns[0].limit, c.limit) << c.what;
+        EXPECT_EQ(report.limit, c.limit) << c.what;
+        // PAR-2: twice the limit for each unsolved run, a finite number or none.
+        const std::string par2 = c.limit ? formatNumber(2 * *c.limit * static_cast<double>(c.printed.size())) : "";
+        const std::string n = std::to_string(c.printed.size());
+        EXPECT_EQ(summary, header + "A," + n + ",0,0,0," + n + ",0,0,0,0," + par2 + ",0,0,0,0\n" + "VBS," + n +
+                               ",0,0,0," + n + ",0,0,0,0," + par2 + ",0,0,0,0\n")
+            << c.what;
+    }
+}
+
+// An instance no campaign solves: the VBS takes TIMEOUT when any run timed
+// out, else the status most runs had (ties: MEMOUT, ERROR, UNKNOWN), not the
+// status of whichever run ended first.
+TEST(ReportScoring, TheVirtualBestSolversStatusOfAnUnsolvedInstance) {
+    const auto memout = [](double time) {
+        ::Run r = run("p", End::NoAnswer, time);
+        r.end.solverMemout = true;
+        return r;
+    };
+    struct Case {
+        const char* what;
+        std::vector<::Run> runs;  // one campaign each, all of instance p
+        std::string vbs;          // the VBS row's status cells: unknown, timeout, memout, error
+    };
+    const Case cases[] = {
+        {"one timeout among quicker unknowns",
+         {run("p", End::Unknown, 0.5), run("p", End::RunlimTimeout, 10.0), run("p", End::NoAnswer, 1.0)}, "0,1,0,0"},
+        {"a timeout among errors and memouts",
+         {run("p", End::SolverError, 0.1), memout(0.2), memout(0.3), run("p", End::RunlimTimeout, 10.0)}, "0,1,0,0"},
+        {"the most common: unknown", {run("p", End::SolverError, 0.1), run("p", End::Unknown, 2.0), run("p", End::NoAnswer, 3.0)},
+         "1,0,0,0"},
+        {"the most common: error", {run("p", End::Unknown, 0.1), run("p", End::SolverError, 2.0), run("p", End::SolverError, 3.0)},
+         "0,0,0,1"},
+        {"a tie of error and unknown: error", {run("p", End::Unknown, 0.1), run("p", End::SolverError, 2.0)}, "0,0,0,1"},
+        {"a tie of memout and error: memout", {run("p", End::SolverError, 0.1), memout(2.0)}, "0,0,1,0"},
+        {"one run", {memout(1.0)}, "0,0,1,0"},
+    };
+    for (const Case& c : cases) {
+        Report report;
+        for (std::size_t k = 0; k < c.runs.size(); ++k) {
+            std::string label = "C";
+            label += std::to_string(k);
+            report.campaigns.push_back(campaign(label, {c.runs[k]}));
+        }
+        const std::string summary = summaryOf(report, 10.0);
+        const std::string vbs = summary.substr(summary.rfind("VBS,"));
+        EXPECT_EQ(vbs, "VBS,1,0,0,0," + c.vbs + ",0,20,0,0,0,0\n") << c.what;
+        // The page's VBS status is the same run's.
+        ASSERT_EQ(report.instances.size(), 1u);
+        const ::Run* counted = vbsRun(report.instances[0].byCampaign, Clock::Cpu);
+        ASSERT_NE(counted, nullptr) << c.what;
+        const char* names[] = {"UNKNOWN", "TIMEOUT", "MEMOUT", "ERROR"};
+        std::size_t at = c.vbs.find('1') / 2;
+        EXPECT_EQ(std::string(statusName(counted->status)), names[at]) << c.what;
+    }
+}
+
 TEST(ReportScoring, TwoLogsOfOneInstanceCountOnceByTheBetterRun) {
     Report report;
     report.campaigns = {campaign("A", {run("p", End::Unknown, 9.0, "p.log"), run("p", End::Sat, 2.0, "result_p.txt"),
@@ -184,6 +270,26 @@ TEST(ReportScoring, TwoLogsOfOneInstanceCountOnceByTheBetterRun) {
               (std::vector<std::string>{"campaign A has two logs of instance p: p.log and result_p.txt",
                                         "campaign A has two logs of instance p: result_p.txt and result_p.txt.out"}));
     EXPECT_EQ(report.instances.at(0).byCampaign.at(0), &report.campaigns[0].runs[2]);
+}
+
+// The baseline's side counts the better of two logs too, on either side and in either order.
+TEST(ReportScoring, TheBaselineCountsTheBetterOfTwoLogs) {
+    for (const bool betterFirst : {false, true}) {
+        std::vector<::Run> twice = {run("p", End::Unknown, 0.5, "p.log"), run("p", End::Sat, 1.0, "result_p.txt")};
+        if (betterFirst) std::swap(twice[0], twice[1]);
+        for (const bool inBaseline : {true, false}) {
+            Report report, baseline;
+            report.campaigns = {campaign("A", inBaseline ? std::vector<::Run>{run("p", End::Sat, 1.0)} : twice)};
+            baseline.campaigns = {campaign("A", inBaseline ? twice : std::vector<::Run>{run("p", End::Sat, 1.0)})};
+            std::vector<std::string> warnings;
+            summarise(report, 10.0, warnings);
+            judgeCampaigns(baseline, 10.0);
+            compareWithBaseline(report, baseline, {{0, 0}});
+            EXPECT_TRUE(report.regressions.empty()) << betterFirst << inBaseline;
+            ASSERT_EQ(report.baselines.size(), 1u);
+            EXPECT_EQ(report.baselines[0].both, 1) << betterFirst << inBaseline;
+        }
+    }
 }
 
 // Ten are named, the rest counted: a campaign copied twice into one folder would name each instance.

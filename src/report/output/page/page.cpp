@@ -478,11 +478,10 @@ std::string pageData(const Report& report) {
     };
     const auto bestOf = [&](const InstanceRow& row) {
         Best best;
-        const Run* counted = nullptr;
+        const Run* counted = vbsRun(row.byCampaign, report.clock);
         for (std::size_t c = 0; c < campaigns && c < row.byCampaign.size(); ++c) {
             const Run* run = row.byCampaign[c];
             if (!run) continue;
-            if (!counted || betterRun(*run, *counted, report.clock)) counted = run;
             if (run == row.best) best.campaign = static_cast<int>(c);
             const std::optional<Status> claim = run->claim();
             if (claim == Status::Sat) best.claimed |= 1;
