@@ -46,8 +46,9 @@ void parseSat4j(std::string_view line, Reading& reading) {
 }
 
 constexpr std::string_view banners[] = {"c SAT4J: "};
+// The counts' labels alone: blanks may stand where the tabs do.
 constexpr std::string_view keywords[] = {
-    "version ", "Total wall clock time", "conflicts\t", "decisions\t", "propagations\t",
+    "version ", "Total wall clock time", "conflicts", "decisions", "propagations",
 };
 
 }  // namespace
