@@ -26,6 +26,7 @@ struct OptionRow {
 
 constexpr int versionKey = 256, scatterKey = 257, cnfKey = 258, metaKey = 259, resamplesKey = 260, seedKey = 261,
               tableKey = 262, baselineKey = 263, failKey = 264;
+constexpr int fieldKey = 300;  // --field
 
 constexpr OptionRow optionTable[] = {
     {"output", 'o', "DIR", "write the report into DIR (default: quorvex-report)"},
@@ -47,6 +48,9 @@ constexpr OptionRow optionTable[] = {
      baselineKey},
     {"fail-on-regression", '\0', nullptr, "exit status 3 when an instance is no longer solved, or wrong now",
      failKey},
+    {"field", '\0', "NAME=REGEX",
+     "a column NAME of runs.csv: REGEX's one group, its last match in the log; time_s, wall_s, memory_mb where the log states none; repeatable",
+     fieldKey},
     {"quiet", 'q', nullptr, "no progress bar"},
     {"help", 'h', nullptr, "show this help and exit"},
     {"version", '\0', nullptr, "show the version and exit", versionKey},
@@ -305,6 +309,9 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
                 tables.push_back(std::move(source));
                 break;
             }
+            case fieldKey:
+                if (!addField(optarg, options.fields, error)) return Parsed::UsageError;
+                break;
             case 'q':
                 options.quiet = true;
                 break;
