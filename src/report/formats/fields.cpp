@@ -387,6 +387,6 @@ std::vector<std::string> fieldWarnings() {
         if (const long long hits = field->limitHits.load(std::memory_order_relaxed); hits > 0)
             warnings.push_back("the pattern of field '" + field->name + "' hit its match limit on " +
                                std::to_string(hits) + (hits == 1 ? " line" : " lines") +
-                               ", which count as no match");
+                               ", read as no match");
     return warnings;
 }
