@@ -49,7 +49,7 @@ constexpr OptionRow optionTable[] = {
     {"fail-on-regression", '\0', nullptr, "exit status 3 when an instance is no longer solved, or wrong now",
      failKey},
     {"field", '\0', "NAME=REGEX",
-     "a column NAME of runs.csv: REGEX's one group, its last match in the log; time_s, wall_s, memory_mb where the log states none; repeatable",
+     "a column NAME: REGEX's one group in the log's last line that matches (time_s, wall_s, memory_mb: where the log states none); repeatable",
      fieldKey},
     {"quiet", 'q', nullptr, "no progress bar"},
     {"help", 'h', nullptr, "show this help and exit"},
