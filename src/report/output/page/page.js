@@ -782,9 +782,10 @@
         if (by === 'instance') view.sort((a, b) => a - b);  // names come sorted
         else if (by === 'family') view.sort((a, b) => data.families[data.family[a]].localeCompare(data.families[data.family[b]]) || a - b);
         else if (cols.some((x) => x.key === by && x.field)) {
-          // Numbers by value, before texts; a run without a value last.
+          // By the first campaign's value that there is: numbers by value, before texts; none last.
           const field = cols.find((x) => x.key === by).field;
-          const texts = view.map((i) => fieldText(field, i)), at = new Map(view.map((i, r) => [i, texts[r]]));
+          const first = (i) => { for (let k = 0; k < C; ++k) { const v = field.values[field.runs[k][i]]; if (v !== '') return v; } return ''; };
+          const at = new Map(view.map((i) => [i, first(i)]));
           const rank = (t) => t === '' ? 2 : isFinite(Number(t)) ? 0 : 1;
           view.sort((a, b) => { const x = at.get(a), y = at.get(b);
             return rank(x) - rank(y) || (rank(x) === 0 ? Number(x) - Number(y) : x.localeCompare(y)) || a - b; });
