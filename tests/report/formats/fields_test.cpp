@@ -87,3 +87,30 @@ TEST(Fields, ValuesTravelWithTheLogPath) {
     EXPECT_TRUE(timed.log.empty());
     useFields({});
 }
+
+// The second text of a CompactText: one pointer still, kept through copies and
+// +=, let go when the text is given anew.
+TEST(Fields, CompactTextCarriesASecondText) {
+    EXPECT_EQ(sizeof(CompactText), sizeof(void*));
+    CompactText text("logs/result_x.txt");
+    EXPECT_EQ(text.attached(), "");
+    text.attach(std::string_view("a\0b", 3));
+    EXPECT_EQ(text.view(), "logs/result_x.txt");
+    EXPECT_EQ(text.attached(), std::string_view("a\0b", 3));
+    text += ".gz";
+    EXPECT_EQ(text.view(), "logs/result_x.txt.gz");
+    EXPECT_EQ(text.attached(), std::string_view("a\0b", 3));
+    CompactText copy;
+    copy = text;
+    EXPECT_EQ(copy.attached(), std::string_view("a\0b", 3));
+    text.attach("");
+    EXPECT_EQ(text.attached(), "");
+    EXPECT_EQ(text.view(), "logs/result_x.txt.gz");
+    copy = "other";
+    EXPECT_EQ(copy.attached(), "");
+    CompactText none;
+    none.attach("v");
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(none.size(), 0u);
+    EXPECT_EQ(none.attached(), "v");
+}
