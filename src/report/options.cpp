@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int fieldKey = 300;  // --field, apart from the other long options' keys
+
 struct OptionRow {
     const char* longName;
     char shortName;        // '\0': long option only
@@ -26,7 +28,6 @@ struct OptionRow {
 
 constexpr int versionKey = 256, scatterKey = 257, cnfKey = 258, metaKey = 259, resamplesKey = 260, seedKey = 261,
               tableKey = 262, baselineKey = 263, failKey = 264;
-constexpr int fieldKey = 300;  // --field
 
 constexpr OptionRow optionTable[] = {
     {"output", 'o', "DIR", "write the report into DIR (default: quorvex-report)"},
