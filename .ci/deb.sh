@@ -64,7 +64,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), the project is $version"
 depends=$(field Depends)
 echo "Depends: $depends"
-for library in libc6 libstdc++6 libvectorscan5; do
+for library in libc6 libstdc++6 libvectorscan5 libpcre2-8-0; do
     grep -q "\b$library\b" <<<"$depends" || fail "Depends names no $library"
 done
 

@@ -127,6 +127,7 @@ int reportInto(const Options& options, ReportFolder& folder) {
     // The formulas are found first, so that only a model that has one is kept while the logs are read.
     if (report.keepModels) report.formulas = findFormulas(options.formulaFolders, warnings);
     readModels(report.keepModels);
+    useFields(options.fields);
     const unsigned threads = options.jobs != 0 ? cappedJobs(options.jobs) : threadCount();
     TableSettings tables;
     tables.limit = options.timeout;
@@ -136,6 +137,7 @@ int reportInto(const Options& options, ReportFolder& folder) {
         std::cerr << "quorvex-report: " << terminalText(error) << '\n';
         return 1;
     }
+    for (std::string& warning : fieldWarnings()) warnings.push_back(std::move(warning));
     std::vector<std::pair<std::size_t, std::size_t>> scatters = options.scatters;
     if (!options.scatterLabels.empty()) {
         std::vector<std::string> labels;

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int fieldKey = 300;  // --field, apart from the other long options' keys
+
 struct OptionRow {
     const char* longName;
     char shortName;        // '\0': long option only
@@ -49,6 +51,9 @@ constexpr OptionRow optionTable[] = {
      baselineKey},
     {"fail-on-regression", '\0', nullptr, "exit status 3 when an instance is no longer solved, or wrong now",
      failKey},
+    {"field", '\0', "NAME=REGEX",
+     "a column NAME: REGEX's one group in the log's last line that matches (time_s, wall_s, memory_mb: where the log states none); repeatable",
+     fieldKey},
     {"quiet", 'q', nullptr, "no progress bar"},
     {"help", 'h', nullptr, "show this help and exit"},
     {"version", '\0', nullptr, "show the version and exit", versionKey},
@@ -323,6 +328,9 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
                 tables.push_back(std::move(source));
                 break;
             }
+            case fieldKey:
+                if (!addField(optarg, options.fields, error)) return Parsed::UsageError;
+                break;
             case 'q':
                 options.quiet = true;
                 break;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "campaign.hpp"
+#include "fields.hpp"
 
 // --baseline: an earlier report (its folder or runs.csv) to compare campaigns with.
 struct BaselineSource {
@@ -35,6 +36,7 @@ struct Options {
     std::vector<std::string> scatterLabels;   // --scatter's pairs, made once the tables' campaigns are read
     std::vector<BaselineSource> baselines;
     bool failOnRegression = false;  // exit status 3 when an instance is no longer solved or wrong now
+    std::vector<FieldSpec> fields;  // --field NAME=REGEX, in the order given
 };
 
 enum class Parsed { Run, Help, Version, UsageError };

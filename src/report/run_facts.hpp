@@ -28,33 +28,49 @@ inline bool solved(Status status) { return status == Status::Sat || status == St
 inline bool satOrUnsat(Status status) { return status == Status::Sat || status == Status::Unsat; }
 
 // A text held in one block of its own, its length in front: one pointer in
-// the run, and no block at all when empty, as most of a run's end is.
+// the run, and no block at all when empty, as most of a run's end is. The
+// block may carry a second text behind the first (attach), which copies and
+// moves with it: a run's log path carries the run's --field values so, at no
+// cost in the run. Giving the text anew lets the second one go.
 class CompactText {
 public:
     CompactText() = default;
     CompactText(const char* text) { assign(text); }
     CompactText(std::string_view text) { assign(text); }
     CompactText(const std::string& text) { assign(text); }
-    CompactText(const CompactText& other) { assign(other.view()); }
+    CompactText(const CompactText& other) { copy(other); }
     CompactText(CompactText&&) noexcept = default;
     CompactText& operator=(const CompactText& other) {
-        if (this != &other) assign(other.view());
+        if (this != &other) copy(other);
         return *this;
     }
     CompactText& operator=(CompactText&&) noexcept = default;
     CompactText& operator+=(std::string_view more) {
         std::string text(view());  // more may lie in this block
         text += more;
+        const std::string second(attached());
         assign(text);
+        attach(second);
         return *this;
     }
-    bool empty() const { return !block_; }
+    bool empty() const { return size() == 0; }
     std::size_t size() const { return view().size(); }
     std::string_view view() const {
         if (!block_) return {};
+        return std::string_view(block_.get() + sizeof(std::uint32_t), head() & sizeMask);
+    }
+    // The second text; empty when none was attached.
+    std::string_view attached() const {
+        if (!block_ || (head() & attachedBit) == 0) return {};
+        const std::size_t at = sizeof(std::uint32_t) + (head() & sizeMask);
         std::uint32_t size;
-        std::memcpy(&size, block_.get(), sizeof size);
-        return std::string_view(block_.get() + sizeof size, size);
+        std::memcpy(&size, block_.get() + at, sizeof size);
+        return std::string_view(block_.get() + at + sizeof size, size);
+    }
+    // Sets the second text (none for an empty one), keeping the first.
+    void attach(std::string_view second) {
+        const std::string first(view());
+        assign(first, second);
     }
     operator std::string_view() const { return view(); }
     std::string str() const { return std::string(view()); }
@@ -67,17 +83,35 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const CompactText& text);
 
 private:
-    void assign(std::string_view text) {
-        if (text.empty()) {
+    // The head's top bit says a second text follows the first.
+    static constexpr std::uint32_t attachedBit = 0x80000000u, sizeMask = 0x7FFFFFFFu;
+    std::uint32_t head() const {
+        std::uint32_t head;
+        std::memcpy(&head, block_.get(), sizeof head);
+        return head;
+    }
+    void copy(const CompactText& other) {
+        const std::string first(other.view()), second(other.attached());
+        assign(first, second);
+    }
+    void assign(std::string_view text, std::string_view second = {}) {
+        if (text.empty() && second.empty()) {
             block_.reset();
             return;
         }
         // A line is held up to 64 MiB, a path is shorter: four bytes say any length kept.
-        if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("text too long");
+        if (text.size() > sizeMask || second.size() > sizeMask) throw std::length_error("text too long");
         const auto size = static_cast<std::uint32_t>(text.size());
-        auto block = std::make_unique_for_overwrite<char[]>(sizeof size + text.size());
-        std::memcpy(block.get(), &size, sizeof size);
+        const auto secondSize = static_cast<std::uint32_t>(second.size());
+        const std::size_t bytes = sizeof size + text.size() + (second.empty() ? 0 : sizeof secondSize + second.size());
+        auto block = std::make_unique_for_overwrite<char[]>(bytes);
+        const std::uint32_t head = size | (second.empty() ? 0 : attachedBit);
+        std::memcpy(block.get(), &head, sizeof head);
         std::memcpy(block.get() + sizeof size, text.data(), text.size());
+        if (!second.empty()) {
+            std::memcpy(block.get() + sizeof size + text.size(), &secondSize, sizeof secondSize);
+            std::memcpy(block.get() + 2 * sizeof size + text.size(), second.data(), second.size());
+        }
         block_ = std::move(block);
     }
     std::unique_ptr<char[]> block_;

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "logreader.hpp"
 #include "run_facts.hpp"
@@ -92,6 +93,7 @@ struct Reading {
     std::optional<std::string> firstLine;  // held until the next line tells whether it opens runexec's header
     bool headerChecked = false;
     std::shared_ptr<Model> model;  // made at the first "v" line
+    std::vector<std::string> fields;  // --field values, the last match of each (fields.hpp)
 };
 
 // One "v" line's literals, less its "v", into the reading's model; what is
@@ -118,6 +120,8 @@ void readLine(std::string_view line, Reading& reading);
 // While models are read (readModels), every line: most of a SAT log is its
 // "v" lines then.
 const LineFilter* linesWanted(const Reading& reading);
+// Makes linesWanted's filters again, with the fields' keywords; before any log is read.
+void remakeLinesWanted();
 // Each filter linesWanted gives: the banners', then one per format in registry order.
 std::vector<const LineFilter*> everyLinesWanted();
 // Every line the wrappers' parsers learn from in a log holds one of these.

@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "fields.hpp"
 #include "formats.hpp"
 #include "formula.hpp"
 #include "linescan.hpp"
@@ -254,6 +255,7 @@ void readLine(std::string_view line, Reading& reading) {
 namespace {
 
 void readLogLine(std::string_view line, Reading& reading) {
+    if (fieldsAsked()) matchFields(line, reading.fields);  // every line as the log has it
     if (digit(line.front())) {
         if (const auto solverLine = afterTimestamp(line)) {
             line = *solverLine;
@@ -364,6 +366,7 @@ void finishReading(const Reading& whole, Run& run) {
     run.model = reading.model;
     if (runlim.limit && (!run.printedLimit || *runlim.limit > *run.printedLimit)) run.printedLimit = runlim.limit;
     if (!wrapper.name.empty()) wrapperEnd(wrapper, run);
+    if (fieldsAsked()) finishFields(reading.fields, run);  // after the log's and the wrappers' own values
 }
 
 void readModels(bool wanted) { modelsWanted.store(wanted, std::memory_order_relaxed); }
@@ -393,6 +396,7 @@ LineFilter makeLinesWanted(const FormatEntry* format) {
     add(runlimKeywords());
     add(runsolverKeywords());
     add(runexecKeywords());
+    addFieldKeywords(keywords);
     if (format == nullptr) {
         for (const FormatEntry* entry : formatRegistry()) add(entry->banners);
     } else {
@@ -425,12 +429,17 @@ private:
     std::vector<Slot> slots_;
 };
 
-LinesWanted& linesWantedCache() {
-    static LinesWanted cache;
-    return cache;
+// Made again when the fields change, before any log is read.
+std::atomic<LinesWanted*>& linesWantedSlot() {
+    static std::atomic<LinesWanted*> slot{new LinesWanted};  // never destroyed: reading threads may outlive it
+    return slot;
 }
 
+LinesWanted& linesWantedCache() { return *linesWantedSlot().load(std::memory_order_acquire); }
+
 }  // namespace
+
+void remakeLinesWanted() { delete linesWantedSlot().exchange(new LinesWanted, std::memory_order_acq_rel); }
 
 const LineFilter* linesWanted(const Reading& reading) {
     if (!reading.headerChecked || !reading.firstLineSeen || modelsWanted.load(std::memory_order_relaxed)) return nullptr;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "csv.hpp"
+#include "fields.hpp"
 #include "folder.hpp"
 #include "page.hpp"
 #include "paper.hpp"
@@ -97,6 +98,10 @@ void appendRun(std::string& out, const std::string& campaign, const Run& run) {
     out += run.check == Run::Check::Ok ? "ok" : run.check == Run::Check::Wrong ? "wrong" : "";
     out += ',';
     appendText(out, run.family);
+    for (std::size_t f = 0; f < fieldColumns().size(); ++f) {
+        out += ',';
+        appendText(out, fieldValue(run, f));
+    }
     out += '\n';
 }
 
@@ -106,6 +111,12 @@ template <typename Write>
 bool writeRunsCsv(const Report& report, const Write& write) {
     constexpr std::size_t piece = 1 << 20;
     std::string out = runsHeader;
+    // The user's fields after the columns of the report's own.
+    if (!fieldColumns().empty()) {
+        out.pop_back();
+        for (const std::string& name : fieldColumns()) out += ',' + name;
+        out += '\n';
+    }
     out.reserve(piece + 4096);
     for (const Campaign& campaign : report.campaigns)
         for (const Run& run : campaign.runs) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "campaign.hpp"
+#include "fields.hpp"
 #include "formats.hpp"
 #include "formula.hpp"
 #include "logreader.hpp"
@@ -39,6 +40,7 @@ std::string facts(const Run& run) {
                             bool(end.limitStated), bool(end.noOutput), bool(end.empty), bool(end.recognised),
                             bool(end.unfinished), bool(end.lineCut)})
         out += flag ? '1' : '0';
+    for (std::size_t f = 0; f < fieldColumns().size(); ++f) out += "|field " + std::string(fieldValue(run, f));
     if (run.model) {
         const Model& model = *run.model;
         out += "|model " + std::to_string(model.largest()) + ' ' + model.problem + ' ' + (model.ended() ? "ended" : "");
@@ -151,6 +153,27 @@ TEST_P(ModelsRead, LogsMixedFromFixtureLinesGiveTheRunOfReadingEveryLine) {
         writeFile(path, log);
         expectSameRuns(path, "mixed log " + std::to_string(i) + ":\n" + log);
     }
+}
+
+// --field's patterns join the filter by their literal: the values, and the
+// times they give, are those of matching every line.
+TEST(FilteredReading, FieldsGiveWhatReadingEveryLineGives) {
+    readModels(false);  // else every line is read
+    useFields({{"mb", "([0-9.]+) MB"},
+               {"seconds", "c .*?([0-9.]+) seconds"},
+               {"time_s", "[Tt]ime: +([0-9.]+)"},
+               {"wall_s", "real time : +([0-9.]+)"},
+               {"version", "[Vv]ersion:? (\\S+)"},
+               {"last_answer", "^s (\\w+)"}});
+    for (const LineFilter* filter : everyLinesWanted()) EXPECT_FALSE(filter->passesEveryLine());
+    std::size_t valued = 0;
+    for (const std::string& log : fixtureLogs()) {
+        expectSameRuns(log, log);
+        if (!fieldValue(everyLine(log), 0).empty()) ++valued;
+    }
+    EXPECT_GT(valued, 50u);  // the patterns do match: the comparison is not of empty values
+    useFields({});
+    readModels(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(FilteredReading, ModelsRead, ::testing::Bool(),

@@ -3,6 +3,7 @@
 #include "page.hpp"
 
 #include "archive.hpp"
+#include "fields.hpp"
 #include "json.hpp"
 #include "output.hpp"
 #include "summary.hpp"
@@ -470,6 +471,29 @@ std::string pageData(const Report& report) {
         for (const std::string& text : *texts) json.string(text);
         json.end();
     }
+    // The user's fields (--field): per field its name, its values given once, and per
+    // campaign each run's value by index, 0 for none.
+    json.key("fields").array();
+    for (std::size_t f = 0; f < fieldColumns().size(); ++f) {
+        std::map<std::string_view, int> index{{std::string_view(), 0}};
+        std::vector<std::string_view> values{std::string_view()};
+        json.object().key("name").string(fieldColumns()[f]).key("runs").array();
+        for (std::size_t c = 0; c < campaigns; ++c) {
+            RunLengths lengths(json);
+            for (std::size_t i = 0; i < report.instances.size(); ++i) {
+                const Run* run = runAt(c, i);
+                const std::string_view value = run ? fieldValue(*run, f) : std::string_view();
+                const auto [at, added] = index.emplace(value, static_cast<int>(values.size()));
+                if (added) values.push_back(value);
+                lengths.add(at->second);
+            }
+            lengths.end();
+        }
+        json.end().key("values").array();
+        for (const std::string_view value : values) json.string(value);
+        json.end().end();
+    }
+    json.end();
 
     // The virtual best solver: its solving run's campaign, else the status of
     // the run that counts for it; and which answers were claimed.

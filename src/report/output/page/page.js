@@ -39,6 +39,7 @@
       data.solver[k] = runLengths(data.solver[k]);
       data.reason[k] = runLengths(data.reason[k]);
     }
+    for (const field of data.fields) field.runs = field.runs.map(runLengths);
     if (!data.checked) data.check = [];
   })();
   // A run's log as the report names it, from its shape around the instance's name.
@@ -692,6 +693,13 @@
 
     const cols = [{key: 'instance', label: 'Instance', text: true}];
     if (families) cols.push({key: 'family', label: 'Family', text: true});
+    // The user's fields: each campaign's value, once where they agree.
+    const fieldText = (field, i) => {
+      const shown = [];
+      for (let k = 0; k < C; ++k) { const v = field.values[field.runs[k][i]]; if (v !== '' && !shown.includes(v)) shown.push(v); }
+      return shown.join(' / ');
+    };
+    data.fields.forEach((field, j) => cols.push({key: 'f' + j, label: field.name, text: true, field: field}));
     for (let k = 0; k < C; ++k) cols.push({key: 'c' + k, label: campaigns[k].label, run: k});
     cols.push({key: 'fastest', label: 'Fastest', run: VBS});
     head.innerHTML = cols.map((c) => '<th data-col="' + c.key + '" class="sortable' + (c.run !== undefined ? ' run' : ' text') +
@@ -702,6 +710,7 @@
     let sample = data.instances.length > 2000 ? data.instances.filter((x, j) => j % Math.ceil(n / 2000) === 0) : data.instances;
     const widths = cols.map((c) => c.key === 'instance' ? longest(sample, 120, 360)
                                  : c.key === 'family' ? longest(data.families.concat(['(top level)']), 90, 240)
+                                 : c.field ? Math.max(90, Math.min(200, 7.5 * c.label.length + 30))
                                  : c.key === 'fastest' ? 220 : Math.max(130, Math.min(240, 7.5 * c.label.length + 30)));
     const group = document.createElement('colgroup');
     group.innerHTML = widths.map((w) => '<col style="width:' + Math.round(w) + 'px">').join('');
@@ -772,6 +781,15 @@
       if (by !== null) {
         if (by === 'instance') view.sort((a, b) => a - b);  // names come sorted
         else if (by === 'family') view.sort((a, b) => data.families[data.family[a]].localeCompare(data.families[data.family[b]]) || a - b);
+        else if (cols.some((x) => x.key === by && x.field)) {
+          // By the first campaign's value that there is: numbers by value, before texts; none last.
+          const field = cols.find((x) => x.key === by).field;
+          const first = (i) => { for (let k = 0; k < C; ++k) { const v = field.values[field.runs[k][i]]; if (v !== '') return v; } return ''; };
+          const at = new Map(view.map((i) => [i, first(i)]));
+          const rank = (t) => t === '' ? 2 : isFinite(Number(t)) ? 0 : 1;
+          view.sort((a, b) => { const x = at.get(a), y = at.get(b);
+            return rank(x) - rank(y) || (rank(x) === 0 ? Number(x) - Number(y) : x.localeCompare(y)) || a - b; });
+        }
         else { const key = sortKey(by); view.sort((a, b) => key[a] - key[b] || a - b); }
         if (!up) view.reverse();
       }
@@ -805,6 +823,7 @@
         let row = '<tr><td class="text">' + esc(data.instances[i]) +
                   (hash ? ' <span class="hash" title="' + esc(hash) + '">' + esc(hash.slice(0, 8)) + '</span>' : '') + '</td>';
         if (families) row += '<td class="text">' + esc(data.families[data.family[i]] || '(top level)') + '</td>';
+        for (const field of data.fields) row += '<td class="text">' + (esc(fieldText(field, i)) || '\u2014') + '</td>';
         const fastest = [];
         for (let k = 0; k < C; ++k) {
           row += cell(k, i);

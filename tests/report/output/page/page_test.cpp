@@ -1175,3 +1175,31 @@ TEST_F(PageBrowserTest, RunsOfARunsCsvLinkTheirLogsStillThere) {
                                   "result_php12.txt file://" + (dir / "camp/result_php12.txt").string(),
                                   "result_sat50.txt file://" + (dir / "camp/result_sat50.txt").string()}));
 }
+
+// --field's column in the instances table: each campaign's value, once where
+// they agree, a dash where no run has one; sorted as numbers.
+TEST_F(PageBrowserTest, FieldColumnsShowTheRunsValues) {
+    const std::string fixtures = REPORT_FIXTURES_DIR;
+    const RunResult outcome =
+        runReport({"-q", "-t", "3", "-o", (dir / "out").string(), "--field", "restarts=(?:c restarts: +|:sat-restarts +)(\\d+)",
+                   fixtures + "/field-z3/z3-dimacs-st", "again=" + fixtures + "/field-z3/z3-dimacs-st",
+                   fixtures + "/field/cadical-2.2.0", fixtures + "/field/cadical-2.2.0-v"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const BrowserResult result = openInBrowser(chromium, dir / "out/index.html", dir / "shot.png", R"js((() => {
+  const table = document.getElementById('instances-table');
+  const rows = () => [...table.tBodies[0].rows].map((tr) => tr.cells[0].textContent + '\t' + tr.cells[1].textContent).join('\n');
+  const out = ['head\t' + [...table.tHead.rows[0].cells].map((th) => th.textContent).join('\t'), rows()];
+  table.tHead.querySelector('[data-col="f0"]').click();
+  out.push('sorted', rows());
+  return out.join('\n');
+})())js");
+    EXPECT_TRUE(result.problems.empty()) << result.output;
+    const std::vector<std::string> expected = {
+        "head\tInstance\trestarts\tz3-dimacs-st\tagain\tcadical-2.2.0\tcadical-2.2.0-v\tFastest",
+        "malformed\t\u2014", "php-10\t8429 / 7058", "php-7\t37", "php-8\t1234", "php-9\t1795",
+        "rand3-n150-s2\t73", "rand3-n200-s1\t56 / 18", "rand3-n250-s1\t1142", "trivial-sat\t\u2014",
+        // By the first campaign's value, as a number; none last.
+        "sorted", "php-7\t37", "rand3-n200-s1\t56 / 18", "rand3-n150-s2\t73", "rand3-n250-s1\t1142", "php-8\t1234",
+        "php-9\t1795", "php-10\t8429 / 7058", "malformed\t\u2014", "trivial-sat\t\u2014"};
+    EXPECT_EQ(result.results, expected) << result.output;
+}
