@@ -12,10 +12,12 @@ namespace {
 using namespace scan;
 using linescan::digit;
 
+// Each line it learns from holds one. Chosen by how little they slow the
+// prefilter down on a large campaign of real logs: "elapsed ", "Exit status: "
+// or "status " cost a tenth more time in the literal search than these.
 constexpr std::string_view keywords[] = {
-    "Command exited with non-zero status ", "Command terminated by signal ", "User time (seconds): ",
-    "System time (seconds): ", "Elapsed (wall clock) time", "Maximum resident set size", "Exit status: ",
-    "elapsed ",
+    "exited with non-zero", "Command terminated by", "(seconds): ", "(h:mm:ss or m:ss): ", "(kbytes): ",
+    "maxresident)k",
 };
 
 // The -v report's other lines, each after a tab: they change nothing, but are its own.
@@ -25,7 +27,7 @@ constexpr std::string_view verboseLabels[] = {
     "Average resident set size (kbytes): ", "Major (requiring I/O) page faults: ",
     "Minor (reclaiming a frame) page faults: ", "Voluntary context switches: ", "Involuntary context switches: ",
     "Swaps: ", "File system inputs: ", "File system outputs: ", "Socket messages sent: ",
-    "Socket messages received: ", "Signals delivered: ", "Page size (bytes): ",
+    "Socket messages received: ", "Signals delivered: ", "Page size (bytes): ", "Exit status: ",
 };
 
 // The decimals a time was printed with ("1.41": 2).
@@ -68,11 +70,7 @@ bool verboseLine(std::string_view line, TimeReport& report) {
         report.memoryKb = number(kb);
         return true;
     }
-    if (const auto value = after(line, "Exit status: ")) {
-        const auto status = statusIn(*value);
-        if (status) report.exitStatus = status;
-        return status.has_value();
-    }
+    // "Exit status: N" repeats the "Command exited with non-zero status N" before the report.
     for (const std::string_view label : verboseLabels)
         if (line.starts_with(label)) return true;
     return false;

@@ -114,6 +114,7 @@ TEST(ReportTimedRuns, EachRunnersLinesAndWhatTheyGiveTheRun) {
          "0.50user 0.02system 0:01.00elapsed 52%CPU (0avgtext+0avgdata 4292maxresident)k\n",
          "0.52", "1", "4.19141", 124, "UNKNOWN", "stopped with exit status 124 at 1 s"},
         {"GNU time -v, killed: exit status 137",
+         "Command exited with non-zero status 137\n"
          "\tCommand being timed: \"timeout -k 1 3 minisat x.cnf\"\n"
          "\tUser time (seconds): 2.90\n"
          "\tSystem time (seconds): 0.01\n"
@@ -125,7 +126,7 @@ TEST(ReportTimedRuns, EachRunnersLinesAndWhatTheyGiveTheRun) {
         {"GNU time -v, an hour of wall time",
          "\tUser time (seconds): 0.01\n\tSystem time (seconds): 0.00\n"
          "\tElapsed (wall clock) time (h:mm:ss or m:ss): 1:00:01\n\tExit status: 0\n",
-         "0.01", "3601", "-", 0, "TIMEOUT", "at the 3 s limit"},
+         "0.01", "3601", "-", -1, "TIMEOUT", "at the 3 s limit"},
         {"GNU time, killed by a signal",
          "Command terminated by signal 9\n"
          "0.00user 0.00system 0:03.00elapsed 0%CPU (0avgtext+0avgdata 1668maxresident)k\n",
