@@ -17,12 +17,12 @@ using linescan::digit;
 // or "status " cost a tenth more time in the literal search than these.
 constexpr std::string_view keywords[] = {
     "exited with non-zero", "Command terminated by", "(seconds): ", "(h:mm:ss or m:ss): ", "(kbytes): ",
-    "maxresident)k",
+    "maxresident)k", "being timed",
 };
 
 // The -v report's other lines, each after a tab: they change nothing, but are its own.
 constexpr std::string_view verboseLabels[] = {
-    "Command being timed: ", "Percent of CPU this job got: ", "Average shared text size (kbytes): ",
+    "Percent of CPU this job got: ", "Average shared text size (kbytes): ",
     "Average unshared data size (kbytes): ", "Average stack size (kbytes): ", "Average total size (kbytes): ",
     "Average resident set size (kbytes): ", "Major (requiring I/O) page faults: ",
     "Minor (reclaiming a frame) page faults: ", "Voluntary context switches: ", "Involuntary context switches: ",
@@ -68,6 +68,13 @@ bool verboseLine(std::string_view line, TimeReport& report) {
         const std::string_view kb = trimBlanks(*value);
         if (kb.empty() || kb.find_first_not_of("0123456789") != std::string_view::npos) return false;
         report.memoryKb = number(kb);
+        return true;
+    }
+    if (const auto value = after(line, "Command being timed: ")) {
+        std::string_view command = trimBlanks(*value);
+        if (command.size() >= 2 && command.front() == '"' && command.back() == '"')
+            command = command.substr(1, command.size() - 2);
+        report.program = timedProgram(command);
         return true;
     }
     // "Exit status: N" repeats the "Command exited with non-zero status N" before the report.
@@ -127,6 +134,8 @@ Took gnuTimeLine(std::string_view& line, Reading& reading) {
 
 void endGnuTimeRun(const Reading& reading, Run& run) { endTimedRun(reading.gnuTime, run); }
 
+std::string_view gnuTimeProgram(const Reading& reading) { return reading.gnuTime.program; }
+
 }  // namespace
 
 extern const WrapperEntry gnuTimeWrapper{
@@ -135,6 +144,6 @@ extern const WrapperEntry gnuTimeWrapper{
     .keywords = keywords,
     .sideFiles = {},
     .sideLine = nullptr,
-    .program = nullptr,
+    .program = gnuTimeProgram,
     .finish = endGnuTimeRun,
 };

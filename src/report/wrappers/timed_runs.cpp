@@ -1,6 +1,8 @@
 // What GNU time and bash's time share: their durations, and how a run they
 // timed ends.
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 
 #include "linescan.hpp"
@@ -9,6 +11,11 @@
 namespace {
 
 using linescan::digit;
+
+std::string_view scanTrim(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t");
+    return start == std::string_view::npos ? std::string_view() : text.substr(start);
+}
 
 // Digits, with at most one point between digits: a non-negative decimal.
 std::optional<double> decimal(std::string_view text) {
@@ -62,6 +69,52 @@ std::optional<double> runnerSeconds(std::string_view text) {
     if (!hours || !minutes || !seconds || mm.size() != 2 || ss.size() != 2 || *minutes >= 60 || *seconds >= 60)
         return std::nullopt;
     return *hours * 3600 + *minutes * 60 + *seconds;
+}
+
+std::string timedProgram(std::string_view command) {
+    // The launchers, and those of their options that take the next word as their value.
+    static constexpr struct {
+        std::string_view name, valued;  // valued: options of one letter that take a value, as "sk" for -s and -k
+        bool operand;                   // a word after the options that is the launcher's own (timeout's duration, taskset's mask)
+    } launchers[] = {
+        {"timeout", "sk", true}, {"stdbuf", "ioe", false}, {"nice", "n", false},
+        {"taskset", "", true},   {"env", "uSC", false},
+    };
+    while (true) {
+        command = scanTrim(command);
+        const std::size_t end = command.find_first_of(" \t");
+        const std::string_view word = command.substr(0, end);
+        if (word.empty()) return "";
+        command.remove_prefix(word.size());
+        const std::size_t slash = word.rfind('/');
+        const std::string_view name = slash == std::string_view::npos ? word : word.substr(slash + 1);
+        const auto launcher = std::find_if(std::begin(launchers), std::end(launchers),
+                                           [&](const auto& entry) { return entry.name == name; });
+        if (launcher == std::end(launchers)) {
+            // A shell runs a script; a run-limiting wrapper names the solver it runs itself.
+            for (const std::string_view other : {"sh", "bash", "dash", "zsh", "runlim", "runsolver", "runexec"})
+                if (name == other) return "";
+            return std::string(name);
+        }
+        // Its options and operand, up to the program it runs.
+        bool operand = launcher->operand;
+        while (true) {
+            command = scanTrim(command);
+            const std::size_t stop = command.find_first_of(" \t");
+            const std::string_view next = command.substr(0, stop);
+            if (next.empty()) return "";
+            const bool option = next.size() > 1 && next.front() == '-';
+            const bool assignment = launcher->name == "env" && next.find('=') != std::string_view::npos;
+            if (!option && !assignment && !operand) break;
+            command.remove_prefix(next.size());
+            if (option && next.size() == 2 && launcher->valued.find(next[1]) != std::string_view::npos) {
+                command = scanTrim(command);
+                command.remove_prefix(std::min(command.size(), command.find_first_of(" \t")));
+            } else if (!option && !assignment) {
+                operand = false;
+            }
+        }
+    }
 }
 
 void endTimedRun(const TimeReport& report, Run& run) {

@@ -49,6 +49,7 @@ struct TimeReport {
     std::optional<int> exitStatus;                // the command's, as the runner states it
     std::optional<int> signal;                    // the signal that ended the command
     int decimals = 0;                             // the most decimals its user and system times were printed with
+    std::string program;                          // the program the command ran (GNU time -v's "Command being timed")
 };
 
 // The files that belong to a log's run rather than being logs themselves.
@@ -109,6 +110,12 @@ void readSideLine(std::string_view line, SideFile kind, Reading& reading);
 std::optional<SideFile> sideFileOf(std::string_view fileName, std::string& logStem);
 // A log's stem: its name less a compression suffix and a final .txt/.log/.out.
 std::string logStem(std::string_view fileName);
+
+// The program a timed command ran, past the launchers before it (timeout
+// and its duration, stdbuf, nice, taskset, env): "timeout 3 minisat x.cnf"
+// ran minisat. Empty for a shell's script ("bash -c ..."), a run-limiting
+// wrapper (which names the solver itself) or no program.
+std::string timedProgram(std::string_view command);
 
 // A duration as the timing runners print it: GNU time's h:mm:ss and m:ss.ss,
 // bash's 0m5.006s, POSIX time -p's plain seconds; none for anything else.

@@ -29,7 +29,7 @@ struct Case {
 // "total process time"), else the runner's user + system; wall time and memory
 // likewise (GNU time's elapsed and maximum resident set in KiB / 1024, bash's real).
 // minisat's runs stopped by timeout keep the runner's lines alone: GNU time's exit
-// status 124 says they were stopped; bash's time states none, so its wall time at
+// status 124 says they were stopped (and -v's "Command being timed" names minisat); bash's time states none, so its wall time at
 // the limit does. The runs killed by SIGKILL (timeout -s KILL, ulimit -t) are
 // GNU time's "Command terminated by signal 9".
 const std::vector<Case> cases = {
@@ -89,7 +89,7 @@ const std::vector<Case> cases = {
     {"debian-minisat-gnutime-v", 3,
      {
          "malformed,minisat,ERROR,0,0.02,3,,,,result_malformed.txt,parse error,,,",
-         "php-10,,TIMEOUT,1.41,3,4.238281,,,,result_php-10.txt,stopped with exit status 124 at the 3 s limit,,,",
+         "php-10,minisat,TIMEOUT,1.41,3,4.238281,,,,result_php-10.txt,stopped with exit status 124 at the 3 s limit,,,",
          "php-8,minisat,UNSAT,0.205809,0.42,13,76178,93545,986299,result_php-8.txt,,,,",
          "trivial-sat,minisat,SAT,0.001153,0.01,12,0,1,0,result_trivial-sat.txt,,,,",
      }},

@@ -160,6 +160,34 @@ TEST(ReportTimedRuns, EachRunnersLinesAndWhatTheyGiveTheRun) {
     }
 }
 
+// The program GNU time -v's "Command being timed" ran, to name a solver that
+// printed nothing: past the launchers before it, none for a script or a wrapper.
+TEST(ReportTimedRuns, TheProgramATimedCommandRan) {
+    const struct {
+        const char *command, *program;
+    } cases[] = {
+        {"timeout 3 minisat ../formulas/php-10.cnf", "minisat"},
+        {"/usr/bin/timeout -k 1 3 /usr/bin/cadical x.cnf", "cadical"},
+        {"timeout -s KILL 1 minisat x.cnf", "minisat"},
+        {"timeout --signal=INT --kill-after=10 3 src/Maple_LCM/simp/Maple_LCM_static x.cnf", "Maple_LCM_static"},
+        {"timeout 3 stdbuf -oL src/glucose/build/glucose-simp x.cnf", "glucose-simp"},
+        {"nice -n 10 taskset -c 10-14 env OMP_NUM_THREADS=4 kissat x.cnf", "kissat"},
+        {"taskset 0x3 lingeling x.cnf", "lingeling"},
+        {"kissat", "kissat"},
+        {"bash -c ulimit -t 1; exec cadical ../formulas/php-10.cnf", ""},
+        {"runsolver -C 3 -w w.txt cadical x.cnf", ""},
+        {"timeout 3", ""},
+        {"", ""},
+        {"   ", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(timedProgram(c.command), c.program) << c.command;
+    const ::Run named = runOf("Command exited with non-zero status 124\n"
+                              "\tCommand being timed: \"timeout 3 minisat ../formulas/php-10.cnf\"\n"
+                              "\tUser time (seconds): 1.41\n\tSystem time (seconds): 0.00\n",
+                              3.0);
+    EXPECT_EQ(named.solver, "minisat");
+}
+
 // The solver's own times and memory stand where it states them, so that a run
 // reads the same timed or not; the runner's fill only what the solver leaves out.
 TEST(ReportTimedRuns, TheSolversOwnValuesStandOverTheRunners) {
