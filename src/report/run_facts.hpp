@@ -310,6 +310,7 @@ struct RunEnd {
     std::optional<int> signal;        // the signal that ended the run, when a line names it (any signal)
     std::optional<Status> answer;     // the last answer line: SAT, UNSAT, or UNKNOWN for UNKNOWN/INDETERMINATE
     std::optional<Status> wrapperLimit;  // the wrapper's "out of time" / "out of memory"
+    std::optional<unsigned char> exitStatus;  // the solver's exit status (0-255), as a timing runner states it
     bool twoAnswers : 1 = false;      // both SAT and UNSAT were answered
     bool notStarted : 1 = false;      // the solver could not be started
     bool solverTimeout : 1 = false, solverMemout : 1 = false;  // TIMEOUT / MEMOUT lines

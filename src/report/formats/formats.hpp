@@ -11,6 +11,7 @@
 
 #include "logreader.hpp"
 #include "run_facts.hpp"
+#include "wrappers.hpp"
 
 struct Reading;
 
@@ -42,37 +43,6 @@ struct FormatEntry {
 // The formats in the order their banners are tried.
 std::span<const FormatEntry* const> formatRegistry();
 
-// runlim's lines, wherever they stand in a log.
-struct RunlimState {
-    std::string program;           // argv[0], to name the solver of a log that has no banner
-    std::optional<Status> status;  // only the limits: "out of time", "out of memory"
-    std::string failure;           // any other status but "ok" ("signal(6)", ...)
-    std::optional<int> signal;     // N of "signal(N)"
-    std::optional<double> limit, time, real, space;
-    std::optional<long long> samples;  // 0: neither time nor space was measured
-    bool started = false;          // any of its lines
-    bool ended = false;            // any of its closing lines ("status", "end", "time", ...), written when the run is over
-};
-
-// runsolver's and runexec's values: from its var file, watcher report or
-// result lines, beside the log or inside it.
-struct WrapperState {
-    std::string name;              // "runsolver", "runexec"; empty while none was seen
-    std::optional<Status> status;  // only the limits
-    bool timeout = false, memout = false;  // runsolver's TIMEOUT=true / MEMOUT=true
-    std::optional<Status> cause;   // the limit the watcher report says it enforced
-    std::string failure;           // runexec's terminationreason=failed, and the like
-    std::optional<int> signal;     // the signal that ended the solver
-    std::optional<double> limit, time, real, memoryMb;
-    bool inLog = false;            // runsolver's report shares the log with the solver's lines
-    bool started = false;          // runsolver's opening lines, in the log or its watcher file
-    bool ended = false;            // runsolver's closing report, or its var file, written when the run is over
-    std::string program;           // the solver's command, to name a solver with no banner
-};
-
-// The files that belong to a log's run rather than being logs themselves.
-enum class SideFile { RunsolverVar, RunsolverWatcher, Runexec };
-
 struct QuorvexState {
     std::string banner;  // the log's first line, that names the solver
 };
@@ -89,6 +59,7 @@ struct Reading {
     bool anyLine = false;
     RunlimState runlim;
     WrapperState wrapper;
+    TimeReport gnuTime, bashTime;
     QuorvexState quorvex;
     std::optional<std::string> firstLine;  // held until the next line tells whether it opens runexec's header
     bool headerChecked = false;
@@ -124,10 +95,6 @@ const LineFilter* linesWanted(const Reading& reading);
 void remakeLinesWanted();
 // Each filter linesWanted gives: the banners', then one per format in registry order.
 std::vector<const LineFilter*> everyLinesWanted();
-// Every line the wrappers' parsers learn from in a log holds one of these.
-std::span<const std::string_view> runlimKeywords();
-std::span<const std::string_view> runsolverKeywords();
-std::span<const std::string_view> runexecKeywords();
 
 // Fills the run's solver, status and values from what the lines gave.
 void finishReading(const Reading& reading, Run& run);
@@ -136,21 +103,6 @@ void finishReading(const Reading& reading, Run& run);
 void parseMinisatStatistics(std::string_view body, Reading& reading);
 // Name and version from a quorvex-style log's first line ("c krelvo SAT solver", "c zendrel 2.1").
 std::string quorvexSolverName(std::string_view banner);
-void parseRunlim(std::string_view line, RunlimState& runlim);
-// A line of runsolver's report (watcher file, or the log it shares); false when it is none.
-bool parseRunsolverReport(std::string_view line, WrapperState& wrapper);
-// runsolver's var file ("KEY=VALUE"); runexec's result lines ("key=value", its log lines).
-void parseRunsolverVar(std::string_view line, WrapperState& wrapper);
-bool parseRunexec(std::string_view line, WrapperState& wrapper);
-// Reads one line of a side file of the log's run.
-void readSideLine(std::string_view line, SideFile kind, Reading& reading);
-// The side file a file name marks (a compression suffix aside), with the
-// stem of the log it belongs to: "result_x.var.txt" and "x.var" name the
-// logs "result_x" and "x" (a log's stem: its name less .txt/.log/.out).
-std::optional<SideFile> sideFileOf(std::string_view fileName, std::string& logStem);
-// A log's stem: its name less a compression suffix and a final .txt/.log/.out/.solver.
-std::string logStem(std::string_view fileName);
-
 // The final search counts as minisat, glucose, cadical, kissat and
 // cryptominisat print them: "conflicts", "decisions" or "propagations", blanks,
 // a colon, the count (the line less any "c "); true when it was one of them.

@@ -1,4 +1,4 @@
-// One log's lines: runlim's, the answer and error lines every solver shares,
+// One log's lines: the wrappers', the answer and error lines every solver shares,
 // recognising the solver by its banner, then its own format's lines.
 #include <algorithm>
 #include <array>
@@ -16,6 +16,7 @@
 #include "formats.hpp"
 #include "formula.hpp"
 #include "linescan.hpp"
+#include "wrappers.hpp"
 
 namespace {
 
@@ -132,19 +133,6 @@ bool mayHoldMessage(std::string_view line) {
     return false;
 }
 
-// Whether parseRunexec may take a line that opens with a small letter: only
-// with an '=' in it, and its keys hold no blank, so a blank before any '=' rules
-// the line out (save its dated log lines, which it checks first).
-bool runexecCandidate(std::string_view line) {
-    if (line.size() > 24 && line[4] == '-' && line[7] == '-' && line[10] == ' ')
-        return line.find('=') != std::string_view::npos;
-    for (const char c : line) {
-        if (c == '=') return true;
-        if (c == ' ') return false;
-    }
-    return false;
-}
-
 // A line the solver did not print as a comment: messages of the loader, the
 // C++ runtime and the shell about how the run ended, and the solver's own.
 void outsideLine(std::string_view line, Reading& reading) {
@@ -182,54 +170,10 @@ void recognise(std::string_view line, Reading& reading) {
         }
 }
 
-// runsolver --timestamp's "CPU/WALL<TAB>" before each of the solver's lines.
-std::optional<std::string_view> afterTimestamp(std::string_view line) {
-    std::size_t i = 0;
-    for (int part = 0; part < 2; ++part) {
-        const std::size_t digits = i;
-        while (i < line.size() && digit(line[i])) ++i;
-        if (i == digits || i >= line.size() || line[i] != '.') return std::nullopt;
-        ++i;
-        while (i < line.size() && digit(line[i])) ++i;
-        if (i >= line.size() || line[i] != (part == 0 ? '/' : '\t')) return std::nullopt;
-        ++i;
-    }
-    return line.substr(i);
-}
-
 // runexec's output file opens with the command line, then a line of 80 dashes.
 bool runexecRule(std::string_view line) { return line.size() == 80 && line.find_first_not_of('-') == std::string_view::npos; }
 
 void readLogLine(std::string_view line, Reading& reading);
-
-// runsolver's and runexec's measurements and verdicts, over the solver's own, as runlim's.
-void wrapperEnd(const WrapperState& wrapper, Run& run) {
-    RunEnd& end = run.end;
-    std::optional<Status> limit = wrapper.status;
-    // Both flags: the limit its report names (a sample of a reused pid can raise the other), else time.
-    if (wrapper.timeout && wrapper.memout)
-        limit = wrapper.cause.value_or(Status::Timeout);
-    else if (wrapper.timeout)
-        limit = Status::Timeout;
-    else if (wrapper.memout)
-        limit = Status::Memout;
-    else if (!limit && wrapper.cause && wrapper.signal)
-        limit = wrapper.cause;  // no var file: its report's limit, when that ended the solver
-    if (limit) {
-        end.wrapperLimit = limit;
-        end.wrapper = wrapper.name;
-    } else if (!wrapper.failure.empty()) {
-        end.wrapperFailure = wrapper.name;
-        end.wrapperFailure += ": ";
-        end.wrapperFailure += wrapper.failure;
-    } else if (wrapper.signal)
-        end.signal = *wrapper.signal;
-    if (wrapper.started && !wrapper.ended) end.unfinished = true;
-    if (wrapper.time) run.time = wrapper.time;
-    if (wrapper.real) run.wall = wrapper.real;
-    if (wrapper.memoryMb) run.memoryMb = wrapper.memoryMb;
-    if (wrapper.limit && (!run.printedLimit || *wrapper.limit > *run.printedLimit)) run.printedLimit = wrapper.limit;
-}
 
 }  // namespace
 
@@ -256,27 +200,15 @@ namespace {
 
 void readLogLine(std::string_view line, Reading& reading) {
     if (fieldsAsked()) matchFields(line, reading.fields);  // every line as the log has it
-    if (digit(line.front())) {
-        if (const auto solverLine = afterTimestamp(line)) {
-            line = *solverLine;
-            if (line.empty()) return;
-        } else if (parseRunexec(line, reading.wrapper))
-            return;
-    } else if (reading.wrapper.inLog) {
-        if (parseRunsolverReport(line, reading.wrapper)) return;
-    } else if (line.starts_with("runsolver version ")) {
-        reading.wrapper.inLog = true;
-        parseRunsolverReport(line, reading.wrapper);
-        return;
-    } else if (line.front() >= 'a' && line.front() <= 'z' && runexecCandidate(line) && parseRunexec(line, reading.wrapper))
-        return;
+    // The wrappers' own lines; one may cut its prefix off the solver's line and hand the rest on.
+    for (const WrapperEntry* wrapper : wrapperRegistry()) {
+        const Took took = wrapper->line(line, reading);
+        if (took == Took::Line) return;
+        if (took == Took::Prefix) break;
+    }
     const char first = line.front();
     if (first == 'v' && (line.size() == 1 || line[1] == ' ' || line[1] == '\t')) {  // the model: most of a SAT log
         if (modelsWanted.load(std::memory_order_relaxed)) readModelLine(line.substr(1), reading);
-        return;
-    }
-    if (first == '[' && line.starts_with("[runlim] ")) {
-        parseRunlim(line.substr(9), reading.runlim);
         return;
     }
     if (!reading.firstLineSeen) {
@@ -317,55 +249,38 @@ void finishReading(const Reading& whole, Run& run) {
         readLogLine(*whole.firstLine, *flushed);
     }
     const Reading& reading = flushed ? *flushed : whole;
-    const RunlimState& runlim = reading.runlim;
-    const WrapperState& wrapper = reading.wrapper;
+    const auto wrappers = wrapperRegistry();
     if (reading.format && reading.format->solverName)
         run.solver = reading.format->solverName(reading);
     else if (reading.format) {
         run.solver = reading.format->name;
         if (!reading.version.empty()) run.solver += " " + reading.version;
-    } else if (!wrapper.program.empty()) {
-        const std::size_t slash = wrapper.program.rfind('/');
-        run.solver = slash == std::string::npos ? wrapper.program : wrapper.program.substr(slash + 1);
-    } else if (!runlim.program.empty()) {
-        // No banner (the solver's output was lost): the program runlim ran.
-        const std::size_t slash = runlim.program.rfind('/');
-        run.solver = slash == std::string::npos ? runlim.program : runlim.program.substr(slash + 1);
+    } else {
+        // No banner (the solver's output was lost): the program the innermost wrapper ran.
+        for (auto entry = wrappers.rbegin(); entry != wrappers.rend(); ++entry) {
+            const std::string_view program = (*entry)->program ? (*entry)->program(reading) : std::string_view();
+            if (program.empty()) continue;
+            const std::size_t slash = program.rfind('/');
+            run.solver = slash == std::string_view::npos ? program : program.substr(slash + 1);
+            break;
+        }
     }
 
     run.end = reading.end;
     run.end.noOutput = !reading.firstLineSeen && !reading.end.answer;
     run.end.empty = !reading.anyLine;
     run.end.recognised = reading.format && reading.format->endsWithAnswer;
-    if (runlim.status) run.end.wrapperLimit = runlim.status;
-    if (runlim.started && !runlim.ended) run.end.unfinished = true;
-    // runlim's other statuses: "signal(N)", "segmentation fault", "bus error", "execvp failed".
-    if (!runlim.failure.empty()) {
-        if (runlim.signal)
-            run.end.signal = runlim.signal;
-        else if (runlim.failure.starts_with("exec"))
-            run.end.notStarted = true;
-        else if (runlim.failure == "segmentation fault" || runlim.failure == "bus error")
-            run.end.crash = "runlim: " + runlim.failure;
-        else
-            run.end.wrapperFailure = "runlim: " + runlim.failure;
-    }
-
-    // runlim samples CPU time and memory; a run shorter than its sampling step
-    // has no sample, and its "0.00 seconds" is then what it printed, not a
-    // measure: the solver's own time is better where it states one.
-    const bool runlimSampled = !(runlim.samples && *runlim.samples == 0);
-    run.time = runlim.time && (runlimSampled || !reading.time) ? runlim.time : reading.time;
-    run.wall = runlim.real ? runlim.real : reading.wall;
-    run.memoryMb = runlim.space && runlimSampled ? runlim.space : reading.memoryMb;
+    run.time = reading.time;
+    run.wall = reading.wall;
+    run.memoryMb = reading.memoryMb;
     run.conflicts = reading.conflicts;
     run.decisions = reading.decisions;
     run.propagations = reading.propagations;
     run.printedLimit = reading.printedLimit;
     if (reading.model) reading.model->seal();
     run.model = reading.model;
-    if (runlim.limit && (!run.printedLimit || *runlim.limit > *run.printedLimit)) run.printedLimit = runlim.limit;
-    if (!wrapper.name.empty()) wrapperEnd(wrapper, run);
+    for (const WrapperEntry* wrapper : wrappers)
+        if (wrapper->finish) wrapper->finish(reading, run);
     if (fieldsAsked()) finishFields(reading.fields, run);  // after the log's and the wrappers' own values
 }
 
@@ -393,9 +308,7 @@ LineFilter makeLinesWanted(const FormatEntry* format) {
         for (const std::string_view keyword : more) keywords.emplace_back(keyword);
     };
     add(sharedKeywords);
-    add(runlimKeywords());
-    add(runsolverKeywords());
-    add(runexecKeywords());
+    for (const WrapperEntry* wrapper : wrapperRegistry()) add(wrapper->keywords);
     addFieldKeywords(keywords);
     if (format == nullptr) {
         for (const FormatEntry* entry : formatRegistry()) add(entry->banners);

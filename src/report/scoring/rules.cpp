@@ -56,7 +56,12 @@ std::string crashReason(const Facts& f) {
     return "signal " + std::to_string(*f.end.signal);
 }
 
-bool stopped(const Facts& f) { return f.end.signal && stopSignal(*f.end.signal); }
+bool stoppedBySignal(const Facts& f) { return f.end.signal && stopSignal(*f.end.signal); }
+
+// timeout's 124 (it sent its signal) and 137 (128 + SIGKILL), as a timing runner states them.
+bool stoppedExit(const Facts& f) { return f.end.exitStatus && (*f.end.exitStatus == 124 || *f.end.exitStatus == 137); }
+
+bool stopped(const Facts& f) { return stoppedBySignal(f) || stoppedExit(f); }
 
 // Stopped from outside at the limit, or before it: a known limit, and a stated
 // time near it or none at all.
@@ -112,6 +117,8 @@ constexpr std::array<Row, 19> table = {{
      [](const Facts& f) { return verdict(Status::Memout, Rule::MemoryMessage, memoryReason(f)); }},
     {Rule::Stopped, stopped,
      [](const Facts& f) {
+         if (!stoppedBySignal(f))
+             return stopVerdict(f, Rule::Stopped, "stopped with exit status " + std::to_string(*f.end.exitStatus));
          return stopVerdict(f, Rule::Stopped, "stopped by signal " + std::to_string(*f.end.signal));
      }},
     {Rule::SolverLimit, [](const Facts& f) { return f.noAnswer && (f.end.limitStated || f.end.solverTimeout); },
@@ -322,6 +329,8 @@ Restored restoreFacts(Run& run) {
                 run.printedLimit = secondsIn(*limit);
             } else if (const auto signal = afterSignal("stopped by signal ")) {
                 end.signal = signal;
+            } else if (const auto status = afterSignal("stopped with exit status ")) {
+                if (*status >= 0 && *status <= 255) end.exitStatus = static_cast<unsigned char>(*status);
             } else if (const auto other = afterSignal("ended by signal ")) {
                 end.signal = other;
             } else if (verdict.starts_with("ended without an answer")) {

@@ -21,7 +21,7 @@ enum class Rule : unsigned char {
     WrapperVerdict,  // TIMEOUT/MEMOUT: the wrapper's verdict
     OverLimit,       // TIMEOUT: its time on the clock scored over the limit, whatever the run answered
     MemoryMessage,   // MEMOUT: a memory message, or the solver's MEMOUT line
-    Stopped,         // TIMEOUT or UNKNOWN: stopped from outside by a signal
+    Stopped,         // TIMEOUT or UNKNOWN: stopped from outside by a signal, or timeout's exit status 124/137
     SolverLimit,     // TIMEOUT: no answer under the solver's own stated limit, or its TIMEOUT line
     AtLimit,         // TIMEOUT: no answer, its stated time within 5 % of the limit (see judge)
     EmptyLog,        // UNKNOWN: not a line in the log

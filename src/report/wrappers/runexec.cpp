@@ -1,6 +1,8 @@
 // runexec's result lines ("key=value") and its log lines, in a file beside
 // the log or inside it.
 #include "formats.hpp"
+#include "linescan.hpp"
+#include "wrappers.hpp"
 
 namespace {
 
@@ -8,6 +10,19 @@ using namespace scan;
 
 // MB as the solvers and runlim print them: 2^20 bytes.
 constexpr double bytesPerMb = 1024.0 * 1024.0;
+
+// Whether parseRunexec may take a line that opens with a small letter: only
+// with an '=' in it, and its keys hold no blank, so a blank before any '=' rules
+// the line out (save its dated log lines, which it checks first).
+bool runexecCandidate(std::string_view line) {
+    if (line.size() > 24 && line[4] == '-' && line[7] == '-' && line[10] == ' ')
+        return line.find('=') != std::string_view::npos;
+    for (const char c : line) {
+        if (c == '=') return true;
+        if (c == ' ') return false;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -44,11 +59,40 @@ bool parseRunexec(std::string_view line, WrapperState& wrapper) {
     return true;
 }
 
+namespace {
+
 // The keys parseRunexec takes (their "=" where a key may start another's name).
-std::span<const std::string_view> runexecKeywords() {
-    static constexpr std::string_view keywords[] = {
-        "terminationreason=", "cputime", "walltime=", "memory=", "exitsignal=", "returnvalue=", "starttime=",
-        "blkio-", "energy-", "pressure-",
-    };
-    return keywords;
+constexpr std::string_view keywords[] = {
+    "terminationreason=", "cputime", "walltime=", "memory=", "exitsignal=", "returnvalue=", "starttime=",
+    "blkio-", "energy-", "pressure-",
+};
+
+constexpr SideSuffix sideFiles[] = {
+    {".runexec.txt", SideFile::Runexec},
+    {".runexec", SideFile::Runexec},
+};
+
+Took runexecLine(std::string_view& line, Reading& reading) {
+    const char first = line.front();
+    if (linescan::digit(first)) return parseRunexec(line, reading.wrapper) ? Took::Line : Took::No;
+    if (reading.wrapper.inLog || first < 'a' || first > 'z') return Took::No;  // runsolver's report shares the log
+    return runexecCandidate(line) && parseRunexec(line, reading.wrapper) ? Took::Line : Took::No;
 }
+
+void runexecSideLine(std::string_view line, SideFile, Reading& reading) { parseRunexec(line, reading.wrapper); }
+
+void endRunexecRun(const Reading& reading, Run& run) {
+    if (reading.wrapper.name == "runexec") endWrappedRun(reading.wrapper, run);
+}
+
+}  // namespace
+
+extern const WrapperEntry runexecWrapper{
+    .name = "runexec",
+    .line = runexecLine,
+    .keywords = keywords,
+    .sideFiles = sideFiles,
+    .sideLine = runexecSideLine,
+    .program = nullptr,
+    .finish = endRunexecRun,
+};

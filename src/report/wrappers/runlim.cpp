@@ -1,5 +1,6 @@
 // runlim's "[runlim] label:<TABs>value" lines: limits, status and measurements.
 #include "formats.hpp"
+#include "wrappers.hpp"
 
 namespace {
 constexpr double runlimDefaultLimit = 311040000;  // 3600 days, in seconds
@@ -45,8 +46,53 @@ void parseRunlim(std::string_view line, RunlimState& runlim) {
         runlim.program = std::string(value);
 }
 
+namespace {
+
 // readLine knows runlim's lines by their opening.
-std::span<const std::string_view> runlimKeywords() {
-    static constexpr std::string_view keywords[] = {"[runlim] "};
-    return keywords;
+constexpr std::string_view keywords[] = {"[runlim] "};
+
+Took runlimLine(std::string_view& line, Reading& reading) {
+    if (line.front() != '[' || !line.starts_with("[runlim] ")) return Took::No;
+    parseRunlim(line.substr(9), reading.runlim);
+    return Took::Line;
 }
+
+std::string_view runlimProgram(const Reading& reading) { return reading.runlim.program; }
+
+// runlim's verdict and measures, over the solver's own.
+void endRunlimRun(const Reading& reading, Run& run) {
+    const RunlimState& runlim = reading.runlim;
+    if (runlim.status) run.end.wrapperLimit = runlim.status;
+    if (runlim.started && !runlim.ended) run.end.unfinished = true;
+    // runlim's other statuses: "signal(N)", "segmentation fault", "bus error", "execvp failed".
+    if (!runlim.failure.empty()) {
+        if (runlim.signal)
+            run.end.signal = runlim.signal;
+        else if (runlim.failure.starts_with("exec"))
+            run.end.notStarted = true;
+        else if (runlim.failure == "segmentation fault" || runlim.failure == "bus error")
+            run.end.crash = "runlim: " + runlim.failure;
+        else
+            run.end.wrapperFailure = "runlim: " + runlim.failure;
+    }
+    // runlim samples CPU time and memory; a run shorter than its sampling step
+    // has no sample, and its "0.00 seconds" is then what it printed, not a
+    // measure: the solver's own time is better where it states one.
+    const bool sampled = !(runlim.samples && *runlim.samples == 0);
+    if (runlim.time && (sampled || !reading.time)) run.time = runlim.time;
+    if (runlim.real) run.wall = runlim.real;
+    if (runlim.space && sampled) run.memoryMb = runlim.space;
+    if (runlim.limit && (!run.printedLimit || *runlim.limit > *run.printedLimit)) run.printedLimit = runlim.limit;
+}
+
+}  // namespace
+
+extern const WrapperEntry runlimWrapper{
+    .name = "runlim",
+    .line = runlimLine,
+    .keywords = keywords,
+    .sideFiles = {},
+    .sideLine = nullptr,
+    .program = runlimProgram,
+    .finish = endRunlimRun,
+};

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "formats.hpp"
+#include "linescan.hpp"
+#include "wrappers.hpp"
 
 namespace {
 
@@ -133,11 +135,104 @@ void parseRunsolverVar(std::string_view line, WrapperState& wrapper) {
     // EXITSTATUS is the raw wait status (2560 for exit code 10); the watcher's lines decode it.
 }
 
+namespace {
+
 // The lines of its report that change what is known of the run; the others it takes change nothing.
-std::span<const std::string_view> runsolverKeywords() {
-    static constexpr std::string_view keywords[] = {
-        "runsolver ", "command line: ", "The end", "Enforcing ", "Maximum ", "received signal ",
-        "CPU time (s): ", "Wall clock time (s): ", "Max. memory (cumulated for all children) (KiB): ",
-    };
-    return keywords;
+constexpr std::string_view keywords[] = {
+    "runsolver ", "command line: ", "The end", "Enforcing ", "Maximum ", "received signal ",
+    "CPU time (s): ", "Wall clock time (s): ", "Max. memory (cumulated for all children) (KiB): ",
+};
+
+constexpr SideSuffix sideFiles[] = {
+    {".var.txt", SideFile::RunsolverVar},
+    {".var", SideFile::RunsolverVar},
+    {".watcher.txt", SideFile::RunsolverWatcher},
+    {".watcher", SideFile::RunsolverWatcher},
+};
+
+// runsolver --timestamp's "CPU/WALL<TAB>" before each of the solver's lines.
+std::optional<std::string_view> afterTimestamp(std::string_view line) {
+    using linescan::digit;
+    std::size_t i = 0;
+    for (int part = 0; part < 2; ++part) {
+        const std::size_t digits = i;
+        while (i < line.size() && digit(line[i])) ++i;
+        if (i == digits || i >= line.size() || line[i] != '.') return std::nullopt;
+        ++i;
+        while (i < line.size() && digit(line[i])) ++i;
+        if (i >= line.size() || line[i] != (part == 0 ? '/' : '\t')) return std::nullopt;
+        ++i;
+    }
+    return line.substr(i);
 }
+
+Took runsolverLine(std::string_view& line, Reading& reading) {
+    WrapperState& wrapper = reading.wrapper;
+    if (linescan::digit(line.front())) {
+        const auto solverLine = afterTimestamp(line);
+        if (!solverLine) return Took::No;
+        line = *solverLine;
+        return line.empty() ? Took::Line : Took::Prefix;
+    }
+    if (wrapper.inLog) return parseRunsolverReport(line, wrapper) ? Took::Line : Took::No;
+    if (!line.starts_with("runsolver version ")) return Took::No;
+    wrapper.inLog = true;
+    parseRunsolverReport(line, wrapper);
+    return Took::Line;
+}
+
+void runsolverSideLine(std::string_view line, SideFile kind, Reading& reading) {
+    if (kind == SideFile::RunsolverVar) {
+        parseRunsolverVar(line, reading.wrapper);
+    } else {
+        reading.wrapper.name = "runsolver";
+        parseRunsolverReport(line, reading.wrapper);
+    }
+}
+
+std::string_view runsolverProgram(const Reading& reading) { return reading.wrapper.program; }
+
+void endRunsolverRun(const Reading& reading, Run& run) {
+    if (reading.wrapper.name == "runsolver") endWrappedRun(reading.wrapper, run);
+}
+
+}  // namespace
+
+// runexec's values share runsolver's state, and end a run the same way.
+void endWrappedRun(const WrapperState& wrapper, Run& run) {
+    RunEnd& end = run.end;
+    std::optional<Status> limit = wrapper.status;
+    // Both flags: the limit its report names (a sample of a reused pid can raise the other), else time.
+    if (wrapper.timeout && wrapper.memout)
+        limit = wrapper.cause.value_or(Status::Timeout);
+    else if (wrapper.timeout)
+        limit = Status::Timeout;
+    else if (wrapper.memout)
+        limit = Status::Memout;
+    else if (!limit && wrapper.cause && wrapper.signal)
+        limit = wrapper.cause;  // no var file: its report's limit, when that ended the solver
+    if (limit) {
+        end.wrapperLimit = limit;
+        end.wrapper = wrapper.name;
+    } else if (!wrapper.failure.empty()) {
+        end.wrapperFailure = wrapper.name;
+        end.wrapperFailure += ": ";
+        end.wrapperFailure += wrapper.failure;
+    } else if (wrapper.signal)
+        end.signal = *wrapper.signal;
+    if (wrapper.started && !wrapper.ended) end.unfinished = true;
+    if (wrapper.time) run.time = wrapper.time;
+    if (wrapper.real) run.wall = wrapper.real;
+    if (wrapper.memoryMb) run.memoryMb = wrapper.memoryMb;
+    if (wrapper.limit && (!run.printedLimit || *wrapper.limit > *run.printedLimit)) run.printedLimit = wrapper.limit;
+}
+
+extern const WrapperEntry runsolverWrapper{
+    .name = "runsolver",
+    .line = runsolverLine,
+    .keywords = keywords,
+    .sideFiles = sideFiles,
+    .sideLine = runsolverSideLine,
+    .program = runsolverProgram,
+    .finish = endRunsolverRun,
+};

@@ -2,21 +2,16 @@
 // lines reach the run's reading.
 #include "formats.hpp"
 #include "naming.hpp"
+#include "wrappers.hpp"
 
 void readSideLine(std::string_view line, SideFile kind, Reading& reading) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    switch (kind) {
-        case SideFile::RunsolverVar:
-            parseRunsolverVar(line, reading.wrapper);
-            break;
-        case SideFile::RunsolverWatcher:
-            reading.wrapper.name = "runsolver";
-            parseRunsolverReport(line, reading.wrapper);
-            break;
-        case SideFile::Runexec:
-            parseRunexec(line, reading.wrapper);
-            break;
-    }
+    for (const WrapperEntry* entry : wrapperRegistry())
+        for (const SideSuffix& side : entry->sideFiles)
+            if (side.kind == kind) {
+                entry->sideLine(line, kind, reading);
+                return;
+            }
 }
 
 std::string logStem(std::string_view name) {
@@ -29,15 +24,11 @@ std::string logStem(std::string_view name) {
 
 std::optional<SideFile> sideFileOf(std::string_view name, std::string& stem) {
     name = withoutCompression(name);
-    static constexpr std::pair<std::string_view, SideFile> sides[] = {
-        {".var.txt", SideFile::RunsolverVar},         {".var", SideFile::RunsolverVar},
-        {".watcher.txt", SideFile::RunsolverWatcher}, {".watcher", SideFile::RunsolverWatcher},
-        {".runexec.txt", SideFile::Runexec},          {".runexec", SideFile::Runexec},
-    };
-    for (const auto& [suffix, kind] : sides)
-        if (name.size() > suffix.size() && name.ends_with(suffix)) {
-            stem = std::string(name.substr(0, name.size() - suffix.size()));
-            return kind;
-        }
+    for (const WrapperEntry* entry : wrapperRegistry())
+        for (const auto& [suffix, kind] : entry->sideFiles)
+            if (name.size() > suffix.size() && name.ends_with(suffix)) {
+                stem = std::string(name.substr(0, name.size() - suffix.size()));
+                return kind;
+            }
     return std::nullopt;
 }

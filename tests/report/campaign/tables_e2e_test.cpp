@@ -196,7 +196,10 @@ namespace {
 // Log campaigns of every kind of end, in a report folder of their own with -t 5.
 const std::vector<std::string> endCampaigns = {fixtures + "/ends", fixtures + "/stops", fixtures + "/wrapped",
                                                fixtures + "/minisat", fixtures + "/cadical",
-                                               fixtures + "/runlim-cadical", fixtures + "/picosat"};
+                                               fixtures + "/runlim-cadical", fixtures + "/picosat",
+                                               fixtures + "/field/debian-minisat-gnutime-v",
+                                               fixtures + "/field/debian-minisat-gnutime-kill",
+                                               fixtures + "/field/debian-cadical-bashtime"};
 
 std::vector<std::string> withCampaigns(std::vector<std::string> arguments, const std::vector<std::string>& campaigns) {
     arguments.insert(arguments.end(), campaigns.begin(), campaigns.end());
