@@ -84,12 +84,12 @@ const std::vector<Case> cases = {
              "malformed,kissat 4.0.4,ERROR,,,,,,,parse error",
              "php-9,kissat 4.0.4,UNSAT,0.23,,4.300781,27359,40873,688689,",
              "rand3-n225-s1,kissat 4.0.4,SAT,0.29,,5.425781,24566,45707,1060510,",
-             "rand3-n250-s2,kissat 4.0.4,UNKNOWN,1.71,,8.605469,117892,192288,5182013,stopped by signal 15 at 1.71 s",
+             "rand3-n250-s2,kissat 4.0.4,TIMEOUT,1.71,,8.605469,117892,192288,5182013,stopped by signal 15 at the 3 s limit (only 1.71 s of CPU time stated)",
          }},
         {"kissat-4.0.4-v",
          {
              "malformed,kissat 4.0.4,ERROR,,,,,,,parse error",
-             "php-10,kissat 4.0.4,UNKNOWN,0.93,,7.078125,94856,129661,2266885,stopped by signal 15 at 0.93 s",
+             "php-10,kissat 4.0.4,TIMEOUT,0.93,,7.078125,94856,129661,2266885,stopped by signal 15 at the 3 s limit (only 0.93 s of CPU time stated)",
              "php-8,kissat 4.0.4,UNSAT,0.06,,3.363281,10737,16012,282582,",
              "rand3-n200-s3,kissat 4.0.4,SAT,0.14,,4.449219,13187,22229,534122,",
          }},
@@ -98,14 +98,14 @@ const std::vector<Case> cases = {
              "malformed,lingeling 1.0.0,ERROR,,,,,,,parse error",
              "rand3-n150-s1,lingeling 1.0.0,UNSAT,0,,0.6,2226,2545,144149,",
              "rand3-n250-s1,lingeling 1.0.0,SAT,0.9,,2.7,54582,80122,2384542,",
-             "rand3-n250-s4,lingeling 1.0.0,UNKNOWN,2.3,,4.2,113410,174618,4720547,stopped by signal 15 at 2.3 s",
+             "rand3-n250-s4,lingeling 1.0.0,TIMEOUT,2.3,,4.2,113410,174618,4720547,stopped by signal 15 at the 3 s limit (only 2.3 s of CPU time stated)",
          }},
         {"lingeling-v",
          {
              "malformed,lingeling 1.0.0,ERROR,,,,,,,parse error",
              "rand3-n150-s1,lingeling 1.0.0,UNSAT,0,,0.6,2226,2545,144149,",
              "rand3-n250-s1,lingeling 1.0.0,SAT,1,,2.7,54582,80122,2384542,",
-             "rand3-n250-s2,lingeling 1.0.0,UNKNOWN,1.7,,3.8,91237,106001,3806412,stopped by signal 15 at 1.7 s",
+             "rand3-n250-s2,lingeling 1.0.0,TIMEOUT,1.7,,3.8,91237,106001,3806412,stopped by signal 15 at the 3 s limit (only 1.7 s of CPU time stated)",
          }},
         {"maple-lcm",
          {
@@ -193,13 +193,10 @@ TEST(ReportFieldFormats, EveryConfigurationReadAsItsLogsState) {
 // reported to the harness, not to the log) and SAT4J's log (no status
 // measured) leave nothing to compare.
 TEST(ReportFieldFormats, StatusesAgreeWithTheMeasuredExitStatuses) {
-    // Stopped by timeout, but the log states only a CPU time under 90 % of the
-    // limit, which the rules take as a stop before it (the wall time, not
-    // stated, reached 3 s).
-    const std::set<std::string> cpuTimeOnly = {
-        "kissat-4.0.4/rand3-n250-s2", "kissat-4.0.4-v/php-10", "lingeling/rand3-n250-s4",
-        "lingeling-v/rand3-n250-s2",  "painless-t4/php-10",    "painless-t4/php-9",
-    };
+    // Stopped by timeout without a word (no signal line), the log stating only
+    // a CPU time under 90 % of the limit: the rules take the log's end as a
+    // stop before it (the wall time, not stated, reached 3 s).
+    const std::set<std::string> cpuTimeOnly = {"painless-t4/php-10", "painless-t4/php-9"};
     std::map<std::string, std::string> exitStatus;
     std::ifstream table(field + "/exit-statuses.tsv");
     std::string line;
@@ -226,7 +223,7 @@ TEST(ReportFieldFormats, StatusesAgreeWithTheMeasuredExitStatuses) {
             if (cpuTimeOnly.count(run)) {
                 EXPECT_EQ(status, "UNKNOWN") << run;
                 const std::string& reason = row.at("reason");
-                EXPECT_TRUE(reason.starts_with("stopped by signal 15 at ") || reason.starts_with("ended without an answer at "))
+                EXPECT_TRUE(reason.starts_with("ended without an answer at "))
                     << run << ": " << reason;
             } else if (measured == "10" || measured == "30")
                 EXPECT_EQ(status, late ? "TIMEOUT" : "SAT") << run;

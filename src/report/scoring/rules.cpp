@@ -63,11 +63,27 @@ bool stoppedExit(const Facts& f) { return f.end.exitStatus && (*f.end.exitStatus
 
 bool stopped(const Facts& f) { return stoppedBySignal(f) || stoppedExit(f); }
 
+// What a limit's enforcer sends or exits with (timeout: SIGTERM or 124, then
+// SIGKILL or 137; ulimit -t: SIGXCPU), not a user's Ctrl-C or a lost terminal.
+bool limitsStop(const Facts& f) {
+    if (f.end.signal) return *f.end.signal == 9 || *f.end.signal == 15 || *f.end.signal == 24;
+    return stoppedExit(f);
+}
+
+// A CPU time alone cannot show that such a stop came early: a wall limit
+// stops a run whose CPU time lags far behind on a loaded machine.
+bool onlyCpuStated(const Facts& f) { return f.stated && !f.run.wall && f.run.time && limitsStop(f); }
+
 // Stopped from outside at the limit, or before it: a known limit, and a stated
-// time near it or none at all.
-bool stoppedAtLimit(const Facts& f) { return f.limit && (!f.stated || *f.stated >= kStoppedAtLimitShare * *f.limit); }
+// time near it or none at all (for a limit's stop, no wall time counts as none).
+bool stoppedAtLimit(const Facts& f) {
+    return f.limit && (!f.stated || *f.stated >= kStoppedAtLimitShare * *f.limit || onlyCpuStated(f));
+}
 
 Verdict stopVerdict(const Facts& f, Rule rule, const std::string& how) {
+    if (stoppedAtLimit(f) && f.stated && *f.stated < kStoppedAtLimitShare * *f.limit)
+        return verdict(Status::Timeout, rule,
+                       how + " at " + limitText(*f.limit) + " (only " + seconds(*f.stated) + " s of CPU time stated)");
     if (stoppedAtLimit(f)) return verdict(Status::Timeout, rule, how + " at " + limitText(*f.limit));
     if (f.stated) return verdict(Status::Unknown, rule, how + " at " + seconds(*f.stated) + " s");
     return verdict(Status::Unknown, rule, how);

@@ -153,8 +153,15 @@ TEST(ReportRules, Thresholds) {
          "at the 5 s limit"},
         {"stopped at 90 % exactly", stoppedBy(15), 4.5, no, 5.0, Status::Timeout, Rule::Stopped,
          "stopped by signal 15 at the 5 s limit"},
-        {"stopped at 88 %", stoppedBy(15), 4.4, no, 5.0, Status::Unknown, Rule::Stopped,
+        {"stopped at 88 %", stoppedBy(15), 4.4, 4.4, 5.0, Status::Unknown, Rule::Stopped,
          "stopped by signal 15 at 4.4 s"},
+        // Only a CPU time, far short: nothing shows that timeout's stop came before its limit.
+        {"stopped by timeout, only a CPU time stated", stoppedBy(15), 1.7, no, 3.0, Status::Timeout, Rule::Stopped,
+         "stopped by signal 15 at the 3 s limit (only 1.7 s of CPU time stated)"},
+        {"killed by timeout -k, only a CPU time stated", stoppedBy(9), 0.2, no, 3.0, Status::Timeout, Rule::Stopped,
+         "stopped by signal 9 at the 3 s limit (only 0.2 s of CPU time stated)"},
+        {"a Ctrl-C, only a CPU time stated", stoppedBy(2), 1.7, no, 3.0, Status::Unknown, Rule::Stopped,
+         "stopped by signal 2 at 1.7 s"},
         {"stopped early, CPU and wall both small", stoppedBy(15), 0.5, 0.52, 5.0, Status::Unknown, Rule::Stopped,
          "stopped by signal 15 at 0.52 s"},
         // A loaded machine: little CPU time, but the wall clock reached the limit.
@@ -342,7 +349,7 @@ TEST(ReportRules, TheEarlierRuleWins) {
              r.end.limitStated = true;
              r.printedLimit = 5.0;
          },
-         1.0, no, 5.0, Status::Unknown, Rule::Stopped, "stopped by signal 15 at 1 s"},
+         1.0, 1.0, 5.0, Status::Unknown, Rule::Stopped, "stopped by signal 15 at 1 s"},
         {"the solver's stated limit over the 95 % rule",
          [](::Run& r) {
              r.end.limitStated = true;
@@ -435,7 +442,10 @@ TEST(RestoredFacts, ReasonsAreReadByTheirPartsAndUnreadOnesStand) {
         {Status::Timeout, "at the 5 s limit", 4.9, 5, Status::Timeout, "at the 5 s limit", false, false},
         {Status::Timeout, "stopped by signal 9 at the 5 s limit", no, 5, Status::Timeout,
          "stopped by signal 9 at the 5 s limit", false, false},
-        {Status::Unknown, "stopped by signal 15 at 2 s", 2, 5, Status::Unknown, "stopped by signal 15 at 2 s", false, false},
+        // Judged again by this rule table: a CPU time alone does not show timeout's stop came early.
+        {Status::Unknown, "stopped by signal 15 at 2 s", 2, 5, Status::Timeout,
+         "stopped by signal 15 at the 5 s limit (only 2 s of CPU time stated)", false, false},
+        {Status::Unknown, "stopped by signal 2 at 2 s", 2, 5, Status::Unknown, "stopped by signal 2 at 2 s", false, false},
         {Status::Unknown, "no answer", 1, 5, Status::Unknown, "no answer", false, false},
         // Written before the solver's UNKNOWN had a reason: it gets the one it has now.
         {Status::Unknown, "", 1, 5, Status::Unknown, "the solver answered UNKNOWN at 1 s", false, false},
