@@ -304,3 +304,32 @@ TEST(ReportClock, ARunsCsvReadAgainOnItsClockGivesTheSameReport) {
         fs::remove_all(dir / "again");
     }
 }
+
+// The field's parallel solvers (four threads each, under timeout 3), whose
+// logs state a wall time of their own: every solved run is timed on either
+// clock, and wall time costs them what their threads ran ahead.
+TEST(ReportClock, TheFieldsParallelSolversAreScoredOnEitherClock) {
+    const struct Case {
+        const char* folder;
+        const char* cpu;   // summary.csv's row of the campaign, --clock cpu
+        const char* wall;  // and --clock wall
+    } cases[] = {
+        {"glucose-syrup-t4", "5,2,1,1,2,0,0,1,0,18.960173,0.960173,2,0,0", "5,2,1,1,2,0,0,1,0,19.21092,1.21092,2,0,0"},
+        {"plingeling-t4", "4,2,1,1,0,1,0,1,0,12.9,0.9,2,0,0", "4,2,1,1,0,1,0,1,0,13.4,1.4,2,0,0"},
+        {"treengeling-t4", "4,2,1,1,0,1,0,1,0,12.89,0.89,2,0,0", "4,2,1,1,0,1,0,1,0,13.07,1.07,2,0,0"},
+        {"gimsatul-t4", "4,2,1,1,0,1,0,1,0,14.11,2.11,2,0,0", "4,2,1,1,0,1,0,1,0,14.67,2.67,2,0,0"},
+        // painless states no wall time when it does not answer: on wall time such a run is at the limit.
+        {"painless-t4", "5,3,2,1,2,0,0,0,0,12.996367,0.996367,3,0,0", "5,3,2,1,0,2,0,0,0,13.934002,1.934002,3,0,0"},
+    };
+    for (const Case& c : cases) {
+        for (const char* clock : {"cpu", "wall"}) {
+            TempDir dir;
+            const RunResult outcome = runReport(
+                {"-q", "-t", "3", "--clock", clock, "-o", dir / "out", REPORT_FIXTURES_DIR "/field/" + std::string(c.folder)});
+            ASSERT_EQ(outcome.status, 0) << c.folder << " " << clock << ": " << outcome.err;
+            const std::string row = std::string(c.folder) + "," + (clock == std::string("cpu") ? c.cpu : c.wall) + "\n";
+            const std::string summary = readFile(dir / "out/summary.csv");
+            EXPECT_EQ(summary.substr(0, summary.find("\nVBS,") + 1), summaryHeader + row) << c.folder << " " << clock;
+        }
+    }
+}
