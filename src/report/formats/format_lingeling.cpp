@@ -1,7 +1,7 @@
 // lingeling: "c 0.7 seconds, 2.7 MB" (process time) at its end, the search
 // counts before their words ("c 113410 conflicts, 49419.8 confs/sec"), and on
 // a stop "c CAUGHT SIGNAL 15 SIGTERM" then "c s UNKNOWN". plingeling and
-// treengeling share these lines (readLingelingLine) and state their times their own way.
+// treengeling share these lines (lingelingComment) and state their times their own way.
 #include "formats.hpp"
 #include "linescan.hpp"
 
@@ -18,14 +18,8 @@ void secondsAndMegabytes(std::string_view body, std::optional<double>& seconds, 
 }
 
 void parseLingeling(std::string_view line, Reading& reading) {
-    if (line.starts_with("*** ")) {  // an error without "c " in front
-        readLingelingLine(line, reading);
-        return;
-    }
-    if (line.size() < 3 || line[0] != 'c' || line[1] != ' ') return;
-    const std::string_view body = line.substr(2);
-    if (readLingelingLine(body, reading)) return;
-    if (linescan::digit(body.front())) secondsAndMegabytes(body, reading.time, reading);
+    const std::optional<std::string_view> body = lingelingComment(line, reading);
+    if (body && linescan::digit(body->front())) secondsAndMegabytes(*body, reading.time, reading);
 }
 
 constexpr std::string_view banners[] = {"c Lingeling SAT Solver"};
@@ -33,8 +27,7 @@ constexpr std::string_view keywords[] = {
     "Version ", "CAUGHT SIGNAL ", "c s ", "*** ", " conflicts,", " decisions,", " propagations,", " seconds, ",
 };
 
-}  // namespace
-
+// A shared line's body, less "c "; true when it was one.
 bool readLingelingLine(std::string_view body, Reading& reading) {
     using namespace scan;
     std::optional<std::string_view> value;
@@ -72,6 +65,19 @@ bool readLingelingLine(std::string_view body, Reading& reading) {
                                    propagations = reading.propagations;
     countsBeforeWords(counts, reading);
     return reading.conflicts != conflicts || reading.decisions != decisions || reading.propagations != propagations;
+}
+
+}  // namespace
+
+std::optional<std::string_view> lingelingComment(std::string_view line, Reading& reading) {
+    if (line.starts_with("*** ")) {  // an error without "c " in front
+        readLingelingLine(line, reading);
+        return std::nullopt;
+    }
+    if (line.size() < 3 || line[0] != 'c' || line[1] != ' ') return std::nullopt;
+    const std::string_view body = line.substr(2);
+    if (readLingelingLine(body, reading)) return std::nullopt;
+    return body;
 }
 
 extern const FormatEntry lingelingFormat{

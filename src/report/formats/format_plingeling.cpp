@@ -1,4 +1,4 @@
-// plingeling: lingeling's lines (readLingelingLine), its process time on a
+// plingeling: lingeling's lines (lingelingComment), its process time on a
 // line of its own ("c 2.6 process time, 24% utilization") and the wall time
 // with the memory at its end ("c 2.8 seconds, 19.6 MB").
 #include "formats.hpp"
@@ -12,13 +12,9 @@ bool recognisePlingeling(std::string_view line, Reading&) {
 
 void parsePlingeling(std::string_view line, Reading& reading) {
     using namespace scan;
-    if (line.starts_with("*** ")) {  // an error without "c " in front
-        readLingelingLine(line, reading);
-        return;
-    }
-    if (line.size() < 3 || line[0] != 'c' || line[1] != ' ') return;
-    const std::string_view body = line.substr(2);
-    if (readLingelingLine(body, reading) || !linescan::digit(body.front())) return;
+    const std::optional<std::string_view> comment = lingelingComment(line, reading);
+    if (!comment || !linescan::digit(comment->front())) return;
+    const std::string_view body = *comment;
     if (const std::size_t at = body.find(" process time"); at != std::string_view::npos) {
         reading.time = number(body.substr(0, at));
     } else if (const std::size_t comma = body.find(" seconds, "); comma != std::string_view::npos && body.ends_with(" MB")) {

@@ -1,4 +1,4 @@
-// treengeling: lingeling's lines (readLingelingLine), both times on one line
+// treengeling: lingeling's lines (lingelingComment), both times on one line
 // ("c 3.02 wall clock time, 2.31 process time") and the memory after its jobs'
 // seconds ("c     137 100% scheduled jobs     2.59 seconds, 11 MB").
 #include "formats.hpp"
@@ -12,13 +12,9 @@ bool recogniseTreengeling(std::string_view line, Reading&) {
 
 void parseTreengeling(std::string_view line, Reading& reading) {
     using namespace scan;
-    if (line.starts_with("*** ")) {  // an error without "c " in front
-        readLingelingLine(line, reading);
-        return;
-    }
-    if (line.size() < 3 || line[0] != 'c' || line[1] != ' ') return;
-    const std::string_view body = line.substr(2);
-    if (readLingelingLine(body, reading)) return;
+    const std::optional<std::string_view> comment = lingelingComment(line, reading);
+    if (!comment) return;
+    const std::string_view body = *comment;
     if (const std::size_t at = body.find(" wall clock time, "); at != std::string_view::npos) {
         reading.wall = number(body.substr(0, at));
         reading.time = numberBefore(body.substr(at + 18), "process time");

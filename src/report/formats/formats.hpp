@@ -111,10 +111,12 @@ bool readSearchCounts(std::string_view body, Reading& reading);
 // stands on many lines of a verbose log, its label padded or with the colon on few.
 extern const std::span<const std::string_view> searchCountKeywords;
 
-// The lines lingeling, plingeling and treengeling share (the body, less "c "):
-// the version, "CAUGHT SIGNAL 15 SIGTERM", "s UNKNOWN" as a comment, "*** ...
-// error" messages and the counts before their words; true when it was one.
-bool readLingelingLine(std::string_view body, Reading& reading);
+// The lines lingeling, plingeling and treengeling share: the version,
+// "CAUGHT SIGNAL 15 SIGTERM", "s UNKNOWN" as a comment, "*** ... error"
+// messages (with or without "c ") and the counts before their words. The
+// comment's body, less "c ", where it is none of them, for the solver's own
+// lines; none when it was one, or the line is no comment.
+std::optional<std::string_view> lingelingComment(std::string_view line, Reading& reading);
 // Every such line holds one of "Version ", "CAUGHT SIGNAL ", "c s ", "*** ",
 // " conflicts,", " decisions,", " propagations,": each format lists them.
 
