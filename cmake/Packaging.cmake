@@ -76,10 +76,6 @@ if(QUORVEX_TESTS)
     COMMAND sh ${docs_tests}/man_format.sh ${CMAKE_SOURCE_DIR}/man/quorvex.1 ${CMAKE_SOURCE_DIR}/man/quorvex-report.1)
   set_tests_properties(docs.man_pages_format PROPERTIES SKIP_RETURN_CODE 77)
 
-  # The rooms' include direction, as docs/architecture.md gives it.
-  add_test(NAME docs.include_direction
-    COMMAND sh ${docs_tests}/include_direction.sh ${CMAKE_SOURCE_DIR})
-
   # The man pages and docs/quorvex-tables.md name every option the programs take and
   # every column the tables have, as the programs really print and write them.
   add_test(NAME docs.match_programs

@@ -350,3 +350,11 @@ struct Run {
         return end.answer;
     }
 };
+
+// A million runs fit in a few hundred megabytes because a run takes 152 bytes
+// (docs/architecture.md): a new member must find room in the padding or say
+// why the run grows. Measured on x86-64 (GCC and clang, with and without the
+// sanitizers, which leave layouts alone); other ABIs pad differently.
+#if defined(__x86_64__) && !defined(__ILP32__)
+static_assert(sizeof(Run) == 152, "Run's size changed: see docs/architecture.md");
+#endif
