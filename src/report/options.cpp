@@ -101,7 +101,8 @@ bool baselineSource(const std::string& given, BaselineSource& baseline, std::str
     namespace fs = std::filesystem;
     std::error_code failure;
     std::string path = given;
-    if (const std::size_t equals = given.find('='); equals != std::string::npos && equals > 0 && !fs::exists(given, failure)) {
+    if (const std::size_t equals = given.find('=');
+        equals != std::string::npos && equals > 0 && !fs::exists(given, failure)) {
         baseline.label = given.substr(0, equals);
         baseline.baseline = baseline.label;
         path = given.substr(equals + 1);
@@ -142,7 +143,7 @@ struct OptionRow {
     Take take;
     // A whole number's name in its message and its bounds (take: wholeNumberInto).
     const char* what = nullptr;
-    std::uint64_t least = 0;  // 0, or 1 for a positive number
+    std::uint64_t least = 0;                                         // 0, or 1 for a positive number
     std::uint64_t most = std::numeric_limits<std::uint64_t>::max();  // capped by the option's type
 };
 
@@ -178,6 +179,9 @@ bool takeOutput(const OptionRow&, const char* text, Given& given, std::string& e
     given.options.output = text;
     return true;
 }
+
+// Said in takeTimeout's message.
+static_assert(kLongestLimit == 10000000);
 
 bool takeTimeout(const OptionRow&, const char* text, Given& given, std::string& error) {
     char* end = nullptr;
@@ -263,7 +267,7 @@ bool takeAsked(const OptionRow&, const char*, Given& given, std::string&) {
 }
 
 // In the order of --help. Each row is the whole option: spelling, default, check and help.
-const OptionRow optionTable[] = {
+constexpr OptionRow optionTable[] = {
     {"output", 'o', "DIR", "quorvex-report", nullptr, "write the report into DIR", takeOutput},
     {"timeout", 't', "SECONDS", nullptr, "a printed one", "the time limit, for PAR-2 and plots", takeTimeout},
     {"clock", '\0', "CLOCK", "cpu", nullptr, "the limit and PAR-2 on cpu or wall time", takeClock},
@@ -289,7 +293,8 @@ const OptionRow optionTable[] = {
     {"fail-on-regression", '\0', nullptr, nullptr, nullptr,
      "exit status 3 when an instance is no longer solved, or wrong now", takeFlag<&Options::failOnRegression>},
     {"field", '\0', "NAME=REGEX", nullptr, nullptr,
-     "a column NAME: REGEX's one group in the log's last line that matches (time_s, wall_s, memory_mb: where the log states none); repeatable",
+     "a column NAME: REGEX's one group in the log's last line that matches (time_s, wall_s, memory_mb: where the log "
+     "states none); repeatable",
      takeField},
     {"quiet", 'q', nullptr, nullptr, nullptr, "no progress bar", takeFlag<&Options::quiet>},
     {"help", 'h', nullptr, nullptr, nullptr, "show this help and exit", takeAsked<&Given::help>},
@@ -366,8 +371,8 @@ bool takeCampaign(const std::string& argument, Options& options, std::string& er
 // --table's campaigns, after the others: FILE or LABEL=FILE.
 void takeTables(std::vector<CampaignSource>& tables, Options& options) {
     for (CampaignSource& table : tables) {
-        if (const std::size_t equals = table.directory.find('='); equals != std::string::npos && equals > 0 &&
-                                                                   !std::filesystem::exists(table.directory)) {
+        if (const std::size_t equals = table.directory.find('=');
+            equals != std::string::npos && equals > 0 && !std::filesystem::exists(table.directory)) {
             table.label = table.directory.substr(0, equals);
             table.directory.erase(0, equals + 1);
             table.labelled = true;

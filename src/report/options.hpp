@@ -24,7 +24,7 @@ struct BaselineSource {
 struct Options {
     std::string output;
     std::optional<double> timeout;
-    Clock clock{};  // --clock: the time the limit applies to and PAR-2 scores
+    Clock clock{};      // --clock: the time the limit applies to and PAR-2 scores
     unsigned jobs = 0;  // 0: threadCount(); more than the processors available, or 256, is capped
     bool quiet = false;
     std::vector<CampaignSource> campaigns;
@@ -32,9 +32,9 @@ struct Options {
     std::vector<std::pair<std::size_t, std::size_t>> scatters;
     std::vector<std::string> formulaFolders;  // --cnf: where the instances' formulas are searched
     std::vector<std::string> metadataFiles;   // --meta: CSVs of families and expected results
-    std::size_t resamples = 0;  // --resamples: the ranking's bootstrap; 0 for none
-    bool resamplesGiven = false;    // else a huge study may get fewer
-    std::uint64_t seed = 0;         // --seed: the bootstrap's draws
+    std::size_t resamples = 0;                // --resamples: the ranking's bootstrap; 0 for none
+    bool resamplesGiven = false;              // else a huge study may get fewer
+    std::uint64_t seed = 0;                   // --seed: the bootstrap's draws
     std::vector<std::string> scatterLabels;   // --scatter's pairs, made once the tables' campaigns are read
     std::vector<BaselineSource> baselines;
     bool failOnRegression = false;  // exit status 3 when an instance is no longer solved or wrong now
