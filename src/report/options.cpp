@@ -1,4 +1,6 @@
-// The option table, getopt_long parsing made from it, and the --help text.
+// The option table, a row per option (spelling, default, check, help line),
+// and what is made from it: the defaults, getopt_long's parsing, --help. The
+// arguments that are no option are the campaigns, taken after the options.
 #include "options.hpp"
 
 #include <getopt.h>
@@ -301,7 +303,7 @@ constexpr OptionRow optionTable[] = {
     {"version", '\0', nullptr, nullptr, nullptr, "show the version and exit", takeAsked<&Given::version>},
 };
 
-// getopt_long's key of a row: its short name, else one past every character.
+// getopt_long's key of a row: its short name, else 256 on, past every character.
 int keyOf(std::size_t row) {
     const char shortName = optionTable[row].shortName;
     return shortName != '\0' ? shortName : 256 + static_cast<int>(row);
