@@ -162,3 +162,26 @@ TEST(ReportOptions, ParsedTwiceInOneProcess) {
         EXPECT_EQ(fine.seed, 5u) << round;
     }
 }
+
+// Each bound is a value taken; one past it is refused (the usage-error table has those).
+TEST(ReportOptions, BoundsAreTaken) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "c");
+    const std::vector<std::vector<std::string>> cases = {
+        {"-t", "10000000"}, {"-t", "1e-300"}, {"--resamples", "100000000"}, {"--resamples", "0"},
+        {"--seed", "0"},    {"-j", "1"},      {"-j", "4294967295"},         {"--seed", "007"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        std::vector<std::string> line = arguments;
+        line.push_back(dir / "c");
+        Options options;
+        std::string error;
+        EXPECT_EQ(parse(line, options, error), Parsed::Run) << arguments[0] << ' ' << arguments[1] << ": " << error;
+    }
+    Options options;
+    std::string error;
+    ASSERT_EQ(parse({"-t", "10000000", "-j", "4294967295", "--seed", "007", dir / "c"}, options, error), Parsed::Run);
+    EXPECT_EQ(options.timeout, 1e7);
+    EXPECT_EQ(options.jobs, 4294967295u);
+    EXPECT_EQ(options.seed, 7u);
+}
