@@ -1,4 +1,6 @@
-// The option table, getopt_long parsing made from it, and the --help text.
+// The option table, a row per option (spelling, default, check, help line),
+// and what is made from it: the defaults, getopt_long's parsing, --help. The
+// arguments that are no option are the campaigns, taken after the options.
 #include "options.hpp"
 
 #include <getopt.h>
@@ -7,69 +9,18 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "naming.hpp"
 #include "table_source.hpp"
 
 namespace {
-
-constexpr int fieldKey = 300;  // --field, apart from the other long options' keys
-
-struct OptionRow {
-    const char* longName;
-    char shortName;        // '\0': long option only
-    const char* argument;  // nullptr: takes none
-    const char* help;
-    int longKey = 0;  // getopt's key of a long option only
-};
-
-constexpr int versionKey = 256, scatterKey = 257, cnfKey = 258, metaKey = 259, resamplesKey = 260, seedKey = 261,
-              tableKey = 262, baselineKey = 263, failKey = 264, clockKey = 265;
-
-constexpr OptionRow optionTable[] = {
-    {"output", 'o', "DIR", "write the report into DIR (default: quorvex-report)"},
-    {"timeout", 't', "SECONDS", "the time limit, for PAR-2 and plots (default: a printed one)"},
-    {"clock", '\0', "CLOCK", "the limit and PAR-2 on cpu or wall time (default: cpu)", clockKey},
-    {"jobs", 'j', "N", "read with N threads (default and most: the processors available)"},
-    {"scatter", '\0', "A,B",
-     "also plot campaign A against B (labels, or VBS); repeatable", scatterKey},
-    {"cnf", '\0', "DIR",
-     "check answers against the formulas X.cnf[.xz|.gz|...] under DIR; repeatable", cnfKey},
-    {"meta", '\0', "FILE",
-     "CSV of instances or hashes: family, expected result; repeatable", metaKey},
-    {"resamples", '\0', "N", "bootstrap resamples for ranking.csv's intervals; 0: none (default: 10000)",
-     resamplesKey},
-    {"seed", '\0', "N", "the bootstrap's seed, so that two runs give the same intervals (default: 1)", seedKey},
-    {"table", '\0', "FILE",
-     "a results table (a row per instance, a column per solver) as campaigns; repeatable", tableKey},
-    {"baseline", '\0', "OLD",
-     "compare each campaign with the same label's in OLD (a report folder or its runs.csv); LABEL=OLD:BASE for another",
-     baselineKey},
-    {"fail-on-regression", '\0', nullptr, "exit status 3 when an instance is no longer solved, or wrong now",
-     failKey},
-    {"field", '\0', "NAME=REGEX",
-     "a column NAME: REGEX's one group in the log's last line that matches (time_s, wall_s, memory_mb: where the log states none); repeatable",
-     fieldKey},
-    {"quiet", 'q', nullptr, "no progress bar"},
-    {"help", 'h', nullptr, "show this help and exit"},
-    {"version", '\0', nullptr, "show the version and exit", versionKey},
-};
-
-int keyOf(const OptionRow& row) { return row.shortName != '\0' ? row.shortName : row.longKey; }
-
-std::string optionName(const OptionRow& row) { return std::string("--") + row.longName; }
-
-// All of text a whole number that fits: no sign, no space, no suffix.
-template <typename Number>
-bool wholeNumber(const char* text, Number& value) {
-    const char* end = text + std::char_traits<char>::length(text);
-    const auto [stop, failure] = std::from_chars(text, end, value);
-    return failure == std::errc() && stop == end && stop != text;
-}
 
 bool isDirectory(const std::string& path) {
     struct stat info;
@@ -152,7 +103,8 @@ bool baselineSource(const std::string& given, BaselineSource& baseline, std::str
     namespace fs = std::filesystem;
     std::error_code failure;
     std::string path = given;
-    if (const std::size_t equals = given.find('='); equals != std::string::npos && equals > 0 && !fs::exists(given, failure)) {
+    if (const std::size_t equals = given.find('=');
+        equals != std::string::npos && equals > 0 && !fs::exists(given, failure)) {
         baseline.label = given.substr(0, equals);
         baseline.baseline = baseline.label;
         path = given.substr(equals + 1);
@@ -166,6 +118,296 @@ bool baselineSource(const std::string& given, BaselineSource& baseline, std::str
         error = "baseline '" + path + "' is neither a report folder nor a runs.csv of quorvex-report";
         if (!told.error.empty() || !told.lacks.empty()) error += ": " + (told.error.empty() ? told.lacks : told.error);
         return false;
+    }
+    return true;
+}
+
+// What the command line gives, option by option, before the campaigns are known.
+struct Given {
+    Options& options;
+    bool fromCommandLine = false;  // false while the table's defaults are taken
+    bool help = false, version = false;
+    std::vector<std::string> scatters{};   // checked once the campaigns' labels are known
+    std::vector<CampaignSource> tables{};  // --table, put after the campaigns
+};
+
+struct OptionRow;
+// Checks an option's argument (nullptr for one that takes none) and keeps it; false, with error, for a bad one.
+using Take = bool (*)(const OptionRow& row, const char* text, Given& given, std::string& error);
+
+struct OptionRow {
+    const char* longName;
+    char shortName;        // '\0': long option only
+    const char* argument;  // nullptr: takes none
+    const char* initial;   // the default, written as on the command line and taken before it; nullptr: none
+    const char* unset;     // --help's words for a default that is no value (initial nullptr); nullptr: none said
+    const char* help;      // --help's line, "(default: ...)" added from initial or unset
+    Take take;
+    // A whole number's name in its message and its bounds (take: wholeNumberInto).
+    const char* what = nullptr;
+    std::uint64_t least = 0;                                         // 0, or 1 for a positive number
+    std::uint64_t most = std::numeric_limits<std::uint64_t>::max();  // capped by the option's type
+};
+
+// All of text a whole number from least to most: no sign, no space, no suffix.
+bool wholeNumber(const char* text, std::uint64_t least, std::uint64_t most, std::uint64_t& value) {
+    const char* end = text + std::char_traits<char>::length(text);
+    const auto [stop, failure] = std::from_chars(text, end, value);
+    return failure == std::errc() && stop == end && stop != text && value >= least && value <= most;
+}
+
+template <auto member>
+bool wholeNumberInto(const OptionRow& row, const char* text, Given& given, std::string& error) {
+    using Number = std::remove_reference_t<decltype(given.options.*member)>;
+    const std::uint64_t most = std::min<std::uint64_t>(row.most, std::numeric_limits<Number>::max());
+    std::uint64_t value = 0;
+    if (!wholeNumber(text, row.least, most, value)) {
+        // A positive number is bounded only by its type, which no user meets.
+        error = std::string("invalid ") + row.what + " '" + text + "': " +
+                (row.least > 0 ? std::string("a positive whole number")
+                               : "a whole number from " + std::to_string(row.least) + " to " + std::to_string(most)) +
+                " is needed";
+        return false;
+    }
+    given.options.*member = static_cast<Number>(value);
+    return true;
+}
+
+bool takeOutput(const OptionRow&, const char* text, Given& given, std::string& error) {
+    if (*text == '\0') {
+        error = "the output directory is empty";
+        return false;
+    }
+    given.options.output = text;
+    return true;
+}
+
+// Said in takeTimeout's message.
+static_assert(kLongestLimit == 10000000);
+
+bool takeTimeout(const OptionRow&, const char* text, Given& given, std::string& error) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(seconds) || seconds <= 0) {
+        error = std::string("invalid time limit '") + text + "': a positive number of seconds is needed";
+        return false;
+    }
+    if (seconds > kLongestLimit) {
+        error = std::string("invalid time limit '") + text + "': a positive number of seconds up to 10000000 is needed";
+        return false;
+    }
+    given.options.timeout = seconds;
+    return true;
+}
+
+bool takeClock(const OptionRow&, const char* text, Given& given, std::string& error) {
+    if (std::string_view(text) == "cpu") {
+        given.options.clock = Clock::Cpu;
+    } else if (std::string_view(text) == "wall") {
+        given.options.clock = Clock::Wall;
+    } else {
+        error = std::string("invalid clock '") + text + "': cpu or wall is needed";
+        return false;
+    }
+    return true;
+}
+
+bool takeResamples(const OptionRow& row, const char* text, Given& given, std::string& error) {
+    if (!wholeNumberInto<&Options::resamples>(row, text, given, error)) return false;
+    given.options.resamplesGiven = given.fromCommandLine;
+    return true;
+}
+
+bool takeScatter(const OptionRow&, const char* text, Given& given, std::string&) {
+    given.scatters.push_back(text);
+    return true;
+}
+
+bool takeFormulas(const OptionRow&, const char* text, Given& given, std::string& error) {
+    if (!isDirectory(text)) {
+        error = std::string("formula folder '") + text + "' is not a directory";
+        return false;
+    }
+    given.options.formulaFolders.push_back(text);
+    return true;
+}
+
+bool takeMetadata(const OptionRow&, const char* text, Given& given, std::string&) {
+    given.options.metadataFiles.push_back(text);
+    return true;
+}
+
+bool takeTable(const OptionRow&, const char* text, Given& given, std::string&) {
+    CampaignSource source;
+    source.directory = text;
+    source.table = TableKind::Wide;
+    given.tables.push_back(std::move(source));
+    return true;
+}
+
+bool takeBaseline(const OptionRow&, const char* text, Given& given, std::string& error) {
+    BaselineSource baseline;
+    if (!baselineSource(text, baseline, error)) return false;
+    given.options.baselines.push_back(std::move(baseline));
+    return true;
+}
+
+bool takeField(const OptionRow&, const char* text, Given& given, std::string& error) {
+    return addField(text, given.options.fields, error);
+}
+
+template <bool Options::*flag>
+bool takeFlag(const OptionRow&, const char*, Given& given, std::string&) {
+    given.options.*flag = true;
+    return true;
+}
+
+template <bool Given::*flag>
+bool takeAsked(const OptionRow&, const char*, Given& given, std::string&) {
+    given.*flag = true;
+    return true;
+}
+
+// In the order of --help. Each row is the whole option: spelling, default, check and help.
+constexpr OptionRow optionTable[] = {
+    {"output", 'o', "DIR", "quorvex-report", nullptr, "write the report into DIR", takeOutput},
+    {"timeout", 't', "SECONDS", nullptr, "a printed one", "the time limit, for PAR-2 and plots", takeTimeout},
+    {"clock", '\0', "CLOCK", "cpu", nullptr, "the limit and PAR-2 on cpu or wall time", takeClock},
+    // The default, 0, is threadCount(); past the processors available or 256 it is capped when the run starts.
+    {"jobs", 'j', "N", nullptr, nullptr, "read with N threads (default and most: the processors available)",
+     wholeNumberInto<&Options::jobs>, "number of jobs", 1},
+    {"scatter", '\0', "A,B", nullptr, nullptr, "also plot campaign A against B (labels, or VBS); repeatable",
+     takeScatter},
+    {"cnf", '\0', "DIR", nullptr, nullptr,
+     "check answers against the formulas X.cnf[.xz|.gz|...] under DIR; repeatable", takeFormulas},
+    {"meta", '\0', "FILE", nullptr, nullptr, "CSV of instances or hashes: family, expected result; repeatable",
+     takeMetadata},
+    // Each resample holds a sum per campaign: a hundred million of them is beyond any use.
+    {"resamples", '\0', "N", "10000", nullptr, "bootstrap resamples for ranking.csv's intervals; 0: none",
+     takeResamples, "number of resamples", 0, 100000000},
+    {"seed", '\0', "N", "1", nullptr, "the bootstrap's seed, so that two runs give the same intervals",
+     wholeNumberInto<&Options::seed>, "seed"},
+    {"table", '\0', "FILE", nullptr, nullptr,
+     "a results table (a row per instance, a column per solver) as campaigns; repeatable", takeTable},
+    {"baseline", '\0', "OLD", nullptr, nullptr,
+     "compare each campaign with the same label's in OLD (a report folder or its runs.csv); LABEL=OLD:BASE for another",
+     takeBaseline},
+    {"fail-on-regression", '\0', nullptr, nullptr, nullptr,
+     "exit status 3 when an instance is no longer solved, or wrong now", takeFlag<&Options::failOnRegression>},
+    {"field", '\0', "NAME=REGEX", nullptr, nullptr,
+     "a column NAME: REGEX's one group in the log's last line that matches (time_s, wall_s, memory_mb: where the log "
+     "states none); repeatable",
+     takeField},
+    {"quiet", 'q', nullptr, nullptr, nullptr, "no progress bar", takeFlag<&Options::quiet>},
+    {"help", 'h', nullptr, nullptr, nullptr, "show this help and exit", takeAsked<&Given::help>},
+    {"version", '\0', nullptr, nullptr, nullptr, "show the version and exit", takeAsked<&Given::version>},
+};
+
+// getopt_long's key of a row: its short name, else 256 on, past every character.
+int keyOf(std::size_t row) {
+    const char shortName = optionTable[row].shortName;
+    return shortName != '\0' ? shortName : 256 + static_cast<int>(row);
+}
+
+const OptionRow* rowOf(int key) {
+    for (std::size_t row = 0; row < std::size(optionTable); ++row)
+        if (keyOf(row) == key) return &optionTable[row];
+    return nullptr;
+}
+
+// One argument that is no option: a campaign (DIR, LABEL=DIR, an archive, a table of runs), added to options.
+bool takeCampaign(const std::string& argument, Options& options, std::string& error) {
+    CampaignSource source;
+    const std::size_t equals = argument.find('=');
+    // A directory whose name holds '=' is still a directory.
+    if (equals != std::string::npos && equals > 0 && !isDirectory(argument) && !archiveFile(argument)) {
+        source.label = argument.substr(0, equals);
+        source.directory = argument.substr(equals + 1);
+    } else {
+        source.directory = argument;
+    }
+    const bool archive = archiveFile(source.directory);
+    if (!archive && !isDirectory(source.directory)) {
+        // A file may be a table of runs: its header tells which.
+        std::error_code failure;
+        const bool file = std::filesystem::is_regular_file(source.directory, failure);
+        TableHeader told;
+        if (!archiveName(source.directory) && file) told = tableHeader(source.directory);
+        source.table = told.kind;
+        if (source.table == TableKind::None) {
+            error = "campaign '" + source.directory + "' is not a directory";
+            if (archiveName(source.directory))
+                error += " nor a readable archive";
+            else if (!told.error.empty())
+                error += ", an archive, nor a table of runs: " + told.error;
+            else if (file)
+                error += ", an archive, nor a table of runs: " + told.lacks;
+            return false;
+        }
+    }
+    if (source.table != TableKind::None) {
+        source.labelled = !source.label.empty();
+        if (source.label == "VBS") {
+            error = "the label 'VBS' names the virtual best solver; take another campaign of the table";
+            return false;
+        }
+        options.campaigns.push_back(std::move(source));
+        return true;
+    }
+    if (source.label.empty())
+        source.label = archive ? archiveLabel(baseName(source.directory)) : baseName(source.directory);
+    // summary.csv's last row is the virtual best solver's.
+    if (source.label == "VBS") {
+        error = "the label 'VBS' names the virtual best solver; give the campaign another with LABEL=DIR";
+        return false;
+    }
+    for (const CampaignSource& earlier : options.campaigns)
+        if (earlier.table == TableKind::None && earlier.label == source.label) {
+            error = "two campaigns are labelled '" + source.label + "'; name them with LABEL=DIR";
+            return false;
+        }
+    options.campaigns.push_back(std::move(source));
+    return true;
+}
+
+// --table's campaigns, after the others: FILE or LABEL=FILE.
+void takeTables(std::vector<CampaignSource>& tables, Options& options) {
+    for (CampaignSource& table : tables) {
+        if (const std::size_t equals = table.directory.find('=');
+            equals != std::string::npos && equals > 0 && !std::filesystem::exists(table.directory)) {
+            table.label = table.directory.substr(0, equals);
+            table.directory.erase(0, equals + 1);
+            table.labelled = true;
+        }
+        options.campaigns.push_back(std::move(table));
+    }
+}
+
+// What needs every campaign: one at least, a time limit for a results table, and --scatter's labels.
+bool checkCampaigns(Given& given, std::string& error) {
+    Options& options = given.options;
+    if (options.campaigns.empty()) {
+        error = "no campaign given";
+        return false;
+    }
+    bool tabled = false;
+    for (const CampaignSource& source : options.campaigns) {
+        tabled = tabled || source.table != TableKind::None;
+        if (source.table == TableKind::Wide && !options.timeout) {
+            error = "results table '" + source.directory +
+                    "' needs the time limit (-t SECONDS): its values at or over it are unsolved";
+            return false;
+        }
+    }
+    // A table's campaigns are known once it is read: its scatter pairs are made then.
+    if (tabled) {
+        options.scatterLabels = std::move(given.scatters);
+        return true;
+    }
+    for (const std::string& asked : given.scatters) {
+        std::pair<std::size_t, std::size_t> pair;
+        if (!scatterPair(asked, options.campaigns, pair, error)) return false;
+        options.scatters.push_back(pair);
     }
     return true;
 }
@@ -197,10 +439,13 @@ std::string helpText() {
         "result file (NAME.results.xml, also .xml.bz2 or .xml.gz).\n\nOptions:\n";
     for (const OptionRow& row : optionTable) {
         std::string left = row.shortName != '\0' ? std::string("  -") + row.shortName + ", " : std::string("      ");
-        left += optionName(row);
+        left += std::string("--") + row.longName;
         if (row.argument) left += std::string("=") + row.argument;
         left.resize(std::max<std::size_t>(left.size() + 2, 25), ' ');
-        text += left + row.help + "\n";
+        text += left + row.help;
+        if (const char* byDefault = row.initial ? row.initial : row.unset)
+            text += std::string(" (default: ") + byDefault + ")";
+        text += "\n";
     }
     text +=
         "\nThe output folder is replaced as a whole; one that is neither empty nor a report\n"
@@ -219,222 +464,42 @@ std::string helpText() {
 }
 
 Parsed parseOptions(int argc, char** argv, Options& options, std::string& error) {
+    Given given{options};
+    // The defaults go through the checks the command line's values do.
+    for (const OptionRow& row : optionTable)
+        if (row.initial && !row.take(row, row.initial, given, error)) return Parsed::UsageError;
+    given.fromCommandLine = true;
+
     std::vector<option> longOptions;
     std::string shortOptions = ":";  // a missing argument is told apart from an unknown option
-    for (const OptionRow& row : optionTable) {
-        longOptions.push_back({row.longName, row.argument ? required_argument : no_argument, nullptr, keyOf(row)});
-        if (row.shortName != '\0') {
-            shortOptions += row.shortName;
-            if (row.argument) shortOptions += ':';
+    for (std::size_t row = 0; row < std::size(optionTable); ++row) {
+        const OptionRow& one = optionTable[row];
+        longOptions.push_back({one.longName, one.argument ? required_argument : no_argument, nullptr, keyOf(row)});
+        if (one.shortName != '\0') {
+            shortOptions += one.shortName;
+            if (one.argument) shortOptions += ':';
         }
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
 
     opterr = 0;
     optind = 0;  // a fresh scan, also when parsing twice in one process
-    bool help = false, version = false;
-    std::vector<std::string> scatters;  // checked once the campaigns' labels are known
-    std::vector<CampaignSource> tables;  // --table, after the campaigns
-    for (;;) {
-        const int key = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);
-        if (key == -1) break;
-        // The argument just taken (a long option is never in a cluster).
-        const std::string written = optind > 0 && optind <= argc ? argv[optind - 1] : "";
-        switch (key) {
-            case 'o':
-                if (*optarg == '\0') {
-                    error = "the output directory is empty";
-                    return Parsed::UsageError;
-                }
-                options.output = optarg;
-                break;
-            case 't': {
-                char* end = nullptr;
-                const double seconds = std::strtod(optarg, &end);
-                if (end == optarg || *end != '\0' || !std::isfinite(seconds) || seconds <= 0) {
-                    error = std::string("invalid time limit '") + optarg + "': a positive number of seconds is needed";
-                    return Parsed::UsageError;
-                }
-                if (seconds > kLongestLimit) {
-                    error = std::string("invalid time limit '") + optarg +
-                            "': a positive number of seconds up to 10000000 is needed";
-                    return Parsed::UsageError;
-                }
-                options.timeout = seconds;
-                break;
-            }
-            case clockKey:
-                if (std::string_view(optarg) == "cpu") {
-                    options.clock = Clock::Cpu;
-                } else if (std::string_view(optarg) == "wall") {
-                    options.clock = Clock::Wall;
-                } else {
-                    error = std::string("invalid clock '") + optarg + "': cpu or wall is needed";
-                    return Parsed::UsageError;
-                }
-                break;
-            case 'j': {
-                unsigned jobs = 0;
-                const char* end = optarg + std::char_traits<char>::length(optarg);
-                const auto [stop, failure] = std::from_chars(optarg, end, jobs);
-                if (failure != std::errc() || stop != end || jobs == 0) {
-                    error = std::string("invalid number of jobs '") + optarg + "': a positive whole number is needed";
-                    return Parsed::UsageError;
-                }
-                options.jobs = jobs;
-                break;
-            }
-            case scatterKey:
-                scatters.push_back(optarg);
-                break;
-            case cnfKey:
-                if (!isDirectory(optarg)) {
-                    error = std::string("formula folder '") + optarg + "' is not a directory";
-                    return Parsed::UsageError;
-                }
-                options.formulaFolders.push_back(optarg);
-                break;
-            case metaKey:
-                options.metadataFiles.push_back(optarg);
-                break;
-            case resamplesKey:
-                // Each resample holds a sum per campaign: a hundred million of them is beyond any use.
-                if (!wholeNumber(optarg, options.resamples) || options.resamples > 100000000) {
-                    error = std::string("invalid number of resamples '") + optarg +
-                            "': a whole number from 0 to 100000000 is needed";
-                    return Parsed::UsageError;
-                }
-                options.resamplesGiven = true;
-                break;
-            case seedKey:
-                if (!wholeNumber(optarg, options.seed)) {
-                    error = std::string("invalid seed '") + optarg + "': a whole number from 0 to 18446744073709551615 is needed";
-                    return Parsed::UsageError;
-                }
-                break;
-            case baselineKey: {
-                BaselineSource baseline;
-                if (!baselineSource(optarg, baseline, error)) return Parsed::UsageError;
-                options.baselines.push_back(std::move(baseline));
-                break;
-            }
-            case failKey:
-                options.failOnRegression = true;
-                break;
-            case tableKey: {
-                CampaignSource source;
-                source.directory = optarg;
-                source.table = TableKind::Wide;
-                tables.push_back(std::move(source));
-                break;
-            }
-            case fieldKey:
-                if (!addField(optarg, options.fields, error)) return Parsed::UsageError;
-                break;
-            case 'q':
-                options.quiet = true;
-                break;
-            case 'h':
-                help = true;
-                break;
-            case versionKey:
-                version = true;
-                break;
-            case ':':
-                error = "option '" + spelled(written, optopt) + "' needs an argument";
-                return Parsed::UsageError;
-            default:
-                error = "unknown option '" + spelled(written, optopt) + "'";
-                return Parsed::UsageError;
-        }
-    }
-    if (help) return Parsed::Help;
-    if (version) return Parsed::Version;
-
-    for (int i = optind; i < argc; ++i) {
-        const std::string argument = argv[i];
-        CampaignSource source;
-        const std::size_t equals = argument.find('=');
-        // A directory whose name holds '=' is still a directory.
-        if (equals != std::string::npos && equals > 0 && !isDirectory(argument) && !archiveFile(argument)) {
-            source.label = argument.substr(0, equals);
-            source.directory = argument.substr(equals + 1);
-        } else {
-            source.directory = argument;
-        }
-        const bool archive = archiveFile(source.directory);
-        if (!archive && !isDirectory(source.directory)) {
-            // A file may be a table of runs: its header tells which.
-            std::error_code failure;
-            const bool file = std::filesystem::is_regular_file(source.directory, failure);
-            TableHeader told;
-            if (!archiveName(source.directory) && file) told = tableHeader(source.directory);
-            source.table = told.kind;
-            if (source.table == TableKind::None) {
-                error = "campaign '" + source.directory + "' is not a directory";
-                if (archiveName(source.directory))
-                    error += " nor a readable archive";
-                else if (!told.error.empty())
-                    error += ", an archive, nor a table of runs: " + told.error;
-                else if (file)
-                    error += ", an archive, nor a table of runs: " + told.lacks;
-                return Parsed::UsageError;
-            }
-        }
-        if (source.table != TableKind::None) {
-            source.labelled = !source.label.empty();
-            if (source.label == "VBS") {
-                error = "the label 'VBS' names the virtual best solver; take another campaign of the table";
-                return Parsed::UsageError;
-            }
-            options.campaigns.push_back(std::move(source));
+    for (int key; (key = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr)) != -1;) {
+        if (const OptionRow* row = rowOf(key)) {
+            if (!row->take(*row, optarg, given, error)) return Parsed::UsageError;
             continue;
         }
-        if (source.label.empty())
-            source.label = archive ? archiveLabel(baseName(source.directory)) : baseName(source.directory);
-        // summary.csv's last row is the virtual best solver's.
-        if (source.label == "VBS") {
-            error = "the label 'VBS' names the virtual best solver; give the campaign another with LABEL=DIR";
-            return Parsed::UsageError;
-        }
-        for (const CampaignSource& earlier : options.campaigns)
-            if (earlier.table == TableKind::None && earlier.label == source.label) {
-                error = "two campaigns are labelled '" + source.label + "'; name them with LABEL=DIR";
-                return Parsed::UsageError;
-            }
-        options.campaigns.push_back(std::move(source));
-    }
-    for (CampaignSource& table : tables) {
-        if (const std::size_t equals = table.directory.find('='); equals != std::string::npos && equals > 0 &&
-                                                                   !std::filesystem::exists(table.directory)) {
-            table.label = table.directory.substr(0, equals);
-            table.directory.erase(0, equals + 1);
-            table.labelled = true;
-        }
-        options.campaigns.push_back(std::move(table));
-    }
-    if (options.campaigns.empty()) {
-        error = "no campaign given";
+        // The argument just taken (a long option is never in a cluster).
+        const std::string written = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+        error = key == ':' ? "option '" + spelled(written, optopt) + "' needs an argument"
+                           : "unknown option '" + spelled(written, optopt) + "'";
         return Parsed::UsageError;
     }
-    bool tabled = false;
-    for (const CampaignSource& source : options.campaigns) {
-        tabled = tabled || source.table != TableKind::None;
-        if (source.table == TableKind::Wide && !options.timeout) {
-            error = "results table '" + source.directory +
-                    "' needs the time limit (-t SECONDS): its values at or over it are unsolved";
-            return Parsed::UsageError;
-        }
-    }
-    // A table's campaigns are known once it is read: its scatter pairs are made then.
-    if (tabled) {
-        options.scatterLabels = std::move(scatters);
-        scatters.clear();
-    }
-    for (const std::string& asked : scatters) {
-        std::pair<std::size_t, std::size_t> pair;
-        if (!scatterPair(asked, options.campaigns, pair, error)) return Parsed::UsageError;
-        options.scatters.push_back(pair);
-    }
-    return Parsed::Run;
+    if (given.help) return Parsed::Help;
+    if (given.version) return Parsed::Version;
+
+    for (int i = optind; i < argc; ++i)
+        if (!takeCampaign(argv[i], options, error)) return Parsed::UsageError;
+    takeTables(given.tables, options);
+    return checkCampaigns(given, error) ? Parsed::Run : Parsed::UsageError;
 }

@@ -1,5 +1,6 @@
-// quorvex-report's command line: one table of options from which both the
-// getopt_long parsing and the --help text are made.
+// quorvex-report's command line: one table of options (options.cpp), each row
+// an option's spelling, default, check and help line, from which the
+// getopt_long parsing, the defaults and the --help text are made.
 #pragma once
 
 #include <cstddef>
@@ -19,10 +20,11 @@ struct BaselineSource {
     std::string baseline;  // the baseline's campaign compared with it (label given)
 };
 
+// What parseOptions fills in; the defaults are the option table's, not these initial values.
 struct Options {
-    std::string output = "quorvex-report";
+    std::string output;
     std::optional<double> timeout;
-    Clock clock = Clock::Cpu;  // --clock: the time the limit applies to and PAR-2 scores
+    Clock clock{};      // --clock: the time the limit applies to and PAR-2 scores
     unsigned jobs = 0;  // 0: threadCount(); more than the processors available, or 256, is capped
     bool quiet = false;
     std::vector<CampaignSource> campaigns;
@@ -30,9 +32,9 @@ struct Options {
     std::vector<std::pair<std::size_t, std::size_t>> scatters;
     std::vector<std::string> formulaFolders;  // --cnf: where the instances' formulas are searched
     std::vector<std::string> metadataFiles;   // --meta: CSVs of families and expected results
-    std::size_t resamples = 10000;  // --resamples: the ranking's bootstrap; 0 for none
-    bool resamplesGiven = false;    // else a huge study may get fewer
-    std::uint64_t seed = 1;         // --seed: the bootstrap's draws
+    std::size_t resamples = 0;                // --resamples: the ranking's bootstrap; 0 for none
+    bool resamplesGiven = false;              // else a huge study may get fewer
+    std::uint64_t seed = 0;                   // --seed: the bootstrap's draws
     std::vector<std::string> scatterLabels;   // --scatter's pairs, made once the tables' campaigns are read
     std::vector<BaselineSource> baselines;
     bool failOnRegression = false;  // exit status 3 when an instance is no longer solved or wrong now

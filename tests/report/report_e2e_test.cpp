@@ -344,6 +344,70 @@ TEST(ReportEndToEnd, UsageErrors) {
         {{"--seed", "18446744073709551616", dir / "c"},
          "invalid seed '18446744073709551616': a whole number from 0 to 18446744073709551615 is needed"},
         {{dir / "c", "--seed"}, "option '--seed' needs an argument"},
+        // Every option's own check, each bad form once: the refactor of the option table is held to these.
+        {{"-o", "", dir / "c"}, "the output directory is empty"},
+        {{"--output=", dir / "c"}, "the output directory is empty"},
+        {{"-t", "", dir / "c"}, "invalid time limit '': a positive number of seconds is needed"},
+        {{"-j", "-1", dir / "c"}, "invalid number of jobs '-1': a positive whole number is needed"},
+        {{"-j", "", dir / "c"}, "invalid number of jobs '': a positive whole number is needed"},
+        {{"-j", "abc", dir / "c"}, "invalid number of jobs 'abc': a positive whole number is needed"},
+        {{"-j", "4x", dir / "c"}, "invalid number of jobs '4x': a positive whole number is needed"},
+        {{"-j", "+4", dir / "c"}, "invalid number of jobs '+4': a positive whole number is needed"},
+        {{"-j", "4294967296", dir / "c"}, "invalid number of jobs '4294967296': a positive whole number is needed"},
+        {{"--jobs=", dir / "c"}, "invalid number of jobs '': a positive whole number is needed"},
+        {{"--resamples", "", dir / "c"}, "invalid number of resamples '': a whole number from 0 to 100000000 is needed"},
+        {{"--resamples", "+5", dir / "c"}, "invalid number of resamples '+5': a whole number from 0 to 100000000 is needed"},
+        {{"--resamples", " 5", dir / "c"}, "invalid number of resamples ' 5': a whole number from 0 to 100000000 is needed"},
+        {{"--seed", "-1", dir / "c"}, "invalid seed '-1': a whole number from 0 to 18446744073709551615 is needed"},
+        {{"--seed", "1.5", dir / "c"}, "invalid seed '1.5': a whole number from 0 to 18446744073709551615 is needed"},
+        {{"--seed=0x1", dir / "c"}, "invalid seed '0x1': a whole number from 0 to 18446744073709551615 is needed"},
+        {{"--clock", "Wall", dir / "c"}, "invalid clock 'Wall': cpu or wall is needed"},
+        {{"--field", "restarts", dir / "c"}, "invalid field 'restarts': NAME=REGEX is needed"},
+        {{"--cnf", dir / "file", dir / "c"}, "formula folder '" + dir / "file" + "' is not a directory"},
+        {{"--scatter", "c", dir / "c"}, "invalid scatter pair 'c': two labels joined by a comma are needed (A,B)"},
+        {{"--scatter", "c,VBS", "--scatter=x", dir / "c"},
+         "invalid scatter pair 'x': two labels joined by a comma are needed (A,B)"},
+        // --baseline's forms OLD, LABEL=OLD and LABEL=OLD:BASE, OLD a folder or a file.
+        {{"--baseline", dir / "missing", dir / "c"},
+         "baseline '" + dir / "missing" + "' is neither a report folder nor a runs.csv of quorvex-report: cannot read " +
+             dir / "missing" + ": No such file or directory"},
+        {{"--baseline", "L=" + dir / "missing", dir / "c"},
+         "baseline '" + dir / "missing" + "' is neither a report folder nor a runs.csv of quorvex-report: cannot read " +
+             dir / "missing" + ": No such file or directory"},
+        {{"--baseline=L=" + dir / "missing" + ":B", dir / "c"},
+         "baseline '" + dir / "missing" + "' is neither a report folder nor a runs.csv of quorvex-report: cannot read " +
+             dir / "missing" + ": No such file or directory"},
+        {{"--baseline", dir / "c", dir / "c"},
+         "baseline '" + dir / "c" + "' is neither a report folder nor a runs.csv of quorvex-report: cannot read " +
+             dir / "c/runs.csv: No such file or directory"},
+        {{"--baseline", "L=" + dir / "c" + ":B", dir / "c"},
+         "baseline '" + dir / "c" + "' is neither a report folder nor a runs.csv of quorvex-report: cannot read " +
+             dir / "c/runs.csv: No such file or directory"},
+        // A flag given an argument is refused as getopt_long refuses it; an ambiguous abbreviation too.
+        {{"--quiet=1", dir / "c"}, "unknown option '--quiet'"},
+        {{"--help=1", dir / "c"}, "unknown option '--help'"},
+        {{"--version=x", dir / "c"}, "unknown option '--version'"},
+        {{"--s", "1", dir / "c"}, "unknown option '--s'"},
+        // Every option's missing argument, long, abbreviated and at the end of a cluster.
+        {{dir / "c", "-t"}, "option '-t' needs an argument"},
+        {{dir / "c", "--ti"}, "option '--ti' needs an argument"},
+        {{dir / "c", "--output"}, "option '--output' needs an argument"},
+        {{dir / "c", "-j"}, "option '-j' needs an argument"},
+        {{dir / "c", "-qj"}, "option '-j' needs an argument"},
+        {{dir / "c", "--clock"}, "option '--clock' needs an argument"},
+        {{dir / "c", "--scatter"}, "option '--scatter' needs an argument"},
+        {{dir / "c", "--cnf"}, "option '--cnf' needs an argument"},
+        {{dir / "c", "--meta"}, "option '--meta' needs an argument"},
+        {{dir / "c", "--resamples"}, "option '--resamples' needs an argument"},
+        {{dir / "c", "--table"}, "option '--table' needs an argument"},
+        {{dir / "c", "--baseline"}, "option '--baseline' needs an argument"},
+        {{dir / "c", "--field"}, "option '--field' needs an argument"},
+        // An option's error wins over --help, before it or after it.
+        {{"-h", "-j", "0"}, "invalid number of jobs '0': a positive whole number is needed"},
+        {{"-j", "0", "--help"}, "invalid number of jobs '0': a positive whole number is needed"},
+        {{dir / "c", "--", "-x"}, "campaign '-x' is not a directory"},
+        {{dir / "x.tar.gz"}, "campaign '" + dir / "x.tar.gz" + "' is not a directory nor a readable archive"},
+        {{"L=" + dir / "x.tar.gz"}, "campaign '" + dir / "x.tar.gz" + "' is not a directory nor a readable archive"},
         {{dir / "missing"}, "campaign '" + dir / "missing" + "' is not a directory"},
         {{dir / "file"}, "campaign '" + dir / "file" + "' is not a directory, an archive, nor a table of runs: it has no header row"},
         {{"L=" + dir / "file"}, "campaign '" + dir / "file" + "' is not a directory, an archive, nor a table of runs: it has no header row"},
@@ -380,10 +444,35 @@ TEST(ReportEndToEnd, HelpAndVersion) {
         EXPECT_EQ(plain.err, "") << flag;
         EXPECT_EQ(plain.status, 0) << flag;
     }
+    // --help wins over --version, whichever comes first.
+    for (const std::vector<std::string>& both : {std::vector<std::string>{"--version", "-h"}, {"-h", "--version"}}) {
+        const RunResult help = runReport(both);
+        EXPECT_EQ(help.out, helpText()) << both.front();
+        EXPECT_EQ(help.status, 0) << both.front();
+    }
     const std::string text = helpText();
     for (const char* option : {"-o, --output=DIR", "-t, --timeout=SECONDS", "-j, --jobs=N", "-q, --quiet", "-h, --help",
                                "--version", "CAMPAIGN...", "LABEL=DIR"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
+}
+
+// Command lines as getopt_long takes them: abbreviated long options, a
+// cluster of short ones, "=" or a separate argument, the last of a repeated
+// option winning; each gives what the options written out in full give.
+TEST(ReportEndToEnd, AbbreviatedAndClusteredOptions) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "c");
+    for (const char* name : {"result_a.txt", "result_b.txt"}) writeFile(dir / "c/" + name, timedSat);
+    const RunResult full = runReport({"--quiet", "--jobs", "2", "--timeout", "5", "--output", dir / "full", "--clock",
+                                      "wall", "--resamples", "20", "--seed", "7", dir / "c"});
+    const RunResult brief = runReport({"-qj2", "--ti=9", "--ti=5", "--out=" + dir / "brief", "--cl=cpu", "--cl", "wall",
+                                       "--res=20", "--se", "7", dir / "c"});
+    EXPECT_EQ(full.status, 0);
+    EXPECT_EQ(brief.status, full.status);
+    EXPECT_EQ(brief.out, full.out);
+    EXPECT_EQ(brief.err, full.err);
+    for (const char* file : {"runs.csv", "summary.csv", "ranking.csv"})
+        EXPECT_EQ(readFile(dir / "brief/" + file), readFile(dir / "full/" + file)) << file;
 }
 
 TEST(ReportEndToEnd, AProgressBarOnATerminalUnlessQuiet) {
