@@ -23,25 +23,6 @@
 #include "plots.hpp"
 #include "ranking_tables.hpp"
 
-std::string formatNumber(double value) {
-    // No table holds inf or nan: a value that overflowed is left empty, as one unknown.
-    if (!std::isfinite(value)) return "";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6f", value);
-    std::string out(text);
-    if (out.find('.') != std::string::npos) {
-        while (out.back() == '0') out.pop_back();
-        if (out.back() == '.') out.pop_back();
-    }
-    if (out == "-0") out = "0";
-    return out;
-}
-
-std::string nineDigits(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9);
-    return std::string(buffer, result.ptr);
-}
 
 namespace {
 

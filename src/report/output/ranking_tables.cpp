@@ -11,10 +11,7 @@
 #include "text.hpp"
 
 std::string formatP(double value) {
-    if (!std::isfinite(value)) return "";
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return std::isfinite(value) ? shortestDigits(value) : "";
 }
 
 namespace {

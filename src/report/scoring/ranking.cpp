@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "faster.hpp"
+#include "numbers.hpp"
 #include "pipeline.hpp"
 #include "statistics.hpp"
 
@@ -219,12 +220,7 @@ std::string bytesText(double bytes, bool up = false) {
         bytes /= 1024;
         ++unit;
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", up ? std::ceil(bytes * 100) / 100 : bytes);
-    std::string out = text;
-    while (out.back() == '0') out.pop_back();
-    if (out.back() == '.') out.pop_back();
-    return out + " " + units[unit];
+    return trimmedDecimals(up ? std::ceil(bytes * 100) / 100 : bytes, 2) + " " + units[unit];
 }
 
 }  // namespace
