@@ -12,8 +12,6 @@
 
 namespace {
 
-struct NoContext {};
-
 struct FormulaTask {
     std::string instance;
     std::string path;  // empty: no formula was found

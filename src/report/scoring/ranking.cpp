@@ -102,8 +102,6 @@ ClassScore classScore(const Report& report, std::size_t c, const std::optional<s
     return score;
 }
 
-struct NoContext {};
-
 // Indices first .. last-1 of a job whose every index writes only its own results.
 struct IndexTask {
     const std::function<void(std::size_t)>* work;
