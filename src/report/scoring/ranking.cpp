@@ -238,10 +238,6 @@ std::string bootstrapOverBound(std::size_t campaigns, std::size_t resamples, std
            bytesText(static_cast<double>(bound));
 }
 
-bool rankedBefore(const SummaryRow& a, std::size_t ai, const SummaryRow& b, std::size_t bi) {
-    return before(standing(a), ai, standing(b), bi);
-}
-
 std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
     const std::size_t campaigns = report.campaigns.size();
     const std::size_t n = report.instances.size();
