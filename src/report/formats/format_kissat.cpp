@@ -26,7 +26,7 @@ void parseKissat(std::string_view line, Reading& reading) {
             }
             break;
         case 't':
-            if ((value = after(body, "time limit set to "))) statedLimit(reading, number(*value));
+            if ((value = after(body, "time limit set to "))) statedLimit(reading, leadingNumber(*value));
             break;
         default:
             break;

@@ -127,8 +127,8 @@ namespace scan {
 std::optional<std::string_view> paddedValue(std::string_view line, std::string_view label);
 // The rest of the line after an exact prefix; none unless the line starts with it.
 std::optional<std::string_view> after(std::string_view line, std::string_view prefix);
-// The first number of the text (leading blanks skipped).
-std::optional<double> number(std::string_view text);
+// The number the text begins with (leading blanks and a "+" skipped; what follows it is not looked at).
+std::optional<double> leadingNumber(std::string_view text);
 // The first whole count of the text; a K or M suffix multiplies ("34K").
 std::optional<long long> count(std::string_view text);
 // The number right before the word (e.g. "seconds"), searched from the end.

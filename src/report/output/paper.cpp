@@ -140,10 +140,10 @@ std::string scaled(long long value, int decimals) {
 
 constexpr int kPar2Decimals = 1;
 
-Cell number(double value, int decimals) { return fixed(scaled(units(value, decimals), decimals)); }
+Cell decimalsCell(double value, int decimals) { return fixed(scaled(units(value, decimals), decimals)); }
 
 Cell interval(double value, const std::optional<Interval>& range, int decimals) {
-    if (!range || !std::isfinite(range->low) || !std::isfinite(range->high)) return number(value, decimals);
+    if (!range || !std::isfinite(range->low) || !std::isfinite(range->high)) return decimalsCell(value, decimals);
     const long long point = units(value, decimals);
     Cell cell{Cell::Kind::Interval, scaled(point, decimals), "", scaled(units(range->high, decimals) - point, decimals),
               scaled(point - units(range->low, decimals), decimals), false, 1};
