@@ -122,3 +122,10 @@ bool readSearchCounts(std::string_view body, Reading& reading) {
         return false;
     return true;
 }
+
+std::optional<std::string_view> statisticsBody(std::string_view line, Reading& reading) {
+    if (line.size() < 3 || line[1] != ' ') return std::nullopt;
+    const std::string_view body = line.substr(2);
+    if (readSearchCounts(body, reading)) return std::nullopt;
+    return body;
+}
