@@ -15,6 +15,9 @@ std::size_t utf8Length(std::string_view text, std::size_t i);
 // utf8Length, and the sequence's code point in code (the byte itself where there is no sequence).
 std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& code);
 
+// The text less the spaces and tabs around it (a table's cell, an XML attribute).
+std::string_view trimmed(std::string_view text);
+
 // The byte order mark a spreadsheet or an XML document may open with.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The text less a byte order mark it opens with.

@@ -125,6 +125,14 @@ TEST(ReportText, Utf8SequencesDecodedOrRefused) {
     }
 }
 
+TEST(ReportText, TrimmedOfSpacesAndTabsOnly) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {" \t cadical 2.1\t ", "cadical 2.1"}, {"a b", "a b"}, {" \t ", ""}, {"", ""},
+        {"\r1.5\r", "\r1.5\r"},  // a carriage return is the reader's to take off, not a cell's blank
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(trimmed(text), want) << terminalText(text);
+}
+
 TEST(ReportText, ByteOrderMarkOnlyAtTheStart) {
     EXPECT_EQ(withoutByteOrderMark("\xEF\xBB\xBFhash,a"), "hash,a");
     EXPECT_EQ(withoutByteOrderMark("hash,\xEF\xBB\xBF"), "hash,\xEF\xBB\xBF");
