@@ -29,7 +29,7 @@ std::string trimmedDecimals(double value, int decimals) {
 std::string formatNumber(double value) {
     if (!std::isfinite(value)) return "";
     std::string out = trimmedDecimals(value, 6);
-    if (out == "-0") out = "0";
+    if (out == "-0") out.erase(0, 1);  // "0"
     return out;
 }
 

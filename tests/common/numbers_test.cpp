@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 struct NumberCase {
@@ -42,10 +43,13 @@ TEST(Numbers, EachFormAsItsOutputWritesIt) {
 
 TEST(Numbers, DecimalsTrimmedOrFixed) {
     const std::vector<std::tuple<double, int, std::string, std::string>> cases = {
-        {1.0, 2, "1", "1.00"},       {1.04, 2, "1.04", "1.04"}, {44.70, 2, "44.7", "44.70"},
-        {1234.56, 1, "1234.6", "1234.6"}, {640.0, 0, "640", "640"},
+        {1.0, 2, "1", "1.00"},
+        {1.04, 2, "1.04", "1.04"},
+        {44.70, 2, "44.7", "44.70"},
+        {1234.56, 1, "1234.6", "1234.6"},
+        {640.0, 0, "640", "640"},
         // 1e22 is a double exactly; the buffers hold the longest double's digits.
-        {1e22, 1, "1" + std::string(22, '0'), "1" + std::string(22, '0') + ".0"},
+        {1e22, 1, std::string("1").append(22, '0'), std::string("1").append(22, '0').append(".0")},
     };
     for (const auto& [value, decimals, trimmed, fixed] : cases) {
         EXPECT_EQ(trimmedDecimals(value, decimals), trimmed) << value;
