@@ -37,6 +37,10 @@ TEST(Numbers, EachFormAsItsOutputWritesIt) {
         EXPECT_EQ(appended, std::string("x") + c.nine) << c.value;
         EXPECT_EQ(shortestDigits(c.value), c.shortest) << c.value;
     }
+    // A value past 63 digits is written whole, not cut to the first 63 (a log may state 1e70 s).
+    EXPECT_EQ(formatNumber(1e70).size(), 71u);
+    EXPECT_EQ(formatNumber(1e70).substr(0, 17), "10000000000000000");
+    EXPECT_EQ(fixedDecimals(1e70, 2).size(), 74u);
     // No table holds inf or nan.
     for (const double odd : {HUGE_VAL, -HUGE_VAL, std::nan("")}) EXPECT_EQ(formatNumber(odd), "") << odd;
 }
