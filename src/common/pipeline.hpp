@@ -60,6 +60,9 @@ bool startThread(std::thread& thread, Work&& work) {
     }
 }
 
+// The Context of tasks that need none of their own.
+struct NoContext {};
+
 // Task: movable, with void run(Context&). Context: default-constructible.
 //
 // An exception a task throws on a worker is kept with it and rethrown on the

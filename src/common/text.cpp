@@ -3,11 +3,7 @@
 
 #include <algorithm>
 
-namespace {
-
-// Length of the well-formed UTF-8 sequence at text[i], or 0: no overlong
-// forms, no surrogates, nothing past U+10FFFF.
-std::size_t sequenceLength(std::string_view text, std::size_t i) {
+std::size_t utf8Length(std::string_view text, std::size_t i) {
     const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
     const std::size_t length = lead < 0x80                    ? 1
@@ -26,6 +22,22 @@ std::size_t sequenceLength(std::string_view text, std::size_t i) {
     }
     return length;
 }
+
+std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& code) {
+    const std::size_t length = utf8Length(text, i);
+    const auto byte = [&text, i](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    code = length <= 1 ? byte(0) : byte(0) & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (byte(k) & 0x3F);
+    return length;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+namespace {
 
 bool hexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
@@ -77,7 +89,7 @@ std::string shown(std::string_view text, bool terminal) {
             else
                 appendEscape(out, c);
             ++i;
-        } else if (const std::size_t length = sequenceLength(text, i); length > 0) {
+        } else if (const std::size_t length = utf8Length(text, i); length > 0) {
             out.append(text.substr(i, length));
             i += length;
         } else {
@@ -96,7 +108,7 @@ bool shownAsIs(std::string_view bytes) {
     if (plain(bytes, false)) return true;
     for (std::size_t i = 0; i < bytes.size();) {
         if (bytes[i] == '\\' && readsAsEscape(bytes, i, false)) return false;
-        const std::size_t length = sequenceLength(bytes, i);
+        const std::size_t length = utf8Length(bytes, i);
         if (length == 0) return false;
         i += length;
     }

@@ -9,6 +9,22 @@
 
 // Names are kept as their bytes; only what is shown is made valid UTF-8.
 
+// The length of the well-formed UTF-8 sequence at text[i], or 0: no overlong
+// forms, no surrogates, nothing past U+10FFFF. The one UTF-8 decoder of both programs.
+std::size_t utf8Length(std::string_view text, std::size_t i);
+// utf8Length, and the sequence's code point in code (the byte itself where there is no sequence).
+std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& code);
+
+// The text less the spaces and tabs around it (a table's cell, an XML attribute).
+std::string_view trimmed(std::string_view text);
+
+// The byte order mark a spreadsheet or an XML document may open with.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The text less a byte order mark it opens with.
+inline std::string_view withoutByteOrderMark(std::string_view text) {
+    return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
+}
+
 // The text as the report's files show it: valid UTF-8, each byte that is not
 // part of a well-formed UTF-8 sequence written "\xFE" (uppercase hex), and a
 // backslash that begins "\x" and two hex digits written "\x5C", so that two

@@ -94,3 +94,48 @@ TEST(ReportText, ShownTextTellsEveryNameApartAndReadsBack) {
 }
 
 }  // namespace
+
+// The one UTF-8 decoder: a sequence's length and code point, and 0 where the
+// bytes are no well-formed sequence (truncated, overlong, a surrogate, past U+10FFFF).
+TEST(ReportText, Utf8SequencesDecodedOrRefused) {
+    struct Case {
+        std::string bytes;
+        std::size_t length;
+        char32_t code;
+    };
+    const std::vector<Case> cases = {
+        {"a", 1, U'a'},
+        {"\xC3\xA9", 2, U'\u00E9'},
+        {"\xE2\x82\xAC", 3, U'\u20AC'},
+        {"\xF0\x9F\x98\x80", 4, U'\U0001F600'},
+        {"\xF4\x8F\xBF\xBF", 4, U'\U0010FFFF'},
+        {"\xC3", 0, 0xC3},              // cut short
+        {"\xC0\xAF", 0, 0xC0},          // overlong '/'
+        {"\xE0\x80\xAF", 0, 0xE0},      // overlong
+        {"\xED\xA0\x80", 0, 0xED},      // a surrogate
+        {"\xF4\x90\x80\x80", 0, 0xF4},  // past U+10FFFF
+        {"\x80", 0, 0x80},              // a continuation byte alone
+        {"\xE2\x28\xA1", 0, 0xE2},      // a continuation byte missing
+    };
+    for (const Case& c : cases) {
+        char32_t code = 0;
+        EXPECT_EQ(decodeUtf8(c.bytes, 0, code), c.length) << terminalText(c.bytes);
+        EXPECT_EQ(code, c.code) << terminalText(c.bytes);
+        EXPECT_EQ(utf8Length(c.bytes, 0), c.length) << terminalText(c.bytes);
+    }
+}
+
+TEST(ReportText, TrimmedOfSpacesAndTabsOnly) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {" \t cadical 2.1\t ", "cadical 2.1"}, {"a b", "a b"}, {" \t ", ""}, {"", ""},
+        {"\r1.5\r", "\r1.5\r"},  // a carriage return is the reader's to take off, not a cell's blank
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(trimmed(text), want) << terminalText(text);
+}
+
+TEST(ReportText, ByteOrderMarkOnlyAtTheStart) {
+    EXPECT_EQ(withoutByteOrderMark("\xEF\xBB\xBFhash,a"), "hash,a");
+    EXPECT_EQ(withoutByteOrderMark("hash,\xEF\xBB\xBF"), "hash,\xEF\xBB\xBF");
+    EXPECT_EQ(withoutByteOrderMark("\xEF\xBB"), "\xEF\xBB");
+    EXPECT_EQ(withoutByteOrderMark(""), "");
+}

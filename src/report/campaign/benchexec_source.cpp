@@ -24,12 +24,6 @@ namespace {
 
 constexpr double bytesPerMb = 1024.0 * 1024.0;  // as runexec's memory, BenchExec's own runner
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // "1.234s", "10 s", "900": a number, then the unit given, if any.
 std::optional<double> valueIn(std::string_view text, std::string_view unit) {
     text = trimmed(text);

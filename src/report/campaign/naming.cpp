@@ -3,10 +3,20 @@
 
 #include <sys/stat.h>
 
+namespace {
+
+// The name's suffix of that packing; none where it has none (or is nothing else).
+std::optional<std::string_view> packedAs(std::string_view name, Packing packing) {
+    for (const auto& [suffix, kind] : packingSuffixes)
+        if (kind == packing && name.size() > suffix.size() && name.ends_with(suffix)) return suffix;
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::string_view withoutCompression(std::string_view name) {
-    for (const std::string_view suffix : compressionSuffixes)
-        if (name.size() > suffix.size() && name.ends_with(suffix)) return name.substr(0, name.size() - suffix.size());
-    return name;
+    const std::optional<std::string_view> suffix = packedAs(name, Packing::Compression);
+    return suffix ? name.substr(0, name.size() - suffix->size()) : name;
 }
 
 std::optional<std::string_view> formulaStem(std::string_view name) {
@@ -16,16 +26,11 @@ std::optional<std::string_view> formulaStem(std::string_view name) {
     return plain.substr(0, plain.size() - cnf.size());
 }
 
-bool archiveName(std::string_view path) {
-    for (const std::string_view suffix : {".tar", ".tar.gz", ".tgz", ".tar.xz", ".txz", ".tar.bz2", ".tar.zst", ".zip"})
-        if (path.size() > suffix.size() && path.ends_with(suffix)) return true;
-    return false;
-}
+bool archiveName(std::string_view path) { return packedAs(path, Packing::Archive).has_value(); }
 
 std::string archiveLabel(std::string_view name) {
-    for (const std::string_view suffix : {".tar.gz", ".tar.xz", ".tar.bz2", ".tar.zst", ".tgz", ".txz", ".tar", ".zip"})
-        if (name.size() > suffix.size() && name.ends_with(suffix)) return std::string(name.substr(0, name.size() - suffix.size()));
-    return std::string(name);
+    const std::optional<std::string_view> suffix = packedAs(name, Packing::Archive);
+    return std::string(suffix ? name.substr(0, name.size() - suffix->size()) : name);
 }
 
 bool archiveFile(const std::string& path) {

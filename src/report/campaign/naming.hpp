@@ -1,5 +1,5 @@
-// How the files of a campaign are named: compression suffixes (one list for
-// logs, formulas and side files), archives, instances, logs and hidden paths.
+// How the files of a campaign are named: one table of compression and archive
+// suffixes (logs, formulas, side files and campaigns alike), instances, logs and hidden paths.
 #pragma once
 
 #include <array>
@@ -8,8 +8,30 @@
 #include <string>
 #include <string_view>
 
-// The compressions a log, a side file or a formula may come in, by the suffix of its name.
-inline constexpr std::array<std::string_view, 5> compressionSuffixes = {".gz", ".xz", ".bz2", ".zst", ".lzma"};
+// How a file is packed, by the suffix of its name: one table for the
+// compressions a log, a side file or a formula may come in and the archives a
+// campaign may be. No suffix of a kind ends another of its kind, so the order
+// within a kind never decides.
+enum class Packing { Compression, Archive };
+struct PackingSuffix {
+    std::string_view suffix;
+    Packing packing;
+};
+inline constexpr std::array<PackingSuffix, 13> packingSuffixes = {{
+    {".gz", Packing::Compression},
+    {".xz", Packing::Compression},
+    {".bz2", Packing::Compression},
+    {".zst", Packing::Compression},
+    {".lzma", Packing::Compression},
+    {".tar", Packing::Archive},
+    {".tar.gz", Packing::Archive},
+    {".tgz", Packing::Archive},
+    {".tar.xz", Packing::Archive},
+    {".txz", Packing::Archive},
+    {".tar.bz2", Packing::Archive},
+    {".tar.zst", Packing::Archive},
+    {".zip", Packing::Archive},
+}};
 
 // The name less a final compression suffix.
 std::string_view withoutCompression(std::string_view fileName);

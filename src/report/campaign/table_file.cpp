@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "archive.hpp"
+#include "text.hpp"
 
 namespace {
 
@@ -121,6 +122,7 @@ bool readTableText(const std::string& path, std::string& content, std::string& e
         content.clear();
         return false;
     }
-    if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) content.erase(0, 3);  // a spreadsheet's byte order mark
+    // A spreadsheet's byte order mark.
+    content.erase(0, content.size() - withoutByteOrderMark(content).size());
     return true;
 }

@@ -51,7 +51,8 @@ std::string fileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::optional<double> number(std::string_view cell) {
+// A whole cell as a finite number; none for anything more or less.
+std::optional<double> cellNumber(std::string_view cell) {
     double value = 0;
     const auto [end, failure] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
     if (failure != std::errc() || end != cell.data() + cell.size() || !std::isfinite(value)) return std::nullopt;
@@ -142,7 +143,7 @@ struct RunsPiece {
             const auto decimal = [&](int column, OptionalDouble& slot) {
                 const std::string_view text = cell(column);
                 if (text.empty()) return;
-                if (const std::optional<double> value = number(text); value && *value >= 0)
+                if (const std::optional<double> value = cellNumber(text); value && *value >= 0)
                     slot = *value;
                 else
                     warnings.push_back(where() + ": '" + std::string(text) + "' is not a number; left empty");
@@ -259,7 +260,7 @@ bool readWide(const CampaignSource& source, const TableSettings& settings, std::
     for (std::size_t from = at; csvRecord(content, from, fields);)
         if (fields.size() == header.size())
             for (std::size_t c = 0; c < fields.size(); ++c)
-                if (!numbers[c] && number(fields[c])) numbers[c] = true;
+                if (!numbers[c] && cellNumber(fields[c])) numbers[c] = true;
     int key = columnOf(header, "hash");
     const bool byHash = key >= 0;
     if (!byHash) key = columnOf(header, "instance");
@@ -364,7 +365,7 @@ bool readWide(const CampaignSource& source, const TableSettings& settings, std::
         for (std::size_t s = 0; s < solvers.size(); ++s) {
             const std::string& cell = fields[static_cast<std::size_t>(solvers[s])];
             if (cell.empty()) continue;  // no run of it: missing
-            const std::optional<double> value = number(cell);
+            const std::optional<double> value = cellNumber(cell);
             if (!value || *value < 0) {
                 skipped.push_back(where + ": " + header[static_cast<std::size_t>(solvers[s])] + ": '" + cell +
                                   "' is not a number of seconds; the cell is left out");

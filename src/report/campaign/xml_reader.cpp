@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "text.hpp"
+
 namespace {
 
 bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -45,8 +47,6 @@ void appendUtf8(std::string& into, std::uint32_t code) {
     }
 }
 
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-
 }  // namespace
 
 XmlReader::XmlReader(Handler& handler, std::size_t markupLimit, std::size_t depthLimit)
@@ -65,7 +65,7 @@ bool XmlReader::feed(std::string_view bytes) {
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
     // A byte order mark may open the document, in pieces of any size.
-    while (at < end && fed_ < byteOrderMark.size() && fed_ == bom_ && *at == byteOrderMark[bom_]) {
+    while (at < end && fed_ < kByteOrderMark.size() && fed_ == bom_ && *at == kByteOrderMark[bom_]) {
         ++at;
         ++fed_;
         ++bom_;

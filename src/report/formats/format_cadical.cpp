@@ -8,9 +8,9 @@ bool recogniseCadical(std::string_view line, Reading&) { return line.starts_with
 
 void parseCadical(std::string_view line, Reading& reading) {
     using namespace scan;
-    if (line.size() < 3 || line[1] != ' ') return;
-    const std::string_view body = line.substr(2);  // indented ("c   backtracked:") lines are sub-counts
-    if (readSearchCounts(body, reading)) return;
+    const std::optional<std::string_view> statistics = statisticsBody(line, reading);
+    if (!statistics) return;
+    const std::string_view body = *statistics;  // indented ("c   backtracked:") lines are sub-counts
     std::optional<std::string_view> value;
     switch (body.front()) {
         case 'V':
@@ -18,16 +18,16 @@ void parseCadical(std::string_view line, Reading& reading) {
             break;
         case 't':
             if ((value = after(body, "total process time since initialization:")))
-                reading.time = number(*value);
+                reading.time = leadingNumber(*value);
             else if ((value = after(body, "total real time since initialization:")))
-                reading.wall = number(*value);
+                reading.wall = leadingNumber(*value);
             break;
         case 'm':
-            if ((value = after(body, "maximum resident set size of process:"))) reading.memoryMb = number(*value);
+            if ((value = after(body, "maximum resident set size of process:"))) reading.memoryMb = leadingNumber(*value);
             break;
         case 's':
             // "setting time limit to 5 seconds real time (due to '-t 5')"
-            if ((value = after(body, "setting time limit to "))) statedLimit(reading, number(*value));
+            if ((value = after(body, "setting time limit to "))) statedLimit(reading, leadingNumber(*value));
             break;
         default:
             break;

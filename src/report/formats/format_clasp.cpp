@@ -28,11 +28,11 @@ void parseClasp(std::string_view line, Reading& reading) {
     std::optional<std::string_view> value;
     switch (body.front()) {
         case 'T':
-            if ((value = paddedValue(body, "Time"))) reading.wall = number(*value);
+            if ((value = paddedValue(body, "Time"))) reading.wall = leadingNumber(*value);
             break;
         case 'C':
             if ((value = paddedValue(body, "CPU Time")))
-                reading.time = number(*value);
+                reading.time = leadingNumber(*value);
             else if ((value = paddedValue(body, "Choices")))
                 reading.decisions = count(*value);
             else if ((value = paddedValue(body, "Conflicts")))

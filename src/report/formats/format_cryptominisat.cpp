@@ -13,13 +13,13 @@ bool recogniseCryptominisat(std::string_view line, Reading& reading) {
 
 void parseCryptominisat(std::string_view line, Reading& reading) {
     using namespace scan;
-    if (line.size() < 3 || line[1] != ' ') return;
-    const std::string_view body = line.substr(2);
-    if (readSearchCounts(body, reading)) return;
+    const std::optional<std::string_view> statistics = statisticsBody(line, reading);
+    if (!statistics) return;
+    const std::string_view body = *statistics;
     std::optional<std::string_view> value;
     switch (body.front()) {
         case 'T':
-            if ((value = paddedValue(body, "Total time (this thread)"))) reading.time = number(*value);
+            if ((value = paddedValue(body, "Total time (this thread)"))) reading.time = leadingNumber(*value);
             break;
         case 'E':
             // The command line it echoes names the limit option: "--maxtime 5" or "--maxtime=5".
@@ -28,13 +28,13 @@ void parseCryptominisat(std::string_view line, Reading& reading) {
                      at = value->find("--maxtime", at + 1)) {
                     std::string_view rest = value->substr(at + 9);
                     if (rest.empty() || (rest.front() != ' ' && rest.front() != '=')) continue;
-                    statedLimit(reading, number(rest.substr(1)));
+                    statedLimit(reading, leadingNumber(rest.substr(1)));
                 }
             }
             break;
         case 'M':
             if ((value = paddedValue(body, "Max Memory (rss) used"))) {
-                if (const auto kilobytes = number(*value)) reading.memoryMb = *kilobytes / 1024;
+                if (const auto kilobytes = leadingNumber(*value)) reading.memoryMb = *kilobytes / 1024;
             }
             break;
         default:

@@ -30,13 +30,13 @@ void parseGlucoseSyrup(std::string_view line, Reading& reading) {
     std::optional<std::string_view> value;
     switch (body.front()) {
         case 'r':
-            if ((value = paddedValue(body, "real time"))) reading.wall = number(*value);
+            if ((value = paddedValue(body, "real time"))) reading.wall = leadingNumber(*value);
             break;
         case 'c':
-            if ((value = paddedValue(body, "cpu time"))) reading.time = number(*value);
+            if ((value = paddedValue(body, "cpu time"))) reading.time = leadingNumber(*value);
             break;
         case 'T':
-            if ((value = paddedValue(body, "Total Memory so far"))) reading.memoryMb = number(*value);
+            if ((value = paddedValue(body, "Total Memory so far"))) reading.memoryMb = leadingNumber(*value);
             break;
         case '|': {
             std::optional<long long> cell;

@@ -8,9 +8,9 @@ bool recogniseKissat(std::string_view line, Reading&) { return line.starts_with(
 
 void parseKissat(std::string_view line, Reading& reading) {
     using namespace scan;
-    if (line.size() < 3 || line[1] != ' ') return;
-    const std::string_view body = line.substr(2);
-    if (readSearchCounts(body, reading)) return;
+    const std::optional<std::string_view> statistics = statisticsBody(line, reading);
+    if (!statistics) return;
+    const std::string_view body = *statistics;
     std::optional<std::string_view> value;
     switch (body.front()) {
         case 'V':
@@ -26,7 +26,7 @@ void parseKissat(std::string_view line, Reading& reading) {
             }
             break;
         case 't':
-            if ((value = after(body, "time limit set to "))) statedLimit(reading, number(*value));
+            if ((value = after(body, "time limit set to "))) statedLimit(reading, leadingNumber(*value));
             break;
         default:
             break;

@@ -13,8 +13,8 @@ bool recogniseLingeling(std::string_view line, Reading&) { return line.starts_wi
 void secondsAndMegabytes(std::string_view body, std::optional<double>& seconds, Reading& reading) {
     const std::size_t comma = body.find(" seconds, ");
     if (comma == std::string_view::npos || !body.ends_with(" MB")) return;
-    seconds = scan::number(body.substr(0, comma));
-    reading.memoryMb = scan::number(body.substr(comma + 10));
+    seconds = scan::leadingNumber(body.substr(0, comma));
+    reading.memoryMb = scan::leadingNumber(body.substr(comma + 10));
 }
 
 void parseLingeling(std::string_view line, Reading& reading) {

@@ -18,10 +18,10 @@ void parseMinisatStatistics(std::string_view body, Reading& reading) {
     std::optional<std::string_view> value;
     switch (body.empty() ? '\0' : body.front()) {
         case 'C':
-            if ((value = paddedValue(body, "CPU time"))) reading.time = number(*value);
+            if ((value = paddedValue(body, "CPU time"))) reading.time = leadingNumber(*value);
             break;
         case 'M':
-            if ((value = paddedValue(body, "Memory used"))) reading.memoryMb = number(*value);
+            if ((value = paddedValue(body, "Memory used"))) reading.memoryMb = leadingNumber(*value);
             break;
         default:
             break;

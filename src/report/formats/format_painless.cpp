@@ -32,11 +32,11 @@ void addSeconds(std::optional<double>& total, std::optional<double> value) {
 // was measured to take says so), "2.301564s" 2.301564 s.
 std::optional<double> secondsAndMicroseconds(std::string_view text) {
     const std::size_t point = text.find('.');
-    if (point == std::string_view::npos) return scan::number(text);
+    if (point == std::string_view::npos) return scan::leadingNumber(text);
     const auto seconds = scan::count(text.substr(0, point));
     std::size_t end = point + 1;
     while (end < text.size() && linescan::digit(text[end])) ++end;
-    if (!seconds || end == point + 1 || end - point - 1 > 6) return scan::number(text);
+    if (!seconds || end == point + 1 || end - point - 1 > 6) return scan::leadingNumber(text);
     const auto micro = scan::count(text.substr(point + 1, end - point - 1));
     if (!micro) return std::nullopt;
     return static_cast<double>(*seconds) + static_cast<double>(*micro) / 1e6;
@@ -70,11 +70,11 @@ void parsePainless(std::string_view line, Reading& reading) {
     if (line.front() == '|') return threadRow(line, reading);
     std::optional<std::string_view> value;
     if ((value = afterLabel(line, "Resolution time:")))
-        reading.wall = number(*value);
+        reading.wall = leadingNumber(*value);
     else if ((value = afterLabel(line, "CPU Time (User):")) || (value = afterLabel(line, "CPU Time (System):")))
         addSeconds(reading.time, secondsAndMicroseconds(*value));
     else if ((value = afterLabel(line, "Maximum Resident Set Size:"))) {
-        if (const auto kilobytes = number(*value); kilobytes && value->find(" KB") != std::string_view::npos)
+        if (const auto kilobytes = leadingNumber(*value); kilobytes && value->find(" KB") != std::string_view::npos)
             reading.memoryMb = *kilobytes / 1024;
     }
 }

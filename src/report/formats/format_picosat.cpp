@@ -28,9 +28,9 @@ void parsePicosat(std::string_view line, Reading& reading) {
     else if (label == "propagations")
         reading.propagations = count(value);
     else if (label == "seconds total run time")
-        reading.time = number(value);
+        reading.time = leadingNumber(value);
     else if (label == "MB maximally allocated")
-        reading.memoryMb = number(value);
+        reading.memoryMb = leadingNumber(value);
 }
 
 constexpr std::string_view banners[] = {"c PicoSAT SAT Solver"};

@@ -16,10 +16,10 @@ void parsePlingeling(std::string_view line, Reading& reading) {
     if (!comment || !linescan::digit(comment->front())) return;
     const std::string_view body = *comment;
     if (const std::size_t at = body.find(" process time"); at != std::string_view::npos) {
-        reading.time = number(body.substr(0, at));
+        reading.time = leadingNumber(body.substr(0, at));
     } else if (const std::size_t comma = body.find(" seconds, "); comma != std::string_view::npos && body.ends_with(" MB")) {
-        reading.wall = number(body.substr(0, comma));
-        reading.memoryMb = number(body.substr(comma + 10));
+        reading.wall = leadingNumber(body.substr(0, comma));
+        reading.memoryMb = leadingNumber(body.substr(comma + 10));
     }
 }
 

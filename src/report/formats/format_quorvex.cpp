@@ -26,7 +26,7 @@ void parseQuorvex(std::string_view line, Reading& reading) {
     switch (body.front()) {
         case 'S':
             if ((value = colouredValue(body, "Solver time")))
-                reading.time = number(*value);
+                reading.time = leadingNumber(*value);
             else if ((value = colouredValue(body, "Search decisions")))
                 reading.decisions = count(*value);
             else if (trimBlanks(body) == "SATISFIABLE")

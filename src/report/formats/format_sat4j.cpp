@@ -29,7 +29,7 @@ void parseSat4j(std::string_view line, Reading& reading) {
             if ((value = after(body, "version ")) && reading.version.empty()) reading.version = firstWord(*value);
             break;
         case 'T':
-            if ((value = after(body, "Total wall clock time (in seconds) :"))) reading.wall = number(*value);
+            if ((value = after(body, "Total wall clock time (in seconds) :"))) reading.wall = leadingNumber(*value);
             break;
         case 'c':
             if ((counted = tabbedCount(body, "conflicts"))) reading.conflicts = counted;

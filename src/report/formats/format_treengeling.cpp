@@ -16,7 +16,7 @@ void parseTreengeling(std::string_view line, Reading& reading) {
     if (!comment) return;
     const std::string_view body = *comment;
     if (const std::size_t at = body.find(" wall clock time, "); at != std::string_view::npos) {
-        reading.wall = number(body.substr(0, at));
+        reading.wall = leadingNumber(body.substr(0, at));
         reading.time = numberBefore(body.substr(at + 18), "process time");
     } else if (const std::size_t jobs = body.find(" scheduled jobs "); jobs != std::string_view::npos && body.ends_with(" MB")) {
         reading.memoryMb = numberBefore(body, "MB");

@@ -107,6 +107,10 @@ std::string quorvexSolverName(std::string_view banner);
 // cryptominisat print them: "conflicts", "decisions" or "propagations", blanks,
 // a colon, the count (the line less any "c "); true when it was one of them.
 bool readSearchCounts(std::string_view body, Reading& reading);
+// A statistics comment line of cadical, kissat and cryptominisat: the text after
+// its "c " that is not one of the search counts (those it reads); none for a
+// line too short, without the blank after its first byte, or a search count.
+std::optional<std::string_view> statisticsBody(std::string_view line, Reading& reading);
 // The lines readSearchCounts can take hold one of these: "conflicts" alone
 // stands on many lines of a verbose log, its label padded or with the colon on few.
 extern const std::span<const std::string_view> searchCountKeywords;
@@ -127,8 +131,8 @@ namespace scan {
 std::optional<std::string_view> paddedValue(std::string_view line, std::string_view label);
 // The rest of the line after an exact prefix; none unless the line starts with it.
 std::optional<std::string_view> after(std::string_view line, std::string_view prefix);
-// The first number of the text (leading blanks skipped).
-std::optional<double> number(std::string_view text);
+// The number the text begins with (leading blanks and a "+" skipped; what follows it is not looked at).
+std::optional<double> leadingNumber(std::string_view text);
 // The first whole count of the text; a K or M suffix multiplies ("34K").
 std::optional<long long> count(std::string_view text);
 // The number right before the word (e.g. "seconds"), searched from the end.

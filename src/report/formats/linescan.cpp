@@ -30,7 +30,7 @@ std::optional<std::string_view> paddedValue(std::string_view line, std::string_v
     return line.substr(i + 1);
 }
 
-std::optional<double> number(std::string_view text) {
+std::optional<double> leadingNumber(std::string_view text) {
     text = trimBlanks(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double value = 0;
@@ -56,7 +56,7 @@ std::optional<double> numberBefore(std::string_view text, std::string_view word)
     if (at == std::string_view::npos) return std::nullopt;
     std::string_view head = trimBlanks(text.substr(0, at));
     const std::size_t start = head.find_last_of(" \t");
-    return number(start == std::string_view::npos ? head : head.substr(start + 1));
+    return leadingNumber(start == std::string_view::npos ? head : head.substr(start + 1));
 }
 
 std::string_view firstWord(std::string_view text) {
@@ -121,4 +121,11 @@ bool readSearchCounts(std::string_view body, Reading& reading) {
     else
         return false;
     return true;
+}
+
+std::optional<std::string_view> statisticsBody(std::string_view line, Reading& reading) {
+    if (line.size() < 3 || line[1] != ' ') return std::nullopt;
+    const std::string_view body = line.substr(2);
+    if (readSearchCounts(body, reading)) return std::nullopt;
+    return body;
 }

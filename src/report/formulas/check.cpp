@@ -12,8 +12,6 @@
 
 namespace {
 
-struct NoContext {};
-
 struct FormulaTask {
     std::string instance;
     std::string path;  // empty: no formula was found
@@ -196,13 +194,6 @@ private:
 };
 
 }  // namespace
-
-void checkAnswers(Report& report, const std::vector<std::string>& formulaFolders, const Metadata& metadata,
-                  unsigned threads, std::vector<std::string>& warnings) {
-    report.formulas.clear();
-    if (!formulaFolders.empty()) report.formulas = findFormulas(formulaFolders, warnings);
-    checkAnswers(report, !formulaFolders.empty(), metadata, threads, warnings);
-}
 
 void checkAnswers(Report& report, bool formulaFolders, const Metadata& metadata, unsigned threads,
                   std::vector<std::string>& warnings) {

@@ -8,15 +8,12 @@
 #include "formula.hpp"
 #include "report.hpp"
 
-// Between judgeCampaigns and tally: finds the formulas in the folders, reads
-// each once with the models of all its SAT runs (threads at a time, folded
-// in instance order), and sets every run's modelCheck and check, a wrong
-// one's reason, the metadata's families, and report.checks. With neither
-// folders nor metadata rows it leaves the report as it is.
-void checkAnswers(Report& report, const std::vector<std::string>& formulaFolders, const Metadata& metadata,
-                  unsigned threads, std::vector<std::string>& warnings);
-// The same with the formulas found already (report.formulas, by findFormulas
-// before the logs were read); formulaFolders: --cnf was given.
+// Between judgeCampaigns and tally, with the formulas found already
+// (report.formulas, by findFormulas before the logs were read; formulaFolders:
+// --cnf was given): reads each formula once with the models of all its SAT
+// runs (threads at a time, folded in instance order), and sets every run's
+// modelCheck and check, a wrong one's reason, the metadata's families, and
+// report.checks. With neither folders nor metadata rows it leaves the report as it is.
 void checkAnswers(Report& report, bool formulaFolders, const Metadata& metadata, unsigned threads,
                   std::vector<std::string>& warnings);
 

@@ -825,7 +825,7 @@ void Cnf::header() {
         }
     }
     if (!word.empty()) words.push_back(std::move(word));
-    auto number = [](const std::string& text) -> std::optional<long long> {
+    auto headerCount = [](const std::string& text) -> std::optional<long long> {
         if (text.empty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return std::nullopt;
         return std::stoll(text);
@@ -833,7 +833,7 @@ void Cnf::header() {
     if (headerSeen_) return fail("a second header");
     if (clauses_ > 0 || clauseOpen_) return fail("the header after clauses");
     std::optional<long long> variables, clauses;
-    if (words.size() == 4 && words[0] == "p" && words[1] == "cnf") variables = number(words[2]), clauses = number(words[3]);
+    if (words.size() == 4 && words[0] == "p" && words[1] == "cnf") variables = headerCount(words[2]), clauses = headerCount(words[3]);
     if (!variables || !clauses || headerLong_) return fail("a header other than 'p cnf VARIABLES CLAUSES': '" + shownToken(headerText_) + "'");
     headerSeen_ = true;
     limit_ = *variables;

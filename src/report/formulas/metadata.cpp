@@ -13,14 +13,9 @@
 #include "csv.hpp"
 #include "formula.hpp"
 #include "table_file.hpp"
+#include "text.hpp"
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // Splits the text into records; each keeps the line it starts on.
 struct Record {
@@ -128,7 +123,7 @@ bool readMetadata(const std::string& path, Metadata& metadata, std::vector<std::
     const int key = byInstance ? instance : hash;
     auto& table = byInstance ? metadata.byInstance : metadata.byHash;
     auto field = [](const Record& row, int column) {
-        return column >= 0 && static_cast<std::size_t>(column) < row.fields.size() ? trimmed(row.fields[static_cast<std::size_t>(column)]) : std::string();
+        return column >= 0 && static_cast<std::size_t>(column) < row.fields.size() ? std::string(trimmed(row.fields[static_cast<std::size_t>(column)])) : std::string();
     };
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const Record& row = rows[r];

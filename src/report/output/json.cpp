@@ -7,20 +7,6 @@
 #include <charconv>
 #include <cmath>
 
-std::size_t utf8Length(std::string_view s, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = byte(i);
-    std::size_t n = c < 0x80 ? 1 : c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((byte(i + k) & 0xc0) != 0x80) return 0;
-    // Overlong forms, surrogates and code points past U+10FFFF.
-    if ((c == 0xe0 && byte(i + 1) < 0xa0) || (c == 0xed && byte(i + 1) >= 0xa0) || (c == 0xf0 && byte(i + 1) < 0x90) ||
-        (c == 0xf4 && byte(i + 1) >= 0x90))
-        return 0;
-    return n;
-}
-
 void JsonWriter::value() {
     if (keyed_) {
         keyed_ = false;
@@ -96,9 +82,7 @@ JsonWriter& JsonWriter::number(std::optional<double> number) {
 
 JsonWriter& JsonWriter::integer(long long number) {
     value();
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    out_.append(buffer, result.ptr);
+    appendWhole(out_, number);
     return *this;
 }
 

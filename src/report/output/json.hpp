@@ -8,10 +8,6 @@
 #include <string_view>
 #include <vector>
 
-// Length of the well-formed UTF-8 sequence at s[i], or 0 (overlong forms,
-// surrogates and code points past U+10FFFF are not).
-std::size_t utf8Length(std::string_view s, std::size_t i);
-
 // Appends to out as it is told: open an object or array, give its keys and
 // values in order, end it. Nothing checks that an object's values have keys.
 class JsonWriter {

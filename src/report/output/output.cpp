@@ -23,24 +23,9 @@
 #include "plots.hpp"
 #include "ranking_tables.hpp"
 
-std::string formatNumber(double value) {
-    // No table holds inf or nan: a value that overflowed is left empty, as one unknown.
-    if (!std::isfinite(value)) return "";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6f", value);
-    std::string out(text);
-    if (out.find('.') != std::string::npos) {
-        while (out.back() == '0') out.pop_back();
-        if (out.back() == '.') out.pop_back();
-    }
-    if (out == "-0") out = "0";
-    return out;
-}
-
-std::string nineDigits(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9);
-    return std::string(buffer, result.ptr);
+void numberCell(std::string& row, const std::optional<double>& value) {
+    row += ',';
+    if (value) row += formatNumber(*value);
 }
 
 namespace {
@@ -60,15 +45,11 @@ void text(std::string& row, std::string_view value) {
     if (!row.empty()) row += ',';
     appendText(row, value);
 }
-void number(std::string& row, const std::optional<double>& value) {
-    row += ',';
-    if (value) row += formatNumber(*value);
-}
-void number(std::string& row, const std::optional<long long>& value) {
+void numberCell(std::string& row, const std::optional<long long>& value) {
     row += ',';
     if (value) row += std::to_string(*value);
 }
-void number(std::string& row, long long value) { row += ',' + std::to_string(value); }
+void numberCell(std::string& row, long long value) { row += ',' + std::to_string(value); }
 
 const char* const runsHeader =
     "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,"
@@ -82,12 +63,12 @@ void appendRun(std::string& out, const std::string& campaign, const Run& run) {
     appendText(out, run.solver);
     out += ',';
     out += statusName(run.status);
-    number(out, run.time);
-    number(out, run.wall);
-    number(out, run.memoryMb);
-    number(out, run.conflicts);
-    number(out, run.decisions);
-    number(out, run.propagations);
+    numberCell(out, run.time);
+    numberCell(out, run.wall);
+    numberCell(out, run.memoryMb);
+    numberCell(out, run.conflicts);
+    numberCell(out, run.decisions);
+    numberCell(out, run.propagations);
     out += ',';
     appendText(out, run.log);
     out += ',';
@@ -149,12 +130,12 @@ std::string summaryCsv(const Report& report) {
         text(row, summary.campaign);
         for (const int value : {summary.instances, summary.solved, summary.sat, summary.unsat, summary.unknown,
                                 summary.timeout, summary.memout, summary.error, summary.missing})
-            number(row, value);
-        number(row, summary.par2);
-        number(row, summary.solvedTime);
-        number(row, summary.unique);
-        number(row, summary.disagreements);
-        number(row, summary.wrong);
+            numberCell(row, value);
+        numberCell(row, summary.par2);
+        numberCell(row, summary.solvedTime);
+        numberCell(row, summary.unique);
+        numberCell(row, summary.disagreements);
+        numberCell(row, summary.wrong);
         out += row + '\n';
     }
     return out;
@@ -169,9 +150,9 @@ std::string familiesCsv(const Report& report) {
             std::string row = csvText(shownText(family.family)) + ',' + csvText(shownText(summary.campaign));
             for (const int value : {summary.instances, summary.solved, summary.sat, summary.unsat, summary.unknown,
                                     summary.timeout, summary.memout, summary.error, summary.missing})
-                number(row, value);
-            number(row, summary.par2);
-            number(row, summary.solvedTime);
+                numberCell(row, value);
+            numberCell(row, summary.par2);
+            numberCell(row, summary.solvedTime);
             out += row + '\n';
         }
     return out;
@@ -199,8 +180,8 @@ std::string instancesCsv(const Report& report) {
         std::string row;
         text(row, instance.instance);
         text(row, check.hash);
-        number(row, check.variables);
-        number(row, check.clauses);
+        numberCell(row, check.variables);
+        numberCell(row, check.clauses);
         text(row, instance.family);
         text(row, check.expected ? statusName(*check.expected) : "");
         text(row, check.formula);
@@ -220,8 +201,8 @@ std::string regressionsCsv(const Report& report) {
         if (regression.before) row += statusName(*regression.before);
         row += ',';
         if (regression.after) row += statusName(*regression.after);
-        number(row, regression.beforeTime);
-        number(row, regression.afterTime);
+        numberCell(row, regression.beforeTime);
+        numberCell(row, regression.afterTime);
         text(row, regression.change);
         out += row + '\n';
     }

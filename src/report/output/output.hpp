@@ -8,14 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "numbers.hpp"  // formatNumber, nineDigits: the tables' and the page's number forms
 #include "report.hpp"
 #include "text.hpp"
 
-// A number as the tables write it: at most six decimals, no trailing zeros ("2.09", "13", "0.000637").
-std::string formatNumber(double value);
-// A number to nine significant digits in its shortest form ("2.09", "1e+07"),
-// as the page's data and the plots' files give it: enough to order runs and tell ties.
-std::string nineDigits(double value);
+
+// A table's number cell after its comma: formatNumber's form, empty for none.
+void numberCell(std::string& row, const std::optional<double>& value);
 
 std::string runsCsv(const Report& report);
 // regressions.csv: each instance whose run changed against the baseline's.

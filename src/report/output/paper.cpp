@@ -23,16 +23,6 @@ bool hasGlyph(char32_t code) {
     return code >= 0xA0 && code <= 0x17F && std::find(std::begin(kNoGlyph), std::end(kNoGlyph), code) == std::end(kNoGlyph);
 }
 
-// The length of the well-formed UTF-8 sequence starting with lead, and its code point.
-std::size_t decode(std::string_view text, std::size_t at, char32_t& code) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char lead = byte(0);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    code = length == 1 ? lead : lead & (0xFF >> (length + 1));
-    for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (byte(i) & 0x3F);
-    return length;
-}
-
 }  // namespace
 
 std::string latexText(std::string_view raw) {
@@ -40,7 +30,8 @@ std::string latexText(std::string_view raw) {
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
         char32_t code = 0;
-        const std::size_t length = decode(text, at, code);
+        // shownText's text is well-formed UTF-8 throughout.
+        const std::size_t length = decodeUtf8(text, at, code);
         const char c = text[at];
         if (length > 1) {
             if (hasGlyph(code))
@@ -70,7 +61,7 @@ std::string latexText(std::string_view raw) {
                 default: out += c;
             }
         }
-        at += length;
+        at += std::max<std::size_t>(length, 1);
     }
     return out;
 }
@@ -149,10 +140,10 @@ std::string scaled(long long value, int decimals) {
 
 constexpr int kPar2Decimals = 1;
 
-Cell number(double value, int decimals) { return fixed(scaled(units(value, decimals), decimals)); }
+Cell decimalsCell(double value, int decimals) { return fixed(scaled(units(value, decimals), decimals)); }
 
 Cell interval(double value, const std::optional<Interval>& range, int decimals) {
-    if (!range || !std::isfinite(range->low) || !std::isfinite(range->high)) return number(value, decimals);
+    if (!range || !std::isfinite(range->low) || !std::isfinite(range->high)) return decimalsCell(value, decimals);
     const long long point = units(value, decimals);
     Cell cell{Cell::Kind::Interval, scaled(point, decimals), "", scaled(units(range->high, decimals) - point, decimals),
               scaled(point - units(range->low, decimals), decimals), false, 1};

@@ -257,14 +257,10 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
     std::string text = "# Instances solved within a " + clock + ": time (s), solved; a block per line of cactus.gp.\n";
     text += "# Times below " + nineDigits(scale.low) + " s are drawn at " + nineDigits(scale.low) + " s.\n";
     const auto put = [&text](auto value) {
-        char buffer[64];
-        const auto result = [&] {
-            if constexpr (std::is_floating_point_v<decltype(value)>)
-                return std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9);
-            else
-                return std::to_chars(buffer, buffer + sizeof buffer, value);
-        }();
-        text.append(buffer, result.ptr);
+        if constexpr (std::is_floating_point_v<decltype(value)>)
+            appendNineDigits(text, value);
+        else
+            appendWhole(text, static_cast<long long>(value));
     };
     std::vector<double> times;
     for (std::size_t c = 0; c <= n; ++c) {

@@ -11,21 +11,17 @@
 #include "text.hpp"
 
 std::string formatP(double value) {
-    if (!std::isfinite(value)) return "";
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return std::isfinite(value) ? shortestDigits(value) : "";
 }
 
 namespace {
 
 void cell(std::string& row, const std::string& text) { (row += ',') += text; }
-void number(std::string& row, const std::optional<double>& value) { cell(row, value ? formatNumber(*value) : ""); }
 void count(std::string& row, const std::optional<int>& value) { cell(row, value ? std::to_string(*value) : ""); }
 void pValue(std::string& row, const std::optional<double>& value) { cell(row, value ? formatP(*value) : ""); }
 void range(std::string& row, const std::optional<Interval>& value) {
-    number(row, value ? std::optional<double>(value->low) : std::nullopt);
-    number(row, value ? std::optional<double>(value->high) : std::nullopt);
+    numberCell(row, value ? std::optional<double>(value->low) : std::nullopt);
+    numberCell(row, value ? std::optional<double>(value->high) : std::nullopt);
 }
 std::string label(const Report& report, std::size_t c) { return csvText(shownText(report.campaigns[c].label)); }
 
@@ -41,20 +37,20 @@ std::string rankingCsv(const Report& report) {
         cell(row, label(report, ranked.campaign));
         count(row, ranked.solved);
         range(row, ranked.solvedRange);
-        number(row, ranked.par2Mean);
+        numberCell(row, ranked.par2Mean);
         range(row, ranked.par2Range);
         count(row, ranked.rankLow);
         count(row, ranked.rankHigh);
-        number(row, ranked.firstShare);
-        number(row, ranked.diff);
+        numberCell(row, ranked.firstShare);
+        numberCell(row, ranked.diff);
         range(row, ranked.diffRange);
         pValue(row, ranked.wilcoxonP);
         pValue(row, ranked.mcnemarP);
         cell(row, ranked.distinguishable ? (*ranked.distinguishable ? "yes" : "no") : "");
         count(row, ranked.satSolved);
-        number(row, ranked.satPar2Mean);
+        numberCell(row, ranked.satPar2Mean);
         count(row, ranked.unsatSolved);
-        number(row, ranked.unsatPar2Mean);
+        numberCell(row, ranked.unsatPar2Mean);
         out += row + '\n';
     }
     return out;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "faster.hpp"
+#include "numbers.hpp"
 #include "summary.hpp"
 
 namespace {
@@ -21,18 +22,12 @@ std::map<std::string, const Run*> countedRuns(const Campaign& campaign, Clock cl
     return counted;
 }
 
-std::string seconds(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return std::string(buffer, result.ptr);
-}
-
 std::string side(const std::optional<Status>& status, const std::optional<double>& time) {
     if (!status) return "no run";
     std::string text = statusName(*status);
     if (time) {
         text += ' ';
-        text += seconds(*time);
+        text += sixDigits(*time);
         text += " s";
     }
     return text;
@@ -143,7 +138,7 @@ std::vector<std::string> baselineCounts(const Report& report) {
         line += " faster";
         if (row.medianRatio) {
             line += ", median time ratio ";
-            line += seconds(*row.medianRatio);
+            line += sixDigits(*row.medianRatio);
         }
         lines.push_back(std::move(line));
     }

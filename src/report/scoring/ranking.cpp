@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "faster.hpp"
+#include "numbers.hpp"
 #include "pipeline.hpp"
 #include "statistics.hpp"
 
@@ -100,8 +101,6 @@ ClassScore classScore(const Report& report, std::size_t c, const std::optional<s
     if (scores && instances > 0) score.mean = sum / static_cast<double>(instances);
     return score;
 }
-
-struct NoContext {};
 
 // Indices first .. last-1 of a job whose every index writes only its own results.
 struct IndexTask {
@@ -219,12 +218,7 @@ std::string bytesText(double bytes, bool up = false) {
         bytes /= 1024;
         ++unit;
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", up ? std::ceil(bytes * 100) / 100 : bytes);
-    std::string out = text;
-    while (out.back() == '0') out.pop_back();
-    if (out.back() == '.') out.pop_back();
-    return out + " " + units[unit];
+    return trimmedDecimals(up ? std::ceil(bytes * 100) / 100 : bytes, 2) + " " + units[unit];
 }
 
 }  // namespace
@@ -242,10 +236,6 @@ std::string bootstrapOverBound(std::size_t campaigns, std::size_t resamples, std
     if (bytes <= static_cast<double>(bound)) return "";
     return std::to_string(resamples) + " would take " + bytesText(bytes, true) + " of memory, more than the bootstrap's " +
            bytesText(static_cast<double>(bound));
-}
-
-bool rankedBefore(const SummaryRow& a, std::size_t ai, const SummaryRow& b, std::size_t bi) {
-    return before(standing(a), ai, standing(b), bi);
 }
 
 std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {

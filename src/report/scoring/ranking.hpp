@@ -44,11 +44,6 @@ std::string bootstrapOverBound(std::size_t campaigns, std::size_t resamples, std
 // summary row has no PAR-2.
 std::optional<std::vector<double>> par2Scores(const Report& report, std::size_t c);
 
-// The ranking's order of rows (a campaign's or a family's summary rows, by
-// index): mean PAR-2 ascending, then solved descending, then the index; rows
-// without a PAR-2 after all others, by solved.
-bool rankedBefore(const SummaryRow& a, std::size_t ai, const SummaryRow& b, std::size_t bi);
-
 // Fills report.ranking, report.pairs, each family's winner and every summary
 // row's fastest (its VBS contribution; the VBS row: all instances the VBS
 // solves). Gives the number of resamples drawn.

@@ -9,15 +9,9 @@
 #include <vector>
 
 #include "logreader.hpp"
+#include "numbers.hpp"
 
 namespace {
-
-// "5", "0.5", "1e+06": seconds as the reasons give them.
-std::string seconds(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return std::string(buffer, result.ptr);
-}
 
 // What every rule may ask of one run.
 struct Facts {
@@ -29,7 +23,7 @@ struct Facts {
     std::optional<double> scored;  // the run's time on the clock scored
 };
 
-std::string limitText(double limit) { return "the " + seconds(limit) + " s limit"; }
+std::string limitText(double limit) { return "the " + sixDigits(limit) + " s limit"; }
 
 using Condition = bool (*)(const Facts&);
 using Give = Verdict (*)(const Facts&);
@@ -83,9 +77,9 @@ bool stoppedAtLimit(const Facts& f) {
 Verdict stopVerdict(const Facts& f, Rule rule, const std::string& how) {
     if (stoppedAtLimit(f) && f.stated && *f.stated < kStoppedAtLimitShare * *f.limit)
         return verdict(Status::Timeout, rule,
-                       how + " at " + limitText(*f.limit) + " (only " + seconds(*f.stated) + " s of CPU time stated)");
+                       how + " at " + limitText(*f.limit) + " (only " + sixDigits(*f.stated) + " s of CPU time stated)");
     if (stoppedAtLimit(f)) return verdict(Status::Timeout, rule, how + " at " + limitText(*f.limit));
-    if (f.stated) return verdict(Status::Unknown, rule, how + " at " + seconds(*f.stated) + " s");
+    if (f.stated) return verdict(Status::Unknown, rule, how + " at " + sixDigits(*f.stated) + " s");
     return verdict(Status::Unknown, rule, how);
 }
 
@@ -104,7 +98,7 @@ std::string memoryReason(const Facts& f) {
 Verdict noAnswerVerdict(const Facts& f) {
     if (!f.end.answer) return verdict(Status::Unknown, Rule::NoAnswer, "no answer");
     std::string reason = std::string("the solver answered ") + (f.end.indeterminate ? "INDETERMINATE" : "UNKNOWN");
-    if (f.stated) reason += " at " + seconds(*f.stated) + " s";
+    if (f.stated) reason += " at " + sixDigits(*f.stated) + " s";
     return verdict(Status::Unknown, Rule::NoAnswer, std::move(reason));
 }
 
@@ -141,7 +135,7 @@ constexpr std::array<Row, 19> table = {{
      [](const Facts& f) {
          if (!f.end.limitStated) return verdict(Status::Timeout, Rule::SolverLimit, "solver: out of time");
          return verdict(Status::Timeout, Rule::SolverLimit,
-                        f.run.printedLimit ? "solver limit " + seconds(*f.run.printedLimit) + " s" : "solver limit");
+                        f.run.printedLimit ? "solver limit " + sixDigits(*f.run.printedLimit) + " s" : "solver limit");
      }},
     {Rule::AtLimit,
      [](const Facts& f) { return f.noAnswer && f.limit && f.stated && *f.stated >= kAtLimitShare * *f.limit; },

@@ -153,8 +153,6 @@ private:
     std::uint64_t state_;
 };
 
-struct NoContext {};
-
 // A run of consecutive resamples, their sums made on a worker.
 struct BootstrapTask {
     const std::vector<SparseValues>* columns;

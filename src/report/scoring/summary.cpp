@@ -259,11 +259,6 @@ void judgeCampaigns(Report& report, std::optional<double> timeout, std::vector<s
                                 " status is kept as written");
 }
 
-void summarise(Report& report, std::optional<double> timeout, std::vector<std::string>& warnings) {
-    judgeCampaigns(report, timeout, &warnings);
-    tally(report, warnings);
-}
-
 void tally(Report& report, std::vector<std::string>& warnings) {
     const std::size_t campaigns = report.campaigns.size();
 

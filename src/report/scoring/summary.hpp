@@ -31,12 +31,7 @@ const Run* vbsRun(const std::vector<const Run*>& slots, Clock clock);
 void judgeCampaigns(Report& report, std::optional<double> timeout, std::vector<std::string>* warnings = nullptr);
 
 // Fills report.instances from judged runs (the answers checked or not): the
-// union, summary, disagreements and families, with the warnings summarise adds.
+// union, summary, disagreements and, when a log lies in a subdirectory,
+// families. Adds a warning per instance that a campaign has two logs of, per
+// campaign with missing instances or solved runs without a time.
 void tally(Report& report, std::vector<std::string>& warnings);
-
-// judgeCampaigns, then tally. It judges every run against its campaign's limit, then fills report.instances
-// (the union over all campaigns), summary, disagreements, the limits and,
-// when a log lies in a subdirectory, families;
-// timeout is -t. Adds a warning per instance that a campaign has two logs of,
-// per campaign with missing instances or solved runs without a time.
-void summarise(Report& report, std::optional<double> timeout, std::vector<std::string>& warnings);

@@ -67,7 +67,7 @@ bool verboseLine(std::string_view line, TimeReport& report) {
     if (const auto value = after(line, "Maximum resident set size (kbytes): ")) {
         const std::string_view kb = trimBlanks(*value);
         if (kb.empty() || kb.find_first_not_of("0123456789") != std::string_view::npos) return false;
-        report.memoryKb = number(kb);
+        report.memoryKb = leadingNumber(kb);
         return true;
     }
     if (const auto value = after(line, "Command being timed: ")) {
@@ -103,7 +103,7 @@ bool defaultLines(std::string_view line, TimeReport& report) {
         !timeValue(line.substr(user + 5, system - user - 5), read.system, read) || !read.elapsed)
         return false;
     const std::string_view kb = line.substr(data + 8, line.size() - data - 8 - 13);
-    if (kb.find_first_not_of("0123456789") == std::string_view::npos) read.memoryKb = number(kb);
+    if (kb.find_first_not_of("0123456789") == std::string_view::npos) read.memoryKb = leadingNumber(kb);
     read.exitStatus = report.exitStatus;  // its line came before
     read.signal = report.signal;
     report = read;

@@ -45,11 +45,11 @@ bool parseRunexec(std::string_view line, WrapperState& wrapper) {
         else
             wrapper.failure = std::string(value);
     } else if (key == "cputime")
-        wrapper.time = number(value);
+        wrapper.time = leadingNumber(value);
     else if (key == "walltime")
-        wrapper.real = number(value);
+        wrapper.real = leadingNumber(value);
     else if (key == "memory") {
-        if (const auto bytes = number(value)) wrapper.memoryMb = *bytes / bytesPerMb;
+        if (const auto bytes = leadingNumber(value)) wrapper.memoryMb = *bytes / bytesPerMb;
     } else if (key == "exitsignal") {
         if (const auto signal = count(value)) wrapper.signal = static_cast<int>(*signal);
     } else if (key != "returnvalue" && key != "starttime" && !key.starts_with("cputime-") && !key.starts_with("blkio-") &&

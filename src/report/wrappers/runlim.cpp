@@ -18,17 +18,17 @@ void parseRunlim(std::string_view line, RunlimState& runlim) {
     for (const std::string_view closing : {"status", "end", "result", "children", "real", "time", "space", "samples"})
         if (label == closing) runlim.ended = true;
     if (label == "time")
-        runlim.time = number(value);
+        runlim.time = leadingNumber(value);
     else if (label == "real")
-        runlim.real = number(value);
+        runlim.real = leadingNumber(value);
     else if (label == "space")
-        runlim.space = number(value);
+        runlim.space = leadingNumber(value);
     else if (label == "samples")
         runlim.samples = count(value);
     else if (label == "time limit") {
         // runlim without -t prints its default of 3600 days: no limit was set,
         // and scoring against it would make each unsolved run cost 20 years.
-        runlim.limit = number(value);
+        runlim.limit = leadingNumber(value);
         if (runlim.limit && *runlim.limit >= runlimDefaultLimit) runlim.limit.reset();
     }
     else if (label == "status") {

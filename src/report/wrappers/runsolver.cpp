@@ -85,17 +85,17 @@ bool parseRunsolverReport(std::string_view line, WrapperState& wrapper) {
     }
     // The var file's values win over these, so these only fill what is missing.
     if (const auto value = after(line, "CPU time (s): ")) {
-        if (!wrapper.time) wrapper.time = number(*value);
+        if (!wrapper.time) wrapper.time = leadingNumber(*value);
         wrapper.ended = true;  // its summary, written once the solver has ended
         return true;
     }
     if (const auto value = after(line, "Wall clock time (s): ")) {
-        if (!wrapper.real) wrapper.real = number(*value);
+        if (!wrapper.real) wrapper.real = leadingNumber(*value);
         return true;
     }
     if (const auto value = after(line, "Max. memory (cumulated for all children) (KiB): ")) {
         if (!wrapper.memoryMb)
-            if (const auto kib = number(*value)) wrapper.memoryMb = *kib / kibPerMb;
+            if (const auto kib = leadingNumber(*value)) wrapper.memoryMb = *kib / kibPerMb;
         return true;
     }
     // The rest of its report: headers, samples, debugging and rusage lines.
@@ -126,11 +126,11 @@ void parseRunsolverVar(std::string_view line, WrapperState& wrapper) {
     else if (key == "MEMOUT")
         wrapper.memout = value == "true";
     else if (key == "CPUTIME")
-        wrapper.time = number(value);
+        wrapper.time = leadingNumber(value);
     else if (key == "WCTIME")
-        wrapper.real = number(value);
+        wrapper.real = leadingNumber(value);
     else if (key == "MAXRSS") {
-        if (const auto kib = number(value)) wrapper.memoryMb = *kib / kibPerMb;
+        if (const auto kib = leadingNumber(value)) wrapper.memoryMb = *kib / kibPerMb;
     }
     // EXITSTATUS is the raw wait status (2560 for exit code 10); the watcher's lines decode it.
 }

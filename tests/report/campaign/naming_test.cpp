@@ -52,3 +52,29 @@ TEST(InstanceNaming, SlurmOutputNames) {
                              "slurm-1_2_3.out", "myslurm-12.out", "slurm-12"})
         EXPECT_FALSE(slurmName(name)) << name;
 }
+
+// The one table of packing suffixes: a compression is taken off a log's or a
+// formula's name, an archive's suffix off a campaign's; a name that is only a suffix is neither.
+TEST(InstanceNaming, CompressionAndArchiveSuffixes) {
+    struct Case {
+        std::string name, lessCompression;
+        bool archive;
+        std::string label;
+    };
+    const std::vector<Case> cases = {
+        {"x.log.gz", "x.log", false, "x.log.gz"},   {"x.log.xz", "x.log", false, "x.log.xz"},
+        {"x.cnf.bz2", "x.cnf", false, "x.cnf.bz2"}, {"x.zst", "x", false, "x.zst"},
+        {"x.lzma", "x", false, "x.lzma"},           {"x.log", "x.log", false, "x.log"},
+        {".gz", ".gz", false, ".gz"},               {"c.tar", "c.tar", true, "c"},
+        {"c.tar.gz", "c.tar", true, "c"},           {"c.tgz", "c.tgz", true, "c"},
+        {"c.tar.xz", "c.tar", true, "c"},           {"c.txz", "c.txz", true, "c"},
+        {"c.tar.bz2", "c.tar", true, "c"},          {"c.tar.zst", "c.tar", true, "c"},
+        {"c.zip", "c.zip", true, "c"},              {".tar", ".tar", false, ".tar"},
+        {"c.tar.lzma", "c.tar", false, "c.tar.lzma"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(withoutCompression(c.name), c.lessCompression) << c.name;
+        EXPECT_EQ(archiveName(c.name), c.archive) << c.name;
+        EXPECT_EQ(archiveLabel(c.name), c.label) << c.name;
+    }
+}

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "formats.hpp"
+#include "formula.hpp"
 #include "output.hpp"
 #include "run_report.hpp"
 #include "rules.hpp"
@@ -60,11 +61,12 @@ struct Checked {
     std::vector<std::string> warnings;
 };
 
-// judgeCampaigns, checkAnswers and tally, as the program runs them.
+// findFormulas, judgeCampaigns, checkAnswers and tally, as the program runs them.
 void check(Checked& checked, const std::vector<std::string>& folders, const Metadata& metadata, unsigned threads = 1) {
     checked.report.keepModels = !folders.empty();
+    if (checked.report.keepModels) checked.report.formulas = findFormulas(folders, checked.warnings);
     judgeCampaigns(checked.report, std::nullopt);
-    checkAnswers(checked.report, folders, metadata, threads, checked.warnings);
+    checkAnswers(checked.report, !folders.empty(), metadata, threads, checked.warnings);
     std::vector<std::string> untimed;  // the logs state no times: not what these tests are about
     tally(checked.report, untimed);
 }

@@ -34,7 +34,8 @@ Report judged(std::vector<std::vector<Run>> campaigns) {
         report.campaigns.push_back(std::move(campaign));
     }
     std::vector<std::string> warnings;
-    summarise(report, 100.0, warnings);
+    judgeCampaigns(report, 100.0, &warnings);
+    tally(report, warnings);
     return report;
 }
 

@@ -27,7 +27,8 @@ Campaign campaign(std::string label, std::vector<Run> runs) {
 
 void rank(Report& report, std::optional<double> timeout, std::size_t resamples = 200) {
     std::vector<std::string> warnings;
-    summarise(report, timeout, warnings);
+    judgeCampaigns(report, timeout, &warnings);
+    tally(report, warnings);
     rankCampaigns(report, {resamples, 5, 2});
 }
 
@@ -172,7 +173,8 @@ TEST(ReportRanking, TheBootstrapsMemoryIsBounded) {
     for (const char* label : {"a", "b", "c"})
         report.campaigns.push_back(campaign(label, {run("p", Status::Sat, 1.0), run("q", Status::Unknown, 2.0)}));
     std::vector<std::string> warnings;
-    summarise(report, 10.0, warnings);
+    judgeCampaigns(report, 10.0, &warnings);
+    tally(report, warnings);
     struct Case {
         bool fewerWhenHuge;
         std::size_t bound, resamples;

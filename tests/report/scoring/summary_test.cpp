@@ -44,7 +44,9 @@ Campaign campaign(std::string label, std::vector<Run> runs) {
 
 std::string summaryOf(Report& report, std::optional<double> timeout, std::vector<std::string>* warnings = nullptr) {
     std::vector<std::string> ignored;
-    summarise(report, timeout, warnings ? *warnings : ignored);
+    std::vector<std::string>& told = warnings ? *warnings : ignored;
+    judgeCampaigns(report, timeout, &told);
+    tally(report, told);
     return summaryCsv(report);
 }
 
@@ -282,7 +284,8 @@ TEST(ReportScoring, TheBaselineCountsTheBetterOfTwoLogs) {
             report.campaigns = {campaign("A", inBaseline ? std::vector<::Run>{run("p", End::Sat, 1.0)} : twice)};
             baseline.campaigns = {campaign("A", inBaseline ? twice : std::vector<::Run>{run("p", End::Sat, 1.0)})};
             std::vector<std::string> warnings;
-            summarise(report, 10.0, warnings);
+            judgeCampaigns(report, 10.0, &warnings);
+            tally(report, warnings);
             judgeCampaigns(baseline, 10.0);
             compareWithBaseline(report, baseline, {{0, 0}});
             EXPECT_TRUE(report.regressions.empty()) << betterFirst << inBaseline;

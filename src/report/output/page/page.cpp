@@ -67,11 +67,8 @@ std::string esc(std::string_view raw) {
     return out;
 }
 
-std::string seconds(double value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, value >= 1000 ? 1 : 2);
-    return std::string(buffer, result.ptr);
-}
+// Seconds as the page's tables show them: two decimals, one from a thousand on.
+std::string seconds(double value) { return fixedDecimals(value, value >= 1000 ? 1 : 2); }
 
 // The SVG as gnuplot wrote it, made fit to sit inside the page: no XML
 // prologue, no tooltips naming gnuplot's internals, and ids prefixed so that

@@ -191,7 +191,8 @@ TEST(PageTest, SaysWhyAScoreIsEmpty) {
     }
     report.campaigns = {quiet, full};
     std::vector<std::string> warnings;
-    summarise(report, 10.0, warnings);
+    judgeCampaigns(report, 10.0, &warnings);
+    tally(report, warnings);
     const std::string html = renderPage(report, {}, "/nonexistent");
     EXPECT_NE(html.find("<th data-col=\"missing\">Missing</th>"), std::string::npos);
     // quiet: no rank, one instance solved, mean PAR-2 empty, missing q, time solved empty.
@@ -221,7 +222,8 @@ TEST(PageTest, ShowsFamilies) {
         report.campaigns.push_back(campaign);
     }
     std::vector<std::string> warnings;
-    summarise(report, 10.0, warnings);
+    judgeCampaigns(report, 10.0, &warnings);
+    tally(report, warnings);
     ASSERT_EQ(report.families.size(), 2u);
     const std::string html = renderPage(report, {}, "/nonexistent");
     EXPECT_NE(html.find("<a href=\"#families\">Families</a>"), std::string::npos);
@@ -490,7 +492,8 @@ TEST_F(PageBrowserTest, TheInteractivePartsWork) {
         }
     }
     std::vector<std::string> warnings;
-    summarise(report, 60.0, warnings);
+    judgeCampaigns(report, 60.0, &warnings);
+    tally(report, warnings);
     for (InstanceRow& row : report.instances)
         for (const ::Run* run : row.byCampaign)
             if (run) {
@@ -868,7 +871,8 @@ void rankedStudy(Report& report, const fs::path& dir) {
         report.campaigns.push_back(campaign);
     }
     std::vector<std::string> warnings;
-    summarise(report, 60.0, warnings);
+    judgeCampaigns(report, 60.0, &warnings);
+    tally(report, warnings);
     for (InstanceRow& row : report.instances) row.family = row.byCampaign[0]->family;
     std::vector<std::size_t> order(26);
     for (std::size_t c = 0; c < 26; ++c) order[c] = c;
