@@ -16,6 +16,7 @@
 
 #include "check.hpp"
 #include "exhausted.hpp"
+#include "findings.hpp"
 #include "folder.hpp"
 #include "formats.hpp"
 #include "baseline.hpp"
@@ -27,12 +28,6 @@
 #include "text.hpp"
 
 namespace {
-
-std::string joined(const std::vector<std::string>& labels) {
-    std::string text;
-    for (const std::string& label : labels) text += (text.empty() ? "" : ", ") + label;
-    return text;
-}
 
 // More threads than processors only wait, and some thousands cannot even be made.
 unsigned cappedJobs(unsigned jobs) {
@@ -168,23 +163,7 @@ int reportInto(const Options& options, ReportFolder& folder) {
         return 2;
     }
     for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << terminalText(warning) << '\n';
-    // Two answers to one instance mean a solver is wrong. A few are named; all are in disagreements.csv.
-    std::vector<std::string> disagreements;
-    for (const Disagreement& disagreement : report.disagreements)
-        disagreements.push_back("disagreement on " + disagreement.instance + ": SAT by " + joined(disagreement.satCampaigns) +
-                                ", UNSAT by " + joined(disagreement.unsatCampaigns));
-    for (const std::string& line : fewNamed(std::move(disagreements), "instance", "instances", "disagreements.csv"))
-        std::cerr << "quorvex-report: " << terminalText(line) << '\n';
-    // A wrong answer is scored as unsolved; a few are named, all are in runs.csv.
-    std::vector<std::string> wrong;
-    for (const std::string& line : wrongAnswers(report)) wrong.push_back("wrong answer: " + line);
-    for (const std::string& line : fewNamed(std::move(wrong), "wrong answer", "wrong answers", "runs.csv"))
-        std::cerr << "quorvex-report: " << terminalText(line) << '\n';
-    // Against the baseline: each campaign's counts, then a few of the instances lost or answered otherwise.
-    for (const std::string& line : baselineCounts(report)) std::cerr << "quorvex-report: " << terminalText(line) << '\n';
-    for (const std::string& line : fewNamed(regressionLines(report), "change against the baseline",
-                                            "changes against the baseline", "regressions.csv"))
-        std::cerr << "quorvex-report: " << terminalText(line) << '\n';
+    writeFindings(report, std::cerr);
 
     warnings.clear();
     report.folder = options.output;
