@@ -201,6 +201,60 @@ std::optional<std::string> parallelWarning(const Report& report, const Campaign&
            " of 1 s CPU time or more used more than 1.5x their wall time in CPU time; --clock wall scores wall time";
 }
 
+// A second log of an instance in one campaign, with the log counted so far.
+std::string secondLogWarning(const Campaign& campaign, const Run& counted, const Run& run) {
+    return "campaign " + campaign.label + " has two logs of instance " + run.instance + ": " + counted.log + " and " +
+           run.log;
+}
+
+// The second logs in the order the runs come, campaign by campaign. A few are
+// named, as disagreements are: a campaign packed twice over would name every instance.
+std::vector<std::string> secondLogWarnings(std::vector<std::pair<std::pair<std::uint32_t, std::uint32_t>, std::string>> twice) {
+    std::sort(twice.begin(), twice.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> secondLogs;
+    for (auto& [place, warning] : twice) secondLogs.push_back(std::move(warning));
+    return fewNamed(std::move(secondLogs), "second log of an instance", "second logs of an instance",
+                    "runs.csv lists every log");
+}
+
+// A summary row's own warnings (a campaign's, or the VBS's): instances it has
+// no log of, and solved runs without the time it is scored on.
+void rowWarnings(const SummaryRow& row, bool vbs, int total, Clock clock, std::vector<std::string>& warnings) {
+    if (row.missing > 0)
+        warnings.push_back("campaign " + row.campaign + " has no log of " + plural(row.missing, "instance", "instances") +
+                           " of the " + std::to_string(total) + "; they count as unsolved");
+    if (row.untimed > 0)
+        warnings.push_back((!vbs ? "campaign " + row.campaign + ": " + plural(row.untimed, "solved run states", "solved runs state")
+                                 : "VBS: " + plural(row.untimed, "instance is", "instances are") +
+                                       " solved only by runs that state") +
+                           (clock == Clock::Wall ? " no wall time" : " no time") +
+                           "; its PAR-2 and time solved are left empty");
+}
+
+// Runs that tell nothing of their solver: said once per campaign, with what
+// to do about them; then whether the campaign looks parallel.
+void campaignWarnings(const Report& report, const Campaign& campaign, std::vector<std::string>& warnings) {
+    int empty = 0, unfinished = 0;
+    bool keptWhenKilled = false;
+    for (const Run& run : campaign.runs) {
+        empty += run.rule == Rule::EmptyLog;
+        unfinished += run.rule == Rule::Unfinished;
+        keptWhenKilled = keptWhenKilled || outputKeptWhenKilled(run);
+    }
+    if (empty > 0 && !keptWhenKilled)
+        warnings.push_back("campaign " + campaign.label + ": " + plural(empty, "run has an empty log", "runs have empty logs") +
+                           ", most likely output lost when the run was killed; to keep it, run the solver "
+                           "under a wrapper such as runlim or runsolver, or with line-buffered output (stdbuf -oL)");
+    else if (empty > 0)
+        warnings.push_back("campaign " + campaign.label + ": " + plural(empty, "run has an empty log", "runs have empty logs") +
+                           ", though its other logs keep their output when a run is killed: the solver most "
+                           "likely wrote nothing; a wrapper such as runlim or runsolver records how a run ends");
+    if (unfinished > 0)
+        warnings.push_back("campaign " + campaign.label + ": " + plural(unfinished, "run has", "runs have") +
+                           " not finished: is the campaign still running?");
+    if (std::optional<std::string> parallel = parallelWarning(report, campaign)) warnings.push_back(std::move(*parallel));
+}
+
 }  // namespace
 
 void judgeCampaigns(Report& report, std::optional<double> timeout, std::vector<std::string>* warnings) {
@@ -309,9 +363,7 @@ void tally(Report& report, std::vector<std::string>& warnings) {
             const Run& run = *entry.run;
             const Run*& counted = slots[entry.campaign];
             if (counted) {
-                twice.push_back({{entry.campaign, entry.index},
-                                 "campaign " + report.campaigns[entry.campaign].label + " has two logs of instance " +
-                                     run.instance + ": " + counted->log + " and " + run.log});
+                twice.push_back({{entry.campaign, entry.index}, secondLogWarning(report.campaigns[entry.campaign], *counted, run)});
                 if (betterRun(run, *counted, report.clock)) counted = &run;
             } else {
                 counted = &run;
@@ -355,13 +407,7 @@ void tally(Report& report, std::vector<std::string>& warnings) {
         }
         report.instances.push_back(std::move(row));
     }
-    std::sort(twice.begin(), twice.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // A few are named, as disagreements are: a campaign packed twice over would name every instance.
-    std::vector<std::string> secondLogs;
-    for (auto& [place, warning] : twice) secondLogs.push_back(std::move(warning));
-    for (std::string& warning : fewNamed(std::move(secondLogs), "second log of an instance", "second logs of an instance",
-                                         "runs.csv lists every log"))
-        warnings.push_back(std::move(warning));
+    for (std::string& warning : secondLogWarnings(std::move(twice))) warnings.push_back(std::move(warning));
     for (auto& [family, rows] : familyRows) {
         for (SummaryRow& row : rows) closeRow(row);
         report.families.push_back({family, std::move(rows), std::nullopt});
@@ -370,38 +416,8 @@ void tally(Report& report, std::vector<std::string>& warnings) {
     const int total = static_cast<int>(report.instances.size());
     for (std::size_t c = 0; c <= campaigns; ++c) {
         SummaryRow& row = report.summary[c];
-        if (row.missing > 0)
-            warnings.push_back("campaign " + row.campaign + " has no log of " + plural(row.missing, "instance", "instances") +
-                               " of the " + std::to_string(total) + "; they count as unsolved");
-        if (row.untimed > 0)
-            warnings.push_back((c < campaigns ? "campaign " + row.campaign + ": " + plural(row.untimed, "solved run states", "solved runs state")
-                                              : "VBS: " + plural(row.untimed, "instance is", "instances are") +
-                                                    " solved only by runs that state") +
-                               (report.clock == Clock::Wall ? " no wall time" : " no time") +
-                               "; its PAR-2 and time solved are left empty");
-        if (c < campaigns) {
-            // Runs that tell nothing of their solver: said once per campaign, with what to do about them.
-            int empty = 0, unfinished = 0;
-            bool keptWhenKilled = false;
-            for (const Run& run : report.campaigns[c].runs) {
-                empty += run.rule == Rule::EmptyLog;
-                unfinished += run.rule == Rule::Unfinished;
-                keptWhenKilled = keptWhenKilled || outputKeptWhenKilled(run);
-            }
-            if (empty > 0 && !keptWhenKilled)
-                warnings.push_back("campaign " + row.campaign + ": " + plural(empty, "run has an empty log", "runs have empty logs") +
-                                   ", most likely output lost when the run was killed; to keep it, run the solver "
-                                   "under a wrapper such as runlim or runsolver, or with line-buffered output (stdbuf -oL)");
-            else if (empty > 0)
-                warnings.push_back("campaign " + row.campaign + ": " + plural(empty, "run has an empty log", "runs have empty logs") +
-                                   ", though its other logs keep their output when a run is killed: the solver most "
-                                   "likely wrote nothing; a wrapper such as runlim or runsolver records how a run ends");
-            if (unfinished > 0)
-                warnings.push_back("campaign " + row.campaign + ": " + plural(unfinished, "run has", "runs have") +
-                                   " not finished: is the campaign still running?");
-            if (std::optional<std::string> parallel = parallelWarning(report, report.campaigns[c]))
-                warnings.push_back(std::move(*parallel));
-        }
+        rowWarnings(row, c == campaigns, total, report.clock, warnings);
+        if (c < campaigns) campaignWarnings(report, report.campaigns[c], warnings);
         closeRow(row);
     }
 }
