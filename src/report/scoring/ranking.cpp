@@ -238,14 +238,12 @@ std::string bootstrapOverBound(std::size_t campaigns, std::size_t resamples, std
            bytesText(static_cast<double>(bound));
 }
 
-std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
-    const std::size_t campaigns = report.campaigns.size();
+namespace {
+
+std::vector<Columns> campaignColumns(const Report& report) {
     const std::size_t n = report.instances.size();
-    report.ranking.clear();
-    fillFastest(report);
-    fillFamilies(report);
-    std::vector<Columns> columns(campaigns);
-    for (std::size_t c = 0; c < campaigns; ++c) {
+    std::vector<Columns> columns(report.campaigns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
         Columns& column = columns[c];
         column.scores = par2Scores(report, c);
         column.solved.reserve(n);
@@ -258,6 +256,153 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
             column.times.push_back(time ? *time : std::nan(""));
         }
     }
+    return columns;
+}
+
+// The bootstrap's input: per campaign its solved instances, with their scores
+// where it has a PAR-2 (twice its limit elsewhere).
+std::vector<SparseValues> solvedScores(const Report& report, const std::vector<Columns>& columns) {
+    const std::size_t n = report.instances.size();
+    std::vector<SparseValues> sparse(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const Columns& column = columns[c];
+        if (column.scores) sparse[c].base = 2 * *report.campaigns[c].limit;
+        for (std::size_t i = 0; i < n; ++i)
+            if (column.solved[i] != 0) {
+                sparse[c].at.push_back(static_cast<std::uint32_t>(i));
+                sparse[c].value.push_back(column.scores ? (*column.scores)[i] : 0.0);
+            }
+    }
+    return sparse;
+}
+
+// The resamples asked for; where fewer are allowed, no more than take a few
+// seconds or fit the bootstrap's memory bound.
+std::size_t resamplesToDraw(const RankingSettings& settings, const std::vector<SparseValues>& sparse, std::size_t n) {
+    std::size_t resamples = n == 0 ? 0 : settings.resamples;
+    // Some five billion additions take a few seconds on a few cores.
+    constexpr double budget = 5e9;
+    const double cost = resampleCost(sparse, n);
+    if (settings.fewerWhenHuge && static_cast<double>(resamples) * cost > budget)
+        resamples = std::max<std::size_t>(std::min<std::size_t>(resamples, 1000), static_cast<std::size_t>(budget / cost));
+    if (settings.fewerWhenHuge) resamples = std::min(resamples, resamplesWithin(sparse.size(), settings.memoryBound));
+    return resamples;
+}
+
+// Per campaign, each resample's mean PAR-2 (where it has one), solved count,
+// rank and difference to the best's mean; and how often it came first.
+struct Resampled {
+    std::vector<std::vector<double>> means, solved, ranks, diffs;
+    std::vector<std::size_t> firsts;
+};
+
+// Each resample's standings and ranks, written to its own slots, on the workers.
+Resampled resampledStandings(const std::vector<BootstrapSum>& sums, const std::vector<bool>& hasPar2, std::size_t best,
+                             std::size_t n, std::size_t resamples, unsigned threads) {
+    const std::size_t campaigns = hasPar2.size();
+    const auto perCampaign = [&](bool wanted) { return std::vector<double>(wanted ? resamples : 0); };
+    Resampled drawn;
+    drawn.means.resize(campaigns);
+    drawn.solved.resize(campaigns);
+    drawn.ranks.resize(campaigns);
+    drawn.diffs.resize(campaigns);
+    const bool bestHasPar2 = hasPar2[best];
+    for (std::size_t c = 0; c < campaigns; ++c) {
+        drawn.means[c] = perCampaign(hasPar2[c]);
+        drawn.diffs[c] = perCampaign(hasPar2[c] && bestHasPar2);
+        drawn.solved[c] = perCampaign(true);
+        drawn.ranks[c] = perCampaign(true);
+    }
+    std::vector<std::size_t> firstOf(resamples);
+    const double size = static_cast<double>(n);
+    const std::function<void(std::size_t)> standings = [&](std::size_t r) {
+        const BootstrapSum* sum = &sums[r * campaigns];
+        std::vector<Standing> at(campaigns);
+        for (std::size_t c = 0; c < campaigns; ++c) {
+            if (hasPar2[c]) at[c].mean = sum[c].total / size;
+            at[c].solved = sum[c].drawn;
+            drawn.solved[c][r] = at[c].solved;
+            if (at[c].mean) drawn.means[c][r] = *at[c].mean;
+        }
+        if (bestHasPar2)
+            for (std::size_t c = 0; c < campaigns; ++c)
+                if (at[c].mean) drawn.diffs[c][r] = *at[c].mean - *at[best].mean;
+        const std::vector<std::size_t> place = order(at);
+        firstOf[r] = place.front();
+        for (std::size_t k = 0; k < campaigns; ++k) drawn.ranks[place[k]][r] = static_cast<double>(k + 1);
+    };
+    forEachOnWorkers(resamples, 512, threads, standings);
+    drawn.firsts.assign(campaigns, 0);
+    for (const std::size_t first : firstOf) ++drawn.firsts[first];
+    return drawn;
+}
+
+// What every row of the ranking is made from.
+struct RankingFacts {
+    const Report& report;
+    const std::vector<Columns>& columns;
+    const std::vector<Standing>& points;
+    const std::vector<std::optional<Status>>& known;
+    std::size_t best;
+    std::size_t resamples;
+    Resampled& drawn;  // the quantiles sort each campaign's own values
+};
+
+// The row of campaign c, ranked at: its quantiles and its tests against the best.
+void rankingRow(const RankingFacts& facts, std::size_t at, std::size_t c, RankingRow& row) {
+    const Report& report = facts.report;
+    const std::size_t n = report.instances.size(), best = facts.best, resamples = facts.resamples;
+    const SummaryRow& summary = report.summary[c];
+    const Columns& column = facts.columns[c];
+    const Columns& bestColumn = facts.columns[best];
+    Resampled& drawn = facts.drawn;
+    row.campaign = c;
+    row.rank = static_cast<int>(at + 1);
+    row.solved = summary.solved;
+    row.par2Mean = meanPar2(summary);
+    if (resamples > 0) {
+        row.solvedRange = interval(drawn.solved[c]);
+        const Interval rankRange = interval(drawn.ranks[c]);
+        row.rankLow = static_cast<int>(rankRange.low);
+        row.rankHigh = static_cast<int>(rankRange.high);
+        row.firstShare = static_cast<double>(drawn.firsts[c]) / static_cast<double>(resamples);
+        if (row.par2Mean && !drawn.means[c].empty()) row.par2Range = interval(drawn.means[c]);
+    }
+    if (row.par2Mean && facts.points[best].mean) {
+        row.diff = c == best ? 0.0 : *row.par2Mean - *facts.points[best].mean;
+        if (!drawn.diffs[c].empty()) row.diffRange = interval(drawn.diffs[c]);
+        if (c != best) {
+            row.wilcoxonP = wilcoxonP(*column.scores, *bestColumn.scores);
+            // An interval that is not a pair of numbers tells nothing either way.
+            if (row.diffRange && std::isfinite(row.diffRange->low) && std::isfinite(row.diffRange->high))
+                row.distinguishable = !(row.diffRange->low <= 0 && 0 <= row.diffRange->high);
+        }
+    }
+    if (c != best) {
+        long long onlyThis = 0, onlyBest = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            onlyThis += column.solved[i] > bestColumn.solved[i];
+            onlyBest += bestColumn.solved[i] > column.solved[i];
+        }
+        row.mcnemarP = mcnemarP(onlyThis, onlyBest);
+    }
+    const ClassScore sat = classScore(report, c, column.scores, facts.known, Status::Sat);
+    const ClassScore unsat = classScore(report, c, column.scores, facts.known, Status::Unsat);
+    row.satSolved = sat.solved;
+    row.satPar2Mean = sat.mean;
+    row.unsatSolved = unsat.solved;
+    row.unsatPar2Mean = unsat.mean;
+}
+
+}  // namespace
+
+std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
+    const std::size_t campaigns = report.campaigns.size();
+    const std::size_t n = report.instances.size();
+    report.ranking.clear();
+    fillFastest(report);
+    fillFamilies(report);
+    const std::vector<Columns> columns = campaignColumns(report);
     fillPairs(report, columns, settings.threads);
     if (campaigns == 0) return 0;
 
@@ -270,105 +415,22 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
     known.reserve(n);
     for (const InstanceRow& instance : report.instances) known.push_back(knownAnswer(report, instance));
 
-    // The bootstrap: per campaign its solved instances, with their scores
-    // where it has a PAR-2 (twice its limit elsewhere).
-    std::size_t resamples = n == 0 ? 0 : settings.resamples;
-    std::vector<SparseValues> sparse(campaigns);
-    for (std::size_t c = 0; c < campaigns; ++c) {
-        const Columns& column = columns[c];
-        if (column.scores) sparse[c].base = 2 * *report.campaigns[c].limit;
-        for (std::size_t i = 0; i < n; ++i)
-            if (column.solved[i] != 0) {
-                sparse[c].at.push_back(static_cast<std::uint32_t>(i));
-                sparse[c].value.push_back(column.scores ? (*column.scores)[i] : 0.0);
-            }
+    std::size_t resamples = 0;
+    std::vector<BootstrapSum> sums;
+    {
+        const std::vector<SparseValues> sparse = solvedScores(report, columns);
+        resamples = resamplesToDraw(settings, sparse, n);
+        sums = bootstrapSums(sparse, n, resamples, settings.seed, settings.threads);
     }
-    // Some five billion additions take a few seconds on a few cores.
-    constexpr double budget = 5e9;
-    const double cost = resampleCost(sparse, n);
-    if (settings.fewerWhenHuge && static_cast<double>(resamples) * cost > budget)
-        resamples = std::max<std::size_t>(std::min<std::size_t>(resamples, 1000), static_cast<std::size_t>(budget / cost));
-    if (settings.fewerWhenHuge) resamples = std::min(resamples, resamplesWithin(campaigns, settings.memoryBound));
-    const std::vector<BootstrapSum> sums = bootstrapSums(sparse, n, resamples, settings.seed, settings.threads);
-    sparse.clear();
     std::vector<bool> hasPar2(campaigns);
     for (std::size_t c = 0; c < campaigns; ++c) hasPar2[c] = columns[c].scores.has_value();
+    Resampled drawn = resampledStandings(sums, hasPar2, best, n, resamples, settings.threads);
 
-    // Each resample's standings and ranks, written to its own slots, on the workers.
-    const auto perCampaign = [&](bool wanted) { return std::vector<double>(wanted ? resamples : 0); };
-    std::vector<std::vector<double>> means(campaigns), solvedDrawn(campaigns), ranks(campaigns), diffs(campaigns);
-    const bool bestHasPar2 = hasPar2[best];
-    for (std::size_t c = 0; c < campaigns; ++c) {
-        means[c] = perCampaign(hasPar2[c]);
-        diffs[c] = perCampaign(hasPar2[c] && bestHasPar2);
-        solvedDrawn[c] = perCampaign(true);
-        ranks[c] = perCampaign(true);
-    }
-    std::vector<std::size_t> firstOf(resamples);
-    const double size = static_cast<double>(n);
-    const std::function<void(std::size_t)> standings = [&](std::size_t r) {
-        const BootstrapSum* sum = &sums[r * campaigns];
-        std::vector<Standing> drawn(campaigns);
-        for (std::size_t c = 0; c < campaigns; ++c) {
-            if (hasPar2[c]) drawn[c].mean = sum[c].total / size;
-            drawn[c].solved = sum[c].drawn;
-            solvedDrawn[c][r] = drawn[c].solved;
-            if (drawn[c].mean) means[c][r] = *drawn[c].mean;
-        }
-        if (bestHasPar2)
-            for (std::size_t c = 0; c < campaigns; ++c)
-                if (drawn[c].mean) diffs[c][r] = *drawn[c].mean - *drawn[best].mean;
-        const std::vector<std::size_t> place = order(drawn);
-        firstOf[r] = place.front();
-        for (std::size_t at = 0; at < campaigns; ++at) ranks[place[at]][r] = static_cast<double>(at + 1);
-    };
-    forEachOnWorkers(resamples, 512, settings.threads, standings);
-    std::vector<std::size_t> firsts(campaigns, 0);
-    for (const std::size_t first : firstOf) ++firsts[first];
-
-    // The rows, one campaign a task: its quantiles and its tests against the best.
+    // The rows, one campaign a task.
     report.ranking.assign(campaigns, RankingRow{});
+    const RankingFacts facts{report, columns, points, known, best, resamples, drawn};
     const std::function<void(std::size_t)> rankRow = [&](std::size_t at) {
-        const std::size_t c = ranked[at];
-        const SummaryRow& summary = report.summary[c];
-        const Columns& column = columns[c];
-        RankingRow& row = report.ranking[at];
-        row.campaign = c;
-        row.rank = static_cast<int>(at + 1);
-        row.solved = summary.solved;
-        row.par2Mean = meanPar2(summary);
-        if (resamples > 0) {
-            row.solvedRange = interval(solvedDrawn[c]);
-            const Interval rankRange = interval(ranks[c]);
-            row.rankLow = static_cast<int>(rankRange.low);
-            row.rankHigh = static_cast<int>(rankRange.high);
-            row.firstShare = static_cast<double>(firsts[c]) / static_cast<double>(resamples);
-            if (row.par2Mean && !means[c].empty()) row.par2Range = interval(means[c]);
-        }
-        if (row.par2Mean && points[best].mean) {
-            row.diff = c == best ? 0.0 : *row.par2Mean - *points[best].mean;
-            if (!diffs[c].empty()) row.diffRange = interval(diffs[c]);
-            if (c != best) {
-                row.wilcoxonP = wilcoxonP(*column.scores, *columns[best].scores);
-                // An interval that is not a pair of numbers tells nothing either way.
-                if (row.diffRange && std::isfinite(row.diffRange->low) && std::isfinite(row.diffRange->high))
-                    row.distinguishable = !(row.diffRange->low <= 0 && 0 <= row.diffRange->high);
-            }
-        }
-        if (c != best) {
-            long long onlyThis = 0, onlyBest = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                onlyThis += column.solved[i] > columns[best].solved[i];
-                onlyBest += columns[best].solved[i] > column.solved[i];
-            }
-            row.mcnemarP = mcnemarP(onlyThis, onlyBest);
-        }
-        const ClassScore sat = classScore(report, c, column.scores, known, Status::Sat);
-        const ClassScore unsat = classScore(report, c, column.scores, known, Status::Unsat);
-        row.satSolved = sat.solved;
-        row.satPar2Mean = sat.mean;
-        row.unsatSolved = unsat.solved;
-        row.unsatPar2Mean = unsat.mean;
+        rankingRow(facts, at, ranked[at], report.ranking[at]);
     };
     forEachOnWorkers(campaigns, 1, settings.threads, rankRow);
     return resamples;
