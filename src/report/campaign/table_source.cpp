@@ -238,38 +238,42 @@ std::string nameOfHash(const std::string& hash, const Metadata* metadata) {
     return std::string(withoutCompression(file));
 }
 
-bool readWide(const CampaignSource& source, const TableSettings& settings, std::vector<Campaign>& campaigns,
-              Report& report, std::vector<std::string>& warnings, std::string& error) {
-    const std::string& path = source.directory;
-    if (!settings.limit) {
-        error = path + ": a results table needs the time limit (-t): its values at or over it are unsolved";
-        return false;
-    }
-    const double limit = *settings.limit;
-    std::string content;
-    if (!readTableText(path, content, error)) return false;
-    std::size_t at = 0;
-    std::vector<std::string> header, fields;
-    if (!csvRecord(content, at, header)) {
-        error = path + ": empty, no header row";
-        return false;
-    }
-    // A solver's column holds numbers of seconds: a text column (a name, a
-    // path) beside the key is none, whatever its header says.
-    std::vector<bool> numbers(header.size());
+// A solver's column holds numbers of seconds: a text column (a name, a
+// path) beside the key is none, whatever its header says. Read from the rows at at.
+std::vector<bool> numberColumns(const std::string& content, std::size_t at, std::size_t columns) {
+    std::vector<bool> numbers(columns);
+    std::vector<std::string> fields;
     for (std::size_t from = at; csvRecord(content, from, fields);)
-        if (fields.size() == header.size())
+        if (fields.size() == columns)
             for (std::size_t c = 0; c < fields.size(); ++c)
                 if (!numbers[c] && cellNumber(fields[c])) numbers[c] = true;
+    return numbers;
+}
+
+// What a wide table's columns are: the key (a hash or an instance), the
+// result, and the solvers' (their places in the header).
+struct WideColumns {
+    int key = 0;
+    bool byHash = false;
+    int result = -1;
+    std::vector<int> solvers;
+};
+
+// The columns of the header; false, with error, for a header that names no
+// solver, a solver twice or a column not at all.
+bool wideColumns(const CampaignSource& source, const std::vector<std::string>& header, const std::vector<bool>& numbers,
+                 WideColumns& columns, std::string& error) {
+    const std::string& path = source.directory;
     int key = columnOf(header, "hash");
-    const bool byHash = key >= 0;
-    if (!byHash) key = columnOf(header, "instance");
+    columns.byHash = key >= 0;
+    if (!columns.byHash) key = columnOf(header, "instance");
     // A table forced by --table may name its key otherwise: its first column.
     if (key < 0) key = 0;
+    columns.key = key;
     int result = columnOf(header, "vresult");
     if (result < 0) result = columnOf(header, "result");
+    columns.result = result;
     // Each other column is a solver's: a name twice would leave one of them unread.
-    std::vector<int> solvers;
     std::map<std::string, int> seen;
     for (std::size_t c = 0; c < header.size(); ++c) {
         const int column = static_cast<int>(c);
@@ -294,53 +298,59 @@ bool readWide(const CampaignSource& source, const TableSettings& settings, std::
             }
             continue;
         }
-        solvers.push_back(column);
+        columns.solvers.push_back(column);
     }
-    if (solvers.empty()) {
+    if (columns.solvers.empty()) {
         error = source.labelled ? path + ": no column " + source.label
                                 : path + ": no solver column: no column besides its " +
                                       header[static_cast<std::size_t>(key)] + " holds numbers of seconds";
         return false;
     }
-    const std::size_t first = campaigns.size();
-    for (const int column : solvers) {
-        Campaign& campaign = campaigns.emplace_back();
-        campaign.label = header[static_cast<std::size_t>(column)];
-        campaign.kind = CampaignKind::Table;
-        campaign.directory = path;
-    }
-    const RareText verdictBy = fileName(path);
+    return true;
+}
+
+// A wide table's rows being read: the keys and names met so far, and what was
+// left out or taken otherwise, in row order.
+struct WideRows {
+    const std::string& path;
+    const std::vector<std::string>& header;
+    const WideColumns& columns;
+    const Metadata* metadata;
     std::vector<std::string> skipped;
-    std::map<std::string, long long> keys;  // key -> its line
+    std::map<std::string, long long> keys;     // key -> its line
     std::map<std::string, std::string> names;  // instance -> the hash it names
-    long long line = 1;
-    bool unclosed = false;
-    while (csvRecord(content, at, fields, &unclosed)) {
-        ++line;
-        const std::string where = path + ":" + std::to_string(line);
+
+    const std::string& headerOf(int column) const { return header[static_cast<std::size_t>(column)]; }
+    const std::string& cell(const std::vector<std::string>& fields, int column) const {
+        return fields[static_cast<std::size_t>(column)];
+    }
+
+    // The row's key and the instance it names; false, with why in skipped, for a row left out.
+    bool instanceOf(const std::vector<std::string>& fields, bool unclosed, long long line, const std::string& where,
+                    Report& report, std::string& keyText, std::string& instance) {
         if (unclosed) {
             skipped.push_back(where + ": a quoted cell is not closed before the end of the file; the row is left out");
-            continue;
+            return false;
         }
         if (fields.size() != header.size()) {
             skipped.push_back(where + ": " + std::to_string(fields.size()) + (fields.size() == 1 ? " cell" : " cells") +
                               ", the header has " +
                               std::to_string(header.size()) + "; the row is left out");
-            continue;
+            return false;
         }
-        std::string keyText = fields[static_cast<std::size_t>(key)];
-        if (byHash) keyText = lowered(keyText);
+        keyText = cell(fields, columns.key);
+        if (columns.byHash) keyText = lowered(keyText);
         if (keyText.empty()) {
-            skipped.push_back(where + ": no " + header[static_cast<std::size_t>(key)] + "; the row is left out");
-            continue;
+            skipped.push_back(where + ": no " + headerOf(columns.key) + "; the row is left out");
+            return false;
         }
         if (const auto [place, added] = keys.try_emplace(keyText, line); !added) {
             skipped.push_back(where + ": " + keyText + " again (first at line " + std::to_string(place->second) +
                               "); the first row is kept");
-            continue;
+            return false;
         }
-        std::string instance = byHash ? nameOfHash(keyText, settings.metadata) : keyText;
-        if (byHash) {
+        instance = columns.byHash ? nameOfHash(keyText, metadata) : keyText;
+        if (columns.byHash) {
             if (const auto [place, added] = names.try_emplace(instance, keyText); !added && place->second != keyText) {
                 skipped.push_back(where + ": " + keyText + " has the file name of " + place->second +
                                   "; it is named by its hash");
@@ -349,43 +359,96 @@ bool readWide(const CampaignSource& source, const TableSettings& settings, std::
             }
             report.tableHashes[instance] = keyText;
         }
-        // The table's result, else the metadata's: the answer of every run that solved it.
+        return true;
+    }
+
+    // The table's result, else the metadata's: the answer of every run that solved it.
+    std::optional<Status> answerOf(const std::vector<std::string>& fields, const std::string& where,
+                                   const std::string& keyText) {
         std::optional<Status> answer;
-        if (result >= 0) {
+        if (columns.result >= 0) {
             bool known = true;
-            answer = resultAnswer(fields[static_cast<std::size_t>(result)], known);
+            answer = resultAnswer(cell(fields, columns.result), known);
             if (!known)
-                skipped.push_back(where + ": result '" + fields[static_cast<std::size_t>(result)] +
+                skipped.push_back(where + ": result '" + cell(fields, columns.result) +
                                   "' is none of sat, unsat, unknown; taken as unknown");
         }
-        if (!answer && settings.metadata) {
-            const auto& table = byHash ? settings.metadata->byHash : settings.metadata->byInstance;
+        if (!answer && metadata) {
+            const auto& table = columns.byHash ? metadata->byHash : metadata->byInstance;
             if (const auto row = table.find(keyText); row != table.end()) answer = row->second.result;
         }
-        for (std::size_t s = 0; s < solvers.size(); ++s) {
-            const std::string& cell = fields[static_cast<std::size_t>(solvers[s])];
-            if (cell.empty()) continue;  // no run of it: missing
-            const std::optional<double> value = cellNumber(cell);
-            if (!value || *value < 0) {
-                skipped.push_back(where + ": " + header[static_cast<std::size_t>(solvers[s])] + ": '" + cell +
-                                  "' is not a number of seconds; the cell is left out");
-                continue;
-            }
-            Run& run = campaigns[first + s].runs.emplace_back();
-            run.instance = instance;
-            run.solver = campaigns[first + s].label;
-            // A value at or over the limit is a penalty, not a time.
-            if (*value < limit) {
-                // A table names no clock: its values are of the one the user scores.
-                (settings.clock == Clock::Wall ? run.wall : run.time) = *value;
-                run.end.answer = answer ? *answer : Status::Solved;
-            } else {
-                run.end.wrapperLimit = Status::Timeout;
-                run.end.wrapper = verdictBy;
-            }
+        return answer;
+    }
+};
+
+// The row's runs, a solver's cell each, into the table's campaigns from first on.
+void addRuns(WideRows& rows, const std::vector<std::string>& fields, const std::string& where, const std::string& instance,
+             std::optional<Status> answer, double limit, Clock clock, const RareText& verdictBy,
+             std::vector<Campaign>& campaigns, std::size_t first) {
+    const std::vector<int>& solvers = rows.columns.solvers;
+    for (std::size_t s = 0; s < solvers.size(); ++s) {
+        const std::string& cell = rows.cell(fields, solvers[s]);
+        if (cell.empty()) continue;  // no run of it: missing
+        const std::optional<double> value = cellNumber(cell);
+        if (!value || *value < 0) {
+            rows.skipped.push_back(where + ": " + rows.headerOf(solvers[s]) + ": '" + cell +
+                                   "' is not a number of seconds; the cell is left out");
+            continue;
+        }
+        Run& run = campaigns[first + s].runs.emplace_back();
+        run.instance = instance;
+        run.solver = campaigns[first + s].label;
+        // A value at or over the limit is a penalty, not a time.
+        if (*value < limit) {
+            // A table names no clock: its values are of the one the user scores.
+            (clock == Clock::Wall ? run.wall : run.time) = *value;
+            run.end.answer = answer ? *answer : Status::Solved;
+        } else {
+            run.end.wrapperLimit = Status::Timeout;
+            run.end.wrapper = verdictBy;
         }
     }
-    for (std::string& warning : fewNamed(std::move(skipped), "row or cell of a table", "rows or cells of a table", path.c_str()))
+}
+
+bool readWide(const CampaignSource& source, const TableSettings& settings, std::vector<Campaign>& campaigns,
+              Report& report, std::vector<std::string>& warnings, std::string& error) {
+    const std::string& path = source.directory;
+    if (!settings.limit) {
+        error = path + ": a results table needs the time limit (-t): its values at or over it are unsolved";
+        return false;
+    }
+    const double limit = *settings.limit;
+    std::string content;
+    if (!readTableText(path, content, error)) return false;
+    std::size_t at = 0;
+    std::vector<std::string> header, fields;
+    if (!csvRecord(content, at, header)) {
+        error = path + ": empty, no header row";
+        return false;
+    }
+    WideColumns columns;
+    if (!wideColumns(source, header, numberColumns(content, at, header.size()), columns, error)) return false;
+    const std::size_t first = campaigns.size();
+    for (const int column : columns.solvers) {
+        Campaign& campaign = campaigns.emplace_back();
+        campaign.label = header[static_cast<std::size_t>(column)];
+        campaign.kind = CampaignKind::Table;
+        campaign.directory = path;
+    }
+    const RareText verdictBy = fileName(path);
+    WideRows rows{path, header, columns, settings.metadata, {}, {}, {}};
+    long long line = 1;
+    bool unclosed = false;
+    std::string keyText, instance;
+    while (csvRecord(content, at, fields, &unclosed)) {
+        ++line;
+        const std::string where = path + ":" + std::to_string(line);
+        if (!rows.instanceOf(fields, unclosed, line, where, report, keyText, instance)) continue;
+        const std::optional<Status> answer = rows.answerOf(fields, where, keyText);
+        addRuns(rows, fields, where, instance, answer, limit, settings.clock, verdictBy, campaigns, first);
+    }
+    for (std::string& warning :
+         fewNamed(std::move(rows.skipped), "row or cell of a table", "rows or cells of a table", path.c_str()))
         warnings.push_back(std::move(warning));
     // In instance order, as a campaign folder's logs.
     for (std::size_t c = first; c < campaigns.size(); ++c)
