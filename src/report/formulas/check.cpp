@@ -68,10 +68,37 @@ public:
     std::map<std::string, std::vector<Run*>> byInstance;  // every run, campaigns in command-line order
     std::set<const Run*> kept;  // runs whose checks are not this pass's: an earlier report's, a table's
 
+    // One instance, in instance order: its formula's checks, the metadata
+    // that applies to it, the answer expected of it, and its runs judged.
     void fold(FormulaTask& task) {
         InstanceCheck& info = report_.checks[task.instance];
         const std::vector<Run*>& runs = byInstance[task.instance];
-        bool unchecked = false;
+        const bool unchecked = takeFormula(task, info, runs);
+        // The models are checked: their memory goes back before the next instances are read.
+        for (Run* run : runs) run->model.reset();
+        const MetaRow* meta = applyMetadata(task.instance, info, runs);
+        const Run* verified = verifiedRun(runs);
+        const std::optional<Status> metaResult = expectAnswer(task.instance, info, meta, verified);
+        // An instance whose formula could not be read is not checked at all: nothing is marked wrong unproven.
+        if (unchecked) return;
+        judgeAnswers(runs, info, meta, verified, metaResult);
+    }
+
+    void warnUnknownKeys() {
+        std::size_t unknown = 0;
+        for (const auto& [key, row] : metadata_.byInstance) unknown += usedNames_.count(key) == 0;
+        for (const auto& [key, row] : metadata_.byHash) unknown += usedHashes_.count(key) == 0;
+        if (unknown == 0) return;
+        std::string warning = std::to_string(unknown);
+        warning += unknown == 1 ? " metadata row matches" : " metadata rows match";
+        warning += " no instance of the report (by name or formula hash)";
+        warnings_.push_back(std::move(warning));
+    }
+
+private:
+    // The formula read and each model's verdict on it, or its absence noted;
+    // true for an instance that cannot be checked.
+    bool takeFormula(const FormulaTask& task, InstanceCheck& info, const std::vector<Run*>& runs) {
         if (!task.path.empty()) {
             const Formula& formula = task.formula;
             info.formula = formula.path.empty() ? task.path : formula.path;
@@ -79,33 +106,34 @@ public:
             info.variables = formula.variables;
             info.clauses = formula.clauses;
             info.problem = formula.problem;
-            unchecked = !formula.problem.empty();
-            if (!unchecked) {
-                for (std::size_t k = 0; k < task.modelRuns.size() && k < task.checks.size(); ++k) {
-                    Run& run = *task.modelRuns[k];
-                    const ModelCheck& check = task.checks[k];
-                    run.modelCheck = verdictName(check.verdict);
-                    if (check.verdict == ModelVerdict::Verified) continue;
-                    // "model: clause 3 unsatisfied"; a reason that names the model already stands alone.
-                    const bool named = check.reason.starts_with("model") || check.reason.starts_with("no model");
-                    addReason(run, named ? check.reason : "model: " + check.reason);
-                }
+            if (!formula.problem.empty()) return true;
+            for (std::size_t k = 0; k < task.modelRuns.size() && k < task.checks.size(); ++k) {
+                Run& run = *task.modelRuns[k];
+                const ModelCheck& check = task.checks[k];
+                run.modelCheck = verdictName(check.verdict);
+                if (check.verdict == ModelVerdict::Verified) continue;
+                // "model: clause 3 unsatisfied"; a reason that names the model already stands alone.
+                const bool named = check.reason.starts_with("model") || check.reason.starts_with("no model");
+                addReason(run, named ? check.reason : "model: " + check.reason);
             }
-        } else if (formulas_) {
-            info.problem = "no formula found";
-            unchecked = true;
-            for (Run* run : runs)
-                if (run->status == Status::Sat && kept.count(run) == 0) {
-                    run->modelCheck = "MISSING";
-                    addReason(*run, "no formula found");
-                }
+            return false;
         }
-        // The models are checked: their memory goes back before the next instances are read.
-        for (Run* run : runs) run->model.reset();
+        if (!formulas_) return false;
+        info.problem = "no formula found";
+        for (Run* run : runs)
+            if (run->status == Status::Sat && kept.count(run) == 0) {
+                run->modelCheck = "MISSING";
+                addReason(*run, "no formula found");
+            }
+        return true;
+    }
 
+    // The metadata's row of the instance, if any (by name, else by hash), its
+    // family given to the instance and its runs.
+    const MetaRow* applyMetadata(const std::string& instance, InstanceCheck& info, const std::vector<Run*>& runs) {
         // A results table keyed by hash names the hash of an instance no formula was read of.
         if (info.hash.empty())
-            if (auto table = report_.tableHashes.find(task.instance); table != report_.tableHashes.end())
+            if (auto table = report_.tableHashes.find(instance); table != report_.tableHashes.end())
                 info.hash = table->second;
         // A row by name wins over one by hash; both name an instance of the report.
         const MetaRow* meta = nullptr;
@@ -114,7 +142,7 @@ public:
                 meta = &byHash->second;
                 usedHashes_.insert(byHash->first);
             }
-        if (auto at = metadata_.byInstance.find(task.instance); at != metadata_.byInstance.end()) {
+        if (auto at = metadata_.byInstance.find(instance); at != metadata_.byInstance.end()) {
             meta = &at->second;
             usedNames_.insert(at->first);
         }
@@ -123,34 +151,46 @@ public:
             // The metadata's family is the instance's everywhere: summary, families.csv, the page.
             for (Run* run : runs) run->family = meta->family;
         }
+        return meta;
+    }
 
-        const Run* verified = nullptr;
+    // The first SAT run whose model satisfies the formula.
+    static const Run* verifiedRun(const std::vector<Run*>& runs) {
         for (const Run* run : runs)
-            if (run->modelCheck == "VERIFIED" && run->status == Status::Sat) {
-                verified = run;
-                break;
-            }
+            if (run->modelCheck == "VERIFIED" && run->status == Status::Sat) return run;
+        return nullptr;
+    }
+
+    // The answer expected of the instance: SAT where a model is verified, else
+    // the metadata's. Returns the metadata's result that still stands (none
+    // where a verified model refutes it, with a warning).
+    std::optional<Status> expectAnswer(const std::string& instance, InstanceCheck& info, const MetaRow* meta,
+                                       const Run* verified) {
         std::optional<Status> metaResult = meta ? meta->result : std::nullopt;
-        if (verified) {
-            info.expected = Status::Sat;
-            if (metaResult == Status::Unsat) {
-                std::string warning = "metadata ";
-                warning += meta->source;
-                warning += " gives UNSAT for ";
-                warning += task.instance;
-                warning += ", but the model of ";
-                warning += campaignOf(report_, *verified).label;
-                warning += " (";
-                warning += verified->log;
-                warning += ") satisfies its formula; the model stands";
-                warnings_.push_back(std::move(warning));
-                metaResult.reset();
-            }
-        } else {
+        if (!verified) {
             info.expected = metaResult;
+            return metaResult;
         }
-        // An instance whose formula could not be read is not checked at all: nothing is marked wrong unproven.
-        if (unchecked) return;
+        info.expected = Status::Sat;
+        if (metaResult == Status::Unsat) {
+            std::string warning = "metadata ";
+            warning += meta->source;
+            warning += " gives UNSAT for ";
+            warning += instance;
+            warning += ", but the model of ";
+            warning += campaignOf(report_, *verified).label;
+            warning += " (";
+            warning += verified->log;
+            warning += ") satisfies its formula; the model stands";
+            warnings_.push_back(std::move(warning));
+            metaResult.reset();
+        }
+        return metaResult;
+    }
+
+    // Each answer of this pass's runs marked right or wrong against the model checks and the expected answer.
+    void judgeAnswers(const std::vector<Run*>& runs, const InstanceCheck& info, const MetaRow* meta, const Run* verified,
+                      std::optional<Status> metaResult) {
         for (Run* run : runs) {
             if (!satOrUnsat(run->status)) continue;  // an answer not given is neither right nor wrong
             if (kept.count(run) > 0) continue;
@@ -174,18 +214,6 @@ public:
         }
     }
 
-    void warnUnknownKeys() {
-        std::size_t unknown = 0;
-        for (const auto& [key, row] : metadata_.byInstance) unknown += usedNames_.count(key) == 0;
-        for (const auto& [key, row] : metadata_.byHash) unknown += usedHashes_.count(key) == 0;
-        if (unknown == 0) return;
-        std::string warning = std::to_string(unknown);
-        warning += unknown == 1 ? " metadata row matches" : " metadata rows match";
-        warning += " no instance of the report (by name or formula hash)";
-        warnings_.push_back(std::move(warning));
-    }
-
-private:
     Report& report_;
     const Metadata& metadata_;
     bool formulas_;
