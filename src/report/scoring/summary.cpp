@@ -255,6 +255,42 @@ void campaignWarnings(const Report& report, const Campaign& campaign, std::vecto
     if (std::optional<std::string> parallel = parallelWarning(report, campaign)) warnings.push_back(std::move(*parallel));
 }
 
+// A run of a campaign, at its place in the campaign.
+struct Entry {
+    const Run* run;
+    std::uint32_t campaign, index;
+};
+
+// Every run by instance name, then campaign, then its place: one block,
+// sorted, instead of a node per instance.
+std::vector<Entry> runsByInstance(const Report& report) {
+    // Campaign by campaign, each run in its place: the byte order's ties come in that order.
+    std::vector<Entry> placed;
+    std::vector<std::string_view> names;
+    for (std::size_t c = 0; c < report.campaigns.size(); ++c) {
+        const std::vector<Run>& runs = report.campaigns[c].runs;
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            placed.push_back({&runs[k], static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(k)});
+            names.push_back(runs[k].instance);
+        }
+    }
+    std::vector<Entry> entries;
+    entries.reserve(placed.size());
+    for (const std::uint32_t at : byteOrder(names)) entries.push_back(placed[at]);
+    return entries;
+}
+
+// The campaigns that claimed SAT of an instance, and those that claimed UNSAT.
+Disagreement disagreementOf(const Report& report, const SharedText& instance, const std::vector<const Run*>& slots) {
+    Disagreement disagreement{instance, {}, {}};
+    for (std::size_t c = 0; c < slots.size(); ++c) {
+        const std::optional<Status> claim = slots[c] ? slots[c]->claim() : std::nullopt;
+        if (claim == Status::Sat) disagreement.satCampaigns.push_back(report.campaigns[c].label);
+        if (claim == Status::Unsat) disagreement.unsatCampaigns.push_back(report.campaigns[c].label);
+    }
+    return disagreement;
+}
+
 }  // namespace
 
 void judgeCampaigns(Report& report, std::optional<double> timeout, std::vector<std::string>* warnings) {
@@ -316,27 +352,7 @@ void judgeCampaigns(Report& report, std::optional<double> timeout, std::vector<s
 void tally(Report& report, std::vector<std::string>& warnings) {
     const std::size_t campaigns = report.campaigns.size();
 
-    // Every run by instance name, then campaign, then its place: one block,
-    // sorted, instead of a node per instance.
-    struct Entry {
-        const Run* run;
-        std::uint32_t campaign, index;
-    };
-    std::vector<Entry> entries;
-    {
-        // Campaign by campaign, each run in its place: the byte order's ties come in that order.
-        std::vector<Entry> placed;
-        std::vector<std::string_view> names;
-        for (std::size_t c = 0; c < campaigns; ++c) {
-            const std::vector<Run>& runs = report.campaigns[c].runs;
-            for (std::size_t k = 0; k < runs.size(); ++k) {
-                placed.push_back({&runs[k], static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(k)});
-                names.push_back(runs[k].instance);
-            }
-        }
-        entries.reserve(placed.size());
-        for (const std::uint32_t at : byteOrder(names)) entries.push_back(placed[at]);
-    }
+    const std::vector<Entry> entries = runsByInstance(report);
 
     bool families = false;
     for (const Campaign& campaign : report.campaigns)
@@ -395,16 +411,8 @@ void tally(Report& report, std::vector<std::string>& warnings) {
             if (added) place->second = emptyRows(report);
             addInstance(report, runs, place->second);
         }
-        if (disagreed) {
-            // Named only where both answers were claimed: most instances have no disagreement to hold.
-            Disagreement disagreement{instance, {}, {}};
-            for (std::size_t c = 0; c < campaigns; ++c) {
-                const std::optional<Status> claim = slots[c] ? slots[c]->claim() : std::nullopt;
-                if (claim == Status::Sat) disagreement.satCampaigns.push_back(report.campaigns[c].label);
-                if (claim == Status::Unsat) disagreement.unsatCampaigns.push_back(report.campaigns[c].label);
-            }
-            report.disagreements.push_back(std::move(disagreement));
-        }
+        // Named only where both answers were claimed: most instances have no disagreement to hold.
+        if (disagreed) report.disagreements.push_back(disagreementOf(report, instance, slots));
         report.instances.push_back(std::move(row));
     }
     for (std::string& warning : secondLogWarnings(std::move(twice))) warnings.push_back(std::move(warning));
