@@ -99,6 +99,20 @@ int tooManyResamples(std::size_t resamples, std::size_t campaigns) {
     return 2;
 }
 
+// Fewer resamples drawn than asked (a default number lowered to fit): why.
+std::string fewerResamples(std::size_t drawn, std::size_t asked, std::size_t campaigns, std::size_t instances,
+                           const std::string& overBound) {
+    const std::string fewer = "ranking.csv: " + std::to_string(drawn) + " bootstrap resamples rather than " +
+                              std::to_string(asked) + ", for ";
+    if (!overBound.empty())
+        return fewer + std::to_string(campaigns) + (campaigns == 1 ? " campaign: " : " campaigns: ") + overBound;
+    return fewer + std::to_string(instances) + " instances; --resamples " + std::to_string(asked) + " draws them all";
+}
+
+void printWarnings(const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << terminalText(warning) << '\n';
+}
+
 int reportInto(const Options& options, ReportFolder& folder) {
     std::string error;
     // A campaign a folder or archive: enough of them may refuse the resamples before a log is read.
@@ -150,25 +164,20 @@ int reportInto(const Options& options, ReportFolder& folder) {
     const std::string overBound = report.instances.empty() ? "" : bootstrapOverBound(campaigns, options.resamples);
     if (options.resamplesGiven && !overBound.empty()) return tooManyResamples(options.resamples, campaigns);
     const std::size_t resamples = rankCampaigns(report, {options.resamples, options.seed, threads, !options.resamplesGiven});
-    if (resamples < options.resamples && !overBound.empty())
-        warnings.push_back("ranking.csv: " + std::to_string(resamples) + " bootstrap resamples rather than " +
-                           std::to_string(options.resamples) + ", for " + std::to_string(campaigns) +
-                           (campaigns == 1 ? " campaign: " : " campaigns: ") + overBound);
-    else if (resamples < options.resamples && !report.instances.empty())
-        warnings.push_back("ranking.csv: " + std::to_string(resamples) + " bootstrap resamples rather than " +
-                           std::to_string(options.resamples) + ", for " + std::to_string(report.instances.size()) +
-                           " instances; --resamples " + std::to_string(options.resamples) + " draws them all");
+    // overBound is empty where there are no instances.
+    if (resamples < options.resamples && !report.instances.empty())
+        warnings.push_back(fewerResamples(resamples, options.resamples, campaigns, report.instances.size(), overBound));
     if (!options.baselines.empty() && !compareBaselines(options, threads, report, warnings, error)) {
         std::cerr << "quorvex-report: " << terminalText(error) << '\n';
         return 2;
     }
-    for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << terminalText(warning) << '\n';
+    printWarnings(warnings);
     writeFindings(report, std::cerr);
 
     warnings.clear();
     report.folder = options.output;
     const bool written = writeReport(report, folder.temporary(), warnings, error, scatters);
-    for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << terminalText(warning) << '\n';
+    printWarnings(warnings);
     if (!written) {
         std::cerr << "quorvex-report: " << terminalText(error) << '\n';
         return 1;
