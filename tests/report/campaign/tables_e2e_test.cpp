@@ -4,10 +4,12 @@
 // tables with faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -228,6 +230,115 @@ TEST(ReportTables, RunsCsvReadBackIsJudgedAgainByThisLimit) {
             EXPECT_EQ(readFile(again + "/" + file), readFile(logs + "/" + file))
                 << file << ", made with -t " << c.made << ", read back with -t " << c.again;
     }
+}
+
+namespace {
+
+// A table's records, each cut into its cells as written (quotes kept), for
+// tables whose quoted cells hold no line break.
+std::vector<std::vector<std::string>> rawCells(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string>& cells = rows.emplace_back(1);
+        bool quoted = false;
+        for (const char c : line) {
+            if (c == '"') quoted = !quoted;
+            if (c == ',' && !quoted)
+                cells.emplace_back();
+            else
+                cells.back() += c;
+        }
+    }
+    return rows;
+}
+
+std::string joined(const std::vector<std::vector<std::string>>& rows) {
+    std::string text;
+    for (const auto& cells : rows) {
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (c > 0) text += ',';
+            text += cells[c];
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// The runs.csv text with the reason of each row whose rule is one of rules made "x"; how many were.
+std::pair<std::string, int> reworded(const std::string& runs, const std::set<std::string>& rules) {
+    auto rows = rawCells(runs);
+    const auto& header = rows.front();
+    const auto column = [&](const char* name) {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    const std::size_t reason = column("reason"), rule = column("rule");
+    int count = 0;
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        if (rules.count(rows[r].at(rule))) {
+            rows[r].at(reason).assign(1, 'x');  // not = "x": GCC 12 warns falsely (-Wrestrict)
+            ++count;
+        }
+    return {joined(rows), count};
+}
+
+}  // namespace
+
+// With its rule column, a runs.csv read back takes a run's facts from the
+// rule where the rule tells them: every such reason reworded gives the same
+// report. An error's message is its fact: reworded, it stands as the new
+// text, with the same status and rule. Without the column the reworded rows
+// are reasons this program does not write, and stand as written.
+TEST(ReportTables, ARuleColumnTellsTheFactsWithoutTheReason) {
+    TempDir dir;
+    ASSERT_EQ(runReport(withCampaigns({"-q", "-o", dir / "made", "-t", "5"}, endCampaigns)).status, 0);
+    const std::string made = readFile(dir / "made/runs.csv");
+    const auto [byRule, told] =
+        reworded(made, {"Answer", "EmptyLog", "Unfinished", "NoOutput", "NotStarted", "TwoAnswers"});
+    const auto [byMessage, messages] = reworded(made, {"ReadError", "SolverError", "Crash", "WrapperFailure"});
+    ASSERT_GT(told, 100);
+    ASSERT_GT(messages, 10);
+    writeFile(dir / "by-rule.csv", byRule);
+    writeFile(dir / "by-message.csv", byMessage);
+    const RunResult asWritten = runReport({"-q", "-o", dir / "again", "-t", "5", dir / "made/runs.csv"});
+    const struct Case {
+        const char* table;
+        std::string runs;  // runs.csv read back
+    } cases[] = {{"by-rule.csv", made}, {"by-message.csv", byMessage}};
+    for (const Case& c : cases) {
+        const RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", "5", dir / c.table});
+        EXPECT_EQ(outcome.status, asWritten.status) << c.table;
+        EXPECT_EQ(outcome.err, asWritten.err) << c.table;
+        EXPECT_EQ(readFile(dir / "out/runs.csv"), c.runs) << c.table;
+        for (const char* file : {"summary.csv", "disagreements.csv", "families.csv", "ranking.csv", "pairs.csv"})
+            EXPECT_EQ(readFile(dir / "out/" + file), readFile(dir / "made/" + file)) << c.table << ": " << file;
+    }
+    // The same rewording without the rule column: the rows keep "x" as a reason not of this program's.
+    writeFile(dir / "no-rule.csv", withoutRuleColumn(byRule));
+    const RunResult noRule = runReport({"-q", "-o", dir / "out", "-t", "5", dir / "no-rule.csv"});
+    EXPECT_NE(noRule.err.find("this program does not write"), std::string::npos) << noRule.err;
+    EXPECT_NE(readRunsCsv(dir / "out/runs.csv"), withoutRuleColumn(made));
+}
+
+// A runs.csv as reports wrote it before the rule column reads as it did then:
+// the runs its logs give, the same rows (its rule column told from the
+// reasons: an error's message is a crash's), and the same summary.
+TEST(ReportTables, ARunsCsvWithoutTheRuleColumnReadsAsBefore) {
+    TempDir dir;
+    const std::string before = fixtures + "/tables/before-rule/runs.csv";
+    ASSERT_EQ(readFile(before).find(",rule"), std::string::npos);
+    ASSERT_EQ(runReport(withCampaigns({"-q", "-o", dir / "logs", "-t", "5"}, endCampaigns)).status, 0);
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", "5", before});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), readFile(before));
+    for (const char* file : {"summary.csv", "disagreements.csv", "families.csv", "ranking.csv", "pairs.csv"})
+        EXPECT_EQ(readFile(dir / "out/" + file), readFile(dir / "logs/" + file)) << file;
+    const auto rows = runsRows(dir / "out/runs.csv");
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows)
+        if (row.at("reason") == "parse error") {
+            EXPECT_EQ(row.at("rule"), "Crash") << row.at("log");
+        }
 }
 
 // The checked campaigns' runs.csv read back, with and without the formulas
