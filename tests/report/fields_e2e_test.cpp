@@ -30,7 +30,7 @@ TEST(FieldsEndToEnd, AnUnknownSolverIsScoredByItsFields) {
     const RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", "3", "--field", z3Time, "--field", z3Restarts, z3Logs});
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/runs.csv"),
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"),
               runsHeader + ",restarts\n"
                            "z3-dimacs-st,malformed,,SAT,0,,,,,,result_malformed.txt,,,,,\n"
                            "z3-dimacs-st,php-7,,UNSAT,0.02,,,,,,result_php-7.txt,,,,,37\n"
@@ -62,7 +62,7 @@ TEST(FieldsEndToEnd, AKnownSolverKeepsItsOwnTime) {
                    "--field", "restarts=^c restarts: +([0-9]+)", fixtures + "/field/cadical-2.2.0"});
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/runs.csv"),
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"),
               runsHeader + ",restarts\n"
                            "cadical-2.2.0,malformed,cadical 2.2.0,ERROR,,,,,,,result_malformed.txt,parse error,,,,\n"
                            "cadical-2.2.0,php-10,cadical 2.2.0,TIMEOUT,1.88,3,12.77,263328,305026,3889622,"
@@ -127,7 +127,7 @@ TEST(FieldsEndToEnd, APatternThatBacktracksStopsAtItsLimit) {
               "quorvex-report: warning: VBS: 1 instance is solved only by runs that state no time; its PAR-2 and time "
               "solved are left empty\n");
     // "c aaa" matches both: the first field's value, and a time that is no number stays empty.
-    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader + ",run\nc,x,,SAT,,,,,,,result_x.txt,,,,,aaa\n");
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), runsHeader + ",run\nc,x,,SAT,,,,,,,result_x.txt,,,,,aaa\n");
 }
 
 // Many logs read on eight threads give what one thread gives, limit counts and all.
@@ -149,7 +149,7 @@ TEST(FieldsEndToEnd, EightThreadsGiveWhatOneGives) {
         const RunResult outcome = runReport(arguments);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         const std::string out = dir / (std::string("out") + jobs);
-        const std::string all = outcome.err + readFile(out + "/runs.csv") + readFile(out + "/summary.csv");
+        const std::string all = outcome.err + readRunsCsv(out + "/runs.csv") + readFile(out + "/summary.csv");
         if (first.empty())
             first = all;
         else

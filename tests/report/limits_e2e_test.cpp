@@ -84,7 +84,7 @@ TEST(ReportLimits, AThreeHundredMegabyteLineIsReadInBoundedMemory) {
     for (const char* threads : {"1", "15"}) {
         const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "c"}, limited(600L << 20, threads));
         EXPECT_EQ(outcome.status, 0) << threads << " threads: " << outcome.err;
-        EXPECT_EQ(readFile(dir / "out/runs.csv"), expectedRuns) << threads << " threads";
+        EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), expectedRuns) << threads << " threads";
         fs::remove_all(dir / "out");
     }
 }

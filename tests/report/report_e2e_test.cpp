@@ -71,7 +71,7 @@ TEST(ReportEndToEnd, ACampaignPerSolverInOneCall) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.status, 0);
     // Values as the logs' own lines state them; kissat's memory is bytes / 2^20, cryptominisat's kB / 2^10.
-    EXPECT_EQ(readFile(dir / "out/runs.csv"),
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"),
               runsHeader +
                   "minisat,bad-header,minisat,ERROR,,,,,,,result_bad-header.txt,parse error,,,\n"
                   "minisat,php7,minisat,UNSAT,0.039592,,13,10495,13010,121703,result_php7.txt,,,,\n"
@@ -149,7 +149,7 @@ TEST(ReportEndToEnd, RunsTableHoldsTheRealLogsValues) {
             << line;
     }
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/runs.csv"), expected);
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), expected);
 }
 
 TEST(ReportEndToEnd, SampleCampaignWithEveryThreadCount) {
@@ -174,7 +174,7 @@ TEST(ReportEndToEnd, SampleCampaignWithEveryThreadCount) {
         const RunResult outcome = runReport({"-q", "-j", jobs, "-o", dir / "out", SAMPLE_CAMPAIGN_DIR});
         EXPECT_EQ(outcome.err, "") << jobs;
         EXPECT_EQ(outcome.status, 0) << jobs;
-        EXPECT_EQ(readFile(dir / "out/runs.csv"), expectedRuns) << jobs;
+        EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), expectedRuns) << jobs;
         EXPECT_EQ(readFile(dir / "out/summary.csv"), expectedSummary) << jobs;
     }
 }
@@ -197,7 +197,7 @@ TEST(ReportEndToEnd, ADisagreementIsCountedAndNamed) {
               "time solved are left empty\n"
               "quorvex-report: disagreement on x: SAT by A, UNSAT by B\n");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader +
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), runsHeader +
                                                   "A,x,,SAT,,,,,,,result_x.txt,,,,\n"
                                                   "A,y,,SAT,,,,,,,result_y.txt,,,,\n"
                                                   "B,x,,UNSAT,,,,,,,result_x.txt,,,,\n");
@@ -221,7 +221,7 @@ TEST(ReportEndToEnd, AnUnreadableLogIsAnErrorRowAndExitStatusOne) {
                                "PAR-2 and time solved are left empty\n"
                                "quorvex-report: 1 log could not be read\n");
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(readFile(dir / "out/runs.csv"),
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"),
               runsHeader +
                   "c,gone,,ERROR,,,,,,,result_gone.txt,cannot open: No such file or directory,,,\n"
                   "c,ok,,SAT,,,,,,,result_ok.txt,,,,\n");
@@ -245,7 +245,7 @@ TEST(ReportEndToEnd, NamesWithCommasQuotesAndBytesThatAreNotUtf8) {
               "time solved are left empty\n");
     EXPECT_EQ(outcome.status, 0);
     const std::string label = "\"x,\"\"y\"\"\\xFE\"";
-    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader + label + ",\"a,b\",,SAT,,,,,,,\"result_a,b.txt\",,,,\n" + label +
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), runsHeader + label + ",\"a,b\",,SAT,,,,,,,\"result_a,b.txt\",,,,\n" + label +
                                                   ",\"q\"\"t\",,UNSAT,,,,,,,\"result_q\"\"t.txt\",,,,\n" + label +
                                                   ",z,kr\\xFFvo,SAT,1.5,,,,,,result_z.txt,,,,\n" + label +
                                                   ",\\xFF,,UNKNOWN,,,,,,,result_\\xFF.txt,the solver answered UNKNOWN,,,\n");
@@ -264,7 +264,7 @@ TEST(ReportEndToEnd, AnEmptyCampaign) {
     const RunResult outcome = runReport({"-t", "5", "-o", dir / "out", dir / "empty"});
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader);
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), runsHeader);
     EXPECT_EQ(readFile(dir / "out/summary.csv"),
               summaryHeader + "empty,0,0,0,0,0,0,0,0,0,0,0,0,0,0\nVBS,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n");
 }
@@ -285,7 +285,7 @@ TEST(ReportEndToEnd, TwoLogsOfOneInstanceKeepBothRowsAndOtherEntriesAreNoLogs) {
               "quorvex-report: warning: VBS: 1 instance is solved only by runs that state no time; its PAR-2 and time "
               "solved are left empty\n");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader + "d,x,,UNKNOWN,,,,,,,result_x.txt,the solver answered UNKNOWN,,,\nd,x,,SAT,,,,,,,x.log,,,,\n");
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), runsHeader + "d,x,,UNKNOWN,,,,,,,result_x.txt,the solver answered UNKNOWN,,,\nd,x,,SAT,,,,,,,x.log,,,,\n");
     EXPECT_EQ(readFile(dir / "out/summary.csv"),
               summaryHeader + "d,1,1,1,0,0,0,0,0,0,,,1,0,0\nVBS,1,1,1,0,0,0,0,0,0,,,1,0,0\n");
 }
@@ -308,7 +308,7 @@ TEST(ReportEndToEnd, DefaultFolderAndAnEarlierReportReplaced) {
     // Replaced as a whole: the same files as a report written afresh, nothing of the earlier one.
     EXPECT_EQ(listDirectory(dir / "quorvex-report"), listDirectory(dir / "fresh"));
     EXPECT_EQ(readFile(dir / "quorvex-report/runs.csv"), readFile(dir / "fresh/runs.csv"));
-    EXPECT_NE(readFile(dir / "quorvex-report/runs.csv"), "stale\n");
+    EXPECT_NE(readRunsCsv(dir / "quorvex-report/runs.csv"), "stale\n");
     expectNoTemporaryLeft(dir / "quorvex-report");
 }
 

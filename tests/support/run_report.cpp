@@ -121,3 +121,32 @@ std::vector<std::map<std::string, std::string>> runsRows(const std::string& path
     }
     return rows;
 }
+
+std::string withoutRuleColumn(const std::string& runsCsv) {
+    // Records as spans of cells, a cell's span running to the comma or line break after it.
+    std::string out;
+    std::size_t column = 0, ruleColumn = std::string::npos, cellStart = 0;
+    bool quoted = false, header = true;
+    std::string headerCell;
+    for (std::size_t at = 0; at <= runsCsv.size(); ++at) {
+        const char c = at < runsCsv.size() ? runsCsv[at] : '\n';
+        if (c == '"') quoted = !quoted;
+        if (quoted || (c != ',' && c != '\n')) continue;
+        const std::string cellText = runsCsv.substr(cellStart, at - cellStart);
+        if (header && cellText == "rule") ruleColumn = column;
+        if (column != ruleColumn) {
+            if (column > 0 && !(ruleColumn == 0 && column == 1)) out += ',';
+            out += cellText;
+        }
+        cellStart = at + 1;
+        ++column;
+        if (c == '\n') {
+            if (at < runsCsv.size()) out += '\n';
+            column = 0;
+            header = false;
+        }
+    }
+    return out;
+}
+
+std::string readRunsCsv(const std::string& path) { return withoutRuleColumn(readFile(path)); }

@@ -30,5 +30,11 @@ Run judgedRun(const std::string& path, std::size_t blockSize = 128 << 10);
 // wall_s, memory_mb, conflicts, decisions, propagations, printed limit, reason.
 std::string runCells(const Run& run);
 
+// A runs.csv's text less its rule column (quoted cells kept whole): what the
+// tests written before that column compare; its own tests read it whole.
+std::string withoutRuleColumn(const std::string& runsCsv);
+// The runs.csv at path, less its rule column.
+std::string readRunsCsv(const std::string& path);
+
 // runs.csv as rows of named cells (for tables whose cells hold no commas or quotes).
 std::vector<std::map<std::string, std::string>> runsRows(const std::string& path);

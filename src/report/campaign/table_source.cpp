@@ -81,13 +81,14 @@ std::optional<Status> resultAnswer(std::string_view cell, bool& known) {
 // The columns of runs.csv, found by name: a report may be older or newer than this one.
 struct RunsColumns {
     int campaign = -1, instance = -1, solver = -1, status = -1, time = -1, wall = -1, memory = -1, conflicts = -1,
-        decisions = -1, propagations = -1, log = -1, reason = -1, model = -1, check = -1, family = -1;
+        decisions = -1, propagations = -1, log = -1, reason = -1, model = -1, check = -1, family = -1, rule = -1;
     explicit RunsColumns(const std::vector<std::string>& header) {
         const std::pair<int*, const char*> names[] = {
             {&campaign, "campaign"}, {&instance, "instance"}, {&solver, "solver"},   {&status, "status"},
             {&time, "time_s"},       {&wall, "wall_s"},       {&memory, "memory_mb"}, {&conflicts, "conflicts"},
             {&decisions, "decisions"}, {&propagations, "propagations"}, {&log, "log"}, {&reason, "reason"},
-            {&model, "model"},       {&check, "check"},       {&family, "family"}};
+            {&model, "model"},       {&check, "check"},       {&family, "family"},
+            {&rule, "rule"}};
         for (const auto& [slot, name] : names) *slot = columnOf(header, name);
     }
 };
@@ -175,6 +176,8 @@ struct RunsPiece {
             } else if (const std::size_t top = run.log.view().find('/'); top != std::string_view::npos) {
                 run.family = sharedText(std::string_view(run.log).substr(0, top));
             }
+            // The rule that judged it, where the report wrote one: reading it again starts from it, not from the reason.
+            if (const std::optional<Rule> rule = ruleNamed(cell(columns->rule))) run.rule = *rule;
             const std::string_view label = cell(columns->campaign);
             auto found = known.find(label);
             if (found == known.end()) {

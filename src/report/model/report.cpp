@@ -159,6 +159,29 @@ const char* statusName(Status status) {
     return "UNKNOWN";
 }
 
+namespace {
+
+// In the enum's order, so that a rule indexes its name.
+constexpr std::array<std::string_view, 20> ruleNames = {
+    "",         "ReadError",  "SolverError", "NotStarted", "Crash",       "TwoAnswers", "WrapperFailure",
+    "WrapperVerdict", "OverLimit", "MemoryMessage", "Stopped", "SolverLimit", "AtLimit", "EmptyLog",
+    "Unfinished", "OtherSignal", "EndedEarly", "Answer", "NoOutput", "NoAnswer"};
+static_assert(static_cast<std::size_t>(Rule::NoAnswer) + 1 == ruleNames.size(), "a name for every rule");
+
+}  // namespace
+
+std::string_view ruleName(Rule rule) {
+    const auto at = static_cast<std::size_t>(rule);
+    return at < ruleNames.size() ? ruleNames[at] : std::string_view();
+}
+
+std::optional<Rule> ruleNamed(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    for (std::size_t at = 1; at < ruleNames.size(); ++at)
+        if (ruleNames[at] == name) return static_cast<Rule>(at);
+    return std::nullopt;
+}
+
 const Campaign& campaignOf(const Report& report, const Run& run) {
     const std::less<const Run*> before;
     for (const Campaign& campaign : report.campaigns)

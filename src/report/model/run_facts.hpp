@@ -16,7 +16,6 @@
 #include <utility>
 
 class Model;  // formula.hpp: a model as a log prints it
-enum class Rule : unsigned char;  // rules.hpp: the rule of the status table that judged a run
 
 // Solved: solved within the limit, by a results table that gives no answer
 // (and no other source does); it counts as solved, but as neither SAT nor UNSAT.
@@ -24,6 +23,37 @@ enum class Status : unsigned char { Sat, Unsat, Unknown, Timeout, Memout, Error,
 
 // "SAT", "UNSAT", "UNKNOWN", "TIMEOUT", "MEMOUT", "ERROR", "SOLVED".
 const char* statusName(Status status);
+
+// Each rule of scoring/rules.cpp's table of run statuses, in the order they
+// are tried; the first that holds decides. runs.csv names the one that did.
+enum class Rule : unsigned char {
+    Unjudged,        // not judged yet
+    ReadError,       // ERROR: the log (or a side file) cannot be opened or read to its end
+    SolverError,     // ERROR: the solver's own error message (parse error)
+    NotStarted,      // ERROR: the solver did not start
+    Crash,           // ERROR: a crash signal or message, without a memory message
+    TwoAnswers,      // ERROR: both SAT and UNSAT answered
+    WrapperFailure,  // ERROR: the wrapper failed
+    WrapperVerdict,  // TIMEOUT/MEMOUT: the wrapper's verdict
+    OverLimit,       // TIMEOUT: its time on the clock scored over the limit, whatever the run answered
+    MemoryMessage,   // MEMOUT: a memory message, or the solver's MEMOUT line
+    Stopped,         // TIMEOUT or UNKNOWN: stopped from outside by a signal, or timeout's exit status 124/137
+    SolverLimit,     // TIMEOUT: no answer under the solver's own stated limit, or its TIMEOUT line
+    AtLimit,         // TIMEOUT: no answer, its stated time within 5 % of the limit (see judge)
+    EmptyLog,        // UNKNOWN: not a line in the log
+    Unfinished,      // UNKNOWN: the wrapper's end lines are missing
+    OtherSignal,     // UNKNOWN: no answer, ended by a signal that is neither a crash nor a stop
+    EndedEarly,      // TIMEOUT or UNKNOWN: a recognised solver's log ends without an answer line
+    Answer,          // SAT/UNSAT: the answer line
+    NoOutput,        // UNKNOWN: the solver printed nothing (a wrapper's lines only)
+    NoAnswer,        // UNKNOWN: no answer, or an UNKNOWN/INDETERMINATE one
+};
+
+// The rule's name as runs.csv's rule column writes it (the enumerator's own
+// name; empty for Unjudged), and the rule of such a name (none for another).
+std::string_view ruleName(Rule rule);
+std::optional<Rule> ruleNamed(std::string_view name);
+
 inline bool solved(Status status) { return status == Status::Sat || status == Status::Unsat || status == Status::Solved; }
 inline bool satOrUnsat(Status status) { return status == Status::Sat || status == Status::Unsat; }
 

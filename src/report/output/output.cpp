@@ -53,7 +53,7 @@ void numberCell(std::string& row, long long value) { row += ',' + std::to_string
 
 const char* const runsHeader =
     "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,"
-    "check,family\n";
+    "check,family,rule\n";
 
 void appendRun(std::string& out, const std::string& campaign, const Run& run) {
     appendText(out, campaign);
@@ -79,6 +79,8 @@ void appendRun(std::string& out, const std::string& campaign, const Run& run) {
     out += run.check == Run::Check::Ok ? "ok" : run.check == Run::Check::Wrong ? "wrong" : "";
     out += ',';
     appendText(out, run.family);
+    out += ',';
+    out += ruleName(run.rule);
     for (std::size_t f = 0; f < fieldColumns().size(); ++f) {
         out += ',';
         appendText(out, fieldValue(run, f));

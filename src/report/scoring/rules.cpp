@@ -252,6 +252,31 @@ bool checkReason(std::string_view piece) {
     return false;
 }
 
+// The facts of the rule runs.csv names, where the rule tells them with its
+// status: those of a rule that needs none but itself, and the message an
+// error's rule holds, its reason as written. Whether it told them; other
+// rules, and a status no such rule gives, are told by the reason.
+bool factsOfRule(Rule rule, Status status, std::string_view verdict, RunEnd& end) {
+    const bool error = status == Status::Error, unknown = status == Status::Unknown;
+    const bool message = error && !verdict.empty();
+    switch (rule) {
+        case Rule::ReadError: if (message) end.readError = verdict; return message;
+        case Rule::SolverError: if (message) end.solverError = verdict; return message;
+        case Rule::Crash: if (message) end.crash = verdict; return message;
+        case Rule::WrapperFailure: if (message) end.wrapperFailure = verdict; return message;
+        case Rule::NotStarted: end.notStarted = error; return error;
+        case Rule::TwoAnswers: end.twoAnswers = error; return error;
+        case Rule::EmptyLog: end.empty = unknown; return unknown;
+        case Rule::Unfinished: end.unfinished = unknown; return unknown;
+        case Rule::NoOutput: end.noOutput = unknown; return unknown;
+        case Rule::Answer:
+            if (!solved(status)) return false;
+            end.answer = status;
+            return true;
+        default: return false;
+    }
+}
+
 // The reason of a kept status that runs.csv left empty: it says where the status comes from, and no cause.
 constexpr std::string_view kWrittenReason = "as runs.csv gives it";
 
@@ -294,6 +319,8 @@ Restored restoreFacts(Run& run) {
         const std::optional<std::string_view> name = between(verdict, "", ending);
         return name && !name->empty() ? name : std::nullopt;
     };
+    if (factsOfRule(run.rule, run.status, verdict, end)) return restored;
+    // Other rules (and none) are told by the reason, as in a runs.csv without the rule column.
     const bool timed = run.time || run.wall;
     run.printedLimit = limitNamed(verdict);
     switch (run.status) {
@@ -373,6 +400,8 @@ void judgeRestored(Run& run, std::optional<double> limit, const Restored& restor
     // Its time over the limit is a fact the table still judges; for no answer, a time near it too.
     if (run.rule == Rule::OverLimit || (restored.status == Status::Unknown && run.rule == Rule::AtLimit)) return;
     run.status = restored.status;
+    // No rule of the table gave it: runs.csv's rule cell stays empty, and a reading again keeps it likewise.
+    run.rule = Rule::Unjudged;
     run.reason = restored.reason;
     if (run.end.lineCut) run.reason += "; " + lineCutReason();
 }

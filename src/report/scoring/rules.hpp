@@ -9,29 +9,8 @@
 
 #include "report.hpp"
 
-// Each rule of the table, in the order they are tried; the first that holds decides.
-enum class Rule : unsigned char {
-    Unjudged,        // not judged yet
-    ReadError,       // ERROR: the log (or a side file) cannot be opened or read to its end
-    SolverError,     // ERROR: the solver's own error message (parse error)
-    NotStarted,      // ERROR: the solver did not start
-    Crash,           // ERROR: a crash signal or message, without a memory message
-    TwoAnswers,      // ERROR: both SAT and UNSAT answered
-    WrapperFailure,  // ERROR: the wrapper failed
-    WrapperVerdict,  // TIMEOUT/MEMOUT: the wrapper's verdict
-    OverLimit,       // TIMEOUT: its time on the clock scored over the limit, whatever the run answered
-    MemoryMessage,   // MEMOUT: a memory message, or the solver's MEMOUT line
-    Stopped,         // TIMEOUT or UNKNOWN: stopped from outside by a signal, or timeout's exit status 124/137
-    SolverLimit,     // TIMEOUT: no answer under the solver's own stated limit, or its TIMEOUT line
-    AtLimit,         // TIMEOUT: no answer, its stated time within 5 % of the limit (see judge)
-    EmptyLog,        // UNKNOWN: not a line in the log
-    Unfinished,      // UNKNOWN: the wrapper's end lines are missing
-    OtherSignal,     // UNKNOWN: no answer, ended by a signal that is neither a crash nor a stop
-    EndedEarly,      // TIMEOUT or UNKNOWN: a recognised solver's log ends without an answer line
-    Answer,          // SAT/UNSAT: the answer line
-    NoOutput,        // UNKNOWN: the solver printed nothing (a wrapper's lines only)
-    NoAnswer,        // UNKNOWN: no answer, or an UNKNOWN/INDETERMINATE one
-};
+// The rules of the table, in the order they are tried, are run_facts.hpp's
+// Rule: a run holds the one that judged it, and runs.csv names it.
 
 // The thresholds of the table. A stopped run counts as stopped at the limit
 // from this share of it on; a run without an answer from the larger share on

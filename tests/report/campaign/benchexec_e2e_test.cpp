@@ -41,7 +41,7 @@ TEST(ReportBenchExec, TheSampleIsACampaign) {
     const RunResult outcome = runReport({"-q", "-o", dir / "out", sample});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(readFile(dir / "out/runs.csv"),
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"),
               runsHeader +
                   "mathsat,ie-local-interpolant.smt2,MathSAT 5.3.5,UNSAT,0.125825,0.128309,18.621094,,,,,,,,\n"
                   "mathsat,new-cast-encoding_sat.smt2,MathSAT 5.3.5,SAT,0.008967,0.011605,5.257812,,,,,,,,\n"
@@ -71,7 +71,7 @@ TEST(ReportBenchExec, CompressedFilesReadAsThePlainOne) {
         expected += std::string(label) +
                     ",ie-local-interpolant.smt2,MathSAT 5.3.5,UNSAT,0.125825,0.128309,18.621094,,,,,,,,\n" + label +
                     ",new-cast-encoding_sat.smt2,MathSAT 5.3.5,SAT,0.008967,0.011605,5.257812,,,,,,,,\n";
-    EXPECT_EQ(readFile(dir / "out/runs.csv"), expected);
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), expected);
     const RunResult twice = runReport({"-q", "-o", dir / "twice", fixtures + "/cut.results.xml", fixtures + "/cut.results.xml.gz"});
     EXPECT_EQ(twice.status, 1);
     EXPECT_EQ(twice.err, "quorvex-report: two campaigns are labelled 'mathsat' (" + fixtures + "/cut.results.xml and " +

@@ -59,7 +59,7 @@ TEST(ReportFamilies, SubdirectoriesAreFamiliesAndTheirOwnTable) {
               "quorvex-report: warning: campaign A has no log of 1 instance of the 5; they count as unsolved\n"
               "quorvex-report: warning: campaign B has no log of 2 instances of the 5; they count as unsolved\n");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/runs.csv"),
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"),
               runsHeader +
                   "A,c2,krelvo,UNSAT,2,,,,,,crypto/deep/result_c2.txt,,,,crypto\n"
                   "A,c1,krelvo,SAT,1,,,,,,crypto/result_c1.txt,,,,crypto\n"
@@ -91,7 +91,7 @@ TEST(ReportFamilies, AFlatCampaignHasNoFamiliesTable) {
     const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "c"});
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader + "c,x,krelvo,SAT,1,,,,,,result_x.txt,,,,\n");
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), runsHeader + "c,x,krelvo,SAT,1,,,,,,result_x.txt,,,,\n");
     EXPECT_FALSE(fs::exists(dir / "out/families.csv"));
 }
 
@@ -108,7 +108,7 @@ TEST(ReportFamilies, LinkedDirectoriesAreReadOnceAndCyclesEnd) {
     const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "c"});
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader +
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), runsHeader +
                                                   "c,z,krelvo,SAT,3,,,,,,alias/result_z.txt,,,,alias\n"
                                                   "c,x,krelvo,SAT,1,,,,,,result_x.txt,,,,\n"
                                                   "c,y,krelvo,SAT,2,,,,,,sub/result_y.txt,,,,sub\n");

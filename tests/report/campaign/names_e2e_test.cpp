@@ -45,7 +45,7 @@ TEST(ReportNames, LogsNamedByBytesThatAreNotUtf8AreInstancesOfTheirOwn) {
                              "c\\xFE,b\\x5Cx41,Solver,UNSAT,1.5,,,,,,fam\\xE9/result_b\\x5Cx41.txt,,,,fam\\xE9\n"
                              "c\\xFE,a\\xFE,Solver,SAT,0.5,,,,,,result_a\\xFE.txt,,VERIFIED,ok,\n"
                              "c\\xFE,a\\xFF,Solver,UNSAT,1.5,,,,,,result_a\\xFF.txt,,,,\n";
-    EXPECT_EQ(readFile(dir / "out/runs.csv"), runs);
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), runs);
     EXPECT_EQ(readFile(dir / "out/instances.csv"),
               instancesHeader + "a\\xFE,a451306aa6a2be8fd7cd44dc5f9511ae,1,1,,SAT," + dir / "f/a\\xFE.cnf,\n" +
                   "a\\xFF,673c3d2399f86574afca269499120ad5,1,2,,," + dir / "f/a\\xFF.cnf,\n" +
@@ -59,7 +59,7 @@ TEST(ReportNames, LogsNamedByBytesThatAreNotUtf8AreInstancesOfTheirOwn) {
     const RunResult again = runReport({"-q", "-o", dir / "again", dir / "out/runs.csv"});
     EXPECT_EQ(again.err, "");
     EXPECT_EQ(again.status, 0);
-    EXPECT_EQ(readFile(dir / "again/runs.csv"), runs);
+    EXPECT_EQ(readRunsCsv(dir / "again/runs.csv"), runs);
     EXPECT_EQ(readFile(dir / "again/summary.csv"), readFile(dir / "out/summary.csv"));
 }
 
@@ -78,7 +78,7 @@ TEST(ReportNames, RunsCsvCellsKeepTheirBytes) {
     EXPECT_EQ(outcome.err,
               "quorvex-report: warning: campaign c\\xFE has two logs of instance x\\xFE: x\\xFE.txt and x\\xFE.txt\n");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader +
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), runsHeader +
                                                   "c\\xFE,x\\xFE,s\\xFF,SAT,1,,,,,,x\\xFE.txt,,,,f\\xFE\n"
                                                   "c\\xFE,x\\xFE,s\\xFF,SAT,2,,,,,,x\\xFE.txt,,,,f\\xFE\n"
                                                   "c\\xFE,y\\x5Cx41,,UNSAT,1,,,,,,,,,,\n"

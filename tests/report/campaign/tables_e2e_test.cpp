@@ -4,10 +4,12 @@
 // tables with faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -110,7 +112,7 @@ TEST(ReportTables, TheMainTrackGivesThePublishedScores) {
     // Named by meta.csv's file names, their hashes in instances.csv.
     EXPECT_NE(readFile(dir / "out/instances.csv").find("\n002,26254890fa7107f85242ec9190da2a7a,,,cryptography,,,\n"),
               std::string::npos);
-    EXPECT_NE(readFile(dir / "out/runs.csv").find("\nAMSAT,002,AMSAT,SAT,2524.9,,,,,,,,,,cryptography\n"), std::string::npos);
+    EXPECT_NE(readRunsCsv(dir / "out/runs.csv").find("\nAMSAT,002,AMSAT,SAT,2524.9,,,,,,,,,,cryptography\n"), std::string::npos);
 }
 
 // The Cloud track (-t 1000, result column "result"), and the No-Limits
@@ -145,7 +147,7 @@ TEST(ReportTables, CloudAndNoLimitsTracks) {
         EXPECT_EQ(row.at("sat"), "0") << campaign;
         EXPECT_EQ(row.at("unsat"), "0") << campaign;
     }
-    const std::string runs = readFile(dir / "nolimits/runs.csv");
+    const std::string runs = readRunsCsv(dir / "nolimits/runs.csv");
     EXPECT_NE(runs.find("\nAMSAT,02066c116dbacc40ec5cca2067db26c0,AMSAT,SOLVED,34.6687,,,,,,,,,,\n"), std::string::npos);
     EXPECT_NE(runs.find("\nAMSAT,00d1fe07ab948b348bb3fb423b1ef40d,AMSAT,TIMEOUT,,,,,,,,detailed_nolimits.csv: out of "
                         "time,,,\n"),
@@ -174,7 +176,7 @@ TEST(ReportTables, ATableJoinsALogCampaignByFormulaHash) {
               "published-fast,5,4,2,1,0,1,0,0,0,13.25,3.25,0,0,0\n"
               "published-slow,5,3,2,0,0,1,0,0,1,29.99,9.99,0,0,0\n"
               "VBS,5,5,3,1,0,0,0,0,0,1.004344,1.004344,0,0,0\n");
-    const std::string runs = readFile(dir / "out/runs.csv");
+    const std::string runs = readRunsCsv(dir / "out/runs.csv");
     EXPECT_NE(runs.find("published-fast,extra,published-fast,SOLVED,1,,,,,,,,,,extra\n"
                         "published-fast,php5,published-fast,UNSAT,0.5,,,,,,,,,,pigeonhole\n"
                         "published-fast,sat20,published-fast,SAT,0.25,,,,,,,,,,\n"
@@ -230,6 +232,115 @@ TEST(ReportTables, RunsCsvReadBackIsJudgedAgainByThisLimit) {
     }
 }
 
+namespace {
+
+// A table's records, each cut into its cells as written (quotes kept), for
+// tables whose quoted cells hold no line break.
+std::vector<std::vector<std::string>> rawCells(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string>& cells = rows.emplace_back(1);
+        bool quoted = false;
+        for (const char c : line) {
+            if (c == '"') quoted = !quoted;
+            if (c == ',' && !quoted)
+                cells.emplace_back();
+            else
+                cells.back() += c;
+        }
+    }
+    return rows;
+}
+
+std::string joined(const std::vector<std::vector<std::string>>& rows) {
+    std::string text;
+    for (const auto& cells : rows) {
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (c > 0) text += ',';
+            text += cells[c];
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// The runs.csv text with the reason of each row whose rule is one of rules made "x"; how many were.
+std::pair<std::string, int> reworded(const std::string& runs, const std::set<std::string>& rules) {
+    auto rows = rawCells(runs);
+    const auto& header = rows.front();
+    const auto column = [&](const char* name) {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    const std::size_t reason = column("reason"), rule = column("rule");
+    int count = 0;
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        if (rules.count(rows[r].at(rule))) {
+            rows[r].at(reason).assign(1, 'x');  // not = "x": GCC 12 warns falsely (-Wrestrict)
+            ++count;
+        }
+    return {joined(rows), count};
+}
+
+}  // namespace
+
+// With its rule column, a runs.csv read back takes a run's facts from the
+// rule where the rule tells them: every such reason reworded gives the same
+// report. An error's message is its fact: reworded, it stands as the new
+// text, with the same status and rule. Without the column the reworded rows
+// are reasons this program does not write, and stand as written.
+TEST(ReportTables, ARuleColumnTellsTheFactsWithoutTheReason) {
+    TempDir dir;
+    ASSERT_EQ(runReport(withCampaigns({"-q", "-o", dir / "made", "-t", "5"}, endCampaigns)).status, 0);
+    const std::string made = readFile(dir / "made/runs.csv");
+    const auto [byRule, told] =
+        reworded(made, {"Answer", "EmptyLog", "Unfinished", "NoOutput", "NotStarted", "TwoAnswers"});
+    const auto [byMessage, messages] = reworded(made, {"ReadError", "SolverError", "Crash", "WrapperFailure"});
+    ASSERT_GT(told, 100);
+    ASSERT_GT(messages, 10);
+    writeFile(dir / "by-rule.csv", byRule);
+    writeFile(dir / "by-message.csv", byMessage);
+    const RunResult asWritten = runReport({"-q", "-o", dir / "again", "-t", "5", dir / "made/runs.csv"});
+    const struct Case {
+        const char* table;
+        std::string runs;  // runs.csv read back
+    } cases[] = {{"by-rule.csv", made}, {"by-message.csv", byMessage}};
+    for (const Case& c : cases) {
+        const RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", "5", dir / c.table});
+        EXPECT_EQ(outcome.status, asWritten.status) << c.table;
+        EXPECT_EQ(outcome.err, asWritten.err) << c.table;
+        EXPECT_EQ(readFile(dir / "out/runs.csv"), c.runs) << c.table;
+        for (const char* file : {"summary.csv", "disagreements.csv", "families.csv", "ranking.csv", "pairs.csv"})
+            EXPECT_EQ(readFile(dir / "out/" + file), readFile(dir / "made/" + file)) << c.table << ": " << file;
+    }
+    // The same rewording without the rule column: the rows keep "x" as a reason not of this program's.
+    writeFile(dir / "no-rule.csv", withoutRuleColumn(byRule));
+    const RunResult noRule = runReport({"-q", "-o", dir / "out", "-t", "5", dir / "no-rule.csv"});
+    EXPECT_NE(noRule.err.find("this program does not write"), std::string::npos) << noRule.err;
+    EXPECT_NE(readRunsCsv(dir / "out/runs.csv"), withoutRuleColumn(made));
+}
+
+// A runs.csv as reports wrote it before the rule column reads as it did then:
+// the runs its logs give, the same rows (its rule column told from the
+// reasons: an error's message is a crash's), and the same summary.
+TEST(ReportTables, ARunsCsvWithoutTheRuleColumnReadsAsBefore) {
+    TempDir dir;
+    const std::string before = fixtures + "/tables/before-rule/runs.csv";
+    ASSERT_EQ(readFile(before).find(",rule"), std::string::npos);
+    ASSERT_EQ(runReport(withCampaigns({"-q", "-o", dir / "logs", "-t", "5"}, endCampaigns)).status, 0);
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", "5", before});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), readFile(before));
+    for (const char* file : {"summary.csv", "disagreements.csv", "families.csv", "ranking.csv", "pairs.csv"})
+        EXPECT_EQ(readFile(dir / "out/" + file), readFile(dir / "logs/" + file)) << file;
+    const auto rows = runsRows(dir / "out/runs.csv");
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows)
+        if (row.at("reason") == "parse error") {
+            EXPECT_EQ(row.at("rule"), "Crash") << row.at("log");
+        }
+}
+
 // The checked campaigns' runs.csv read back, with and without the formulas
 // and the metadata again: the earlier checks stand (no model is kept).
 TEST(ReportTables, RunsCsvKeepsTheEarlierChecks) {
@@ -263,7 +374,7 @@ TEST(ReportTables, ShardsMergeIntoOneCampaignEach) {
     TempDir dir;
     ASSERT_EQ(runReport({"-q", "-o", dir / "made", "-t", "5", fixtures + "/minisat", fixtures + "/cadical"}).status, 0);
     // The first shard as a report before the family column wrote it, the second as one now.
-    const std::string made = readFile(dir / "made/runs.csv");
+    const std::string made = readRunsCsv(dir / "made/runs.csv");
     const std::string header = made.substr(0, made.find('\n') + 1);
     ASSERT_TRUE(header.ends_with(",check,family\n")) << header;
     const std::vector<std::string> lines = bodyLines(made);
@@ -279,7 +390,7 @@ TEST(ReportTables, ShardsMergeIntoOneCampaignEach) {
     const RunResult merged = runReport({"-q", "-o", dir / "merged", "-t", "5", dir / "a.csv", dir / "b.csv"});
     EXPECT_EQ(merged.status, 0);
     EXPECT_EQ(readFile(dir / "merged/summary.csv"), readFile(dir / "made/summary.csv"));
-    const std::vector<std::string> runs = bodyLines(readFile(dir / "merged/runs.csv"));
+    const std::vector<std::string> runs = bodyLines(readRunsCsv(dir / "merged/runs.csv"));
     EXPECT_EQ(runs.size(), lines.size() + 1);  // the run in both shards is listed twice
     const std::string log = lines[2].substr(lines[2].find(',') + 1);
     const std::string instance = log.substr(0, log.find(','));
@@ -358,7 +469,7 @@ TEST(ReportTables, FaultyTablesAreNamed) {
                                "instance column\nTry 'quorvex-report --help' for more information.\n");
     outcome = runReport({"-q", "-o", dir / "out", "-t", "5", "--table", dir / "plain.csv"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_NE(readFile(dir / "out/runs.csv").find("\na,x,a,SOLVED,1,"), std::string::npos);
+    EXPECT_NE(readRunsCsv(dir / "out/runs.csv").find("\na,x,a,SOLVED,1,"), std::string::npos);
 }
 
 namespace {
@@ -382,7 +493,7 @@ TEST(ReportTables, ABaselineNamesWhatChanged) {
     TempDir dir;
     const std::vector<std::string> campaigns = {fixtures + "/cadical", fixtures + "/minisat"};
     ASSERT_EQ(runReport(withCampaigns({"-q", "-o", dir / "now", "-t", "5"}, campaigns)).status, 0);
-    const std::string runs = readFile(dir / "now/runs.csv");
+    const std::string runs = readRunsCsv(dir / "now/runs.csv");
     writeFile(dir / "before.csv",
               edited(runs, {{"cadical,php12,", "cadical,php12,cadical sc2021,UNSAT,1.5,1.5,8,1,1,1,result_php12.txt,,,"},
                             {"cadical,php7,", "cadical,php7,cadical sc2021,TIMEOUT,6,6,4,1,1,1,result_php7.txt,over the 5 s limit,,"},
@@ -451,7 +562,7 @@ TEST(ReportTables, AnAnswerWrongNowIsARegression) {
     const std::vector<std::string> arguments = {"-q", "-o", dir / "now", "-t", "5", "--cnf", fixtures + "/checked/formulas",
                                                 fixtures + "/checked/cadical"};
     ASSERT_EQ(runReport(arguments).status, 0);
-    const std::string runs = readFile(dir / "now/runs.csv");
+    const std::string runs = readRunsCsv(dir / "now/runs.csv");
     const std::size_t wrong = runs.find(",model: clause 60 unsatisfied,WRONG,wrong,\n");
     ASSERT_NE(wrong, std::string::npos) << runs;
     std::string before = runs;
@@ -490,7 +601,7 @@ TEST(ReportTables, QuotedCellsSurviveReadingInPieces) {
         const RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", "5", dir / "runs.csv"}, options);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.err, "") << threads;
-        EXPECT_TRUE(sameText(readFile(dir / "out/runs.csv"), table)) << threads << " threads";
+        EXPECT_TRUE(sameText(readRunsCsv(dir / "out/runs.csv"), table)) << threads << " threads";
     }
 }
 
@@ -510,7 +621,7 @@ TEST(ReportTables, ARunsCsvCutInsideAQuotedCellIsNamed) {
         EXPECT_EQ(outcome.err, "quorvex-report: warning: " + dir / "runs.csv" +
                                    ":3: a quoted cell is not closed before the end of the file; the row is left out\n")
             << threads;
-        EXPECT_EQ(readFile(dir / "out/runs.csv"), header + whole) << threads << " threads";
+        EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), header + whole) << threads << " threads";
     }
 }
 
@@ -544,7 +655,7 @@ TEST(ReportTables, ARunsCsvIsKnownByItsColumnNames) {
         cells.push_back(line.substr(from));
         for (std::size_t c = cells.size(); c-- > 0;) reversed += cells[c] + (c == 0 ? "\n" : ",");
     }
-    ASSERT_TRUE(reversed.starts_with("family,check,model,reason,log,")) << reversed.substr(0, 80);
+    ASSERT_TRUE(reversed.starts_with("rule,family,check,model,reason,log,")) << reversed.substr(0, 80);
     writeFile(dir / "reversed.csv", reversed);
     writeFile(dir / "marked.csv", "\xEF\xBB\xBF" + made);
     const RunResult asWritten = runReport({"-q", "-o", dir / "again", "-t", "5", dir / "made/runs.csv"});
@@ -619,7 +730,7 @@ TEST(ReportTables, CompressedTablesAreRead) {
     writeFile(dir / "wide.csv", "instance,a,b\nx,1,7\ny,2,3\n");
     writeFile(dir / "meta.csv", "instance,family\nx,fx\ny,fy\n");
     ASSERT_EQ(runReport({"-q", "-o", dir / "made", "-t", "5", "--meta", dir / "meta.csv", dir / "wide.csv"}).status, 0);
-    const std::string runs = readFile(dir / "made/runs.csv");
+    const std::string runs = readRunsCsv(dir / "made/runs.csv");
     ASSERT_NE(runs.find("\na,x,a,SOLVED,1,,,,,,,,,,fx\n"), std::string::npos) << runs;
     const struct Tool {
         const char *command, *suffix;
@@ -642,7 +753,7 @@ TEST(ReportTables, CompressedTablesAreRead) {
             // A wide table's verdicts name its file.
             std::string expected = runs;
             if (sources.back() == wide) expected.replace(expected.find("wide.csv:"), 8, "wide.csv" + std::string(tool.suffix));
-            EXPECT_EQ(readFile(dir / "out/runs.csv"), expected) << sources.back();
+            EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), expected) << sources.back();
         }
     }
 }
@@ -689,7 +800,7 @@ TEST(ReportTables, RunsCsvStatusesStand) {
         const RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", c.limit, dir / "runs.csv"});
         EXPECT_EQ(outcome.status, 0) << c.limit;
         EXPECT_EQ(outcome.err, warning) << c.limit;
-        EXPECT_EQ(readFile(dir / "out/runs.csv"), header +
+        EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), header +
                                                      "c,a,s,TIMEOUT,,,,,,,,as runs.csv gives it,,,\n"
                                                      "c,b,s,ERROR,,,,,,,,as runs.csv gives it,,,\n"
                                                      "c,c,s,TIMEOUT,,,,,,,,over the 10 s limit,,,\n" +
@@ -706,7 +817,7 @@ TEST(ReportTables, RunsOfARunsCsvLinkOnlyLogsStillThere) {
     TempDir dir;
     copyFiles(fixtures + "/minisat", {"result_php12.txt", "result_php7.txt", "result_sat50.txt"}, dir / "camp");
     ASSERT_EQ(runReport({"-q", "-o", dir / "made", "-t", "5", dir / "camp"}).status, 0);
-    writeFile(dir / "camp/runs.csv", readFile(dir / "made/runs.csv"));
+    writeFile(dir / "camp/runs.csv", readRunsCsv(dir / "made/runs.csv"));
     ASSERT_EQ(std::remove((dir / "camp/result_php7.txt").c_str()), 0);
     const struct Case {
         std::string runs, campaign;  // the page data's campaign
@@ -737,8 +848,8 @@ TEST(ReportTables, ATableRunTakesTheFirstLogCampaignsAnswerAndTheLogsFamily) {
     for (const auto& [first, second, answer] : {std::tuple{"a", "b", "SAT"}, {"b", "a", "UNSAT"}}) {
         const RunResult outcome = runReport({"-q", "-o", dir / "out", "-t", "5", dir / first, dir / second, dir / "t.csv"});
         EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_NE(readFile(dir / "out/runs.csv").find(std::string("\nt,x,t,") + answer + ",1,"), std::string::npos)
-            << first << " first: " << readFile(dir / "out/runs.csv");
+        EXPECT_NE(readRunsCsv(dir / "out/runs.csv").find(std::string("\nt,x,t,") + answer + ",1,"), std::string::npos)
+            << first << " first: " << readRunsCsv(dir / "out/runs.csv");
     }
     // The log instance sat30 of family logs by its name, the table's row by
     // its hash of family table: one instance, the log's family.
@@ -749,7 +860,7 @@ TEST(ReportTables, ATableRunTakesTheFirstLogCampaignsAnswerAndTheLogsFamily) {
         runReport({"-q", "-o", dir / "out", "-t", "5", "--cnf", fixtures + "/checked/formulas", "--meta",
                    dir / "by-name.csv", "--meta", dir / "by-hash.csv", fixtures + "/tables/minisat", dir / "h.csv"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    const std::string runs = readFile(dir / "out/runs.csv");
+    const std::string runs = readRunsCsv(dir / "out/runs.csv");
     EXPECT_NE(runs.find("\nt,sat30,t,SAT,1,,,,,,,,,,logs\n"), std::string::npos) << runs;
     EXPECT_EQ(runs.find(",table\n"), std::string::npos) << runs;
 }

@@ -50,7 +50,7 @@ TEST(CheckedEndToEnd, RealLogsAgainstTheirFormulasAndMetadata) {
     EXPECT_EQ(outcome.status, 0);
     // cut15's formula cannot be decompressed: its answers stay unchecked. cryptominisat5 takes
     // no clause spanning lines (sat20); its sat25 log has no model, which the others' models cover.
-    EXPECT_EQ(readFile(dir / "out/runs.csv"),
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"),
               "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,"
               "model,check,family\n"
               "cadical,cut15,cadical sc2021,SAT,0,0,3.54,,,0,result_cut15.txt,,,,\n"
@@ -149,7 +149,7 @@ TEST(CheckedEndToEnd, MetadataKeyedByTheFormulasHash) {
               "sat20,0a31b771a274b3ad598ea6fcd4688aa3,20,60,random-3sat,SAT,formulas/random/sat20.cnf,\n"
               "sat25,590a8cc1ebb3ff7f0e935c7fc994f8b4,25,75,random-3sat,SAT,formulas/random/sat25.cnf.bz2,\n"
               "sat30,8dc4d7ec9d1eeb536243c37e66dd4d14,30,90,uniform,SAT,formulas/random/sat30.cnf.xz,\n");
-    const std::string runs = readFile(dir / "out/runs.csv");
+    const std::string runs = readRunsCsv(dir / "out/runs.csv");
     EXPECT_NE(runs.find("\ncadical,php5,cadical sc2021,UNSAT,0,0,3.6,32,35,290,result_php5.txt,,,ok,pigeonhole\n"),
               std::string::npos)
         << runs;
@@ -218,7 +218,7 @@ TEST(CheckedEndToEnd, FormulaFoldersAndMetadataFilesOnTheCommandLine) {
     // Without --cnf and --meta nothing is checked and no instances.csv is written.
     EXPECT_EQ(runReport({"-q", "-o", dir / "out", dir / "c"}).status, 0);
     EXPECT_FALSE(fs::exists(dir / "out/instances.csv"));
-    EXPECT_EQ(readFile(dir / "out/runs.csv"),
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"),
               "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,"
               "model,check,family\n"
               "c,x,,SAT,,,,,,,result_x.txt,,,,\n");
@@ -244,5 +244,5 @@ TEST(CheckedEndToEnd, HugeModelVariablesCostNoMemory) {
     for (int i = 2; i <= 8; ++i)
         runs += "camp,f" + std::to_string(i) + ",cadical,SAT,,,,,,,result_f" + std::to_string(i) +
                 ".txt,no formula found,MISSING,,\n";
-    EXPECT_EQ(readFile(dir / "out/runs.csv"), runs);
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), runs);
 }

@@ -28,9 +28,36 @@ TEST(ReportOutput, RunsTableQuotesTextAndLeavesUnstatedValuesEmpty) {
     run.propagations = 0;
     run.log = "line\nbreak";
     run.reason = "runlim: out of memory";
+    run.rule = Rule::WrapperVerdict;
+    campaign.runs.push_back(run);
+    // A run no rule judged (a kept status read back) has an empty rule cell.
+    run.rule = Rule::Unjudged;
+    run.instance = "kept";
     campaign.runs.push_back(run);
     report.campaigns.push_back(campaign);
     EXPECT_EQ(runsCsv(report),
-              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check,family\n"
-              "\"a,b\",\"say \"\"hi\"\"\",s\\xFF,MEMOUT,,,1.5,,,0,\"line\nbreak\",runlim: out of memory,,,\n");
+              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check,family,rule\n"
+              "\"a,b\",\"say \"\"hi\"\"\",s\\xFF,MEMOUT,,,1.5,,,0,\"line\nbreak\",runlim: out of memory,,,,WrapperVerdict\n"
+              "\"a,b\",kept,s\\xFF,MEMOUT,,,1.5,,,0,\"line\nbreak\",runlim: out of memory,,,,\n");
+}
+
+// runs.csv's rule column names each rule as the enum does; a name read back gives the rule again.
+TEST(ReportOutput, EveryRuleHasItsNameAndIsReadBackByIt) {
+    const std::vector<std::pair<Rule, std::string_view>> cases = {
+        {Rule::ReadError, "ReadError"},     {Rule::SolverError, "SolverError"},     {Rule::NotStarted, "NotStarted"},
+        {Rule::Crash, "Crash"},             {Rule::TwoAnswers, "TwoAnswers"},       {Rule::WrapperFailure, "WrapperFailure"},
+        {Rule::WrapperVerdict, "WrapperVerdict"}, {Rule::OverLimit, "OverLimit"},   {Rule::MemoryMessage, "MemoryMessage"},
+        {Rule::Stopped, "Stopped"},         {Rule::SolverLimit, "SolverLimit"},     {Rule::AtLimit, "AtLimit"},
+        {Rule::EmptyLog, "EmptyLog"},       {Rule::Unfinished, "Unfinished"},       {Rule::OtherSignal, "OtherSignal"},
+        {Rule::EndedEarly, "EndedEarly"},   {Rule::Answer, "Answer"},               {Rule::NoOutput, "NoOutput"},
+        {Rule::NoAnswer, "NoAnswer"},
+    };
+    EXPECT_EQ(cases.size(), static_cast<std::size_t>(Rule::NoAnswer)) << "every rule but Unjudged";
+    for (const auto& [rule, name] : cases) {
+        EXPECT_EQ(ruleName(rule), name);
+        EXPECT_EQ(ruleNamed(name), rule) << name;
+    }
+    EXPECT_EQ(ruleName(Rule::Unjudged), "");
+    for (const std::string_view other : {"", "stopped", "Stopped ", "Unjudged", "STATUS"})
+        EXPECT_EQ(ruleNamed(other), std::nullopt) << other;
 }

@@ -99,7 +99,7 @@ TEST(ReportClock, TheSameCampaignsScoredOnCpuAndOnWallTime) {
         EXPECT_EQ(readFile(dir / "out/ranking.csv"), c.ranking) << name;
         EXPECT_EQ(readFile(dir / "out/pairs.csv"), c.pairs) << name;
         // runs.csv has the same columns and times on either clock.
-        const std::string runs = readFile(dir / "out/runs.csv");
+        const std::string runs = readRunsCsv(dir / "out/runs.csv");
         EXPECT_TRUE(runs.starts_with(runsHeader)) << name;
         if (cpuTimes.empty()) cpuTimes = timesOf(dir / "out/runs.csv");
         EXPECT_EQ(timesOf(dir / "out/runs.csv"), cpuTimes) << name;
@@ -141,7 +141,7 @@ TEST(ReportClock, ARunOverTheLimitOnOneClockOnlyIsTimeoutOnThatClockOnly) {
         copyFiles(clockLogs + "/" + c.folder, {c.log}, dir / "c");
         const RunResult outcome = runReport({"-q", "-t", "3", "--clock", c.clock, "-o", dir / "out", dir / "c"});
         EXPECT_EQ(outcome.status, 0) << c.log << " " << c.clock << ": " << outcome.err;
-        EXPECT_EQ(readFile(dir / "out/runs.csv"), runsHeader + c.row) << c.log << " " << c.clock;
+        EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), runsHeader + c.row) << c.log << " " << c.clock;
     }
 }
 
@@ -278,7 +278,7 @@ TEST(ReportClock, AResultsTablesTimesAreOfTheClockScored) {
         const RunResult outcome =
             runReport({"-q", "-t", "5", "--resamples", "0", "--clock", c.clock, "-o", dir / "out", dir / "wide.csv"});
         EXPECT_EQ(outcome.status, 0) << c.clock << ": " << outcome.err;
-        EXPECT_EQ(readFile(dir / "out/runs.csv"), c.runs) << c.clock;
+        EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), c.runs) << c.clock;
         EXPECT_EQ(readFile(dir / "out/summary.csv"),
                   summaryHeader + "a,2,1,0,0,0,1,0,0,0,11.5,1.5,1,0,0\nVBS,2,1,0,0,0,1,0,0,0,11.5,1.5,1,0,0\n")
             << c.clock;

@@ -102,7 +102,7 @@ TEST(ReportRunEnds, ACampaignSetScoredWithALimit) {
               "two-answers,6,0,0,0,0,0,0,2,4,12,0,0,0,0\n"
               "VBS,6,3,1,2,0,2,0,1,0,6.03,0.03,0,0,0\n");
     // The late answers: over the limit, whatever they answered.
-    const std::string runs = readFile(dir / "out/runs.csv");
+    const std::string runs = readRunsCsv(dir / "out/runs.csv");
     for (const char* row :
          {"late-minisat,unsat245,minisat,TIMEOUT,2.52072,,13,331176,399401,14302482,result_unsat245.txt,over the 1 s "
           "limit,,,\n",
@@ -201,7 +201,7 @@ TEST(ReportRunEnds, ALogWhoseReadFailsIsAnError) {
     EXPECT_EQ(outcome.err, "quorvex-report: cannot read " + dir / "c/result_mem.txt" +
                                ": Input/output error\nquorvex-report: 1 log could not be read\n");
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(readFile(dir / "out/runs.csv"),
+    EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"),
               "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check,family\n"
               "c,mem,,ERROR,,,,,,,result_mem.txt,read error: Input/output error,,,\n"
               "c,ok,Solver,SAT,0.5,,,,,,result_ok.txt,,,,\n");

@@ -135,7 +135,7 @@ TEST(ReportTimedRunsE2e, EveryTimedRunAsItsLogsStateIt) {
             "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,"
             "check,family\n";
         for (const std::string& run : c.runs) expected += std::string(c.folder) + "," + run + "\n";
-        EXPECT_EQ(readFile(out + "/runs.csv"), expected) << c.folder;
+        EXPECT_EQ(readRunsCsv(out + "/runs.csv"), expected) << c.folder;
     }
 }
 

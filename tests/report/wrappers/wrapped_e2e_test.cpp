@@ -415,7 +415,7 @@ TEST(ReportArchives, OneCampaignInEveryPacking) {
         const auto rows = runsRows(out + "/runs.csv");
         ASSERT_EQ(rows.size(), 12u);
         EXPECT_EQ(rows.front().at("log"), packing.firstLog);
-        const std::string text = withoutColumn(readFile(out + "/runs.csv"), "log");
+        const std::string text = withoutColumn(readRunsCsv(out + "/runs.csv"), "log");
         const std::string both = readFile(out + "/summary.csv") + readFile(out + "/families.csv");
         if (runs.empty()) {
             runs = text;
@@ -673,7 +673,7 @@ TEST(ReportArchives, AnUnreadableMemberIsAnErrorRunAndTheRestIsRead) {
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, inFolder(c.err, dir.path()));
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(readFile(out + "/runs.csv"), runsHeader + inFolder(c.runs, dir.path()));
+        EXPECT_EQ(readRunsCsv(out + "/runs.csv"), runsHeader + inFolder(c.runs, dir.path()));
     }
 }
 
@@ -728,7 +728,7 @@ TEST(ReportArchives, AHardLinkIsReadAsTheMemberItNames) {
     const RunResult folder = runReport({"-q", "-o", dir / "out-camp", "C=" + dir / "camp"});
     EXPECT_EQ(folder.err, "");
     EXPECT_EQ(folder.status, 0);
-    const std::string runs = readFile(dir / "out-camp/runs.csv");
+    const std::string runs = readRunsCsv(dir / "out-camp/runs.csv");
     EXPECT_EQ(runsRows(dir / "out-camp/runs.csv").size(), 17u);
     for (const char* archive : {"listed.tar", "camp.tar", "camp.tar.gz", "camp.tgz", "camp.tar.xz", "camp.tar.bz2",
                                 "camp.tar.zst"}) {
@@ -738,7 +738,7 @@ TEST(ReportArchives, AHardLinkIsReadAsTheMemberItNames) {
         EXPECT_EQ(outcome.err, "");
         EXPECT_EQ(outcome.status, 0);
         // The log column names the member: the archive's file and the campaign's folder, then the folder's path.
-        const std::string text = readFile(out + "/runs.csv");
+        const std::string text = readRunsCsv(out + "/runs.csv");
         const std::string prefix = std::string(",") + archive + ":camp/";
         std::string logs;
         std::size_t from = 0;
