@@ -38,7 +38,7 @@ struct Options {
     std::vector<std::string> scatterLabels;   // --scatter's pairs, made once the tables' campaigns are read
     std::vector<BaselineSource> baselines;
     bool failOnRegression = false;  // exit status 3 when an instance is no longer solved or wrong now
-    std::vector<FieldSpec> fields;  // --field NAME=REGEX, in the order given
+    std::vector<FieldAsked> fields;  // --field NAME=REGEX, in the order given
 };
 
 enum class Parsed { Run, Help, Version, UsageError };

@@ -235,7 +235,7 @@ std::string requiredLiteral(std::string_view pattern) {
     return best;
 }
 
-bool addField(std::string_view argument, std::vector<FieldSpec>& fields, std::string& error) {
+bool addField(std::string_view argument, std::vector<FieldAsked>& fields, std::string& error) {
     const std::size_t equals = argument.find('=');
     if (equals == std::string_view::npos) {
         error = "invalid field '" + std::string(argument) + "': NAME=REGEX is needed";
@@ -250,7 +250,7 @@ bool addField(std::string_view argument, std::vector<FieldSpec>& fields, std::st
         error = "invalid field name '" + name + "': runs.csv has a column of that name";
         return false;
     }
-    for (const FieldSpec& earlier : fields)
+    for (const FieldAsked& earlier : fields)
         if (earlier.name == name) {
             error = "the field '" + name + "' is given twice";
             return false;
@@ -272,25 +272,25 @@ bool addField(std::string_view argument, std::vector<FieldSpec>& fields, std::st
     return true;
 }
 
-void useFields(const std::vector<FieldSpec>& specs) {
+void useFields(const std::vector<FieldAsked>& fields) {
     FieldSet& set = current();
     set.fields.clear();
     set.columns.clear();
     set.generation = generations.fetch_add(1) + 1;
-    for (const FieldSpec& spec : specs) {
+    for (const FieldAsked& given : fields) {
         auto field = std::make_unique<Field>();
-        field->name = spec.name;
-        field->pattern = spec.pattern;
-        field->role = roleOf(spec.name);
+        field->name = given.name;
+        field->pattern = given.pattern;
+        field->role = roleOf(given.name);
         std::string error;
-        field->code = compile(spec.pattern, error);
-        if (!field->code) throw std::invalid_argument("--field " + spec.name + ": " + error);
+        field->code = compile(given.pattern, error);
+        if (!field->code) throw std::invalid_argument("--field " + given.name + ": " + error);
         // Where the JIT cannot be had, the interpreter matches, under the same limits.
         pcre2_jit_compile(field->code, PCRE2_JIT_COMPLETE);
-        field->literal = requiredLiteral(spec.pattern);
+        field->literal = requiredLiteral(given.pattern);
         if (field->role == Role::Column) {
             field->column = set.columns.size();
-            set.columns.push_back(spec.name);
+            set.columns.push_back(given.name);
         }
         set.fields.push_back(std::move(field));
     }

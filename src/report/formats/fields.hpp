@@ -12,7 +12,7 @@
 
 #include "run_facts.hpp"
 
-struct FieldSpec {
+struct FieldAsked {
     std::string name, pattern;
 };
 
@@ -20,11 +20,11 @@ struct FieldSpec {
 // has, save time_s, wall_s and memory_mb, and no earlier field; a pattern
 // that compiles, with exactly one capture group) and adds it to fields;
 // false, with a message naming the name or the pattern, when it fails.
-bool addField(std::string_view argument, std::vector<FieldSpec>& fields, std::string& error);
+bool addField(std::string_view argument, std::vector<FieldAsked>& fields, std::string& error);
 
 // The fields every log is read with, from here on (none at first). Set before
 // any log is read; the fields were checked by addField.
-void useFields(const std::vector<FieldSpec>& fields);
+void useFields(const std::vector<FieldAsked>& fields);
 // Whether any field is asked for.
 bool fieldsAsked();
 

@@ -47,12 +47,12 @@ TEST(Fields, ReservedNamesAreRunsCsvColumns) {
         from = comma + 1;
     }
     for (const std::string& column : columns) {
-        std::vector<FieldSpec> fields;
+        std::vector<FieldAsked> fields;
         std::string error;
         const bool taken = addField(column + "=(x)", fields, error);
         EXPECT_EQ(taken, column == "time_s" || column == "wall_s" || column == "memory_mb") << column << ": " << error;
     }
-    std::vector<FieldSpec> fields;
+    std::vector<FieldAsked> fields;
     std::string error;
     EXPECT_TRUE(addField("solver_version=c Version (\\S+)", fields, error)) << error;
     EXPECT_TRUE(addField("_x2=a=(b)", fields, error)) << error;  // the pattern is what follows the first '='
