@@ -44,8 +44,9 @@ void parseClasp(std::string_view line, Reading& reading) {
 }
 
 constexpr std::string_view banners[] = {"c clasp version "};
+// The labels alone: a padded value may follow them with no blank before its colon.
 constexpr std::string_view keywords[] = {
-    "Time ", "Choices ", "Conflicts ", "*** ERROR: ",
+    "Time", "Choices", "Conflicts", "*** ERROR: ",
 };
 
 }  // namespace

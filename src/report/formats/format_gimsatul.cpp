@@ -62,9 +62,10 @@ void parseGimsatul(std::string_view line, Reading& reading) {
 }
 
 constexpr std::string_view banners[] = {"c GimSATul SAT Solver"};
+// A thread's counts by their labels alone: blanks may stand before the colon.
 constexpr std::string_view keywords[] = {
-    "Version ",      "process-time:", "wall-clock-time:", "maximum-resident-set-size:",
-    " conflicts:",   " decisions:",   " propagations:",   "gimsatul: ",
+    "Version ",     "process-time:", "wall-clock-time:", "maximum-resident-set-size:",
+    " conflicts",   " decisions",    " propagations",    "gimsatul: ",
 };
 
 }  // namespace
