@@ -24,7 +24,7 @@ void parseLingeling(std::string_view line, Reading& reading) {
 
 constexpr std::string_view banners[] = {"c Lingeling SAT Solver"};
 constexpr std::string_view keywords[] = {
-    "Version ", "CAUGHT SIGNAL ", "c s ", "*** ", " conflicts,", " decisions,", " propagations,", " seconds, ",
+    "Version ", "CAUGHT SIGNAL ", "c s ", "*** ", "conflicts,", "decisions,", "propagations,", " seconds, ",
 };
 
 // A shared line's body, less "c "; true when it was one.

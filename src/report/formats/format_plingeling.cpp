@@ -25,7 +25,7 @@ void parsePlingeling(std::string_view line, Reading& reading) {
 
 constexpr std::string_view banners[] = {"c Plingeling Parallel SAT Solver"};
 constexpr std::string_view keywords[] = {
-    "Version ",   "CAUGHT SIGNAL ", "c s ", "*** ", " conflicts,", " decisions,", " propagations,",
+    "Version ",   "CAUGHT SIGNAL ", "c s ", "*** ", "conflicts,", "decisions,", "propagations,",
     " seconds, ", " process time",
 };
 

@@ -25,7 +25,7 @@ void parseTreengeling(std::string_view line, Reading& reading) {
 
 constexpr std::string_view banners[] = {"c Treengeling Cube and Conquer SAT Solver"};
 constexpr std::string_view keywords[] = {
-    "Version ",           "CAUGHT SIGNAL ",    "c s ", "*** ", " conflicts,", " decisions,", " propagations,",
+    "Version ",           "CAUGHT SIGNAL ",    "c s ", "*** ", "conflicts,", "decisions,", "propagations,",
     " wall clock time, ", " scheduled jobs ",
 };
 

@@ -122,7 +122,7 @@ extern const std::span<const std::string_view> searchCountKeywords;
 // lines; none when it was one, or the line is no comment.
 std::optional<std::string_view> lingelingComment(std::string_view line, Reading& reading);
 // Every such line holds one of "Version ", "CAUGHT SIGNAL ", "c s ", "*** ",
-// " conflicts,", " decisions,", " propagations,": each format lists them.
+// "conflicts,", "decisions,", "propagations,": each format lists them.
 
 // Line pieces the formats share.
 namespace scan {
