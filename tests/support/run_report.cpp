@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -122,21 +123,22 @@ std::vector<std::map<std::string, std::string>> runsRows(const std::string& path
     return rows;
 }
 
-std::string withoutRuleColumn(const std::string& runsCsv) {
+std::string withoutColumns(const std::string& runsCsv, const std::set<std::string>& names) {
     // Records as spans of cells, a cell's span running to the comma or line break after it.
     std::string out;
-    std::size_t column = 0, ruleColumn = std::string::npos, cellStart = 0;
-    bool quoted = false, header = true;
-    std::string headerCell;
+    std::size_t column = 0, cellStart = 0;
+    std::vector<bool> dropped;
+    bool quoted = false, header = true, first = true;
     for (std::size_t at = 0; at <= runsCsv.size(); ++at) {
         const char c = at < runsCsv.size() ? runsCsv[at] : '\n';
         if (c == '"') quoted = !quoted;
         if (quoted || (c != ',' && c != '\n')) continue;
         const std::string cellText = runsCsv.substr(cellStart, at - cellStart);
-        if (header && cellText == "rule") ruleColumn = column;
-        if (column != ruleColumn) {
-            if (column > 0 && !(ruleColumn == 0 && column == 1)) out += ',';
+        if (header) dropped.push_back(names.count(cellText) > 0);
+        if (column >= dropped.size() || !dropped[column]) {
+            if (!first) out += ',';
             out += cellText;
+            first = false;
         }
         cellStart = at + 1;
         ++column;
@@ -144,9 +146,16 @@ std::string withoutRuleColumn(const std::string& runsCsv) {
             if (at < runsCsv.size()) out += '\n';
             column = 0;
             header = false;
+            first = true;
         }
     }
     return out;
 }
 
-std::string readRunsCsv(const std::string& path) { return withoutRuleColumn(readFile(path)); }
+std::string withoutRuleColumn(const std::string& runsCsv) { return withoutColumns(runsCsv, {"rule"}); }
+
+// The columns added to runs.csv after the tests' expected tables were written;
+// each has tests of its own.
+const std::set<std::string> addedRunsColumns = {"rule"};
+
+std::string readRunsCsv(const std::string& path) { return withoutColumns(readFile(path), addedRunsColumns); }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,10 @@ std::string runCells(const Run& run);
 // A runs.csv's text less its rule column (quoted cells kept whole): what the
 // tests written before that column compare; its own tests read it whole.
 std::string withoutRuleColumn(const std::string& runsCsv);
-// The runs.csv at path, less its rule column.
+// A runs.csv's text less the named columns.
+std::string withoutColumns(const std::string& runsCsv, const std::set<std::string>& names);
+// The runs.csv at path, less the columns added after its tests were written
+// (rule and those after it; addedRunsColumns in run_report.cpp names them).
 std::string readRunsCsv(const std::string& path);
 
 // runs.csv as rows of named cells (for tables whose cells hold no commas or quotes).
