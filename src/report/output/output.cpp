@@ -22,6 +22,7 @@
 #include "pipeline.hpp"
 #include "plots.hpp"
 #include "ranking_tables.hpp"
+#include "table_columns.hpp"
 
 void numberCell(std::string& row, const std::optional<double>& value) {
     row += ',';
@@ -123,25 +124,7 @@ std::string runsCsv(const Report& report) {
     return table;
 }
 
-std::string summaryCsv(const Report& report) {
-    std::string out =
-        "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
-        "disagreements,wrong\n";
-    for (const SummaryRow& summary : report.summary) {
-        std::string row;
-        text(row, summary.campaign);
-        for (const int value : {summary.instances, summary.solved, summary.sat, summary.unsat, summary.unknown,
-                                summary.timeout, summary.memout, summary.error, summary.missing})
-            numberCell(row, value);
-        numberCell(row, summary.par2);
-        numberCell(row, summary.solvedTime);
-        numberCell(row, summary.unique);
-        numberCell(row, summary.disagreements);
-        numberCell(row, summary.wrong);
-        out += row + '\n';
-    }
-    return out;
-}
+std::string summaryCsv(const Report& report) { return csvTable(summaryColumns(), report, report.summary); }
 
 std::string familiesCsv(const Report& report) {
     std::string out =
