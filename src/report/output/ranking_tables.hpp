@@ -6,8 +6,5 @@
 
 #include "report.hpp"
 
-// A p-value as the tables write it: the shortest text that reads back as the same double.
-std::string formatP(double value);
-
 std::string rankingCsv(const Report& report);
 std::string pairsCsv(const Report& report);
