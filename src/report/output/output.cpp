@@ -31,16 +31,8 @@ void numberCell(std::string& row, const std::optional<double>& value) {
 
 namespace {
 
-// A text cell, shown as valid UTF-8 and quoted where it must be, straight into the
-// table: most cells are plain ASCII, which neither shownText nor csvText changes.
-void appendText(std::string& out, std::string_view value) {
-    for (const char c : value)
-        if (static_cast<unsigned char>(c) >= 0x80 || c == ',' || c == '"' || c == '\r' || c == '\n' || c == '\\') {
-            out += csvText(shownText(value));
-            return;
-        }
-    out += value;
-}
+// A text cell as every table writes it (columns.hpp).
+void appendText(std::string& out, std::string_view value) { appendCsvText(out, value); }
 
 void text(std::string& row, std::string_view value) {
     if (!row.empty()) row += ',';
@@ -50,7 +42,6 @@ void numberCell(std::string& row, const std::optional<long long>& value) {
     row += ',';
     if (value) row += std::to_string(*value);
 }
-void numberCell(std::string& row, long long value) { row += ',' + std::to_string(value); }
 
 const char* const runsHeader =
     "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,"
@@ -127,18 +118,14 @@ std::string runsCsv(const Report& report) {
 std::string summaryCsv(const Report& report) { return csvTable(summaryColumns(), report, report.summary); }
 
 std::string familiesCsv(const Report& report) {
-    std::string out =
-        "family,campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s\n";
+    const std::span<const Column<SummaryRow>> columns = familyColumns();
+    std::string out = "family," + csvHeader(columns);
     for (const FamilyRow& family : report.families)
         for (const SummaryRow& summary : family.rows) {
-            // Written whole: the family at the campaign's top is an empty first cell.
-            std::string row = csvText(shownText(family.family)) + ',' + csvText(shownText(summary.campaign));
-            for (const int value : {summary.instances, summary.solved, summary.sat, summary.unsat, summary.unknown,
-                                    summary.timeout, summary.memout, summary.error, summary.missing})
-                numberCell(row, value);
-            numberCell(row, summary.par2);
-            numberCell(row, summary.solvedTime);
-            out += row + '\n';
+            // The family at the campaign's top is an empty first cell.
+            appendCsvText(out, family.family);
+            out += ',';
+            appendCsvRow(out, columns, report, summary);
         }
     return out;
 }
