@@ -151,3 +151,12 @@ void writeJsonObject(JsonWriter& json, std::span<const Column<Row>> columns, con
     }
     json.end();
 }
+
+// row as a JSON array of the same values, in the columns' order: where rows are many and their keys would cost.
+template <typename Row>
+void writeJsonArray(JsonWriter& json, std::span<const Column<Row>> columns, const Report& report, const Row& row) {
+    json.array();
+    for (const Column<Row>& column : columns)
+        if (!column.key.empty()) writeJsonValue(json, column.value(report, row));
+    json.end();
+}

@@ -7,6 +7,7 @@
 #include "json.hpp"
 #include "output.hpp"
 #include "summary.hpp"
+#include "table_columns.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -222,17 +223,6 @@ private:
     long long value_ = 0, count_ = 0;
 };
 
-void interval(JsonWriter& json, const std::optional<Interval>& range) {
-    if (range)
-        json.array().number(range->low).number(range->high).end();
-    else
-        json.null();
-}
-
-void optionalInt(JsonWriter& json, const std::optional<int>& value) {
-    value ? json.integer(*value) : json.null();
-}
-
 // Whether the page holds the pairs matrix and the pairs' counts, which grow
 // as the square of the campaigns.
 bool pairsOnPage(const Report& report) { return report.campaigns.size() <= kPairsOnPage; }
@@ -255,48 +245,13 @@ std::string pairsSection(const Report& report) {
 // shows them unfiltered and recomputes them only for a filter.
 void summaryData(JsonWriter& json, const Report& report) {
     json.key("summary").array();
-    for (const SummaryRow& row : report.summary) {
-        json.object();
-        for (const auto& [name, value] : {std::pair{"instances", row.instances}, {"solved", row.solved}, {"sat", row.sat},
-                                          {"unsat", row.unsat}, {"unknown", row.unknown}, {"timeout", row.timeout},
-                                          {"memout", row.memout}, {"error", row.error}, {"missing", row.missing},
-                                          {"untimed", row.untimed}, {"unique", row.unique},
-                                          {"disagreements", row.disagreements}, {"wrong", row.wrong}, {"fastest", row.fastest}})
-            json.key(name).integer(value);
-        json.key("par2").number(row.par2).key("par2Mean").number(meanPar2(row)).key("solvedTime").number(row.solvedTime);
-        json.end();
-    }
+    for (const SummaryRow& row : report.summary) writeJsonObject(json, summaryColumns(), report, row);
     json.end().key("ranking").array();
-    for (const RankingRow& row : report.ranking) {
-        json.object().key("c").integer(static_cast<long long>(row.campaign)).key("rank").integer(row.rank);
-        json.key("solved").integer(row.solved).key("solvedRange");
-        interval(json, row.solvedRange);
-        json.key("par2Mean").number(row.par2Mean).key("par2Range");
-        interval(json, row.par2Range);
-        json.key("rankLow");
-        optionalInt(json, row.rankLow);
-        json.key("rankHigh");
-        optionalInt(json, row.rankHigh);
-        json.key("firstShare").number(row.firstShare).key("diff").number(row.diff).key("diffRange");
-        interval(json, row.diffRange);
-        json.key("wilcoxonP").number(row.wilcoxonP).key("mcnemarP").number(row.mcnemarP).key("distinguishable");
-        row.distinguishable ? (*row.distinguishable ? json.integer(1) : json.integer(0)) : json.null();
-        json.end();
-    }
-    // a, b, both, only a, only b, a faster, b faster, Wilcoxon's p; none past the page's bound.
+    for (const RankingRow& row : report.ranking) writeJsonObject(json, rankingColumns(), report, row);
+    // A pair as an array of its columns' values; none past the page's bound.
     json.end().key("pairs").array();
     if (pairsOnPage(report))
-        for (const PairRow& pair : report.pairs)
-            json.array()
-                .integer(static_cast<long long>(pair.a))
-                .integer(static_cast<long long>(pair.b))
-                .integer(pair.both)
-                .integer(pair.onlyA)
-                .integer(pair.onlyB)
-                .integer(pair.aFaster)
-                .integer(pair.bFaster)
-                .number(pair.wilcoxonP)
-                .end();
+        for (const PairRow& pair : report.pairs) writeJsonArray(json, pairColumns(), report, pair);
     json.end();
 }
 
