@@ -16,6 +16,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
@@ -241,6 +242,102 @@ std::string pairsSection(const Report& report) {
            ") it would grow as the square of their number. <a href=\"pairs.csv\">pairs.csv</a> holds every pair.</p>\n";
 }
 
+// The summary table's columns on the page, in its order: its heading, its
+// rows as written here for a page without scripts, and page.js's rows (from
+// this list in the page's data) all come from it. A value is the summary's
+// column of that key (table_columns.cpp), its interval the ranking's.
+struct PageColumn {
+    enum class Form { Rank, Label, Count, Seconds, Alert };
+    std::string_view key = {};    // data-col: the value in the page's summary rows it shows and sorts by
+    std::string_view label = {};  // the heading's HTML
+    std::string_view title = {};  // the heading's tooltip, HTML
+    std::string_view width = {};  // its col's width; empty to take what is left
+    Form form = Form::Count;
+    int best = 0;                // the best of the column marked: 1 the most (a count of 0 is nobody's), -1 the least
+    std::string_view range = {};      // the ranking's interval shown below the value
+    std::string_view total = {};      // a tooltip with the summary's value of this key, in seconds
+    std::string_view totalText = {};  // that tooltip's words before the value
+    std::string_view why = {};        // an alert's tooltip where the count is above 0
+};
+
+using Form = PageColumn::Form;
+
+constexpr PageColumn kSummaryOnPage[] = {
+    {.key = "rank", .label = "Rank",
+     .title = "rank by mean PAR-2, ties by solved; below it the ranks over the bootstrap's resamples", .width = "3.6em",
+     .form = Form::Rank},
+    {.key = "campaign", .label = "Campaign", .form = Form::Label},
+    {.key = "solved", .label = "Solved", .title = "below it the 95 % interval", .width = "5.7em", .form = Form::Count,
+     .best = 1, .range = "solvedRange"},
+    {.key = "par2Mean", .label = "Mean PAR-2 (s)",
+     .title = "PAR-2 per instance, the competitions' score; below it the 95 % interval", .width = "7.6em",
+     .form = Form::Seconds, .best = -1, .range = "par2Range", .total = "par2", .totalText = "PAR-2 sum"},
+    {.key = "instances", .label = "Instances", .width = "5.9em", .form = Form::Count},
+    {.key = "sat", .label = "SAT", .width = "3.2em", .form = Form::Count, .best = 1},
+    {.key = "unsat", .label = "UNSAT", .width = "4.3em", .form = Form::Count, .best = 1},
+    {.key = "unknown", .label = "Unknown", .width = "5.7em", .form = Form::Count},
+    {.key = "timeout", .label = "Timeout", .width = "5.3em", .form = Form::Count},
+    {.key = "memout", .label = "Memout", .width = "5.3em", .form = Form::Count},
+    {.key = "error", .label = "Error", .width = "3.7em", .form = Form::Count},
+    {.key = "missing", .label = "Missing", .width = "4.9em", .form = Form::Count},
+    {.key = "solvedTime", .label = "Time solved (s)", .width = "5.4em", .form = Form::Seconds},
+    {.key = "unique", .label = "Unique", .width = "4.3em", .form = Form::Count, .best = 1},
+    {.key = "fastest", .label = "Fastest", .title = "instances where it is the fastest solver: its share of the VBS",
+     .width = "4.5em", .form = Form::Count, .best = 1},
+    {.key = "disagreements", .label = "Disagree&shy;ments", .width = "5.5em", .form = Form::Alert,
+     .why = "answers that another campaign contradicts"},
+    {.key = "wrong", .label = "Wrong", .width = "4.3em", .form = Form::Alert,
+     .why = "answers a model or the metadata disproves"},
+};
+
+constexpr std::string_view formName(Form form) {
+    switch (form) {
+        case Form::Rank: return "rank";
+        case Form::Label: return "label";
+        case Form::Count: return "count";
+        case Form::Seconds: return "seconds";
+        case Form::Alert: return "alert";
+    }
+    return "";
+}
+
+// The value of the list's column of that key for row; none where no column has the key.
+template <typename Row>
+Value valueOf(std::span<const Column<Row>> columns, std::string_view key, const Report& report, const Row& row) {
+    for (const Column<Row>& column : columns)
+        if (column.key == key) return column.value(report, row);
+    return {};
+}
+
+// The summary table's colgroup and heading.
+std::string summaryHead() {
+    std::string html = "<colgroup>";
+    for (const PageColumn& column : kSummaryOnPage)
+        (html += column.width.empty() ? "<col" : "<col style=\"width:" + std::string(column.width) + "\"") += '>';
+    html += "</colgroup>\n<thead><tr>";
+    for (const PageColumn& column : kSummaryOnPage) {
+        ((html += "<th data-col=\"") += column.key) += '"';
+        if (column.form == Form::Label) html += " class=\"text\"";
+        if (!column.title.empty()) ((html += " title=\"") += column.title) += '"';
+        ((html += '>') += column.label) += "</th>";
+    }
+    return html + "</tr></thead>\n";
+}
+
+// The same columns in the page's data, for page.js to lay out its rows by.
+void summaryColumnsData(JsonWriter& json) {
+    json.key("summaryColumns").array();
+    for (const PageColumn& column : kSummaryOnPage) {
+        json.object().key("key").string(column.key).key("form").string(formName(column.form));
+        if (column.best != 0) json.key("best").integer(column.best);
+        for (const auto& [name, text] : {std::pair{"range", column.range}, {"total", column.total},
+                                         {"totalText", column.totalText}, {"why", column.why}})
+            if (!text.empty()) json.key(name).string(text);
+        json.end();
+    }
+    json.end();
+}
+
 // The summary's rows as the report has them, a campaign's then VBS: the page
 // shows them unfiltered and recomputes them only for a filter.
 void summaryData(JsonWriter& json, const Report& report) {
@@ -287,6 +384,7 @@ std::string pageData(const Report& report) {
         json.end();
     }
     json.end();
+    summaryColumnsData(json);
     summaryData(json, report);
     json.key("instances").array();
     for (const InstanceRow& row : report.instances) json.string(row.instance);
@@ -506,20 +604,21 @@ std::string summaryRows(const Report& report) {
     std::vector<const RankingRow*> ranked(report.summary.size(), nullptr);
     for (const RankingRow& row : report.ranking)
         if (row.campaign < ranked.size()) ranked[row.campaign] = &row;
-    // The best of each column where more is better (or, for PAR-2, less), over
-    // the campaigns; a count of 0 is nobody's best.
-    struct Best {
-        int solved = 1, sat = 1, unsat = 1, unique = 1, fastest = 1;
-        std::optional<double> par2;
-    } best;
-    for (const SummaryRow& row : report.summary) {
-        if (row.vbs) continue;
-        best.solved = std::max(best.solved, row.solved);
-        best.sat = std::max(best.sat, row.sat);
-        best.unsat = std::max(best.unsat, row.unsat);
-        best.unique = std::max(best.unique, row.unique);
-        best.fastest = std::max(best.fastest, row.fastest);
-        if (const auto mean = meanPar2(row); mean && (!best.par2 || *mean < *best.par2)) best.par2 = mean;
+    const auto value = [&](const PageColumn& column, const SummaryRow& row) {
+        return valueOf(summaryColumns(), column.key, report, row);
+    };
+    // The best of each marked column over the campaigns, as a value compares.
+    std::vector<std::optional<double>> best(std::size(kSummaryOnPage));
+    for (std::size_t k = 0; k < best.size(); ++k) {
+        const PageColumn& column = kSummaryOnPage[k];
+        if (column.best == 0) continue;
+        if (column.best > 0) best[k] = 1;  // a count of 0 is nobody's best
+        for (const SummaryRow& row : report.summary) {
+            const Value v = value(column, row);
+            if (row.vbs || v.none) continue;
+            const double x = v.kind == Value::Kind::Whole ? static_cast<double>(v.whole) : v.number;
+            if (!best[k] || column.best * (x - *best[k]) > 0) best[k] = x;
+        }
     }
     const auto td = [](bool top, const std::string& text, const std::string& title = "") {
         return std::string("<td") + (top ? " class=\"top\"" : "") + (title.empty() ? "" : " title=\"" + title + "\"") +
@@ -529,36 +628,54 @@ std::string summaryRows(const Report& report) {
     for (const std::size_t c : summaryOrder(report)) {
         const SummaryRow& row = report.summary[c];
         const RankingRow* rank = ranked[c];
-        const bool vbs = row.vbs, marked = !vbs;
-        std::string rankCell = "&mdash;", rankTitle;
-        if (rank) {
-            rankCell = std::to_string(rank->rank);
-            if (rank->distinguishable == false) rankCell += "<span class=\"same\">&asymp;</span>";
-            if (rank->rankLow && rank->rankHigh)
-                rankCell += "<small class=\"ci\">" + std::to_string(*rank->rankLow) + "&ndash;" + std::to_string(*rank->rankHigh) +
-                            "</small>";
-            if (rank->firstShare) rankTitle = "first in " + seconds(100 * *rank->firstShare) + " % of the resamples";
-            if (rank->distinguishable == false) rankTitle += "; not told apart from the first";
+        const bool vbs = row.vbs;
+        html << "<tr" << (vbs ? " class=\"vbs\"" : "") << ">";
+        for (std::size_t k = 0; k < std::size(kSummaryOnPage); ++k) {
+            const PageColumn& column = kSummaryOnPage[k];
+            const Value v = value(column, row);
+            const double x = v.kind == Value::Kind::Whole ? static_cast<double>(v.whole) : v.number;
+            const bool top = !vbs && best[k] && !v.none && x == *best[k];
+            const auto interval = [&](bool times) {
+                if (!rank || column.range.empty()) return std::string();
+                const Value r = valueOf(rankingColumns(), column.range, report, *rank);
+                return r.none ? std::string() : range(Interval{r.number, r.high}, times);
+            };
+            switch (column.form) {
+                case Form::Rank: {
+                    std::string rankCell = "&mdash;", rankTitle;
+                    if (rank) {
+                        rankCell = std::to_string(rank->rank);
+                        if (rank->distinguishable == false) rankCell += "<span class=\"same\">&asymp;</span>";
+                        if (rank->rankLow && rank->rankHigh)
+                            rankCell += "<small class=\"ci\">" + std::to_string(*rank->rankLow) + "&ndash;" +
+                                        std::to_string(*rank->rankHigh) + "</small>";
+                        if (rank->firstShare)
+                            rankTitle = "first in " + seconds(100 * *rank->firstShare) + " % of the resamples";
+                        if (rank->distinguishable == false) rankTitle += "; not told apart from the first";
+                    }
+                    if (vbs) rankCell.clear();
+                    html << td(false, rankCell, rankTitle);
+                    break;
+                }
+                case Form::Label:
+                    html << "<td class=\"text label\" title=\"" << esc(row.campaign) << "\">" << esc(row.campaign) << "</td>";
+                    break;
+                case Form::Count: html << td(top, std::to_string(v.whole) + interval(false)); break;
+                case Form::Seconds: {
+                    std::string title;
+                    if (!column.total.empty())
+                        if (const Value sum = valueOf(summaryColumns(), column.total, report, row); !sum.none)
+                            title = std::string(column.totalText) + " " + seconds(sum.number) + " s";
+                    html << td(top, (v.none ? "&mdash;" : seconds(v.number)) + interval(true), title);
+                    break;
+                }
+                case Form::Alert:
+                    html << "<td" << (v.whole > 0 ? " class=\"alert\" title=\"" + std::string(column.why) + "\"" : "")
+                         << ">" << v.whole << "</td>";
+                    break;
+            }
         }
-        if (vbs) rankCell.clear();
-        const std::optional<double> mean = meanPar2(row);
-        html << "<tr" << (vbs ? " class=\"vbs\"" : "") << ">" << td(false, rankCell, rankTitle)
-             << "<td class=\"text label\" title=\"" << esc(row.campaign) << "\">" << esc(row.campaign) << "</td>"
-             << td(marked && row.solved == best.solved, std::to_string(row.solved) + (rank ? range(rank->solvedRange, false) : ""))
-             << td(marked && mean && mean == best.par2,
-                   (mean ? seconds(*mean) : "&mdash;") + (rank ? range(rank->par2Range, true) : ""),
-                   row.par2 ? "PAR-2 sum " + seconds(*row.par2) + " s" : "")
-             << td(false, std::to_string(row.instances)) << td(marked && row.sat == best.sat, std::to_string(row.sat))
-             << td(marked && row.unsat == best.unsat, std::to_string(row.unsat)) << td(false, std::to_string(row.unknown))
-             << td(false, std::to_string(row.timeout)) << td(false, std::to_string(row.memout))
-             << td(false, std::to_string(row.error)) << td(false, std::to_string(row.missing))
-             << td(false, row.solvedTime ? seconds(*row.solvedTime) : "&mdash;")
-             << td(marked && row.unique == best.unique, std::to_string(row.unique))
-             << td(marked && row.fastest == best.fastest, std::to_string(row.fastest)) << "<td"
-             << (row.disagreements > 0 ? " class=\"alert\" title=\"answers that another campaign contradicts\"" : "")
-             << ">" << row.disagreements << "</td><td"
-             << (row.wrong > 0 ? " class=\"alert\" title=\"answers a model or the metadata disproves\"" : "") << ">"
-             << row.wrong << "</td></tr>\n";
+        html << "</tr>\n";
     }
     return html.str();
 }
@@ -894,6 +1011,7 @@ bool writePage(const Report& report, const std::string& data, const AwaitPlots& 
                  {"disagreementCount", disagreementCount},
                  {"wrongLink", report.checked ? "<a href=\"#wrong\">Wrong answers</a>" : ""},
                  {"regressionsLink", report.baselined ? "<a href=\"#regressions\">Baseline</a>" : ""},
+                 {"summaryHead", summaryHead()},
                  {"summaryRows", summary},
                  {"untimedNotes", notes},
                  {"campaignRows", campaigns},

@@ -171,8 +171,12 @@
     const FIELD = STATUS.map((s) => s.toLowerCase());  // a status's count in a row
     const FIELDS = ['instances', 'solved', 'sat', 'unsat', 'unknown', 'timeout', 'memout', 'error', 'missing', 'untimed',
                     'unique', 'disagreements', 'wrong', 'fastest'];
-    // Where more is better (1) or less (-1): the columns whose best is marked.
-    const BEST = {solved: 1, par2Mean: -1, sat: 1, unsat: 1, unique: 1, fastest: 1};
+    // The table's columns as the report lays them out (page.cpp): key, form,
+    // and where more is better (1) or less (-1), the columns whose best is marked.
+    const COLUMNS = data.summaryColumns;
+    const FORM = new Map(COLUMNS.map((c) => [c.key, c.form]));
+    const BEST = {};
+    for (const c of COLUMNS) if (c.best) BEST[c.key] = c.best;
     const full = data.summary.map((row, k) => Object.assign({k, vbs: k === VBS, rank: rankOf.get(k)}, row));
     let rows = full, filtered = false;
 
@@ -227,8 +231,8 @@
       return out;
     }
 
-    const value = (row, col) => col === 'rank' ? (row.rank ? row.rank.rank : null)
-                              : col === 'campaign' ? side.label(row.k) : row[col] === undefined ? null : row[col];
+    const value = (row, col) => FORM.get(col) === 'rank' ? (row.rank ? row.rank.rank : null)
+                              : FORM.get(col) === 'label' ? side.label(row.k) : row[col] === undefined ? null : row[col];
     const small = (text, title) => '<small class="ci"' + (title ? ' title="' + title + '"' : '') + '>' + text + '</small>';
     const range = (r, f) => r ? small('[' + f(r[0]) + ', ' + f(r[1]) + ']', '95 % interval of the bootstrap') : '';
     function render() {
@@ -252,25 +256,36 @@
       }
       const td = (row, col, text, title) => '<td' + (!row.vbs && best[col] !== undefined && best[col] !== null && row[col] === best[col]
         ? ' class="top"' : '') + (title ? ' title="' + esc(title) + '"' : '') + '>' + text + '</td>';
+      const alert = (v, why) => '<td' + (v > 0 ? ' class="alert" title="' + why + '"' : '') + '>' + v + '</td>';
+      const present = (v) => v !== null && v !== undefined;
+      // One cell by its column's form; r is the row's ranking, full whether its intervals hold (no filter).
+      const cell = (row, c, r, full) => {
+        switch (c.form) {
+          case 'rank': {
+            let rank = row.vbs || !r ? (row.vbs ? '' : '\u2014') : String(r.rank);
+            let rankTitle = '';
+            if (full && r.distinguishable === 0) { rank += '<span class="same">\u2248</span>'; rankTitle = 'not told apart from the first'; }
+            if (full && present(r.rankLow)) rank += small(r.rankLow + '\u2013' + r.rankHigh);
+            if (full && present(r.firstShare))
+              rankTitle = 'first in ' + (100 * r.firstShare).toFixed(2) + ' % of the resamples' + (rankTitle ? '; ' + rankTitle : '');
+            return '<td' + (rankTitle ? ' title="' + rankTitle + '"' : '') + '>' + rank + '</td>';
+          }
+          case 'label': {
+            const label = esc(side.label(row.k));
+            return '<td class="text label" title="' + label + '">' + label + '</td>';
+          }
+          case 'count': return td(row, c.key, row[c.key] + (full && c.range ? range(r[c.range], String) : ''));
+          case 'seconds':
+            return td(row, c.key, fmt(row[c.key]) + (full && c.range ? range(r[c.range], fmt) : ''),
+                      c.total && present(row[c.total]) ? c.totalText + ' ' + fmt(row[c.total]) + ' s' : '');
+          case 'alert': return alert(row[c.key], c.why);
+          default: return '<td></td>';
+        }
+      };
       const html = shown.concat(vbs).map((row) => {
         const r = row.rank, full = !filtered && r !== undefined;
-        let rank = row.vbs || !r ? (row.vbs ? '' : '\u2014') : String(r.rank);
-        let rankTitle = '';
-        if (full && r.distinguishable === 0) { rank += '<span class="same">\u2248</span>'; rankTitle = 'not told apart from the first'; }
-        if (full && r.rankLow !== null && r.rankLow !== undefined) rank += small(r.rankLow + '\u2013' + r.rankHigh);
-        if (full && r.firstShare !== null && r.firstShare !== undefined)
-          rankTitle = 'first in ' + (100 * r.firstShare).toFixed(2) + ' % of the resamples' + (rankTitle ? '; ' + rankTitle : '');
-        const label = esc(side.label(row.k));
-        const alert = (v, why) => '<td' + (v > 0 ? ' class="alert" title="' + why + '"' : '') + '>' + v + '</td>';
-        return '<tr' + (row.vbs ? ' class="vbs"' : '') + ' data-k="' + row.k + '"><td' + (rankTitle ? ' title="' + rankTitle + '"' : '') + '>' + rank +
-          '</td><td class="text label" title="' + label + '">' + label + '</td>' +
-          td(row, 'solved', row.solved + (full ? range(r.solvedRange, String) : '')) +
-          td(row, 'par2Mean', fmt(row.par2Mean) + (full ? range(r.par2Range, fmt) : ''),
-             row.par2 !== null ? 'PAR-2 sum ' + fmt(row.par2) + ' s' : '') +
-          ['instances', 'sat', 'unsat', 'unknown', 'timeout', 'memout', 'error', 'missing'].map((c) => td(row, c, row[c])).join('') +
-          td(row, 'solvedTime', fmt(row.solvedTime)) + td(row, 'unique', row.unique) + td(row, 'fastest', row.fastest) +
-          alert(row.disagreements, 'answers that another campaign contradicts') +
-          alert(row.wrong, 'answers a model or the metadata disproves') + '</tr>';
+        return '<tr' + (row.vbs ? ' class="vbs"' : '') + ' data-k="' + row.k + '">' +
+          COLUMNS.map((c) => cell(row, c, r, full)).join('') + '</tr>';
       }).join('');
       body.innerHTML = html;
       for (const th of heads) {
