@@ -160,3 +160,17 @@ void writeJsonArray(JsonWriter& json, std::span<const Column<Row>> columns, cons
         if (!column.key.empty()) writeJsonValue(json, column.value(report, row));
     json.end();
 }
+
+// The column of that CSV name, or of that key in the page's data; null where none has it.
+template <typename Row>
+const Column<Row>* columnNamed(std::span<const Column<Row>> columns, std::string_view csv) {
+    for (const Column<Row>& column : columns)
+        if (column.csv == csv) return &column;
+    return nullptr;
+}
+template <typename Row>
+const Column<Row>* columnKeyed(std::span<const Column<Row>> columns, std::string_view key) {
+    for (const Column<Row>& column : columns)
+        if (column.key == key) return &column;
+    return nullptr;
+}

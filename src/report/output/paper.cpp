@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "table_columns.hpp"
 #include "text.hpp"
 
 namespace {
@@ -290,40 +291,116 @@ std::vector<std::size_t> campaignOrder(const Report& report) {
     return order;
 }
 
+// The ranking table's columns, in its order: each one's heading, alignment,
+// the ranking.csv column it shows (by its CSV name; table_columns.cpp), the
+// one of its interval, the VBS row's value (by its key in the summary's
+// rows; empty for a blank cell), how its cells are printed, and whether its
+// best is bold (1 the most, -1 the least as printed).
+struct PaperColumn {
+    enum class Form {
+        Rank,      // the rank; VBS blank
+        Label,     // the campaign's label; VBS "VBS"
+        Count,     // a whole number, with its interval where it has one
+        Par2,      // seconds to kPar2Decimals, with its interval where it has one
+        P,         // pCell's two digits; the first has none
+        Distinct,  // yes or no; the first has none
+    };
+    std::string_view tex, md;
+    char align = 'r';
+    Form form = Form::Count;
+    std::string_view ranked = {}, range = {}, vbs = {};
+    int best = 0;
+};
+
+using Form = PaperColumn::Form;
+
+constexpr PaperColumn kRankingOnPaper[] = {
+    {.tex = "Rank", .md = "Rank", .form = Form::Rank, .ranked = "rank"},
+    {.tex = "Campaign", .md = "Campaign", .align = 'l', .form = Form::Label, .ranked = "campaign"},
+    {.tex = "Solved", .md = "Solved", .ranked = "solved", .range = "solved_low,solved_high", .vbs = "solved", .best = 1},
+    {.tex = "SAT", .md = "SAT", .ranked = "sat_solved", .vbs = "sat", .best = 1},
+    {.tex = "UNSAT", .md = "UNSAT", .ranked = "unsat_solved", .vbs = "unsat", .best = 1},
+    {.tex = "PAR-2 (s)", .md = "PAR-2 (s)", .form = Form::Par2, .ranked = "par2_mean_s", .range = "par2_low_s,par2_high_s",
+     .vbs = "par2Mean", .best = -1},
+    {.tex = "$p$", .md = "p", .form = Form::P, .ranked = "wilcoxon_p"},
+    {.tex = "$\\neq$ best", .md = "\xE2\x89\xA0 best", .align = 'c', .form = Form::Distinct, .ranked = "distinguishable"},
+};
+
+std::optional<double> present(const Value& value) { return value.none ? std::nullopt : std::optional<double>(value.number); }
+std::optional<Interval> presentRange(const Value& value) {
+    return value.none ? std::nullopt : std::optional<Interval>(Interval{value.number, value.high});
+}
+
+// The value a column's best is found on: a count, or the mean PAR-2 as printed.
+std::optional<long long> compared(Form form, const Value& value) {
+    if (value.none) return std::nullopt;
+    return form == Form::Par2 ? printedPar2(value.number) : std::optional<long long>(value.whole);
+}
+
+Value rankedValue(const Report& report, std::string_view csv, const RankingRow& row) {
+    const Column<RankingRow>* column = columnNamed(rankingColumns(), csv);
+    return column ? column->value(report, row) : Value{};
+}
+
+Cell rankedCell(const Report& report, const PaperColumn& column, const RankingRow& row, bool first) {
+    const Value value = rankedValue(report, column.ranked, row);
+    const std::optional<Interval> range =
+        column.range.empty() ? std::nullopt : presentRange(rankedValue(report, column.range, row));
+    switch (column.form) {
+        case Form::Rank: return fixed(std::to_string(value.whole));
+        case Form::Label: return label(std::string(value.text));
+        case Form::Count:
+            return column.range.empty() ? fixed(std::to_string(value.whole))
+                                        : interval(static_cast<double>(value.whole), range, 0);
+        case Form::Par2: return par2Cell(present(value), range);
+        // Against itself the first has nothing to say, whatever the ranking holds.
+        case Form::P: return first ? empty() : pCell(present(value));
+        case Form::Distinct: return !value.none && !first ? fixed(value.flag ? "yes" : "no") : empty();
+    }
+    return blank();
+}
+
+Cell vbsCell(const Report& report, const PaperColumn& column, const SummaryRow& row) {
+    if (column.form == Form::Label) return fixed("VBS");
+    const Column<SummaryRow>* stat = column.vbs.empty() ? nullptr : columnKeyed(summaryColumns(), column.vbs);
+    if (!stat) return blank();
+    const Value value = stat->value(report, row);
+    return column.form == Form::Par2 ? par2Cell(present(value)) : fixed(std::to_string(value.whole));
+}
+
 Table summaryTable(const Report& report) {
     Table table;
-    table.align = "rlrrrrrc";
-    table.header = {fixed("Rank"),         fixed("Campaign"), fixed("Solved"), fixed("SAT"), fixed("UNSAT"),
-                    fixed("PAR-2 (s)"), fixed("$p$", "p"), fixed("$\\neq$ best", "\xE2\x89\xA0 best")};
+    for (const PaperColumn& column : kRankingOnPaper) {
+        table.align += column.align;
+        table.header.push_back(fixed(std::string(column.tex), std::string(column.md)));
+    }
     std::vector<const RankingRow*> rows;
     for (const RankingRow& row : report.ranking)
         if (row.campaign < report.campaigns.size()) rows.push_back(&row);
-    Best<int> solvedBest{false, {}}, satBest{false, {}}, unsatBest{false, {}};
-    Best<long long> par2Best{true, {}};
-    for (const RankingRow* row : rows) {
-        solvedBest.see(row->solved);
-        satBest.see(row->satSolved);
-        unsatBest.see(row->unsatSolved);
-        par2Best.see(printedPar2(row->par2Mean));
+    std::vector<Best<long long>> best;
+    for (const PaperColumn& column : kRankingOnPaper) {
+        best.push_back({column.best < 0, {}});
+        if (column.best != 0)
+            for (const RankingRow* row : rows) best.back().see(compared(column.form, rankedValue(report, column.ranked, *row)));
     }
     std::vector<std::vector<Cell>> campaigns;
     for (const RankingRow* row : rows) {
-        // Against itself the first has nothing to say, whatever the ranking holds.
-        const bool first = row == rows.front();
-        const Cell distinct =
-            row->distinguishable && !first ? fixed(*row->distinguishable ? "yes" : "no") : empty();
-        campaigns.push_back({fixed(std::to_string(row->rank)), label(report.campaigns[row->campaign].label),
-                             bold(interval(row->solved, row->solvedRange, 0), solvedBest.is(row->solved)),
-                             bold(fixed(std::to_string(row->satSolved)), satBest.is(row->satSolved)),
-                             bold(fixed(std::to_string(row->unsatSolved)), unsatBest.is(row->unsatSolved)),
-                             bold(par2Cell(row->par2Mean, row->par2Range), par2Best.is(printedPar2(row->par2Mean))),
-                             first ? empty() : pCell(row->wilcoxonP), distinct});
+        std::vector<Cell> cells;
+        for (std::size_t k = 0; k < std::size(kRankingOnPaper); ++k) {
+            const PaperColumn& column = kRankingOnPaper[k];
+            const bool top = column.best != 0 &&
+                             best[k].is(compared(column.form, rankedValue(report, column.ranked, *row)));
+            cells.push_back(bold(rankedCell(report, column, *row, row == rows.front()), top));
+        }
+        campaigns.push_back(std::move(cells));
     }
     table.sections.push_back(std::move(campaigns));
     const auto vbs = std::find_if(report.summary.begin(), report.summary.end(), [](const SummaryRow& row) { return row.vbs; });
-    if (vbs != report.summary.end())
-        table.sections.push_back({{blank(), fixed("VBS"), fixed(std::to_string(vbs->solved)), fixed(std::to_string(vbs->sat)),
-                                   fixed(std::to_string(vbs->unsat)), par2Cell(meanPar2(*vbs)), blank(), blank()}});
+    if (vbs != report.summary.end()) {
+        std::vector<Cell> cells;
+        for (const PaperColumn& column : kRankingOnPaper) cells.push_back(vbsCell(report, column, *vbs));
+        table.sections.push_back({std::move(cells)});
+    }
     return table;
 }
 

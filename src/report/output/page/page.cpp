@@ -304,9 +304,8 @@ constexpr std::string_view formName(Form form) {
 // The value of the list's column of that key for row; none where no column has the key.
 template <typename Row>
 Value valueOf(std::span<const Column<Row>> columns, std::string_view key, const Report& report, const Row& row) {
-    for (const Column<Row>& column : columns)
-        if (column.key == key) return column.value(report, row);
-    return {};
+    const Column<Row>* column = columnKeyed(columns, key);
+    return column ? column->value(report, row) : Value{};
 }
 
 // The summary table's colgroup and heading.
