@@ -426,24 +426,50 @@ Cell familyCell(const FamilyRow& family) { return family.family.empty() ? fixed(
 
 int familyInstances(const FamilyRow& family) { return family.rows.empty() ? 0 : family.rows.front().instances; }
 
-// The solved and PAR-2 cells of each campaign (in order) over one family, its best in bold.
-std::vector<std::pair<Cell, Cell>> familyCells(const FamilyRow& family, const std::vector<std::size_t>& order) {
-    Best<int> solved{false, {}};
-    Best<long long> par2{true, {}};
-    for (const std::size_t c : order)
-        if (c < family.rows.size()) {
-            solved.see(family.rows[c].solved);
-            par2.see(printedPar2(meanPar2(family.rows[c])));
-        }
-    std::vector<std::pair<Cell, Cell>> cells;
+// What the families tables show of each campaign on a family, in order: its
+// heading, its value (by its key in the summary's rows; table_columns.cpp)
+// and how it is printed; the best of each family in bold.
+struct FamilyStat {
+    std::string_view header, key;
+    Form form;
+    int best;
+};
+
+constexpr FamilyStat kFamilyStats[] = {
+    {"Solved", "solved", Form::Count, 1},
+    {"PAR-2", "par2Mean", Form::Par2, -1},
+};
+
+constexpr std::size_t kStats = std::size(kFamilyStats);
+
+Value familyValue(const Report& report, const FamilyStat& stat, const SummaryRow& row) {
+    const Column<SummaryRow>* column = columnKeyed(summaryColumns(), stat.key);
+    return column ? column->value(report, row) : Value{};
+}
+
+// The cells of each campaign (in order) over one family, kStats each, its best in bold.
+std::vector<std::vector<Cell>> familyCells(const Report& report, const FamilyRow& family,
+                                           const std::vector<std::size_t>& order) {
+    std::vector<Best<long long>> best;
+    for (const FamilyStat& stat : kFamilyStats) {
+        best.push_back({stat.best < 0, {}});
+        for (const std::size_t c : order)
+            if (c < family.rows.size()) best.back().see(compared(stat.form, familyValue(report, stat, family.rows[c])));
+    }
+    std::vector<std::vector<Cell>> cells;
     for (const std::size_t c : order) {
-        if (c >= family.rows.size()) {
-            cells.emplace_back(empty(), empty());
-            continue;
+        std::vector<Cell> campaign;
+        for (std::size_t k = 0; k < kStats; ++k) {
+            if (c >= family.rows.size()) {
+                campaign.push_back(empty());
+                continue;
+            }
+            const FamilyStat& stat = kFamilyStats[k];
+            const Value value = familyValue(report, stat, family.rows[c]);
+            const Cell cell = stat.form == Form::Par2 ? par2Cell(present(value)) : fixed(std::to_string(value.whole));
+            campaign.push_back(bold(cell, best[k].is(compared(stat.form, value))));
         }
-        const SummaryRow& row = family.rows[c];
-        cells.emplace_back(bold(fixed(std::to_string(row.solved)), solved.is(row.solved)),
-                           bold(par2Cell(meanPar2(row)), par2.is(printedPar2(meanPar2(row)))));
+        cells.push_back(std::move(campaign));
     }
     return cells;
 }
@@ -456,21 +482,17 @@ Cell winnerCell(const Report& report, const FamilyRow& family) {
 // Families as rows, a solved and a PAR-2 column per campaign, then the winner.
 Table familiesByRow(const Report& report, const std::vector<std::size_t>& order) {
     Table table;
-    table.align = "lr" + std::string(2 * order.size(), 'r') + "l";
+    table.align = "lr" + std::string(kStats * order.size(), 'r') + "l";
     table.header = {fixed("Family"), fixed("$n$", "n")};
     for (std::size_t i = 0; i < order.size(); ++i) {
-        table.groups.push_back({label(report.campaigns[order[i]].label), 2 + 2 * i, 2});
-        table.header.push_back(fixed("Solved"));
-        table.header.push_back(fixed("PAR-2"));
+        table.groups.push_back({label(report.campaigns[order[i]].label), 2 + kStats * i, kStats});
+        for (const FamilyStat& stat : kFamilyStats) table.header.push_back(fixed(std::string(stat.header)));
     }
     table.header.push_back(fixed("Winner"));
     std::vector<std::vector<Cell>> rows;
     for (const FamilyRow& family : report.families) {
         std::vector<Cell> row = {familyCell(family), fixed(std::to_string(familyInstances(family)))};
-        for (auto& [solved, par2] : familyCells(family, order)) {
-            row.push_back(solved);
-            row.push_back(par2);
-        }
+        for (const std::vector<Cell>& cells : familyCells(report, family, order)) row.insert(row.end(), cells.begin(), cells.end());
         row.push_back(winnerCell(report, family));
         rows.push_back(std::move(row));
     }
@@ -482,31 +504,27 @@ Table familiesByRow(const Report& report, const std::vector<std::size_t>& order)
 // then each family's instances and winner.
 Table familiesByColumn(const Report& report, const std::vector<std::size_t>& order, std::size_t first, std::size_t last) {
     Table table;
-    table.align = "l" + std::string(2 * (last - first), 'r');
+    table.align = "l" + std::string(kStats * (last - first), 'r');
     table.header = {fixed("Campaign")};
     for (std::size_t f = first; f < last; ++f) {
-        table.groups.push_back({familyCell(report.families[f]), 1 + 2 * (f - first), 2});
-        table.header.push_back(fixed("Solved"));
-        table.header.push_back(fixed("PAR-2"));
+        table.groups.push_back({familyCell(report.families[f]), 1 + kStats * (f - first), kStats});
+        for (const FamilyStat& stat : kFamilyStats) table.header.push_back(fixed(std::string(stat.header)));
     }
-    std::vector<std::vector<std::pair<Cell, Cell>>> byFamily;
-    for (std::size_t f = first; f < last; ++f) byFamily.push_back(familyCells(report.families[f], order));
+    std::vector<std::vector<std::vector<Cell>>> byFamily;
+    for (std::size_t f = first; f < last; ++f) byFamily.push_back(familyCells(report, report.families[f], order));
     std::vector<std::vector<Cell>> rows;
     for (std::size_t i = 0; i < order.size(); ++i) {
         std::vector<Cell> row = {label(report.campaigns[order[i]].label)};
-        for (const auto& cells : byFamily) {
-            row.push_back(cells[i].first);
-            row.push_back(cells[i].second);
-        }
+        for (const auto& cells : byFamily) row.insert(row.end(), cells[i].begin(), cells[i].end());
         rows.push_back(std::move(row));
     }
     table.sections.push_back(std::move(rows));
     std::vector<Cell> instances = {fixed("$n$", "n")}, winners = {fixed("Winner")};
     for (std::size_t f = first; f < last; ++f) {
         instances.push_back(fixed(std::to_string(familyInstances(report.families[f]))));
-        instances.push_back(blank());
+        for (std::size_t k = 1; k < kStats; ++k) instances.push_back(blank());
         Cell winner = winnerCell(report, report.families[f]);
-        winner.span = 2;
+        winner.span = kStats;
         winners.push_back(winner);
     }
     table.sections.push_back({instances, winners});
