@@ -34,10 +34,6 @@ namespace {
 // A text cell as every table writes it (columns.hpp).
 void appendText(std::string& out, std::string_view value) { appendCsvText(out, value); }
 
-void text(std::string& row, std::string_view value) {
-    if (!row.empty()) row += ',';
-    appendText(row, value);
-}
 void numberCell(std::string& row, const std::optional<long long>& value) {
     row += ',';
     if (value) row += std::to_string(*value);
@@ -144,42 +140,17 @@ std::string disagreementsCsv(const Report& report) {
 }
 
 std::string instancesCsv(const Report& report) {
-    std::string out = "instance,hash,variables,clauses,family,expected,formula,problem\n";
     static const InstanceCheck none;
+    std::vector<CheckedInstance> rows;
+    rows.reserve(report.instances.size());
     for (const InstanceRow& instance : report.instances) {
         const auto at = report.checks.find(instance.instance);
-        const InstanceCheck& check = at == report.checks.end() ? none : at->second;
-        std::string row;
-        text(row, instance.instance);
-        text(row, check.hash);
-        numberCell(row, check.variables);
-        numberCell(row, check.clauses);
-        text(row, instance.family);
-        text(row, check.expected ? statusName(*check.expected) : "");
-        text(row, check.formula);
-        text(row, check.problem);
-        out += row + '\n';
+        rows.push_back({&instance, at == report.checks.end() ? &none : &at->second});
     }
-    return out;
+    return csvTable(instanceColumns(), report, rows);
 }
 
-std::string regressionsCsv(const Report& report) {
-    std::string out = "campaign,instance,before,after,before_s,after_s,change\n";
-    for (const RegressionRow& regression : report.regressions) {
-        std::string row;
-        text(row, report.campaigns[regression.campaign].label);
-        text(row, regression.instance);
-        row += ',';
-        if (regression.before) row += statusName(*regression.before);
-        row += ',';
-        if (regression.after) row += statusName(*regression.after);
-        numberCell(row, regression.beforeTime);
-        numberCell(row, regression.afterTime);
-        text(row, regression.change);
-        out += row + '\n';
-    }
-    return out;
-}
+std::string regressionsCsv(const Report& report) { return csvTable(regressionColumns(), report, report.regressions); }
 
 namespace {
 

@@ -80,6 +80,41 @@ constexpr Paired kPairs[] = {
     {"wilcoxon_p", "wilcoxonP", [](const Report&, const P& r) { return pValue(r.wilcoxonP); }},
 };
 
+using G = RegressionRow;
+using Changed = Column<RegressionRow>;
+
+Value statusValue(const std::optional<Status>& status) {
+    return status ? textValue(statusName(*status)) : Value{Value::Kind::Text, true, 0, 0, 0, {}, false};
+}
+
+constexpr Changed kRegressions[] = {
+    {"campaign", "", [](const Report& report, const G& r) { return textValue(label(report, r.campaign)); }},
+    {"instance", "", [](const Report&, const G& r) { return textValue(r.instance); }},
+    {"before", "", [](const Report&, const G& r) { return statusValue(r.before); }},
+    {"after", "", [](const Report&, const G& r) { return statusValue(r.after); }},
+    {"before_s", "", [](const Report&, const G& r) { return numberValue(r.beforeTime); }},
+    {"after_s", "", [](const Report&, const G& r) { return numberValue(r.afterTime); }},
+    {"change", "", [](const Report&, const G& r) { return textValue(r.change); }},
+};
+
+using I = CheckedInstance;
+using Checked = Column<CheckedInstance>;
+
+Value longValue(const std::optional<long long>& value) {
+    return value ? wholeValue(*value) : Value{Value::Kind::Whole, true, 0, 0, 0, {}, false};
+}
+
+constexpr Checked kInstances[] = {
+    {"instance", "", [](const Report&, const I& r) { return textValue(r.row->instance); }},
+    {"hash", "", [](const Report&, const I& r) { return textValue(r.check->hash); }},
+    {"variables", "", [](const Report&, const I& r) { return longValue(r.check->variables); }},
+    {"clauses", "", [](const Report&, const I& r) { return longValue(r.check->clauses); }},
+    {"family", "", [](const Report&, const I& r) { return textValue(r.row->family); }},
+    {"expected", "", [](const Report&, const I& r) { return statusValue(r.check->expected); }},
+    {"formula", "", [](const Report&, const I& r) { return textValue(r.check->formula); }},
+    {"problem", "", [](const Report&, const I& r) { return textValue(r.check->problem); }},
+};
+
 }  // namespace
 
 std::span<const Column<SummaryRow>> summaryColumns() { return kSummary; }
@@ -92,3 +127,7 @@ std::span<const Column<SummaryRow>> familyColumns() {
 std::span<const Column<RankingRow>> rankingColumns() { return kRanking; }
 
 std::span<const Column<PairRow>> pairColumns() { return kPairs; }
+
+std::span<const Column<RegressionRow>> regressionColumns() { return kRegressions; }
+
+std::span<const Column<CheckedInstance>> instanceColumns() { return kInstances; }

@@ -1,6 +1,7 @@
 // Every table's column list, one row per column (columns.hpp): summary.csv
-// and families.csv, ranking.csv and pairs.csv, and the page's data of the same
-// rows, are all written from these lists and their headers made from them.
+// and families.csv, ranking.csv and pairs.csv, regressions.csv and
+// instances.csv, and the page's data of the same rows, are all written from
+// these lists and their headers made from them.
 #pragma once
 
 #include <span>
@@ -15,3 +16,12 @@ std::span<const Column<SummaryRow>> familyColumns();
 std::span<const Column<RankingRow>> rankingColumns();
 // pairs.csv's columns and the page's pairs (arrays in the columns' order).
 std::span<const Column<PairRow>> pairColumns();
+// regressions.csv's columns.
+std::span<const Column<RegressionRow>> regressionColumns();
+// An instance with what its formula and the metadata tell (an empty check where nothing was read).
+struct CheckedInstance {
+    const InstanceRow* row;
+    const InstanceCheck* check;
+};
+// instances.csv's columns.
+std::span<const Column<CheckedInstance>> instanceColumns();
