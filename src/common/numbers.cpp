@@ -39,6 +39,14 @@ std::string fixedDecimals(double value, int decimals) {
     return std::string(buffer, result.ptr);
 }
 
+std::string pageSeconds(double value) { return fixedDecimals(value, value >= 1000 ? 1 : 2); }
+
+std::string twoDigits(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%#.2g", value);
+    return text;
+}
+
 std::string sixDigits(double value) { return significant(value, 6); }
 
 std::string nineDigits(double value) { return significant(value, 9); }

@@ -13,6 +13,10 @@ std::string formatNumber(double value);
 std::string trimmedDecimals(double value, int decimals);
 // Exactly `decimals` decimals ("12.50").
 std::string fixedDecimals(double value, int decimals);
+// Seconds as the page's tables show them: two decimals, one from a thousand on ("12.50", "1234.5").
+std::string pageSeconds(double value);
+// Two significant digits, trailing zeros kept ("0.050", "0.12"): the paper's p-values.
+std::string twoDigits(double value);
 // A number to six significant digits in its shortest form ("5", "0.5", "1e+06"):
 // seconds as the reasons and standard error give them.
 std::string sixDigits(double value);

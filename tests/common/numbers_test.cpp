@@ -63,3 +63,13 @@ TEST(Numbers, DecimalsTrimmedOrFixed) {
     appendWhole(whole, -9223372036854775807LL - 1);
     EXPECT_EQ(whole, "n=-9223372036854775808");
 }
+
+TEST(Numbers, PageSecondsAndPaperDigits) {
+    const std::vector<std::tuple<double, std::string>> seconds = {
+        {0.0, "0.00"}, {12.5, "12.50"}, {999.994, "999.99"}, {1000.0, "1000.0"}, {1234.56, "1234.6"}};
+    for (const auto& [value, text] : seconds) EXPECT_EQ(pageSeconds(value), text) << value;
+    // Two significant digits with their trailing zeros, as a p-value's precision reads.
+    const std::vector<std::tuple<double, std::string>> two = {
+        {0.05, "0.050"}, {0.123, "0.12"}, {1.0, "1.0"}, {0.001, "0.0010"}, {0.996, "1.0"}};
+    for (const auto& [value, text] : two) EXPECT_EQ(twoDigits(value), text) << value;
+}

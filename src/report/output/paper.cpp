@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "numbers.hpp"
 #include "table_columns.hpp"
 #include "text.hpp"
 
@@ -160,9 +161,7 @@ Cell par2Cell(const std::optional<double>& mean, const std::optional<Interval>& 
 Cell pCell(const std::optional<double>& p) {
     if (!p || !std::isfinite(*p)) return empty();
     if (*p < 0.001) return fixed("$<$0.001", "<0.001");
-    char text[32];
-    std::snprintf(text, sizeof text, "%#.2g", *p);
-    return fixed(text);
+    return fixed(twoDigits(*p));
 }
 
 // The printed mean PAR-2 of a row, to find the lowest; none without one.

@@ -69,9 +69,6 @@ std::string esc(std::string_view raw) {
     return out;
 }
 
-// Seconds as the page's tables show them: two decimals, one from a thousand on.
-std::string seconds(double value) { return fixedDecimals(value, value >= 1000 ? 1 : 2); }
-
 // The SVG as gnuplot wrote it, made fit to sit inside the page: no XML
 // prologue, no tooltips naming gnuplot's internals, and ids prefixed so that
 // several plots do not share them.
@@ -593,7 +590,7 @@ std::vector<std::size_t> summaryOrder(const Report& report) {
 
 std::string range(const std::optional<Interval>& interval, bool times) {
     if (!interval) return {};
-    const auto show = [times](double v) { return times ? seconds(v) : nineDigits(v); };
+    const auto show = [times](double v) { return times ? pageSeconds(v) : nineDigits(v); };
     return "<small class=\"ci\" title=\"95 % interval of the bootstrap\">[" + show(interval->low) + ", " +
            show(interval->high) + "]</small>";
 }
@@ -649,7 +646,7 @@ std::string summaryRows(const Report& report) {
                             rankCell += "<small class=\"ci\">" + std::to_string(*rank->rankLow) + "&ndash;" +
                                         std::to_string(*rank->rankHigh) + "</small>";
                         if (rank->firstShare)
-                            rankTitle = "first in " + seconds(100 * *rank->firstShare) + " % of the resamples";
+                            rankTitle = "first in " + pageSeconds(100 * *rank->firstShare) + " % of the resamples";
                         if (rank->distinguishable == false) rankTitle += "; not told apart from the first";
                     }
                     if (vbs) rankCell.clear();
@@ -664,8 +661,8 @@ std::string summaryRows(const Report& report) {
                     std::string title;
                     if (!column.total.empty())
                         if (const Value sum = valueOf(summaryColumns(), column.total, report, row); !sum.none)
-                            title = std::string(column.totalText) + " " + seconds(sum.number) + " s";
-                    html << td(top, (v.none ? "&mdash;" : seconds(v.number)) + interval(true), title);
+                            title = std::string(column.totalText) + " " + pageSeconds(sum.number) + " s";
+                    html << td(top, (v.none ? "&mdash;" : pageSeconds(v.number)) + interval(true), title);
                     break;
                 }
                 case Form::Alert:
@@ -768,7 +765,7 @@ std::string familiesSection(const Report& report) {
                  << (winner ? " title=\"first on this family\"" : "") << "><span"
                  << (!vbs && row.solved == most[f] ? " class=\"top\"" : "") << ">" << row.solved << "</span><small"
                  << (!vbs && mean && mean == least[f] ? " class=\"ci top\"" : " class=\"ci\"") << ">"
-                 << (mean ? seconds(*mean) : "&mdash;") << "</small></td>";
+                 << (mean ? pageSeconds(*mean) : "&mdash;") << "</small></td>";
         }
         html << "</tr>\n";
     }
@@ -914,7 +911,7 @@ std::string regressionsSection(const Report& report) {
     const auto status = [](const std::optional<Status>& value) -> std::string {
         return value ? statusName(*value) : "&mdash;";
     };
-    const auto time = [](const std::optional<double>& value) { return value ? seconds(*value) : "&mdash;"; };
+    const auto time = [](const std::optional<double>& value) { return value ? pageSeconds(*value) : "&mdash;"; };
     std::size_t written = 0;
     for (const RegressionRow& row : report.regressions) {
         if (!row.regression) continue;
