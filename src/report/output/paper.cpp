@@ -3,6 +3,7 @@
 #include "paper.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -336,15 +337,26 @@ std::optional<long long> compared(Form form, const Value& value) {
     return form == Form::Par2 ? printedPar2(value.number) : std::optional<long long>(value.whole);
 }
 
-Value rankedValue(const Report& report, std::string_view csv, const RankingRow& row) {
-    const Column<RankingRow>* column = columnNamed(rankingColumns(), csv);
-    return column ? column->value(report, row) : Value{};
+// Each column's ranking.csv columns, found once: its value's and its interval's.
+struct Fetched {
+    const Column<RankingRow>* value;
+    const Column<RankingRow>* range;
+    const Column<SummaryRow>* vbs;
+};
+
+const std::vector<Fetched>& fetched() {
+    static const std::vector<Fetched> columns = [] {
+        std::vector<Fetched> out;
+        for (const PaperColumn& column : kRankingOnPaper)
+            out.push_back({columnNamed(rankingColumns(), column.ranked),
+                           column.range.empty() ? nullptr : columnNamed(rankingColumns(), column.range),
+                           column.vbs.empty() ? nullptr : columnKeyed(summaryColumns(), column.vbs)});
+        return out;
+    }();
+    return columns;
 }
 
-Cell rankedCell(const Report& report, const PaperColumn& column, const RankingRow& row, bool first) {
-    const Value value = rankedValue(report, column.ranked, row);
-    const std::optional<Interval> range =
-        column.range.empty() ? std::nullopt : presentRange(rankedValue(report, column.range, row));
+Cell rankedCell(const PaperColumn& column, const Value& value, const std::optional<Interval>& range, bool first) {
     switch (column.form) {
         case Form::Rank: return fixed(std::to_string(value.whole));
         case Form::Label: return label(std::string(value.text));
@@ -359,37 +371,48 @@ Cell rankedCell(const Report& report, const PaperColumn& column, const RankingRo
     return blank();
 }
 
-Cell vbsCell(const Report& report, const PaperColumn& column, const SummaryRow& row) {
+Cell vbsCell(const Report& report, const PaperColumn& column, const Fetched& from, const SummaryRow& row) {
     if (column.form == Form::Label) return fixed("VBS");
-    const Column<SummaryRow>* stat = column.vbs.empty() ? nullptr : columnKeyed(summaryColumns(), column.vbs);
-    if (!stat) return blank();
-    const Value value = stat->value(report, row);
+    if (!from.vbs) return blank();
+    const Value value = from.vbs->value(report, row);
     return column.form == Form::Par2 ? par2Cell(present(value)) : fixed(std::to_string(value.whole));
 }
 
 Table summaryTable(const Report& report) {
     Table table;
+    table.header.reserve(std::size(kRankingOnPaper));
     for (const PaperColumn& column : kRankingOnPaper) {
         table.align += column.align;
         table.header.push_back(fixed(std::string(column.tex), std::string(column.md)));
     }
+    constexpr std::size_t columns = std::size(kRankingOnPaper);
+    const std::vector<Fetched>& from = fetched();
     std::vector<const RankingRow*> rows;
     for (const RankingRow& row : report.ranking)
         if (row.campaign < report.campaigns.size()) rows.push_back(&row);
+    // Each row's values, then each column's best over them.
+    std::vector<Value> values;
+    values.reserve(rows.size() * columns);
+    for (const RankingRow* row : rows)
+        for (const Fetched& column : from) values.push_back(column.value ? column.value->value(report, *row) : Value{});
     std::vector<Best<long long>> best;
-    for (const PaperColumn& column : kRankingOnPaper) {
-        best.push_back({column.best < 0, {}});
-        if (column.best != 0)
-            for (const RankingRow* row : rows) best.back().see(compared(column.form, rankedValue(report, column.ranked, *row)));
+    best.reserve(columns);
+    for (std::size_t k = 0; k < columns; ++k) {
+        best.push_back({kRankingOnPaper[k].best < 0, {}});
+        if (kRankingOnPaper[k].best != 0)
+            for (std::size_t r = 0; r < rows.size(); ++r) best.back().see(compared(kRankingOnPaper[k].form, values[r * columns + k]));
     }
     std::vector<std::vector<Cell>> campaigns;
-    for (const RankingRow* row : rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
         std::vector<Cell> cells;
-        for (std::size_t k = 0; k < std::size(kRankingOnPaper); ++k) {
+        cells.reserve(columns);
+        for (std::size_t k = 0; k < columns; ++k) {
             const PaperColumn& column = kRankingOnPaper[k];
-            const bool top = column.best != 0 &&
-                             best[k].is(compared(column.form, rankedValue(report, column.ranked, *row)));
-            cells.push_back(bold(rankedCell(report, column, *row, row == rows.front()), top));
+            const Value& value = values[r * columns + k];
+            const std::optional<Interval> range =
+                from[k].range ? presentRange(from[k].range->value(report, *rows[r])) : std::nullopt;
+            const bool top = column.best != 0 && best[k].is(compared(column.form, value));
+            cells.push_back(bold(rankedCell(column, value, range, r == 0), top));
         }
         campaigns.push_back(std::move(cells));
     }
@@ -397,7 +420,8 @@ Table summaryTable(const Report& report) {
     const auto vbs = std::find_if(report.summary.begin(), report.summary.end(), [](const SummaryRow& row) { return row.vbs; });
     if (vbs != report.summary.end()) {
         std::vector<Cell> cells;
-        for (const PaperColumn& column : kRankingOnPaper) cells.push_back(vbsCell(report, column, *vbs));
+        cells.reserve(columns);
+        for (std::size_t k = 0; k < columns; ++k) cells.push_back(vbsCell(report, kRankingOnPaper[k], from[k], *vbs));
         table.sections.push_back({std::move(cells)});
     }
     return table;
@@ -441,35 +465,43 @@ constexpr FamilyStat kFamilyStats[] = {
 
 constexpr std::size_t kStats = std::size(kFamilyStats);
 
-Value familyValue(const Report& report, const FamilyStat& stat, const SummaryRow& row) {
-    const Column<SummaryRow>* column = columnKeyed(summaryColumns(), stat.key);
-    return column ? column->value(report, row) : Value{};
+// Each statistic's column of the summary's rows, found once.
+const std::vector<const Column<SummaryRow>*>& familyFetched() {
+    static const std::vector<const Column<SummaryRow>*> columns = [] {
+        std::vector<const Column<SummaryRow>*> out;
+        for (const FamilyStat& stat : kFamilyStats) out.push_back(columnKeyed(summaryColumns(), stat.key));
+        return out;
+    }();
+    return columns;
 }
 
-// The cells of each campaign (in order) over one family, kStats each, its best in bold.
-std::vector<std::vector<Cell>> familyCells(const Report& report, const FamilyRow& family,
-                                           const std::vector<std::size_t>& order) {
-    std::vector<Best<long long>> best;
-    for (const FamilyStat& stat : kFamilyStats) {
-        best.push_back({stat.best < 0, {}});
-        for (const std::size_t c : order)
-            if (c < family.rows.size()) best.back().see(compared(stat.form, familyValue(report, stat, family.rows[c])));
+// The cells of each campaign (in order) over one family, kStats each and
+// campaign after campaign, its best in bold.
+std::vector<Cell> familyCells(const Report& report, const FamilyRow& family, const std::vector<std::size_t>& order) {
+    const std::vector<const Column<SummaryRow>*>& from = familyFetched();
+    std::vector<Value> values(order.size() * kStats);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (order[i] < family.rows.size())
+            for (std::size_t k = 0; k < kStats; ++k)
+                if (from[k]) values[i * kStats + k] = from[k]->value(report, family.rows[order[i]]);
+    std::array<Best<long long>, kStats> best;
+    for (std::size_t k = 0; k < kStats; ++k) {
+        best[k] = {kFamilyStats[k].best < 0, {}};
+        for (std::size_t i = 0; i < order.size(); ++i)
+            if (order[i] < family.rows.size()) best[k].see(compared(kFamilyStats[k].form, values[i * kStats + k]));
     }
-    std::vector<std::vector<Cell>> cells;
-    for (const std::size_t c : order) {
-        std::vector<Cell> campaign;
+    std::vector<Cell> cells;
+    cells.reserve(values.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
         for (std::size_t k = 0; k < kStats; ++k) {
-            if (c >= family.rows.size()) {
-                campaign.push_back(empty());
+            if (order[i] >= family.rows.size()) {
+                cells.push_back(empty());
                 continue;
             }
-            const FamilyStat& stat = kFamilyStats[k];
-            const Value value = familyValue(report, stat, family.rows[c]);
-            const Cell cell = stat.form == Form::Par2 ? par2Cell(present(value)) : fixed(std::to_string(value.whole));
-            campaign.push_back(bold(cell, best[k].is(compared(stat.form, value))));
+            const Value& value = values[i * kStats + k];
+            const Cell cell = kFamilyStats[k].form == Form::Par2 ? par2Cell(present(value)) : fixed(std::to_string(value.whole));
+            cells.push_back(bold(cell, best[k].is(compared(kFamilyStats[k].form, value))));
         }
-        cells.push_back(std::move(campaign));
-    }
     return cells;
 }
 
@@ -490,8 +522,12 @@ Table familiesByRow(const Report& report, const std::vector<std::size_t>& order)
     table.header.push_back(fixed("Winner"));
     std::vector<std::vector<Cell>> rows;
     for (const FamilyRow& family : report.families) {
-        std::vector<Cell> row = {familyCell(family), fixed(std::to_string(familyInstances(family)))};
-        for (const std::vector<Cell>& cells : familyCells(report, family, order)) row.insert(row.end(), cells.begin(), cells.end());
+        std::vector<Cell> cells = familyCells(report, family, order);
+        std::vector<Cell> row;
+        row.reserve(cells.size() + 3);
+        row.push_back(familyCell(family));
+        row.push_back(fixed(std::to_string(familyInstances(family))));
+        std::move(cells.begin(), cells.end(), std::back_inserter(row));
         row.push_back(winnerCell(report, family));
         rows.push_back(std::move(row));
     }
@@ -509,12 +545,16 @@ Table familiesByColumn(const Report& report, const std::vector<std::size_t>& ord
         table.groups.push_back({familyCell(report.families[f]), 1 + kStats * (f - first), kStats});
         for (const FamilyStat& stat : kFamilyStats) table.header.push_back(fixed(std::string(stat.header)));
     }
-    std::vector<std::vector<std::vector<Cell>>> byFamily;
+    std::vector<std::vector<Cell>> byFamily;
     for (std::size_t f = first; f < last; ++f) byFamily.push_back(familyCells(report, report.families[f], order));
     std::vector<std::vector<Cell>> rows;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        std::vector<Cell> row = {label(report.campaigns[order[i]].label)};
-        for (const auto& cells : byFamily) row.insert(row.end(), cells[i].begin(), cells[i].end());
+        std::vector<Cell> row;
+        row.reserve(1 + kStats * byFamily.size());
+        row.push_back(label(report.campaigns[order[i]].label));
+        for (const std::vector<Cell>& cells : byFamily)
+            row.insert(row.end(), cells.begin() + static_cast<std::ptrdiff_t>(i * kStats),
+                       cells.begin() + static_cast<std::ptrdiff_t>((i + 1) * kStats));
         rows.push_back(std::move(row));
     }
     table.sections.push_back(std::move(rows));
