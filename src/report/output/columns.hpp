@@ -30,24 +30,57 @@ struct Value {
     bool none = true;  // not to be had: empty cells, JSON null
     long long whole = 0;
     double number = 0, high = 0;
-    std::string_view text;
+    std::string_view text = {};
     bool flag = false;
 };
 
-inline Value wholeValue(long long value) { return {Value::Kind::Whole, false, value, 0, 0, {}, false}; }
-inline Value wholeValue(const std::optional<int>& value) {
-    return value ? wholeValue(*value) : Value{Value::Kind::Whole, true, 0, 0, 0, {}, false};
+inline Value noValue(Value::Kind kind) {
+    Value value;
+    value.kind = kind;
+    return value;
 }
-inline Value numberValue(const std::optional<double>& value) {
-    return {Value::Kind::Number, !value, 0, value.value_or(0), 0, {}, false};
+inline Value wholeValue(long long whole) {
+    Value value = noValue(Value::Kind::Whole);
+    value.none = false;
+    value.whole = whole;
+    return value;
 }
-inline Value pValue(const std::optional<double>& value) { return {Value::Kind::P, !value, 0, value.value_or(0), 0, {}, false}; }
-inline Value textValue(std::string_view text) { return {Value::Kind::Text, false, 0, 0, 0, text, false}; }
-inline Value rangeValue(const std::optional<Interval>& value) {
-    return {Value::Kind::Range, !value, 0, value ? value->low : 0, value ? value->high : 0, {}, false};
+inline Value wholeValue(const std::optional<int>& whole) { return whole ? wholeValue(*whole) : noValue(Value::Kind::Whole); }
+inline Value numberValue(const std::optional<double>& number) {
+    Value value = noValue(Value::Kind::Number);
+    if (number) {
+        value.none = false;
+        value.number = *number;
+    }
+    return value;
 }
-inline Value flagValue(const std::optional<bool>& value) {
-    return {Value::Kind::Flag, !value, 0, 0, 0, {}, value.value_or(false)};
+inline Value pValue(const std::optional<double>& p) {
+    Value value = numberValue(p);
+    value.kind = Value::Kind::P;
+    return value;
+}
+inline Value textValue(std::string_view text) {
+    Value value = noValue(Value::Kind::Text);
+    value.none = false;
+    value.text = text;
+    return value;
+}
+inline Value rangeValue(const std::optional<Interval>& range) {
+    Value value = noValue(Value::Kind::Range);
+    if (range) {
+        value.none = false;
+        value.number = range->low;
+        value.high = range->high;
+    }
+    return value;
+}
+inline Value flagValue(const std::optional<bool>& flag) {
+    Value value = noValue(Value::Kind::Flag);
+    if (flag) {
+        value.none = false;
+        value.flag = *flag;
+    }
+    return value;
 }
 
 // A column of a table whose rows are Row, read with the whole report at hand.

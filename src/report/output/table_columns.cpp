@@ -84,7 +84,7 @@ using G = RegressionRow;
 using Changed = Column<RegressionRow>;
 
 Value statusValue(const std::optional<Status>& status) {
-    return status ? textValue(statusName(*status)) : Value{Value::Kind::Text, true, 0, 0, 0, {}, false};
+    return status ? textValue(statusName(*status)) : noValue(Value::Kind::Text);
 }
 
 constexpr Changed kRegressions[] = {
@@ -101,7 +101,7 @@ using I = CheckedInstance;
 using Checked = Column<CheckedInstance>;
 
 Value longValue(const std::optional<long long>& value) {
-    return value ? wholeValue(*value) : Value{Value::Kind::Whole, true, 0, 0, 0, {}, false};
+    return value ? wholeValue(*value) : noValue(Value::Kind::Whole);
 }
 
 constexpr Checked kInstances[] = {
