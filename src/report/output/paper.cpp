@@ -392,9 +392,11 @@ Table summaryTable(const Report& report) {
         if (row.campaign < report.campaigns.size()) rows.push_back(&row);
     // Each row's values, then each column's best over them.
     std::vector<Value> values;
-    values.reserve(rows.size() * columns);
-    for (const RankingRow* row : rows)
-        for (const Fetched& column : from) values.push_back(column.value ? column.value->value(report, *row) : Value{});
+    values.resize(rows.size() * columns);
+    // Each value made in its place (a copy of a just-returned value stalls the loads on its narrow stores).
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t k = 0; k < columns; ++k)
+            if (from[k].value) ::new (static_cast<void*>(&values[r * columns + k])) Value(from[k].value->value(report, *rows[r]));
     std::vector<Best<long long>> best;
     best.reserve(columns);
     for (std::size_t k = 0; k < columns; ++k) {
