@@ -298,10 +298,28 @@ constexpr std::string_view formName(Form form) {
     return "";
 }
 
-// The value of the list's column of that key for row; none where no column has the key.
+// Each page column's columns of the summary's and the ranking's lists, found once.
+struct OnPage {
+    const Column<SummaryRow>* value;
+    const Column<RankingRow>* range;
+    const Column<SummaryRow>* total;
+};
+
+const std::vector<OnPage>& onPage() {
+    static const std::vector<OnPage> columns = [] {
+        std::vector<OnPage> out;
+        for (const PageColumn& column : kSummaryOnPage)
+            out.push_back({columnKeyed(summaryColumns(), column.key),
+                           column.range.empty() ? nullptr : columnKeyed(rankingColumns(), column.range),
+                           column.total.empty() ? nullptr : columnKeyed(summaryColumns(), column.total)});
+        return out;
+    }();
+    return columns;
+}
+
+// The column's value for row; none without the column.
 template <typename Row>
-Value valueOf(std::span<const Column<Row>> columns, std::string_view key, const Report& report, const Row& row) {
-    const Column<Row>* column = columnKeyed(columns, key);
+Value valueOf(const Column<Row>* column, const Report& report, const Row& row) {
     return column ? column->value(report, row) : Value{};
 }
 
@@ -600,9 +618,7 @@ std::string summaryRows(const Report& report) {
     std::vector<const RankingRow*> ranked(report.summary.size(), nullptr);
     for (const RankingRow& row : report.ranking)
         if (row.campaign < ranked.size()) ranked[row.campaign] = &row;
-    const auto value = [&](const PageColumn& column, const SummaryRow& row) {
-        return valueOf(summaryColumns(), column.key, report, row);
-    };
+    const std::vector<OnPage>& from = onPage();
     // The best of each marked column over the campaigns, as a value compares.
     std::vector<std::optional<double>> best(std::size(kSummaryOnPage));
     for (std::size_t k = 0; k < best.size(); ++k) {
@@ -610,7 +626,7 @@ std::string summaryRows(const Report& report) {
         if (column.best == 0) continue;
         if (column.best > 0) best[k] = 1;  // a count of 0 is nobody's best
         for (const SummaryRow& row : report.summary) {
-            const Value v = value(column, row);
+            const Value v = valueOf(from[k].value, report, row);
             if (row.vbs || v.none) continue;
             const double x = v.kind == Value::Kind::Whole ? static_cast<double>(v.whole) : v.number;
             if (!best[k] || column.best * (x - *best[k]) > 0) best[k] = x;
@@ -628,12 +644,12 @@ std::string summaryRows(const Report& report) {
         html << "<tr" << (vbs ? " class=\"vbs\"" : "") << ">";
         for (std::size_t k = 0; k < std::size(kSummaryOnPage); ++k) {
             const PageColumn& column = kSummaryOnPage[k];
-            const Value v = value(column, row);
+            const Value v = valueOf(from[k].value, report, row);
             const double x = v.kind == Value::Kind::Whole ? static_cast<double>(v.whole) : v.number;
             const bool top = !vbs && best[k] && !v.none && x == *best[k];
             const auto interval = [&](bool times) {
-                if (!rank || column.range.empty()) return std::string();
-                const Value r = valueOf(rankingColumns(), column.range, report, *rank);
+                if (!rank || !from[k].range) return std::string();
+                const Value r = valueOf(from[k].range, report, *rank);
                 return r.none ? std::string() : range(Interval{r.number, r.high}, times);
             };
             switch (column.form) {
@@ -659,8 +675,8 @@ std::string summaryRows(const Report& report) {
                 case Form::Count: html << td(top, std::to_string(v.whole) + interval(false)); break;
                 case Form::Seconds: {
                     std::string title;
-                    if (!column.total.empty())
-                        if (const Value sum = valueOf(summaryColumns(), column.total, report, row); !sum.none)
+                    if (from[k].total)
+                        if (const Value sum = valueOf(from[k].total, report, row); !sum.none)
                             title = std::string(column.totalText) + " " + pageSeconds(sum.number) + " s";
                     html << td(top, (v.none ? "&mdash;" : pageSeconds(v.number)) + interval(true), title);
                     break;
