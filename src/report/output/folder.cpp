@@ -40,6 +40,8 @@ std::string pending;
 std::string pendingOutput;
 bool pendingCommitted = false;
 std::atomic<bool> stopping{false};
+// What a stop also ends (the proof checks' process groups), set before they start.
+std::atomic<void (*)()> alsoOnStop{nullptr};
 
 bool pidDigits(const std::string& text) {
     return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
@@ -283,6 +285,8 @@ ReportFolder::~ReportFolder() {
     pending.clear();
 }
 
+void onStop(void (*also)()) { alsoOnStop = also; }
+
 void stopOnSignals() {
     sigset_t signals;
     sigemptyset(&signals);
@@ -294,6 +298,7 @@ void stopOnSignals() {
         while (sigwait(&signals, &signal) != 0) {
         }
         stopping = true;
+        if (void (*also)() = alsoOnStop.load()) also();
         // Never released: no file is made in the folder once it is gone.
         folderMutex.lock();
         if (!pending.empty()) removeTree(pending);
