@@ -347,15 +347,14 @@ constexpr OptionRow optionTable[] = {
      "states none); repeatable",
      takeField},
     {"check-proofs", '\0', "COMMAND", nullptr, nullptr,
-     "run COMMAND on each UNSAT run's proof beside its log, {formula} and {proof} in it replaced by the paths "
-     "(needs --cnf); its output kept under proofs/",
+     "run COMMAND on each UNSAT run's proof beside its log ({formula}, {proof}: the paths; needs --cnf)",
      takeCheckProofs},
     {"proof-name", '\0', "PATTERN", nullptr, "{name}.drat, .lrat, .frat, .pbp, .rup, .proof",
-     "the proof's path from the log's folder, {name} standing for the instance", takeProofName},
+     "the proof's path from its log's folder, {name} the instance", takeProofName},
     {"proof-limit", '\0', "SECONDS", "40000", nullptr,
-     "wall seconds a proof check may take; past them its process group is killed", takeProofLimit},
+     "wall seconds per proof check; past them its process group is killed", takeProofLimit},
     {"recheck-proofs", '\0', nullptr, nullptr, nullptr,
-     "run again the checks the output folder's earlier report kept", takeRecheckProofs},
+     "run again the checks the earlier report at -o kept", takeRecheckProofs},
     {"quiet", 'q', nullptr, nullptr, nullptr, "no progress bar", takeFlag<&Options::quiet>},
     {"help", 'h', nullptr, nullptr, nullptr, "show this help and exit", takeAsked<&Given::help>},
     {"version", '\0', nullptr, nullptr, nullptr, "show the version and exit", takeAsked<&Given::version>},
@@ -513,6 +512,8 @@ std::string helpText() {
         "\nWith --cnf or --meta the answers are checked (instances.csv, the columns model\n"
         "and check of runs.csv): a wrong one counts as unsolved and is named on\n"
         "standard error; the exit status does not change.\n"
+        "\nWith --check-proofs each check's output is kept in the report folder as\n"
+        "proofs/LABEL/LOG.check; the checks the replaced report kept are reused.\n"
         "\nExit status: 0; 1 when some log could not be read (the report is still written);\n"
         "2 for a usage error or a refused output folder; 3 with --fail-on-regression when\n"
         "a campaign lost an instance or answers one wrong that its baseline did not;\n"

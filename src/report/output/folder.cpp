@@ -82,6 +82,20 @@ void removeAbandoned(const fs::path& parent, const std::string& name) {
     for (const std::string& path : abandoned) removeTree(path);
 }
 
+// The proofs/ folder a report's --check-proofs wrote: folders holding only
+// the checks' outputs and records. Any other file in it may be the user's.
+bool checksOnly(const std::string& dir) {
+    std::error_code failure;
+    for (fs::recursive_directory_iterator entry(dir, failure), end; !failure && entry != end; entry.increment(failure)) {
+        const fs::file_status status = entry->symlink_status(failure);
+        if (failure) return false;
+        const std::string name = entry->path().filename().string();
+        if (fs::is_directory(status)) continue;
+        if (!fs::is_regular_file(status) || !(name.ends_with(".check") || name.ends_with(".check.end"))) return false;
+    }
+    return !failure;
+}
+
 // Whether the folder at dir may be replaced: it is empty, or a report whose
 // replacement deletes no folder of the user's.
 FolderStatus replaceable(const std::string& dir, const std::string& given, std::string& error) {
@@ -91,7 +105,8 @@ FolderStatus replaceable(const std::string& dir, const std::string& given, std::
         empty = false;
         struct stat info;
         if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-            !(name.starts_with(inFolderTemporary) && pidDigits(name.substr(inFolderTemporary.size()))))
+            !(name.starts_with(inFolderTemporary) && pidDigits(name.substr(inFolderTemporary.size()))) &&
+            !(name == "proofs" && checksOnly(path)))
             folders.push_back(name);
     });
     if (!listed) {
