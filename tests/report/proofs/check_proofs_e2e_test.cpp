@@ -5,6 +5,7 @@
 // logs, the errors before anything runs, and checks reused or run again;
 // then drat-trim itself, when it is on PATH.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -370,4 +371,51 @@ TEST(CheckProofsEndToEnd, DratTrimVerifiesCadicalsProofs) {
         EXPECT_NE(readFile(dir / "out/proofs/cadical-drat/" + log + ".check").find("s VERIFIED"), std::string::npos) << log;
         EXPECT_EQ(endOf(dir / "out/proofs/cadical-drat/" + log + ".check.end"), "end exit 0\n") << log;
     }
+}
+
+// A stop signal while checks run ends their process groups too, and leaves no report.
+TEST(CheckProofsEndToEnd, AStopEndsTheChecksGroups) {
+    TempDir dir;
+    copyCampaign(dir);
+    RunOptions options = withSetting("CHECKER_PIDS=" + dir / "pids");
+    ChildProcess report(REPORT_BIN,
+                        {"-q", "-j", "3", "-o", dir / "out", dir / "cadical-drat", "--cnf", dir / "formulas",
+                         "--check-proofs", checker + " stubborn {proof}"},
+                        options);
+    for (int wait = 0; wait < 10000 && linesIn(dir / "pids") < 3; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(linesIn(dir / "pids"), 3u);
+    kill(report.pid(), SIGTERM);
+    const RunResult outcome = report.wait();
+    EXPECT_EQ(outcome.status, 143);
+    EXPECT_FALSE(fileExists(dir / "out"));
+    std::istringstream pids(readFile(dir / "pids"));
+    for (int pid; pids >> pid;) {
+        std::string state;
+        for (int wait = 0; wait < 200; ++wait) {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+            state = all.empty() ? "gone" : all.substr(all.rfind(')') + 2, 1);
+            if (state == "gone" || state == "Z") break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(state == "gone" || state == "Z") << pid << " " << state;
+    }
+}
+
+// A report's proofs/ is replaced with it only while it holds the checks' files alone.
+TEST(CheckProofsEndToEnd, AProofsFolderWithAFileOfTheUsersIsKept) {
+    TempDir dir;
+    copyCampaign(dir);
+    const std::vector<std::string> arguments = {"-q", "-o", dir / "out", dir / "cadical-drat", "--cnf", dir / "formulas",
+                                                "--check-proofs", checker + " args {proof}"};
+    ASSERT_EQ(runReport(arguments).status, 0);
+    ASSERT_EQ(runReport(arguments).status, 0);
+    writeFile(dir / "out/proofs/cadical-drat/notes.txt", "mine\n");
+    const RunResult outcome = runReport(arguments);
+    EXPECT_EQ(outcome.err, "quorvex-report: " + dir / "out" +
+                               ": holds the folder proofs, which replacing the report would delete; move it out or give "
+                               "another folder with -o\n");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(readFile(dir / "out/proofs/cadical-drat/notes.txt"), "mine\n");
 }
