@@ -161,23 +161,16 @@ std::string findProof(const std::string& folder, const std::string& name, const 
     return {};
 }
 
-// A compressed proof written out plain, for checkers that read a file.
-bool unpack(const std::string& from, const std::string& to, std::string& error) {
-    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        error = "cannot open " + from + ": " + errnoText(errno);
-        return false;
-    }
+// The text of the compressed file open at in, written out plain to to.
+bool unpackFrom(int in, const std::string& from, const std::string& to, std::string& error) {
     Decompressor decompressor;
     if (!decompressor.open(in)) {
         error = "cannot decompress " + from + ": " + decompressor.error();
-        close(in);
         return false;
     }
     const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0) {
         error = "cannot create " + to + ": " + errnoText(errno);
-        close(in);
         return false;
     }
     const BlockSource source = decompressor.source();
@@ -192,23 +185,34 @@ bool unpack(const std::string& from, const std::string& to, std::string& error) 
             ok = false;
             break;
         }
-        for (ssize_t done = 0; done < got;) {
+        for (ssize_t done = 0; ok && done < got;) {
             const ssize_t wrote = write(out, block + done, static_cast<std::size_t>(got - done));
             if (wrote < 0 && errno == EINTR) continue;
             if (wrote <= 0) {
                 error = "cannot write " + to + ": " + errnoText(errno);
                 ok = false;
-                break;
+            } else {
+                done += wrote;
             }
-            done += wrote;
         }
         if (!ok) break;
     }
-    close(in);
     if (close(out) != 0 && ok) {
         error = "cannot write " + to + ": " + errnoText(errno);
         ok = false;
     }
+    return ok;
+}
+
+// A compressed proof written out plain, for checkers that read a file.
+bool unpack(const std::string& from, const std::string& to, std::string& error) {
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        error = "cannot open " + from + ": " + errnoText(errno);
+        return false;
+    }
+    const bool ok = unpackFrom(in, from, to, error);  // the decompressor gone before its file is closed
+    close(in);
     return ok;
 }
 

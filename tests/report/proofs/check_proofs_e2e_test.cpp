@@ -419,3 +419,31 @@ TEST(CheckProofsEndToEnd, AProofsFolderWithAFileOfTheUsersIsKept) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(readFile(dir / "out/proofs/cadical-drat/notes.txt"), "mine\n");
 }
+
+// A compressed proof that does not decompress (xz's magic bytes, then junk) is
+// a check that could not start, named on standard error.
+TEST(CheckProofsEndToEnd, AProofThatDoesNotUnpackIsNotStarted) {
+    TempDir dir;
+    copyCampaign(dir);
+    fs::remove(dir / "cadical-drat/php-5.drat");
+    writeFile(dir / "cadical-drat/php-5.drat.xz", std::string("\xFD" "7zXZ\0", 6) + "junk, not xz at all\n");
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "cadical-drat", "--cnf", dir / "formulas",
+                                         "--check-proofs", checker + " args {proof}"},
+                                        withSetting("CHECKER_RUNS=" + dir / "runs"));
+    const std::string said = "quorvex-report: warning: the proof check of cadical-drat: result_php-5.txt could not start: "
+                             "cannot decompress " + dir / "cadical-drat/php-5.drat.xz" + ": ";
+    EXPECT_TRUE(outcome.err.starts_with(said)) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(linesIn(dir / "runs"), 2u);  // the other two were checked
+    const std::string end = endOf(dir / "out/proofs/cadical-drat/result_php-5.txt.check.end");
+    EXPECT_TRUE(end.starts_with("end not-started cannot decompress ")) << end;
+    // Never reused: it is tried again.
+    ASSERT_EQ(runReport({"-q", "-o", dir / "out", dir / "cadical-drat", "--cnf", dir / "formulas", "--check-proofs",
+                         checker + " args {proof}"},
+                        withSetting("CHECKER_RUNS=" + dir / "runs"))
+                  .status,
+              0);
+    EXPECT_EQ(linesIn(dir / "runs"), 2u);
+    EXPECT_TRUE(endOf(dir / "out/proofs/cadical-drat/result_php-5.txt.check.end").starts_with("end not-started"));
+}
