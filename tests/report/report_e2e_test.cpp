@@ -364,7 +364,7 @@ TEST(ReportEndToEnd, UsageErrors) {
         {{"--clock", "Wall", dir / "c"}, "invalid clock 'Wall': cpu or wall is needed"},
         {{"--field", "restarts", dir / "c"}, "invalid field 'restarts': NAME=REGEX is needed"},
         {{"--proof-limit", "-1", dir / "c"}, "invalid proof limit '-1': a positive number of seconds up to 10000000 is needed"},
-        {{"--proof-name", "p.drat", dir / "c"}, "--proof-name 'p.drat': the pattern needs {name}, the instance's name"},
+        {{"--proof-name", "", dir / "c"}, "--proof-name '': the pattern is empty"},
         {{"--check-proofs", "", dir / "c"}, "--check-proofs '': the command is empty"},
         {{"--cnf", dir / "file", dir / "c"}, "formula folder '" + dir / "file" + "' is not a directory"},
         {{"--scatter", "c", dir / "c"}, "invalid scatter pair 'c': two labels joined by a comma are needed (A,B)"},

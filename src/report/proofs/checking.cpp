@@ -341,8 +341,8 @@ std::string findProgram(const std::string& word, std::string& error) {
 }
 
 bool proofNameValid(std::string_view pattern, std::string& error) {
-    if (pattern.find("{name}") == std::string_view::npos) {
-        error = "--proof-name '" + std::string(pattern) + "': the pattern needs {name}, the instance's name";
+    if (pattern.empty()) {
+        error = "--proof-name '': the pattern is empty";
         return false;
     }
     if (pattern.starts_with('/')) {

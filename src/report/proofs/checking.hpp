@@ -32,8 +32,8 @@ std::string findProgram(const std::string& word, std::string& error);
 
 // --proof-name: the proof's path relative to the log's folder, {name}
 // standing for the instance's name taken from the log's file name
-// (result_X.txt -> X). False, with error, for a pattern without {name} or
-// an absolute one.
+// (result_X.txt -> X); a name without it (proof.drat) fits logs in a folder
+// each. False, with error, for an empty or an absolute pattern.
 bool proofNameValid(std::string_view pattern, std::string& error);
 std::string proofNamed(std::string_view pattern, std::string_view name);
 

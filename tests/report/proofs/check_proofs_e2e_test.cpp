@@ -275,7 +275,7 @@ TEST(CheckProofsEndToEnd, ErrorsBeforeAnythingRuns) {
         {{"--cnf", formulas, "--proof-limit", "10"}, "--proof-limit needs --check-proofs"},
         {{"--cnf", formulas, "--recheck-proofs"}, "--recheck-proofs needs --check-proofs"},
         {{"--proof-name", "{name}.drat"}, "--proof-name needs --check-proofs"},
-        {{"--proof-name", "x.drat"}, "--proof-name 'x.drat': the pattern needs {name}, the instance's name"},
+        {{"--proof-name", "/p/{name}.drat"}, "--proof-name '/p/{name}.drat': the pattern is a path relative to the log's folder"},
         {{"--proof-limit", "0"}, "invalid proof limit '0': a positive number of seconds up to 10000000 is needed"},
         {{"--proof-limit", "1e8"}, "invalid proof limit '1e8': a positive number of seconds up to 10000000 is needed"},
         {{"--proof-limit=5s"}, "invalid proof limit '5s': a positive number of seconds up to 10000000 is needed"},

@@ -97,8 +97,10 @@ TEST(CheckCommand, ProofNamePatterns) {
     EXPECT_TRUE(proofNameValid("{name}.drat.xz", error));
     EXPECT_TRUE(proofNameValid("../proofs/{name}/proof.lrat", error));
     EXPECT_EQ(proofNamed("../proofs/{name}/{name}.lrat", "php 5"), "../proofs/php 5/php 5.lrat");
-    EXPECT_FALSE(proofNameValid("proof.drat", error));
-    EXPECT_EQ(error, "--proof-name 'proof.drat': the pattern needs {name}, the instance's name");
+    EXPECT_TRUE(proofNameValid("proof.drat", error));
+    EXPECT_EQ(proofNamed("proof.drat", "x"), "proof.drat");
+    EXPECT_FALSE(proofNameValid("", error));
+    EXPECT_EQ(error, "--proof-name '': the pattern is empty");
     EXPECT_FALSE(proofNameValid("/p/{name}.drat", error));
     EXPECT_EQ(error, "--proof-name '/p/{name}.drat': the pattern is a path relative to the log's folder");
 }
