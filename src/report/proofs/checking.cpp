@@ -570,29 +570,39 @@ bool checkProofs(const Report& report, const CheckSettings& settings, CheckOutco
     const auto work = [&] {
         for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) {
             Job& job = jobs[j];
-            std::string proof = job.proof;
-            std::string scratch;
+            // A compressed formula or proof is given to the checker unpacked, in a folder of this check's.
+            const std::string scratch = unpacked + "/" + std::to_string(j);
+            bool ready = true, made = false;
             std::string why;
-            bool ready = true;
-            if (const auto suffix = compressionOf(proof)) {
-                scratch = unpacked + "/" + std::to_string(j);
-                std::error_code made;
-                fs::create_directories(scratch, made);
-                const std::string name = fs::path(proof).filename().string();
-                proof = scratch + "/" + name.substr(0, name.size() - suffix->size());
-                ready = !made && unpack(job.proof, proof, why);
-                if (made) why = "cannot make " + scratch + ": " + made.message();
-            }
+            const auto plain = [&](const std::string& path, const char* slot) {
+                const auto suffix = compressionOf(path);
+                if (!ready || !suffix) return path;
+                const std::string folder = scratch + "/" + slot;
+                std::error_code failed;
+                fs::create_directories(folder, failed);
+                made = true;
+                if (failed) {
+                    why = "cannot make " + folder + ": " + failed.message();
+                    ready = false;
+                    return path;
+                }
+                const std::string name = fs::path(path).filename().string();
+                const std::string out = folder + "/" + name.substr(0, name.size() - suffix->size());
+                ready = unpack(path, out, why);
+                return out;
+            };
+            const std::string formula = plain(job.formula, "formula");
+            const std::string proof = plain(job.proof, "proof");
             CheckOutcome ended;
             if (ready) {
-                ended = runChecker(settings.program, substituted(settings.words, job.formula, proof), job.kept,
+                ended = runChecker(settings.program, substituted(settings.words, formula, proof), job.kept,
                                    settings.limit, settings.grace);
             } else {
                 ended.end = CheckEnd::NotStarted;
                 ended.detail = why;
                 writeWhole(job.kept, "");
             }
-            if (!scratch.empty()) {
+            if (made) {
                 std::error_code gone;
                 fs::remove_all(scratch, gone);
             }

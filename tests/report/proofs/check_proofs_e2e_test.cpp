@@ -209,6 +209,18 @@ TEST(CheckProofsEndToEnd, NothingIsWrittenBesideTheLogs) {
               std::string::npos);
     EXPECT_EQ(listDirectory(dir.path()), (std::vector<std::string>{"cadical-drat", "formulas", "out"}));
     EXPECT_FALSE(fileExists(dir / "out/.unpacked"));
+    // A compressed formula is given unpacked too.
+    const std::string formula = readFile(dir / "formulas/php-5.cnf");
+    ASSERT_EQ(runChild("/bin/gzip", {dir / "formulas/php-5.cnf"}).status, 0);
+    const std::string formulasNow = treeOf(dir / "formulas");
+    const RunResult again = runReport({"-q", "-o", dir / "again", dir / "cadical-drat", "--cnf", dir / "formulas",
+                                       "--check-proofs", checker + " cat {proof} {formula}"});
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(readFile(dir / "again/proofs/cadical-drat/result_php-5.txt.check"), formula);
+    EXPECT_EQ(treeOf(dir / "cadical-drat"), campaignBefore);
+    EXPECT_EQ(treeOf(dir / "formulas"), formulasNow);
+    EXPECT_FALSE(fileExists(dir / "again/.unpacked"));
 }
 
 // --proof-name names the proof from the log's folder; without it, such a
