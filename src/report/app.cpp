@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "check.hpp"
+#include "checking.hpp"
 #include "exhausted.hpp"
 #include "findings.hpp"
 #include "folder.hpp"
@@ -109,6 +110,30 @@ std::string fewerResamples(std::size_t drawn, std::size_t asked, std::size_t cam
     return fewer + std::to_string(instances) + " instances; --resamples " + std::to_string(asked) + " draws them all";
 }
 
+// --check-proofs: the checks run into the temporary folder's proofs/, those the
+// earlier report at the output kept reused. False when it cannot be written.
+bool runProofChecks(const Options& options, const ReportFolder& folder, unsigned threads, const Report& report,
+                    CheckOutcomes& outcomes, std::vector<std::string>& warnings) {
+    CheckSettings settings;
+    settings.command = options.checkCommand;
+    settings.words = options.checkWords;
+    settings.program = options.checkProgram;
+    settings.proofName = options.proofName;
+    settings.limit = options.proofLimit;
+    settings.jobs = threads;
+    settings.recheck = options.recheckProofs;
+    settings.folder = folder.temporary();
+    std::error_code failure;
+    if (std::filesystem::is_directory(options.output + "/proofs", failure)) settings.earlier = options.output;
+    onStop(killRunningChecks);
+    std::string error;
+    if (!checkProofs(report, settings, outcomes, warnings, error)) {
+        std::cerr << "quorvex-report: " << terminalText(error) << '\n';
+        return false;
+    }
+    return true;
+}
+
 void printWarnings(const std::vector<std::string>& warnings) {
     for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << terminalText(warning) << '\n';
 }
@@ -158,6 +183,10 @@ int reportInto(const Options& options, ReportFolder& folder) {
     }
     judgeCampaigns(report, options.timeout, &warnings);
     checkAnswers(report, !options.formulaFolders.empty(), metadata, threads, warnings);
+    // Each UNSAT run's check, as the runs stand; the kept outputs are read as checker output.
+    CheckOutcomes proofChecks;
+    if (!options.checkCommand.empty() && !runProofChecks(options, folder, threads, report, proofChecks, warnings))
+        return 1;
     joinTables(report);
     tally(report, warnings);
     const std::size_t campaigns = report.campaigns.size();

@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "checking.hpp"
 #include "naming.hpp"
 #include "table_source.hpp"
 
@@ -129,6 +130,7 @@ struct Given {
     bool help = false, version = false;
     std::vector<std::string> scatters{};   // checked once the campaigns' labels are known
     std::vector<CampaignSource> tables{};  // --table, put after the campaigns
+    std::string proofOption{};             // the first of --proof-name, --proof-limit, --recheck-proofs given
 };
 
 struct OptionRow;
@@ -256,6 +258,52 @@ bool takeField(const OptionRow&, const char* text, Given& given, std::string& er
     return addField(text, given.options.fields, error);
 }
 
+bool takeCheckProofs(const OptionRow&, const char* text, Given& given, std::string& error) {
+    Options& options = given.options;
+    if (!splitCommand(text, options.checkWords, error)) {
+        error = "--check-proofs '" + std::string(text) + "': " + error;
+        return false;
+    }
+    if (options.checkWords[0].find("{formula}") != std::string::npos ||
+        options.checkWords[0].find("{proof}") != std::string::npos) {
+        error = "--check-proofs '" + std::string(text) + "': the checker's own name cannot be a placeholder";
+        return false;
+    }
+    options.checkProgram = findProgram(options.checkWords[0], error);
+    if (options.checkProgram.empty()) {
+        error = "--check-proofs: " + error;
+        return false;
+    }
+    options.checkCommand = text;
+    return true;
+}
+
+bool takeProofName(const OptionRow&, const char* text, Given& given, std::string& error) {
+    if (!proofNameValid(text, error)) return false;
+    given.options.proofName = text;
+    if (given.proofOption.empty()) given.proofOption = "--proof-name";
+    return true;
+}
+
+bool takeProofLimit(const OptionRow&, const char* text, Given& given, std::string& error) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(seconds) || seconds <= 0 || seconds > kLongestLimit) {
+        error = std::string("invalid proof limit '") + text +
+                "': a positive number of seconds up to 10000000 is needed";
+        return false;
+    }
+    given.options.proofLimit = seconds;
+    if (given.fromCommandLine && given.proofOption.empty()) given.proofOption = "--proof-limit";
+    return true;
+}
+
+bool takeRecheckProofs(const OptionRow&, const char*, Given& given, std::string&) {
+    given.options.recheckProofs = true;
+    if (given.proofOption.empty()) given.proofOption = "--recheck-proofs";
+    return true;
+}
+
 template <bool Options::*flag>
 bool takeFlag(const OptionRow&, const char*, Given& given, std::string&) {
     given.options.*flag = true;
@@ -298,6 +346,15 @@ constexpr OptionRow optionTable[] = {
      "a column NAME: REGEX's one group in the log's last line that matches (time_s, wall_s, memory_mb: where the log "
      "states none); repeatable",
      takeField},
+    {"check-proofs", '\0', "COMMAND", nullptr, nullptr,
+     "run COMMAND on each UNSAT run's proof beside its log ({formula}, {proof}: the paths; needs --cnf)",
+     takeCheckProofs},
+    {"proof-name", '\0', "PATTERN", nullptr, "{name}.drat, .lrat, .frat, .pbp, .rup, .proof",
+     "the proof's path from its log's folder, {name} the instance", takeProofName},
+    {"proof-limit", '\0', "SECONDS", "40000", nullptr,
+     "wall seconds per proof check; past them its process group is killed", takeProofLimit},
+    {"recheck-proofs", '\0', nullptr, nullptr, nullptr,
+     "run again the checks the earlier report at -o kept", takeRecheckProofs},
     {"quiet", 'q', nullptr, nullptr, nullptr, "no progress bar", takeFlag<&Options::quiet>},
     {"help", 'h', nullptr, nullptr, nullptr, "show this help and exit", takeAsked<&Given::help>},
     {"version", '\0', nullptr, nullptr, nullptr, "show the version and exit", takeAsked<&Given::version>},
@@ -455,6 +512,8 @@ std::string helpText() {
         "\nWith --cnf or --meta the answers are checked (instances.csv, the columns model\n"
         "and check of runs.csv): a wrong one counts as unsolved and is named on\n"
         "standard error; the exit status does not change.\n"
+        "\nWith --check-proofs each check's output is kept in the report folder as\n"
+        "proofs/LABEL/LOG.check; the checks the replaced report kept are reused.\n"
         "\nExit status: 0; 1 when some log could not be read (the report is still written);\n"
         "2 for a usage error or a refused output folder; 3 with --fail-on-regression when\n"
         "a campaign lost an instance or answers one wrong that its baseline did not;\n"
@@ -497,6 +556,15 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
     }
     if (given.help) return Parsed::Help;
     if (given.version) return Parsed::Version;
+    // Before anything is read: a check that cannot run is known at once.
+    if (!given.proofOption.empty() && options.checkCommand.empty()) {
+        error = given.proofOption + " needs --check-proofs";
+        return Parsed::UsageError;
+    }
+    if (!options.checkCommand.empty() && options.formulaFolders.empty()) {
+        error = "--check-proofs needs --cnf DIR: the checker is given each instance's formula";
+        return Parsed::UsageError;
+    }
 
     for (int i = optind; i < argc; ++i)
         if (!takeCampaign(argv[i], options, error)) return Parsed::UsageError;

@@ -39,6 +39,14 @@ struct Options {
     std::vector<BaselineSource> baselines;
     bool failOnRegression = false;  // exit status 3 when an instance is no longer solved or wrong now
     std::vector<FieldAsked> fields;  // --field NAME=REGEX, in the order given
+    // --check-proofs COMMAND: its text, its argv words (placeholders still in
+    // them) and the checker its first word names; empty text: no checking.
+    std::string checkCommand;
+    std::vector<std::string> checkWords;
+    std::string checkProgram;
+    std::string proofName;     // --proof-name PATTERN; empty: the usual names beside the log
+    double proofLimit = 0;     // --proof-limit: wall seconds per check
+    bool recheckProofs = false;  // --recheck-proofs: checks kept in the output folder are run again
 };
 
 enum class Parsed { Run, Help, Version, UsageError };
