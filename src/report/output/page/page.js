@@ -441,10 +441,12 @@
            d.borderWidth + '"' + (dash ? ' stroke-dasharray="' + dash + '"' : '') + '/>' + shape + '</svg>';
   }
 
-  // The legend: a button per line chosen, its sample drawn as the line is; a
-  // click hides or shows the line.
+  // Campaigns by rank, any the ranking leaves out after them, the VBS last.
+  const legendOrder = (() => { const inRank = new Set(byRank); return byRank.concat([...Array(C).keys()].filter((k) => !inRank.has(k)), [VBS]); })();
+  // The legend: a button per line chosen, in rank order with the VBS last,
+  // its sample drawn as the line is; a click hides or shows the line.
   function legendHtml(datasets, picked, hidden) {
-    return [...Array(C + 1).keys()].filter((k) => picked.has(k)).map((k) =>
+    return legendOrder.filter((k) => picked.has(k)).map((k) =>
       '<button type="button" data-k="' + k + '" aria-pressed="' + !hidden.has(k) + '"' + (hidden.has(k) ? ' class="off"' : '') +
       ' title="' + esc(datasets[k].label) + '">' + legendSample(datasets[k]) + '<span>' + esc(datasets[k].label) + '</span></button>').join('');
   }
@@ -634,6 +636,20 @@
     };
   }
 
+  // The pairs matrix within its box's width: past it compact, and then the
+  // row labels cut to the width left (each whole in its title, the columns
+  // numbered by rank), so that every campaign's column stays in sight.
+  function fitPairs(table) {
+    const box = table.parentElement;
+    if (box.scrollWidth <= box.clientWidth) return;
+    table.classList.add('compact');
+    const over = box.scrollWidth - box.clientWidth;
+    if (over <= 0) return;
+    const labels = table.tBodies[0].querySelectorAll('th.label');
+    const width = Math.max(64, Math.floor(labels[0].getBoundingClientRect().width - over));
+    for (const th of labels) th.style.maxWidth = width + 'px';
+  }
+
   // ---- the pairs matrix: per pair, the instances only the row's campaign
   // solves less those only the column's solves; a click shows the pair ----
   function pairs() {
@@ -682,6 +698,7 @@
       }).join('') + '</tr>').join('');
     table.tHead.innerHTML = head;
     table.tBodies[0].innerHTML = rows;
+    fitPairs(table);
     table.tBodies[0].addEventListener('click', (event) => {
       const td = event.target.closest('td[data-a]');
       if (!td || !state.setPair) return;
@@ -707,22 +724,45 @@
   }
 
   // The headings, and fixed column widths: the browser lays out a page of
-  // rows without measuring every cell, which is most of a redraw's cost on wide tables.
+  // rows without measuring every cell, which is most of a redraw's cost on
+  // wide tables. Where the campaigns' columns would not fit the page's width
+  // (past about seven), the table is compact: a narrow column per campaign,
+  // its label upright in the heading, so that every campaign stays in sight.
+  // Gives whether it is.
   function layInstanceColumns(table, cols) {
     table.tHead.rows[0].innerHTML = cols.map((c) => '<th data-col="' + c.key + '" class="sortable' + (c.run !== undefined ? ' run' : ' text') +
                                      '" title="sort by ' + esc(c.label) + '">' + esc(c.label) + '</th>').join('');
     const longest = (values, from, to) => Math.min(to, Math.max(from, ...values.map((v) => 7.5 * String(v).length + 24)));
     const sample = data.instances.length > 2000 ? data.instances.filter((x, j) => j % Math.ceil(n / 2000) === 0) : data.instances;
-    const widths = cols.map((c) => c.key === 'instance' ? longest(sample, 120, 360)
-                                 : c.key === 'family' ? longest(data.families.concat(['(top level)']), 90, 240)
-                                 : c.field ? Math.max(90, Math.min(200, 7.5 * c.label.length + 30))
-                                 : c.key === 'fastest' ? 220 : Math.max(130, Math.min(240, 7.5 * c.label.length + 30)));
+    let widths = cols.map((c) => c.key === 'instance' ? longest(sample, 120, 360)
+                               : c.key === 'family' ? longest(data.families.concat(['(top level)']), 90, 240)
+                               : c.field ? Math.max(90, Math.min(200, 7.5 * c.label.length + 30))
+                               : c.key === 'fastest' ? 220 : Math.max(130, Math.min(240, 7.5 * c.label.length + 30)));
+    const room = table.parentElement.clientWidth;
+    const compact = C > 1 && widths.reduce((a, b) => a + b, 0) > room;
+    if (compact) {
+      // The other columns narrower, the instance's as far as the campaigns
+      // need, then the campaigns share what is left, each at least a
+      // shortened time wide (past that the table scrolls).
+      widths = cols.map((c, j) => c.run === undefined ? Math.min(widths[j], 110) : c.key === 'fastest' ? 90 : 0);
+      const others = widths.reduce((a, b) => a + b, 0) - widths[0];
+      widths[0] = Math.max(100, Math.min(longest(sample, 100, 160), room - others - C * COMPACT_RUN));
+      const rest = room - others - widths[0];
+      const each = Math.max(COMPACT_RUN, Math.min(130, Math.floor(rest / C)));
+      widths = widths.map((w, j) => cols[j].run !== undefined && cols[j].key !== 'fastest' ? each : w);
+      table.classList.add('compact');
+    }
     const group = document.createElement('colgroup');
     group.innerHTML = widths.map((w) => '<col style="width:' + Math.round(w) + 'px">').join('');
     table.insertBefore(group, table.tHead);
     table.style.width = Math.round(widths.reduce((a, b) => a + b, 0)) + 'px';
     table.classList.add('fixed');
+    return compact;
   }
+  const COMPACT_RUN = 30;  // px: a shortened time in the compact table's type
+  // A time in at most four characters, for the compact table: 0.12, 12.3, 123, 1.2k, 12k.
+  const shortTime = (t) => t === null ? '\u2014' : t < 9.995 ? t.toFixed(2) : t < 99.95 ? t.toFixed(1) : t < 999.5 ? t.toFixed(0)
+                         : t < 9950 ? (t / 1000).toFixed(1) + 'k' : (t / 1000).toFixed(0) + 'k';
 
   // The status and family filters' choices.
   function fillInstanceFilters(status, family) {
@@ -797,8 +837,9 @@
   }
 
   // One run's cell: its time linking its log, its status, the fastest
-  // marked; the solver, log, reason and check in its tooltip.
-  function runCell(k, i, bestTime) {
+  // marked; the solver, log, reason and check in its tooltip. Compact: the
+  // time shortened, the status by colour, both in full in the tooltip.
+  function runCell(k, i, bestTime, compact) {
     const s = data.status[k][i];
     if (s < 0) return '<td class="run none" title="no log">\u2014</td>';
     const t = data.time[k][i];
@@ -806,9 +847,11 @@
     const best = fastestRun(k, i, bestTime);
     const checked = data.check.length > 0 && data.check[k][i] > 0 ? (bad ? 'check: wrong answer' : 'check: ok') : '';
     const log = logOf(k, i);
-    const tip = [data.solvers[data.solver[k][i]] || 'solver not recognised', log.name, data.reasons[data.reason[k][i]],
+    const tip = [compact ? campaigns[k].label + ': ' + fmt(t) + ' s ' + STATUS[s] : '',
+                 data.solvers[data.solver[k][i]] || 'solver not recognised', log.name, data.reasons[data.reason[k][i]],
                  checked].filter((x) => x).join(' \u00b7 ');
-    const shown = log.href !== null ? '<a href="' + esc(log.href) + '" title="' + esc(log.name) + '">' + fmt(t) + '</a>' : fmt(t);
+    const time = compact ? shortTime(t) : fmt(t);
+    const shown = log.href !== null ? '<a href="' + esc(log.href) + '" title="' + esc(compact ? tip : log.name) + '">' + time + '</a>' : time;
     return '<td class="run st-' + STATUS[s].toLowerCase() + (best ? ' best' : '') + (bad ? ' wrong' : '') + '" title="' + esc(tip) + '">' + shown +
            '<span class="st">' + STATUS[s] + '</span></td>';
   }
@@ -820,20 +863,21 @@
     return shown.join(' / ');
   }
 
-  // One instance's row.
-  function instanceRow(i, bestTime) {
+  // One instance's row; compact: the names cut, each whole in its title.
+  function instanceRow(i, bestTime, compact) {
     // The formula's hash, short, the whole of it in the tooltip.
     const hash = data.hash.length > 0 ? data.hash[i] : '';
-    let row = '<tr><td class="text">' + esc(data.instances[i]) +
+    let row = '<tr><td class="text"' + (compact ? ' title="' + esc(data.instances[i]) + '"' : '') + '>' + esc(data.instances[i]) +
               (hash ? ' <span class="hash" title="' + esc(hash) + '">' + esc(hash.slice(0, 8)) + '</span>' : '') + '</td>';
     if (data.families.length > 0) row += '<td class="text">' + esc(data.families[data.family[i]] || '(top level)') + '</td>';
     for (const field of data.fields) row += '<td class="text">' + (esc(fieldText(field, i)) || '\u2014') + '</td>';
     const fastest = [];
     for (let k = 0; k < C; ++k) {
-      row += runCell(k, i, bestTime);
+      row += runCell(k, i, bestTime, compact);
       if (fastestRun(k, i, bestTime)) fastest.push(esc(campaigns[k].label));
     }
-    return row + '<td class="text">' + (fastest.length ? fastest.join(', ') : '\u2014') + '</td></tr>';
+    const names = fastest.length ? fastest.join(', ') : '\u2014';
+    return row + '<td class="text"' + (compact && fastest.length ? ' title="' + names + '"' : '') + '>' + names + '</td></tr>';
   }
 
   // The filter in words, for the summary's note.
@@ -856,7 +900,15 @@
     const prev = document.getElementById('page-prev'), next = document.getElementById('page-next');
     const size = document.getElementById('page-size');
     const cols = instanceColumns();
-    layInstanceColumns(table, cols);
+    const compact = layInstanceColumns(table, cols);
+    if (compact) {
+      const note = document.createElement('p');
+      note.className = 'note';
+      note.id = 'instances-compact';
+      note.textContent = C + ' campaigns, a narrow column each: times shortened (1.2k: 1,200 s), the status as the bar ' +
+        'below the time (blue SAT, orange UNSAT, red error, none where unsolved); hover a cell for its campaign, time and status.';
+      table.parentElement.before(note);
+    }
     fillInstanceFilters(status, family);
     const bestTime = fastestTimes();
     const lowerNames = data.instances.map((s) => s.toLowerCase());
@@ -887,7 +939,7 @@
       const pages = Math.max(1, Math.ceil(list.length / per));
       page = Math.min(page, pages - 1);
       const rows = [];
-      for (let r = page * per; r < Math.min(list.length, (page + 1) * per); ++r) rows.push(instanceRow(list[r], bestTime));
+      for (let r = page * per; r < Math.min(list.length, (page + 1) * per); ++r) rows.push(instanceRow(list[r], bestTime, compact));
       body.innerHTML = rows.join('');
       info.textContent = list.length === 0 ? 'no instance matches'
         : 'instances ' + (page * per + 1) + '\u2013' + Math.min(list.length, (page + 1) * per) + ' of ' + list.length +
