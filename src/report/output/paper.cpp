@@ -222,10 +222,9 @@ std::string texRow(const std::vector<Cell>& cells) {
     return line + " \\\\\n";
 }
 
-std::string writeTex(const Table& table, const std::vector<std::string>& notes) {
+// The table's heading: its groups over their rules, then its header row.
+std::string texHeading(const Table& table) {
     std::string out;
-    for (const std::string& note : notes) out += "% " + note + '\n';
-    out += "\\begin{tabular}{" + table.align + "}\n\\toprule\n";
     if (!table.groups.empty()) {
         std::vector<Cell> row;
         std::string rules;
@@ -240,7 +239,34 @@ std::string writeTex(const Table& table, const std::vector<std::string>& notes) 
         for (; column < table.align.size(); ++column) row.push_back(blank());
         out += texRow(row) + rules + '\n';
     }
-    out += texRow(table.header);
+    return out + texRow(table.header);
+}
+
+// A tabular; past kPaperRowsOnPage body rows a longtable, whose heading
+// repeats on every page and whose foot says where it goes on.
+std::string writeTex(const Table& table, const std::vector<std::string>& notes) {
+    std::size_t rows = 0;
+    for (const auto& section : table.sections) rows += section.size();
+    const bool longtable = rows > kPaperRowsOnPage;
+    std::string out;
+    for (const std::string& note : notes) out += "% " + note + '\n';
+    if (longtable && !notes.empty())
+        out += "% Longer than a page, so a longtable: needs \\usepackage{longtable}; \\input it outside a table float, "
+               "it breaks across pages itself.\n";
+    if (longtable) {
+        out += "\\begin{longtable}{" + table.align + "}\n\\toprule\n" + texHeading(table) + "\\midrule\n\\endhead\n" +
+               "\\midrule\n\\multicolumn{" + std::to_string(table.align.size()) + "}{r}{\\emph{continued}} \\\\\n\\endfoot\n" +
+               "\\bottomrule\n\\endlastfoot\n";
+        bool first = true;
+        for (const auto& section : table.sections) {
+            if (section.empty()) continue;
+            if (!first) out += "\\midrule\n";
+            first = false;
+            for (const auto& row : section) out += texRow(row);
+        }
+        return out + "\\end{longtable}\n";
+    }
+    out += "\\begin{tabular}{" + table.align + "}\n\\toprule\n" + texHeading(table);
     for (const auto& section : table.sections) {
         if (section.empty()) continue;  // no campaign ranked: one rule, not two
         out += "\\midrule\n";

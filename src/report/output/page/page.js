@@ -744,9 +744,9 @@
       // The other columns narrower, the instance's as far as the campaigns
       // need, then the campaigns share what is left, each at least a
       // shortened time wide (past that the table scrolls).
-      widths = cols.map((c, j) => c.run === undefined ? Math.min(widths[j], 110) : c.key === 'fastest' ? 90 : 0);
+      widths = cols.map((c, j) => c.run === undefined ? Math.min(widths[j], 90) : c.key === 'fastest' ? 80 : 0);
       const others = widths.reduce((a, b) => a + b, 0) - widths[0];
-      widths[0] = Math.max(100, Math.min(longest(sample, 100, 160), room - others - C * COMPACT_RUN));
+      widths[0] = Math.max(90, Math.min(longest(sample, 90, 160), room - others - C * COMPACT_RUN));
       const rest = room - others - widths[0];
       const each = Math.max(COMPACT_RUN, Math.min(130, Math.floor(rest / C)));
       widths = widths.map((w, j) => cols[j].run !== undefined && cols[j].key !== 'fastest' ? each : w);
@@ -759,7 +759,7 @@
     table.classList.add('fixed');
     return compact;
   }
-  const COMPACT_RUN = 30;  // px: a shortened time in the compact table's type
+  const COMPACT_RUN = 28;  // px: a shortened time in the compact table's type, and its border
   // A time in at most four characters, for the compact table: 0.12, 12.3, 123, 1.2k, 12k.
   const shortTime = (t) => t === null ? '\u2014' : t < 9.995 ? t.toFixed(2) : t < 99.95 ? t.toFixed(1) : t < 999.5 ? t.toFixed(0)
                          : t < 9950 ? (t / 1000).toFixed(1) + 'k' : (t / 1000).toFixed(0) + 'k';

@@ -1212,21 +1212,8 @@ TEST_F(PageBrowserTest, FieldColumnsShowTheRunsValues) {
 
 namespace {
 
-// 32 campaigns of real logs: the field's folders (sat4j's one log aside) and
-// five of them again under longer labels, reported into out by the real
-// program; their labels in ranking.csv's order.
-std::vector<std::string> thirtyTwoCampaigns(const fs::path& out) {
-    std::vector<std::string> arguments = {"-q", "-t", "5", "-o", out.string()};
-    std::vector<fs::path> folders;
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(REPORT_FIXTURES_DIR) / "field"))
-        if (entry.is_directory() && entry.path().filename() != "sat4j") folders.push_back(entry.path());
-    std::sort(folders.begin(), folders.end());
-    for (const fs::path& folder : folders) arguments.push_back(folder.string());
-    for (const char* again : {"cadical-2.2.0", "kissat-4.0.4", "lingeling", "maple-lcm", "clasp"})
-        arguments.push_back(std::string(again) + "-second-run-with-the-same-options=" + (folders[0].parent_path() / again).string());
-    EXPECT_EQ(arguments.size(), 5u + 32u);
-    const RunResult outcome = runReport(arguments);
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
+// The labels of a report's ranking.csv, in its order.
+std::vector<std::string> rankedLabels(const fs::path& out) {
     std::vector<std::string> ranked;
     std::istringstream csv(readFile((out / "ranking.csv").string()));
     std::string line;
@@ -1238,16 +1225,62 @@ std::vector<std::string> thirtyTwoCampaigns(const fs::path& out) {
     return ranked;
 }
 
+// 32 campaigns of real logs reported into out by the real program: the
+// field's folders (sat4j's one log aside) and five of them again under
+// longer labels.
+void fieldCampaigns(const fs::path& /*dir*/, const fs::path& out) {
+    std::vector<std::string> arguments = {"-q", "-t", "5", "-o", out.string()};
+    std::vector<fs::path> folders;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(REPORT_FIXTURES_DIR) / "field"))
+        if (entry.is_directory() && entry.path().filename() != "sat4j") folders.push_back(entry.path());
+    std::sort(folders.begin(), folders.end());
+    for (const fs::path& folder : folders) arguments.push_back(folder.string());
+    for (const char* again : {"cadical-2.2.0", "kissat-4.0.4", "lingeling", "maple-lcm", "clasp"})
+        arguments.push_back(std::string(again) + "-second-run-with-the-same-options=" + (folders[0].parent_path() / again).string());
+    EXPECT_EQ(arguments.size(), 5u + 32u);
+    const RunResult outcome = runReport(arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+}
+
+// 32 campaigns over eight families, each family a copy of one Debian
+// solver's fixture logs (named apart per family), the solver changing with
+// campaign and family; the families' column takes room of its own.
+void familyCampaigns(const fs::path& dir, const fs::path& out) {
+    const char* const solvers[] = {"minisat", "cadical", "picosat", "cryptominisat"};
+    std::vector<std::string> arguments = {"-q", "-t", "5", "-o", out.string()};
+    for (std::size_t c = 0; c < 32; ++c) {
+        const fs::path campaign = dir / ("study-" + std::to_string(c));
+        arguments.push_back(campaign.string());
+        for (std::size_t f = 1; f <= 8; ++f) {
+            const fs::path family = campaign / ("family-" + std::to_string(f));
+            fs::create_directories(family);
+            for (const fs::directory_entry& log : fs::directory_iterator(fs::path(REPORT_FIXTURES_DIR) / solvers[(c + f) % 4]))
+                fs::copy_file(log.path(), family / (log.path().stem().string() + "-" + std::to_string(f) + ".txt"));
+        }
+    }
+    const RunResult outcome = runReport(arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+}
+
 }  // namespace
 
-// 32 campaigns at 1,280 px: the pairs matrix and the instances table each
-// within their box, no column out of sight and no time cut, every label whole
-// in its heading's title; the cactus's legend in ranking.csv's order, for the
-// 10 lines it opens with and for all of them.
+// 32 campaigns at 1,280 px, with families and without: the pairs matrix and
+// the instances table each within their box, no column out of sight and no
+// time cut, every label whole in its heading's title; the cactus's legend in
+// ranking.csv's order, for the 10 lines it opens with and for all of them.
 TEST_F(PageBrowserTest, ThirtyTwoCampaignsFitThePageAndTheLegendFollowsTheRanking) {
-    const std::vector<std::string> ranked = thirtyTwoCampaigns(dir / "out");
-    ASSERT_EQ(ranked.size(), 32u);
-    const BrowserResult result = openInBrowser(chromium, dir / "out/index.html", dir / "shot.png", R"js((async () => {
+    const struct Study {
+        const char* name;
+        void (*make)(const fs::path& dir, const fs::path& out);
+        std::size_t columns;  // the instances table's: instance, family if any, 32 campaigns, fastest
+    } studies[] = {{"field", fieldCampaigns, 34}, {"families", familyCampaigns, 35}};
+    for (const Study& study : studies) {
+        SCOPED_TRACE(study.name);
+        const fs::path out = dir / study.name;
+        study.make(dir, out);
+        const std::vector<std::string> ranked = rankedLabels(out);
+        ASSERT_EQ(ranked.size(), 32u);
+        const BrowserResult result = openInBrowser(chromium, out / "index.html", dir / "shot.png", R"js((async () => {
   // The room inside a cell's padding, and the width its text takes.
   const inside = (el) => { const s = getComputedStyle(el); return el.clientWidth - parseFloat(s.paddingLeft) - parseFloat(s.paddingRight); };
   const textWidth = (el) => { const r = document.createRange(); r.selectNodeContents(el); return r.getBoundingClientRect().width; };
@@ -1268,31 +1301,37 @@ TEST_F(PageBrowserTest, ThirtyTwoCampaignsFitThePageAndTheLegendFollowsTheRankin
   out.push(legend());
   return out.join('\n');
 })())js");
-    EXPECT_TRUE(result.problems.empty()) << result.output;
-    EXPECT_FALSE(result.overflow) << "the page scrolls sideways at 1280 px";
-    std::string all, best;
-    for (std::size_t r = 0; r < ranked.size(); ++r) {
-        all += "\t" + ranked[r];
-        if (r < 10) best += "\t" + ranked[r];
+        EXPECT_TRUE(result.problems.empty()) << result.output;
+        EXPECT_FALSE(result.overflow) << "the page scrolls sideways at 1280 px";
+        std::string all, best;
+        for (std::size_t r = 0; r < ranked.size(); ++r) {
+            all += "\t" + ranked[r];
+            if (r < 10) best += "\t" + ranked[r];
+        }
+        std::vector<std::string> labels = ranked;  // the instances table's columns: the order given
+        const std::vector<std::string> expected = {
+            "pairs-table true 33 true cut 0",
+            "instances-table true " + std::to_string(study.columns) + " true cut 0",
+            "pairs" + all,
+            "",
+            "note true",
+            "legend" + best + "\tVBS",
+            "legend" + all + "\tVBS"};
+        ASSERT_EQ(result.results.size(), expected.size()) << result.output;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            if (i == 3) continue;
+            EXPECT_EQ(result.results[i], expected[i]) << i;
+        }
+        // Every campaign's column in the instances table, each label whole in its title.
+        std::string shown = result.results[3];
+        std::vector<std::string> columns;
+        for (std::size_t at = shown.find('\t'); at != std::string::npos;) {
+            const std::size_t next = shown.find('\t', at + 1);
+            columns.push_back(shown.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+            at = next;
+        }
+        std::sort(columns.begin(), columns.end());
+        std::sort(labels.begin(), labels.end());
+        EXPECT_EQ(columns, labels);
     }
-    std::vector<std::string> labels = ranked;  // the instances table's columns: the order given
-    const std::vector<std::string> expected = {
-        "pairs-table true 33 true cut 0", "instances-table true 34 true cut 0", "pairs" + all, "", "note true",
-        "legend" + best + "\tVBS", "legend" + all + "\tVBS"};
-    ASSERT_EQ(result.results.size(), expected.size()) << result.output;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (i == 3) continue;
-        EXPECT_EQ(result.results[i], expected[i]) << i;
-    }
-    // Every campaign's column in the instances table, each label whole in its title.
-    std::string shown = result.results[3];
-    std::vector<std::string> columns;
-    for (std::size_t at = shown.find('\t'); at != std::string::npos;) {
-        const std::size_t next = shown.find('\t', at + 1);
-        columns.push_back(shown.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
-        at = next;
-    }
-    std::sort(columns.begin(), columns.end());
-    std::sort(labels.begin(), labels.end());
-    EXPECT_EQ(columns, labels);
 }
