@@ -725,10 +725,11 @@
 
   // The headings, and fixed column widths: the browser lays out a page of
   // rows without measuring every cell, which is most of a redraw's cost on
-  // wide tables. Where the campaigns' columns would not fit the page's width
-  // (past about seven), the table is compact: a narrow column per campaign,
-  // its label upright in the heading, so that every campaign stays in sight.
-  // Gives whether it is.
+  // wide tables. Wider than the page, the columns narrow towards their least
+  // widths (long labels cut, whole in their titles); where even those would
+  // not fit (past about seven campaigns), the table is compact: a narrow
+  // column per campaign, its label upright in the heading, so that every
+  // campaign stays in sight. Gives whether it is.
   function layInstanceColumns(table, cols) {
     table.tHead.rows[0].innerHTML = cols.map((c) => '<th data-col="' + c.key + '" class="sortable' + (c.run !== undefined ? ' run' : ' text') +
                                      '" title="sort by ' + esc(c.label) + '">' + esc(c.label) + '</th>').join('');
@@ -739,7 +740,13 @@
                                : c.field ? Math.max(90, Math.min(200, 7.5 * c.label.length + 30))
                                : c.key === 'fastest' ? 220 : Math.max(130, Math.min(240, 7.5 * c.label.length + 30)));
     const room = table.parentElement.clientWidth;
-    const compact = C > 1 && widths.reduce((a, b) => a + b, 0) > room;
+    const sum = (list) => list.reduce((a, b) => a + b, 0);
+    const least = cols.map((c) => c.key === 'instance' ? 120 : c.key === 'family' || c.field ? 90 : c.key === 'fastest' ? 220 : 130);
+    const compact = C > 1 && sum(least) > room;
+    if (!compact && sum(widths) > room && sum(least) <= room) {
+      const share = (room - sum(least)) / (sum(widths) - sum(least));
+      widths = widths.map((w, j) => Math.floor(least[j] + (w - least[j]) * share));
+    }
     if (compact) {
       // The other columns narrower, the instance's as far as the campaigns
       // need, then the campaigns share what is left, each at least a
@@ -748,7 +755,7 @@
       const others = widths.reduce((a, b) => a + b, 0) - widths[0];
       widths[0] = Math.max(90, Math.min(longest(sample, 90, 160), room - others - C * COMPACT_RUN));
       const rest = room - others - widths[0];
-      const each = Math.max(COMPACT_RUN, Math.min(130, Math.floor(rest / C)));
+      const each = Math.max(COMPACT_RUN, Math.min(60, Math.floor(rest / C)));
       widths = widths.map((w, j) => cols[j].run !== undefined && cols[j].key !== 'fastest' ? each : w);
       table.classList.add('compact');
     }

@@ -1335,3 +1335,40 @@ TEST_F(PageBrowserTest, ThirtyTwoCampaignsFitThePageAndTheLegendFollowsTheRankin
         EXPECT_EQ(columns, labels);
     }
 }
+
+// The instances table at 1,280 px as the campaigns grow: as it is while it
+// fits, its columns narrowed while their least widths fit (long labels cut,
+// whole in their titles), compact past that; in sight whole every time.
+TEST_F(PageBrowserTest, TheInstancesTableNarrowsThenTurnsCompact) {
+    const struct Case {
+        std::size_t campaigns;
+        bool longLabels;
+        const char* shown;  // fits, compact, the first campaign column's width
+    } cases[] = {
+        // Instance 120 px, fastest 220, a campaign 130 for a short label and 240 (its most) for a long one;
+        // narrowed, each column keeps its least and the room left in proportion to what it had above it.
+        {3, false, "true false 130"},
+        {5, true, "true false 167"},  // 1,176 px of room: 130 + 110 * (1176 - 990) / (1540 - 990)
+        {6, true, "true false 139"},  // 130 + 110 * (1176 - 1120) / (1780 - 1120)
+        {7, true, "true true 60"},    // least widths 1,250 px: compact, each campaign at most 60 px
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> labels;
+        std::vector<std::optional<SampleCell>> cells;
+        for (std::size_t k = 0; k < c.campaigns; ++k) {
+            labels.push_back((c.longLabels ? "a-rather-long-configuration-label-of-solver-" : "s") + std::to_string(k));
+            cells.push_back(cell(Status::Sat, 1.0 + static_cast<double>(k)));
+        }
+        Report report;
+        buildReport(report, labels, {{"x", cells}, {"y", cells}}, 10.0);
+        std::ofstream(dir / "index.html", std::ios::binary) << renderPage(report, {}, dir.string());
+        const BrowserResult result = openInBrowser(chromium, dir / "index.html", dir / "shot.png", R"js((() => {
+  const table = document.getElementById('instances-table'), box = table.parentElement;
+  return [box.scrollWidth <= box.clientWidth, table.classList.contains('compact'),
+          Math.round(table.querySelector('th.run').getBoundingClientRect().width)].join(' ');
+})())js");
+        SCOPED_TRACE(c.campaigns);
+        EXPECT_TRUE(result.problems.empty()) << result.output;
+        EXPECT_EQ(result.results, std::vector<std::string>{c.shown}) << result.output;
+    }
+}
