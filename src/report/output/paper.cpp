@@ -222,10 +222,18 @@ std::string texRow(const std::vector<Cell>& cells) {
     return line + " \\\\\n";
 }
 
+// A tabular; past kPaperRowsOnPage body rows a longtable, whose heading
+// repeats on every page and whose foot says where it goes on.
 std::string writeTex(const Table& table, const std::vector<std::string>& notes) {
+    std::size_t rows = 0;
+    for (const auto& section : table.sections) rows += section.size();
+    const bool longtable = rows > kPaperRowsOnPage;
     std::string out;
     for (const std::string& note : notes) out += "% " + note + '\n';
-    out += "\\begin{tabular}{" + table.align + "}\n\\toprule\n";
+    if (longtable && !notes.empty())
+        out += "% Longer than a page, so a longtable: needs \\usepackage{longtable}; \\input it outside a table float, "
+               "it breaks across pages itself.\n";
+    out += std::string(longtable ? "\\begin{longtable}{" : "\\begin{tabular}{") + table.align + "}\n\\toprule\n";
     if (!table.groups.empty()) {
         std::vector<Cell> row;
         std::string rules;
@@ -241,12 +249,17 @@ std::string writeTex(const Table& table, const std::vector<std::string>& notes) 
         out += texRow(row) + rules + '\n';
     }
     out += texRow(table.header);
+    if (longtable)
+        out += "\\midrule\n\\endhead\n\\midrule\n\\multicolumn{" + std::to_string(table.align.size()) +
+               "}{r}{\\emph{continued}} \\\\\n\\endfoot\n\\bottomrule\n\\endlastfoot\n";
+    bool first = true;
     for (const auto& section : table.sections) {
         if (section.empty()) continue;  // no campaign ranked: one rule, not two
-        out += "\\midrule\n";
+        if (!longtable || !first) out += "\\midrule\n";  // a longtable's first follows its heading's
+        first = false;
         for (const auto& row : section) out += texRow(row);
     }
-    return out + "\\bottomrule\n\\end{tabular}\n";
+    return out + (longtable ? "\\end{longtable}\n" : "\\bottomrule\n\\end{tabular}\n");
 }
 
 std::string mdRow(const std::vector<Cell>& cells) {

@@ -66,7 +66,7 @@ TEST(ReportClock, TheSameCampaignsScoredOnCpuAndOnWallTime) {
                                    "2,cms-t1-shared,5,,,3.03,,,,,,0.64,,,0.4652088184521418,1,,3,1.9975,2,0.64\n";
     const std::string cpuPairs =
         "a,b,both,only_a,only_b,a_faster,b_faster,wilcoxon_p\ncms-t4,cms-t1-shared,5,1,0,1,2,0.4652088184521418\n";
-    const Case cpu{{}, cpuSummary, cpuRanking, cpuPairs, parallelT4, "scored on CPU time", "set xlabel 'CPU time (s)'",
+    const Case cpu{{}, cpuSummary, cpuRanking, cpuPairs, parallelT4, "scored on CPU time", "set ylabel 'CPU time (s)'",
                    "Rank by mean PAR-2 (s of CPU time, one decimal)"};
     Case cpuGiven = cpu;
     cpuGiven.clock = {"--clock", "cpu"};
@@ -82,7 +82,7 @@ TEST(ReportClock, TheSameCampaignsScoredOnCpuAndOnWallTime) {
                     "cms-t4,cms-t1-shared,3,4,0,0,2,0.1755233508120549\n",
                     "",
                     "scored on wall time",
-                    "set xlabel 'wall time (s)'",
+                    "set ylabel 'wall time (s)'",
                     "Rank by mean PAR-2 (s of wall time, one decimal)"};
     TempDir dir;
     std::vector<std::string> cpuTimes;
