@@ -24,6 +24,7 @@
 #include "output.hpp"
 #include "pipeline.hpp"
 #include "ranking.hpp"
+#include "seed_folders.hpp"
 #include "summary.hpp"
 #include "text.hpp"
 
@@ -147,6 +148,8 @@ int reportInto(const Options& options, ReportFolder& folder) {
         return 1;
     }
     for (std::string& warning : fieldWarnings()) warnings.push_back(std::move(warning));
+    findSeedFolders(report);
+    report.replicates = options.replicates;
     std::vector<std::pair<std::size_t, std::size_t>> scatters = options.scatters;
     if (!options.scatterLabels.empty()) {
         std::vector<std::string> labels;

@@ -298,6 +298,9 @@ constexpr OptionRow optionTable[] = {
      "a column NAME: REGEX's one group in the log's last line that matches (time_s, wall_s, memory_mb: where the log "
      "states none); repeatable",
      takeField},
+    {"replicates", '\0', nullptr, nullptr, nullptr,
+     "a campaign's logs of one instance are repeated runs (seeds): scored by their mean",
+     takeFlag<&Options::replicates>},
     {"quiet", 'q', nullptr, nullptr, nullptr, "no progress bar", takeFlag<&Options::quiet>},
     {"help", 'h', nullptr, nullptr, nullptr, "show this help and exit", takeAsked<&Given::help>},
     {"version", '\0', nullptr, nullptr, nullptr, "show the version and exit", takeAsked<&Given::version>},

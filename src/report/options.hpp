@@ -39,6 +39,7 @@ struct Options {
     std::vector<BaselineSource> baselines;
     bool failOnRegression = false;  // exit status 3 when an instance is no longer solved or wrong now
     std::vector<FieldAsked> fields;  // --field NAME=REGEX, in the order given
+    bool replicates = false;  // --replicates: a campaign's logs of one instance are its repeated runs
 };
 
 enum class Parsed { Run, Help, Version, UsageError };

@@ -48,6 +48,7 @@ const std::string kHelp =
     "      --fail-on-regression  exit status 3 when an instance is no longer solved, or wrong now\n"
     "      --field=NAME=REGEX  a column NAME: REGEX's one group in the log's last line that matches (time_s, wall_s, "
     "memory_mb: where the log states none); repeatable\n"
+    "      --replicates       a campaign's logs of one instance are repeated runs (seeds): scored by their mean\n"
     "  -q, --quiet            no progress bar\n"
     "  -h, --help             show this help and exit\n"
     "      --version          show the version and exit\n"
@@ -125,6 +126,7 @@ TEST(ReportOptions, GivenValuesAndRepeatedOptions) {
                      "b=x(1)",
                      "--field",
                      "a=y(2)",
+                     "--replicates",
                      dir / "c",
                      "--scatter",
                      "c,VBS"},
@@ -142,6 +144,7 @@ TEST(ReportOptions, GivenValuesAndRepeatedOptions) {
     EXPECT_EQ(options.formulaFolders, (std::vector<std::string>{dir / "f2", dir / "f1"}));
     EXPECT_EQ(options.metadataFiles, (std::vector<std::string>{"m2", "m1"}));
     EXPECT_TRUE(options.failOnRegression);
+    EXPECT_TRUE(options.replicates);
     ASSERT_EQ(options.fields.size(), 2u);
     EXPECT_EQ(options.fields[0].name, "b");
     EXPECT_EQ(options.fields[1].name, "a");

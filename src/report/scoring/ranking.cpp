@@ -16,6 +16,7 @@
 #include "faster.hpp"
 #include "numbers.hpp"
 #include "pipeline.hpp"
+#include "replicates.hpp"
 #include "statistics.hpp"
 
 namespace {
@@ -197,6 +198,10 @@ std::optional<std::vector<double>> par2Scores(const Report& report, std::size_t 
     std::vector<double> scores;
     scores.reserve(report.instances.size());
     for (const InstanceRow& instance : report.instances) {
+        if (report.replicates) {
+            scores.push_back(replicatePar2(instance.replicates[c], *limit, report.clock));
+            continue;
+        }
         const Run* run = instance.byCampaign[c];
         scores.push_back(run && solvedRight(*run) ? scoredTime(*run, report.clock).value_or(0.0) : 2 * *limit);
     }
@@ -394,6 +399,66 @@ void rankingRow(const RankingFacts& facts, std::size_t at, std::size_t c, Rankin
     row.unsatPar2Mean = unsat.mean;
 }
 
+// The instances of campaign c whose replicates score differently, with their
+// replicates' scores: only there does resampling the replicates change a sum.
+struct VariedInstances {
+    std::vector<std::uint32_t> at;
+    std::vector<std::vector<double>> scores;
+    std::vector<double> mean;  // the score the instance-level sums added for it
+};
+
+VariedInstances variedInstances(const Report& report, std::size_t c, const std::vector<double>& means) {
+    VariedInstances varied;
+    const double limit = *report.campaigns[c].limit;
+    for (std::size_t i = 0; i < report.instances.size(); ++i) {
+        std::vector<double> scores;
+        for (const Run* run : report.instances[i].replicates[c])
+            scores.push_back(run && solvedRight(*run) ? scoredTime(*run, report.clock).value_or(0.0) : 2 * limit);
+        if (std::adjacent_find(scores.begin(), scores.end(), std::not_equal_to<>()) == scores.end()) continue;
+        varied.at.push_back(static_cast<std::uint32_t>(i));
+        varied.scores.push_back(std::move(scores));
+        varied.mean.push_back(means[i]);
+    }
+    return varied;
+}
+
+// With --replicates, the second level of the bootstrap: each draw of an
+// instance also draws its replicates, as many as there are, with
+// replacement, and scores their mean in place of the mean of all of them.
+// The instances' draws are the sums' own; the replicates' come from a stream
+// of the resample's own, campaign by campaign, instance by instance, so that
+// any number of threads gives the same sums.
+void resampleReplicates(const Report& report, const std::vector<Columns>& columns, std::size_t resamples,
+                        const RankingSettings& settings, std::vector<BootstrapSum>& sums) {
+    const std::size_t campaigns = columns.size(), n = report.instances.size();
+    std::vector<VariedInstances> varied(campaigns);
+    bool any = false;
+    for (std::size_t c = 0; c < campaigns; ++c)
+        if (columns[c].scores) {
+            varied[c] = variedInstances(report, c, *columns[c].scores);
+            any = any || !varied[c].at.empty();
+        }
+    if (!any) return;
+    const std::function<void(std::size_t)> resample = [&](std::size_t r) {
+        const std::vector<std::uint32_t> drawn = resampleCounts(n, r, settings.seed);
+        ReplicateStream stream(settings.seed, r);
+        for (std::size_t c = 0; c < campaigns; ++c) {
+            const VariedInstances& instances = varied[c];
+            double change = 0;
+            for (std::size_t v = 0; v < instances.at.size(); ++v) {
+                const std::vector<double>& scores = instances.scores[v];
+                for (std::uint32_t draw = 0; draw < drawn[instances.at[v]]; ++draw) {
+                    double sum = 0;
+                    for (std::size_t k = 0; k < scores.size(); ++k) sum += scores[stream.below(scores.size())];
+                    change += sum / static_cast<double>(scores.size()) - instances.mean[v];
+                }
+            }
+            sums[r * campaigns + c].total += change;
+        }
+    };
+    forEachOnWorkers(resamples, 64, settings.threads, resample);
+}
+
 }  // namespace
 
 std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
@@ -422,6 +487,7 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
         resamples = resamplesToDraw(settings, sparse, n);
         sums = bootstrapSums(sparse, n, resamples, settings.seed, settings.threads);
     }
+    if (report.replicates) resampleReplicates(report, columns, resamples, settings, sums);
     std::vector<bool> hasPar2(campaigns);
     for (std::size_t c = 0; c < campaigns; ++c) hasPar2[c] = columns[c].scores.has_value();
     Resampled drawn = resampledStandings(sums, hasPar2, best, n, resamples, settings.threads);
