@@ -10,5 +10,5 @@
 // seed2/X, seed1/family/X): the top folders are its replicates' folders, not
 // families, and a run's family is the folder under its seed's, if any. Marks
 // such campaigns (Campaign::seedFolders) and moves their runs' families down.
-// Before the tally, which makes the families.
+// With --replicates, before the tally, which makes the families.
 void findSeedFolders(Report& report);

@@ -137,8 +137,8 @@ TEST(Replicates, EveryLayoutScoresTheMeanOfTheSeedsAsComputedByHand) {
 }
 
 // Without the option the better of each instance's logs counts, as before,
-// with a warning per second log and one line naming the option; the seed
-// folders are still not families, and runs.csv's replicate cells are empty.
+// with a warning per second log and one line naming the option; the top
+// folders stay families, as before, and runs.csv's replicate cells are empty.
 TEST(Replicates, WithoutTheOptionTheBetterLogCountsAndTheWarningNamesIt) {
     TempDir dir;
     const RunResult outcome =
@@ -166,8 +166,10 @@ TEST(Replicates, WithoutTheOptionTheBetterLogCountsAndTheWarningNamesIt) {
     EXPECT_EQ(readFile(dir / "out/ranking.csv"), rankingHeader +
                                                      "\n1,sat,6,,,0.99,,,,,,0,,,,,,2,0.225,4,1.3725\n"
                                                      "2,default,6,,,1.488333,,,,,,0.498333,,,0.09375,1,,2,0.26,4,2.1025\n");
-    for (const auto& row : runsRows(dir / "out/runs.csv")) EXPECT_EQ(row.at("replicate"), "") << row.at("log");
-    EXPECT_TRUE(fs::exists(dir / "out/families.csv"));
+    for (const auto& row : runsRows(dir / "out/runs.csv")) {
+        EXPECT_EQ(row.at("replicate"), "") << row.at("log");
+        EXPECT_EQ(row.at("family"), row.at("log").substr(0, 5)) << row.at("log");
+    }
 }
 
 // A lost run: its replicate counts as unsolved, with a warning; the seed
