@@ -172,6 +172,49 @@ TEST(Replicates, WithoutTheOptionTheBetterLogCountsAndTheWarningNamesIt) {
     }
 }
 
+// A report's runs.csv read back with --replicates gives the same scores:
+// its rows keep the runs' order, so each run takes its replicate again.
+TEST(Replicates, ARunsCsvReadBackGivesTheSameScores) {
+    TempDir dir;
+    ASSERT_EQ(runReport({"-q", "-o", dir / "first", "--replicates", "--resamples", "0", replicateLogs + "/default",
+                         replicateLogs + "/sat"})
+                  .status,
+              0);
+    const RunResult again = runReport({"-q", "-o", dir / "again", "--replicates", "--resamples", "0", dir / "first/runs.csv"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(readFile(dir / "again/summary.csv"), summaryByHand);
+    EXPECT_EQ(readFile(dir / "again/ranking.csv"), rankingByHand);
+    EXPECT_EQ(readFile(dir / "again/runs.csv"), readFile(dir / "first/runs.csv"));
+}
+
+// One log per instance is one replicate: its solved count is every cell,
+// with no standard deviation; the scores are those without the option.
+TEST(Replicates, OneLogPerInstanceIsOneReplicateWithoutASpread) {
+    TempDir dir;
+    const std::string cadical = REPORT_FIXTURES_DIR "/cadical";
+    const RunResult with = runReport({"-q", "-o", dir / "with", "--replicates", "-t", "5", cadical});
+    const RunResult without = runReport({"-q", "-o", dir / "without", "-t", "5", cadical});
+    ASSERT_EQ(with.status, without.status);
+    EXPECT_EQ(with.err, without.err);
+    const std::string plain = readFile(dir / "without/summary.csv");
+    std::string expected;
+    for (std::size_t from = 0; from < plain.size();) {
+        const std::size_t end = plain.find('\n', from);
+        const std::string line = plain.substr(from, end - from);
+        from = end + 1;
+        if (expected.empty()) {
+            expected = line + replicateColumns;
+            continue;
+        }
+        const bool vbs = line.starts_with("VBS,");
+        const std::string solved = line.substr(line.find(',', line.find(',') + 1) + 1, 1);  // under 10
+        expected += line + (vbs ? std::string(",,,,,") : joined({",1,", solved, ",,", solved, ",", solved})) + "\n";
+    }
+    EXPECT_EQ(readFile(dir / "with/summary.csv"), expected);
+    EXPECT_NE(expected.find("cadical,5,3,"), std::string::npos) << expected;
+}
+
 // A lost run: its replicate counts as unsolved, with a warning; the seed
 // folders are still told from families, and the other replicates keep their numbers.
 TEST(Replicates, ALostRunCountsAsUnsolvedInItsOwnReplicate) {
