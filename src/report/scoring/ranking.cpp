@@ -283,11 +283,13 @@ std::vector<SparseValues> solvedScores(const Report& report, const std::vector<C
 
 // The resamples asked for; where fewer are allowed, no more than take a few
 // seconds or fit the bootstrap's memory bound.
-std::size_t resamplesToDraw(const RankingSettings& settings, const std::vector<SparseValues>& sparse, std::size_t n) {
+// replicateDraws: what drawing the replicates adds to a resample (--replicates).
+std::size_t resamplesToDraw(const RankingSettings& settings, const std::vector<SparseValues>& sparse, std::size_t n,
+                            double replicateDraws = 0) {
     std::size_t resamples = n == 0 ? 0 : settings.resamples;
     // Some five billion additions take a few seconds on a few cores.
     constexpr double budget = 5e9;
-    const double cost = resampleCost(sparse, n);
+    const double cost = resampleCost(sparse, n) + replicateDraws;
     if (settings.fewerWhenHuge && static_cast<double>(resamples) * cost > budget)
         resamples = std::max<std::size_t>(std::min<std::size_t>(resamples, 1000), static_cast<std::size_t>(budget / cost));
     if (settings.fewerWhenHuge) resamples = std::min(resamples, resamplesWithin(sparse.size(), settings.memoryBound));
@@ -428,17 +430,25 @@ VariedInstances variedInstances(const Report& report, std::size_t c, const std::
 // The instances' draws are the sums' own; the replicates' come from a stream
 // of the resample's own, campaign by campaign, instance by instance, so that
 // any number of threads gives the same sums.
-void resampleReplicates(const Report& report, const std::vector<Columns>& columns, std::size_t resamples,
+std::vector<VariedInstances> variedByCampaign(const Report& report, const std::vector<Columns>& columns) {
+    std::vector<VariedInstances> varied(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].scores) varied[c] = variedInstances(report, c, *columns[c].scores);
+    return varied;
+}
+
+// A resample draws each instance once on average, and each draw of a varied one as many replicates as it has.
+double replicateDraws(const std::vector<VariedInstances>& varied) {
+    double draws = 0;
+    for (const VariedInstances& instances : varied)
+        for (const std::vector<double>& scores : instances.scores) draws += static_cast<double>(scores.size());
+    return draws;
+}
+
+void resampleReplicates(const Report& report, const std::vector<VariedInstances>& varied, std::size_t resamples,
                         const RankingSettings& settings, std::vector<BootstrapSum>& sums) {
-    const std::size_t campaigns = columns.size(), n = report.instances.size();
-    std::vector<VariedInstances> varied(campaigns);
-    bool any = false;
-    for (std::size_t c = 0; c < campaigns; ++c)
-        if (columns[c].scores) {
-            varied[c] = variedInstances(report, c, *columns[c].scores);
-            any = any || !varied[c].at.empty();
-        }
-    if (!any) return;
+    const std::size_t campaigns = varied.size(), n = report.instances.size();
+    if (replicateDraws(varied) == 0) return;
     const std::function<void(std::size_t)> resample = [&](std::size_t r) {
         const std::vector<std::uint32_t> drawn = resampleCounts(n, r, settings.seed);
         ReplicateStream stream(settings.seed, r);
@@ -482,12 +492,14 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
 
     std::size_t resamples = 0;
     std::vector<BootstrapSum> sums;
+    std::vector<VariedInstances> varied;  // --replicates: per campaign, the instances whose seeds score apart
     {
         const std::vector<SparseValues> sparse = solvedScores(report, columns);
-        resamples = resamplesToDraw(settings, sparse, n);
+        varied = report.replicates ? variedByCampaign(report, columns) : std::vector<VariedInstances>();
+        resamples = resamplesToDraw(settings, sparse, n, replicateDraws(varied));
         sums = bootstrapSums(sparse, n, resamples, settings.seed, settings.threads);
     }
-    if (report.replicates) resampleReplicates(report, columns, resamples, settings, sums);
+    if (report.replicates) resampleReplicates(report, varied, resamples, settings, sums);
     std::vector<bool> hasPar2(campaigns);
     for (std::size_t c = 0; c < campaigns; ++c) hasPar2[c] = columns[c].scores.has_value();
     Resampled drawn = resampledStandings(sums, hasPar2, best, n, resamples, settings.threads);
