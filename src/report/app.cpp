@@ -25,6 +25,7 @@
 #include "output.hpp"
 #include "pipeline.hpp"
 #include "ranking.hpp"
+#include "seed_folders.hpp"
 #include "summary.hpp"
 #include "text.hpp"
 
@@ -172,6 +173,10 @@ int reportInto(const Options& options, ReportFolder& folder) {
         return 1;
     }
     for (std::string& warning : fieldWarnings()) warnings.push_back(std::move(warning));
+    // Only repeated runs make folders of the same instances seeds: without the
+    // option they stay families, as a folder of configurations' folders reads.
+    report.replicates = options.replicates;
+    if (report.replicates) findSeedFolders(report);
     std::vector<std::pair<std::size_t, std::size_t>> scatters = options.scatters;
     if (!options.scatterLabels.empty()) {
         std::vector<std::string> labels;

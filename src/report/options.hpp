@@ -47,6 +47,7 @@ struct Options {
     std::string proofName;     // --proof-name PATTERN; empty: the usual names beside the log
     double proofLimit = 0;     // --proof-limit: wall seconds per check
     bool recheckProofs = false;  // --recheck-proofs: checks kept in the output folder are run again
+    bool replicates = false;  // --replicates: a campaign's logs of one instance are its repeated runs
 };
 
 enum class Parsed { Run, Help, Version, UsageError };

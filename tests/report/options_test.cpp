@@ -55,6 +55,7 @@ const std::string kHelp =
     "      --proof-limit=SECONDS  wall seconds per proof check; past them its process group is killed (default: "
     "40000)\n"
     "      --recheck-proofs   run again the checks the earlier report at -o kept\n"
+    "      --replicates       a campaign's logs of one instance are repeated runs (seeds): scored by their mean\n"
     "  -q, --quiet            no progress bar\n"
     "  -h, --help             show this help and exit\n"
     "      --version          show the version and exit\n"
@@ -135,6 +136,7 @@ TEST(ReportOptions, GivenValuesAndRepeatedOptions) {
                      "b=x(1)",
                      "--field",
                      "a=y(2)",
+                     "--replicates",
                      dir / "c",
                      "--scatter",
                      "c,VBS"},
@@ -152,6 +154,7 @@ TEST(ReportOptions, GivenValuesAndRepeatedOptions) {
     EXPECT_EQ(options.formulaFolders, (std::vector<std::string>{dir / "f2", dir / "f1"}));
     EXPECT_EQ(options.metadataFiles, (std::vector<std::string>{"m2", "m1"}));
     EXPECT_TRUE(options.failOnRegression);
+    EXPECT_TRUE(options.replicates);
     ASSERT_EQ(options.fields.size(), 2u);
     EXPECT_EQ(options.fields[0].name, "b");
     EXPECT_EQ(options.fields[1].name, "a");

@@ -280,6 +280,8 @@ TEST(ReportEndToEnd, TwoLogsOfOneInstanceKeepBothRowsAndOtherEntriesAreNoLogs) {
     const RunResult outcome = runReport({"-o", dir / "out", dir / "d"});
     EXPECT_EQ(outcome.err,
               "quorvex-report: warning: campaign d has two logs of instance x: result_x.txt and x.log\n"
+              "quorvex-report: warning: the better of an instance's logs counts; --replicates takes them as repeated "
+              "runs (seeds) and scores their mean\n"
               "quorvex-report: warning: campaign d: 1 solved run states no time; its PAR-2 and time solved are left "
               "empty\n"
               "quorvex-report: warning: VBS: 1 instance is solved only by runs that state no time; its PAR-2 and time "

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,6 +41,11 @@ struct Campaign {
     std::string directory;
     std::vector<Run> runs;  // in the order of their names (byte order), so output never depends on the walk
     std::optional<double> limit;  // -t, else the largest limit its logs print
+    // --replicates: each run's replicate number from 1 (the k-th of its instance's logs in the
+    // runs' order); empty without it. replicates: the most logs any of its instances has.
+    std::vector<std::uint32_t> replicate;
+    std::uint32_t replicates = 0;
+    bool seedFolders = false;  // its top folders hold the same instances: seeds' folders, not families
 };
 
 // The run that counts for one instance in one campaign (the better of two
@@ -51,6 +57,9 @@ struct InstanceRow {
     // The fastest timed solving run over all campaigns (VBS); else a solving run without a
     // time; none if unsolved.
     const Run* best = nullptr;
+    // --replicates: per campaign, its runs of the instance by replicate number (null where a
+    // replicate has none); empty without it. byCampaign keeps the best of them.
+    std::vector<std::vector<const Run*>> replicates;
 };
 
 struct SummaryRow {
@@ -64,6 +73,7 @@ struct SummaryRow {
     int unique = 0, disagreements = 0;
     int wrong = 0;  // answers a model or the metadata disproves (VBS: instances every run answered wrong)
     int fastest = 0;  // instances whose virtual best run is this campaign's (its VBS contribution)
+    std::vector<int> replicateSolved;  // --replicates: instances solved by replicate 1, 2, ...; empty without it
 };
 
 // PAR-2 per instance of the union, as competitions score; empty with the sum.
@@ -155,6 +165,7 @@ struct Report {
     std::string folder;  // the report folder's final path, which the page links the logs from
     std::optional<double> limit;  // the limit the plots place unsolved runs at
     Clock clock = Clock::Cpu;     // the time the limit applies to and PAR-2 scores
+    bool replicates = false;      // --replicates: a campaign's logs of one instance are its repeated runs
     int unreadable = 0;           // logs that could not be read
     int unlisted = 0;             // subdirectories of campaigns that could not be listed
     bool keepModels = false;      // formulas are to be checked: SAT runs keep their models until then

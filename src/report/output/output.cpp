@@ -22,10 +22,28 @@
 #include "pipeline.hpp"
 #include "plots.hpp"
 #include "ranking_tables.hpp"
+#include "replicates.hpp"
 
 void numberCell(std::string& row, const std::optional<double>& value) {
     row += ',';
     if (value) row += formatNumber(*value);
+}
+
+std::string replicateHeader(const Report& report) {
+    return report.replicates ? ",replicates,solved_mean,solved_sd,solved_min,solved_max" : "";
+}
+
+void replicateCells(std::string& row, const Report& report, const SummaryRow& summary) {
+    if (!report.replicates) return;
+    const std::optional<ReplicateSolved> solved = replicateSolved(summary);
+    if (!solved) {
+        row += ",,,,,";
+        return;
+    }
+    row += ',' + std::to_string(solved->replicates);
+    numberCell(row, solved->mean);
+    numberCell(row, solved->sd);
+    row += ',' + std::to_string(solved->min) + ',' + std::to_string(solved->max);
 }
 
 namespace {
@@ -53,9 +71,10 @@ void numberCell(std::string& row, long long value) { row += ',' + std::to_string
 
 const char* const runsHeader =
     "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,"
-    "check,family,rule\n";
+    "check,family,rule,replicate";
 
-void appendRun(std::string& out, const std::string& campaign, const Run& run) {
+// replicate: with --replicates, its number among its instance's runs in the campaign; else the cell is empty.
+void appendRun(std::string& out, const std::string& campaign, const Run& run, std::optional<std::uint32_t> replicate) {
     appendText(out, campaign);
     out += ',';
     appendText(out, run.instance);
@@ -81,6 +100,8 @@ void appendRun(std::string& out, const std::string& campaign, const Run& run) {
     appendText(out, run.family);
     out += ',';
     out += ruleName(run.rule);
+    out += ',';
+    if (replicate) out += std::to_string(*replicate);
     for (std::size_t f = 0; f < fieldColumns().size(); ++f) {
         out += ',';
         appendText(out, fieldValue(run, f));
@@ -95,15 +116,15 @@ bool writeRunsCsv(const Report& report, const Write& write) {
     constexpr std::size_t piece = 1 << 20;
     std::string out = runsHeader;
     // The user's fields after the columns of the report's own.
-    if (!fieldColumns().empty()) {
-        out.pop_back();
-        for (const std::string& name : fieldColumns()) out += ',' + name;
-        out += '\n';
-    }
+    for (const std::string& name : fieldColumns()) out += ',' + name;
+    out += '\n';
     out.reserve(piece + 4096);
     for (const Campaign& campaign : report.campaigns)
-        for (const Run& run : campaign.runs) {
-            appendRun(out, campaign.label, run);
+        for (std::size_t r = 0; r < campaign.runs.size(); ++r) {
+            const Run& run = campaign.runs[r];
+            std::optional<std::uint32_t> replicate;
+            if (report.replicates && r < campaign.replicate.size()) replicate = campaign.replicate[r];
+            appendRun(out, campaign.label, run, replicate);
             if (out.size() >= piece) {
                 if (!write(out)) return false;
                 out.clear();
@@ -126,7 +147,7 @@ std::string runsCsv(const Report& report) {
 std::string summaryCsv(const Report& report) {
     std::string out =
         "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
-        "disagreements,wrong\n";
+        "disagreements,wrong" + replicateHeader(report) + "\n";
     for (const SummaryRow& summary : report.summary) {
         std::string row;
         text(row, summary.campaign);
@@ -138,6 +159,7 @@ std::string summaryCsv(const Report& report) {
         numberCell(row, summary.unique);
         numberCell(row, summary.disagreements);
         numberCell(row, summary.wrong);
+        replicateCells(row, report, summary);
         out += row + '\n';
     }
     return out;

@@ -15,6 +15,11 @@
 
 // A table's number cell after its comma: formatNumber's form, empty for none.
 void numberCell(std::string& row, const std::optional<double>& value);
+// With --replicates, summary.csv's and ranking.csv's last columns: a row's
+// replicates and the mean, sample standard deviation, least and most of its
+// solved counts per replicate; empty cells for the VBS. Nothing without it.
+std::string replicateHeader(const Report& report);
+void replicateCells(std::string& row, const Report& report, const SummaryRow& summary);
 
 std::string runsCsv(const Report& report);
 // regressions.csv: each instance whose run changed against the baseline's.

@@ -16,6 +16,7 @@
 #include "faster.hpp"
 #include "numbers.hpp"
 #include "pipeline.hpp"
+#include "replicates.hpp"
 #include "statistics.hpp"
 
 namespace {
@@ -197,6 +198,10 @@ std::optional<std::vector<double>> par2Scores(const Report& report, std::size_t 
     std::vector<double> scores;
     scores.reserve(report.instances.size());
     for (const InstanceRow& instance : report.instances) {
+        if (report.replicates) {
+            scores.push_back(replicatePar2(instance.replicates[c], *limit, report.clock));
+            continue;
+        }
         const Run* run = instance.byCampaign[c];
         scores.push_back(run && solvedRight(*run) ? scoredTime(*run, report.clock).value_or(0.0) : 2 * *limit);
     }
@@ -278,11 +283,13 @@ std::vector<SparseValues> solvedScores(const Report& report, const std::vector<C
 
 // The resamples asked for; where fewer are allowed, no more than take a few
 // seconds or fit the bootstrap's memory bound.
-std::size_t resamplesToDraw(const RankingSettings& settings, const std::vector<SparseValues>& sparse, std::size_t n) {
+// replicateDraws: what drawing the replicates adds to a resample (--replicates).
+std::size_t resamplesToDraw(const RankingSettings& settings, const std::vector<SparseValues>& sparse, std::size_t n,
+                            double replicateDraws = 0) {
     std::size_t resamples = n == 0 ? 0 : settings.resamples;
     // Some five billion additions take a few seconds on a few cores.
     constexpr double budget = 5e9;
-    const double cost = resampleCost(sparse, n);
+    const double cost = resampleCost(sparse, n) + replicateDraws;
     if (settings.fewerWhenHuge && static_cast<double>(resamples) * cost > budget)
         resamples = std::max<std::size_t>(std::min<std::size_t>(resamples, 1000), static_cast<std::size_t>(budget / cost));
     if (settings.fewerWhenHuge) resamples = std::min(resamples, resamplesWithin(sparse.size(), settings.memoryBound));
@@ -394,6 +401,74 @@ void rankingRow(const RankingFacts& facts, std::size_t at, std::size_t c, Rankin
     row.unsatPar2Mean = unsat.mean;
 }
 
+// The instances of campaign c whose replicates score differently, with their
+// replicates' scores: only there does resampling the replicates change a sum.
+struct VariedInstances {
+    std::vector<std::uint32_t> at;
+    std::vector<std::vector<double>> scores;
+    std::vector<double> mean;  // the score the instance-level sums added for it
+};
+
+VariedInstances variedInstances(const Report& report, std::size_t c, const std::vector<double>& means) {
+    VariedInstances varied;
+    const double limit = *report.campaigns[c].limit;
+    for (std::size_t i = 0; i < report.instances.size(); ++i) {
+        std::vector<double> scores;
+        for (const Run* run : report.instances[i].replicates[c])
+            scores.push_back(run && solvedRight(*run) ? scoredTime(*run, report.clock).value_or(0.0) : 2 * limit);
+        if (std::adjacent_find(scores.begin(), scores.end(), std::not_equal_to<>()) == scores.end()) continue;
+        varied.at.push_back(static_cast<std::uint32_t>(i));
+        varied.scores.push_back(std::move(scores));
+        varied.mean.push_back(means[i]);
+    }
+    return varied;
+}
+
+// With --replicates, the second level of the bootstrap: each draw of an
+// instance also draws its replicates, as many as there are, with
+// replacement, and scores their mean in place of the mean of all of them.
+// The instances' draws are the sums' own; the replicates' come from a stream
+// of the resample's own, campaign by campaign, instance by instance, so that
+// any number of threads gives the same sums.
+std::vector<VariedInstances> variedByCampaign(const Report& report, const std::vector<Columns>& columns) {
+    std::vector<VariedInstances> varied(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].scores) varied[c] = variedInstances(report, c, *columns[c].scores);
+    return varied;
+}
+
+// A resample draws each instance once on average, and each draw of a varied one as many replicates as it has.
+double replicateDraws(const std::vector<VariedInstances>& varied) {
+    double draws = 0;
+    for (const VariedInstances& instances : varied)
+        for (const std::vector<double>& scores : instances.scores) draws += static_cast<double>(scores.size());
+    return draws;
+}
+
+void resampleReplicates(const Report& report, const std::vector<VariedInstances>& varied, std::size_t resamples,
+                        const RankingSettings& settings, std::vector<BootstrapSum>& sums) {
+    const std::size_t campaigns = varied.size(), n = report.instances.size();
+    if (replicateDraws(varied) == 0) return;
+    const std::function<void(std::size_t)> resample = [&](std::size_t r) {
+        const std::vector<std::uint32_t> drawn = resampleCounts(n, r, settings.seed);
+        ReplicateStream stream(settings.seed, r);
+        for (std::size_t c = 0; c < campaigns; ++c) {
+            const VariedInstances& instances = varied[c];
+            double change = 0;
+            for (std::size_t v = 0; v < instances.at.size(); ++v) {
+                const std::vector<double>& scores = instances.scores[v];
+                for (std::uint32_t draw = 0; draw < drawn[instances.at[v]]; ++draw) {
+                    double sum = 0;
+                    for (std::size_t k = 0; k < scores.size(); ++k) sum += scores[stream.below(scores.size())];
+                    change += sum / static_cast<double>(scores.size()) - instances.mean[v];
+                }
+            }
+            sums[r * campaigns + c].total += change;
+        }
+    };
+    forEachOnWorkers(resamples, 64, settings.threads, resample);
+}
+
 }  // namespace
 
 std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
@@ -417,11 +492,14 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
 
     std::size_t resamples = 0;
     std::vector<BootstrapSum> sums;
+    std::vector<VariedInstances> varied;  // --replicates: per campaign, the instances whose seeds score apart
     {
         const std::vector<SparseValues> sparse = solvedScores(report, columns);
-        resamples = resamplesToDraw(settings, sparse, n);
+        varied = report.replicates ? variedByCampaign(report, columns) : std::vector<VariedInstances>();
+        resamples = resamplesToDraw(settings, sparse, n, replicateDraws(varied));
         sums = bootstrapSums(sparse, n, resamples, settings.seed, settings.threads);
     }
+    if (report.replicates) resampleReplicates(report, varied, resamples, settings, sums);
     std::vector<bool> hasPar2(campaigns);
     for (std::size_t c = 0; c < campaigns; ++c) hasPar2[c] = columns[c].scores.has_value();
     Resampled drawn = resampledStandings(sums, hasPar2, best, n, resamples, settings.threads);

@@ -314,3 +314,13 @@ std::vector<BootstrapSum> bootstrapSums(const std::vector<SparseValues>& columns
     pipeline.finish();
     return sums;
 }
+
+// The instances' stream of the same resample, keyed apart by a constant of its own.
+ReplicateStream::ReplicateStream(std::uint64_t seed, std::uint64_t r)
+    : state_(mix(mix(seed ^ 0xD1B54A32D192ED03ull) ^ mix(r + 0x9E3779B97F4A7C15ull))) {}
+
+std::uint64_t ReplicateStream::below(std::uint64_t n) {
+    ResampleStream draw(state_, 0);
+    state_ = mix(state_ + 0x9E3779B97F4A7C15ull);
+    return draw.below(n);
+}

@@ -60,3 +60,14 @@ double resampleCost(const std::vector<SparseValues>& columns, std::size_t n);
 // How often each of n instances is drawn in resample r (n draws with replacement):
 // what bootstrapSums weighs the rows with.
 std::vector<std::uint32_t> resampleCounts(std::size_t n, std::size_t r, std::uint64_t seed);
+
+// Resample r's stream for the replicates drawn within its instances (--replicates):
+// apart from the instances' own draws, and the same on any thread.
+class ReplicateStream {
+public:
+    ReplicateStream(std::uint64_t seed, std::uint64_t r);
+    std::uint64_t below(std::uint64_t n);  // uniform in [0, n)
+
+private:
+    std::uint64_t state_;
+};

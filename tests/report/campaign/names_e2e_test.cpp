@@ -76,7 +76,9 @@ TEST(ReportNames, RunsCsvCellsKeepTheirBytes) {
     const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "runs.csv"});
     // The first two rows are one instance of one campaign: their bytes are the same.
     EXPECT_EQ(outcome.err,
-              "quorvex-report: warning: campaign c\\xFE has two logs of instance x\\xFE: x\\xFE.txt and x\\xFE.txt\n");
+              "quorvex-report: warning: campaign c\\xFE has two logs of instance x\\xFE: x\\xFE.txt and x\\xFE.txt\n"
+              "quorvex-report: warning: the better of an instance's logs counts; --replicates takes them as repeated "
+              "runs (seeds) and scores their mean\n");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), runsHeader +
                                                   "c\\xFE,x\\xFE,s\\xFF,SAT,1,,,,,,x\\xFE.txt,,,,f\\xFE\n"
