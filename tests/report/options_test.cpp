@@ -36,6 +36,7 @@ const std::string kHelp =
     "  -o, --output=DIR       write the report into DIR (default: quorvex-report)\n"
     "  -t, --timeout=SECONDS  the time limit, for PAR-2 and plots (default: a printed one)\n"
     "      --clock=CLOCK      the limit and PAR-2 on cpu or wall time (default: cpu)\n"
+    "      --resolution=SECONDS  times at most SECONDS (or 1 %) apart are ties in every comparison (default: 0.05)\n"
     "  -j, --jobs=N           read with N threads (default and most: the processors available)\n"
     "      --scatter=A,B      also plot campaign A against B (labels, or VBS); repeatable\n"
     "      --cnf=DIR          check answers against the formulas X.cnf[.xz|.gz|...] under DIR; repeatable\n"

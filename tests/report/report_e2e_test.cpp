@@ -466,7 +466,7 @@ TEST(ReportEndToEnd, AbbreviatedAndClusteredOptions) {
     const RunResult full = runReport({"--quiet", "--jobs", "2", "--timeout", "5", "--output", dir / "full", "--clock",
                                       "wall", "--resamples", "20", "--seed", "7", dir / "c"});
     const RunResult brief = runReport({"-qj2", "--ti=9", "--ti=5", "--out=" + dir / "brief", "--cl=cpu", "--cl", "wall",
-                                       "--res=20", "--se", "7", dir / "c"});
+                                       "--resa=20", "--se", "7", dir / "c"});
     EXPECT_EQ(full.status, 0);
     EXPECT_EQ(brief.status, full.status);
     EXPECT_EQ(brief.out, full.out);

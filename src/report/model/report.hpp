@@ -144,6 +144,14 @@ struct BaselineRow {
     std::optional<double> medianRatio;     // of after / before times, where both have one
 };
 
+// How campaigns are scored and compared: --par, --rank-by, --resolution.
+enum class RankBy : unsigned char { Par, Solved };
+struct Scoring {
+    int par = 2;                 // the penalty of PAR-K: K times the limit for an unsolved instance
+    RankBy rankBy = RankBy::Par;  // mean PAR-K; or solved, then the mean time of the solved runs
+    double resolution = 0.05;    // seconds: time differences of at most this, or 1 %, are ties (faster.hpp)
+};
+
 struct Report {
     std::vector<Campaign> campaigns;  // command-line order
     std::vector<InstanceRow> instances;  // sorted by instance name
@@ -155,6 +163,7 @@ struct Report {
     std::string folder;  // the report folder's final path, which the page links the logs from
     std::optional<double> limit;  // the limit the plots place unsolved runs at
     Clock clock = Clock::Cpu;     // the time the limit applies to and PAR-2 scores
+    Scoring scoring;
     int unreadable = 0;           // logs that could not be read
     int unlisted = 0;             // subdirectories of campaigns that could not be listed
     bool keepModels = false;      // formulas are to be checked: SAT runs keep their models until then

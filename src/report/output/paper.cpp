@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "numbers.hpp"
 #include "text.hpp"
 
 namespace {
@@ -336,13 +337,14 @@ std::string firstNote(bool tex, const char* what) {
 // "(s of CPU time, one decimal)": the unit and the clock (--clock) of every PAR-2 cell.
 std::string par2Unit(Clock clock) { return std::string("(s of ") + clockTime(clock) + ", one decimal)"; }
 
-std::vector<std::string> summaryNotes(bool tex, Clock clock) {
+std::vector<std::string> summaryNotes(bool tex, Clock clock, double resolution) {
     return {firstNote(tex, "ranking"),
             "Rank by mean PAR-2 " + par2Unit(clock) + ". Solved and PAR-2 with their 95 % paired-bootstrap interval: "
             "value +a -b to its ends, +/- a where both are equal. The best of each column in bold.",
             "SAT, UNSAT: solved of the instances known SAT, UNSAT (VBS: its SAT, UNSAT answers).",
             "p: two-sided Wilcoxon signed-rank test on the per-instance PAR-2 against rank 1; "
-            "!= best: yes where the interval of the mean PAR-2 difference to rank 1 excludes 0."};
+            "!= best: yes where the interval of the mean PAR-2 difference to rank 1 lies outside +/- " +
+                sixDigits(resolution) + " s, the clock's resolution (--resolution)."};
 }
 
 Cell familyCell(const FamilyRow& family) { return family.family.empty() ? fixed("(top level)") : label(family.family); }
@@ -460,9 +462,9 @@ std::string familiesTables(const Report& report, const Write& write, bool tex, c
 
 }  // namespace
 
-std::string summaryTex(const Report& report) { return writeTex(summaryTable(report), summaryNotes(true, report.clock)); }
+std::string summaryTex(const Report& report) { return writeTex(summaryTable(report), summaryNotes(true, report.clock, report.scoring.resolution)); }
 
-std::string summaryMarkdown(const Report& report) { return writeMarkdown(summaryTable(report), summaryNotes(false, report.clock)); }
+std::string summaryMarkdown(const Report& report) { return writeMarkdown(summaryTable(report), summaryNotes(false, report.clock, report.scoring.resolution)); }
 
 std::string familiesTex(const Report& report) { return familiesTables(report, writeTex, true, "\n\\medskip\n\n"); }
 

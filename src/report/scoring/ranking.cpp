@@ -129,6 +129,7 @@ struct Columns {
 
 void fillPairs(Report& report, const std::vector<Columns>& columns, unsigned threads) {
     const std::size_t campaigns = columns.size(), n = report.instances.size();
+    const double resolution = report.scoring.resolution;
     report.pairs.assign(campaigns < 2 ? 0 : campaigns * (campaigns - 1) / 2, PairRow{});
     // Campaign a's pairs with every later one, from its place in command-line order.
     const std::function<void(std::size_t)> against = [&](std::size_t a) {
@@ -145,10 +146,10 @@ void fillPairs(Report& report, const std::vector<Columns>& columns, unsigned thr
                 pair.onlyB += sb && !sa;
                 // A NaN time, unsolved or unstated, is faster than none and slower than none.
                 const double ta = ca.times[i], tb = cb.times[i];
-                pair.aFaster += faster(ta, tb);
-                pair.bFaster += faster(tb, ta);
+                pair.aFaster += faster(ta, tb, resolution);
+                pair.bFaster += faster(tb, ta, resolution);
             }
-            if (ca.scores && cb.scores) pair.wilcoxonP = wilcoxonP(*ca.scores, *cb.scores);
+            if (ca.scores && cb.scores) pair.wilcoxonP = wilcoxonP(*ca.scores, *cb.scores, resolution);
         }
     };
     forEachOnWorkers(campaigns < 2 ? 0 : campaigns - 1, 1, threads, against);
@@ -168,6 +169,26 @@ void fillFamilies(Report& report) {
     }
 }
 
+// The campaigns an instance's virtual best run is credited to: every campaign
+// whose solved time ties with the best's (faster.hpp), so that a clock's noise
+// picks no winner; the best's campaign alone where the best states no time.
+std::vector<std::size_t> fastestOf(const Report& report, const InstanceRow& instance) {
+    std::vector<std::size_t> credited;
+    const std::size_t campaigns = report.campaigns.size();
+    const OptionalDouble best = scoredTime(*instance.best, report.clock);
+    for (std::size_t c = 0; c < campaigns; ++c) {
+        const Run* run = instance.byCampaign[c];
+        if (run == instance.best) {
+            credited.push_back(c);
+            continue;
+        }
+        if (!best || !run || !solvedRight(*run)) continue;
+        const OptionalDouble time = scoredTime(*run, report.clock);
+        if (time && (*time == *best || tied(*time, *best, report.scoring.resolution))) credited.push_back(c);
+    }
+    return credited;
+}
+
 // Each campaign's VBS contribution, overall and per family; the VBS row counts every instance it solves.
 void fillFastest(Report& report) {
     const std::size_t campaigns = report.campaigns.size();
@@ -177,15 +198,15 @@ void fillFastest(Report& report) {
     for (FamilyRow& family : report.families)
         for (SummaryRow& row : family.rows) row.fastest = 0;
     for (const InstanceRow& instance : report.instances) {
-        if (!instance.best) continue;
-        const std::size_t c = campaignIndex(report, *instance.best);
-        if (c >= campaigns) continue;
-        ++report.summary[c].fastest;
-        ++report.summary[campaigns].fastest;
+        if (!instance.best || campaignIndex(report, *instance.best) >= campaigns) continue;
+        const std::vector<std::size_t> credited = fastestOf(report, instance);
         const auto at = families.find(instance.family.str());
-        if (at == families.end()) continue;
-        ++at->second->rows[c].fastest;
-        ++at->second->rows[campaigns].fastest;
+        ++report.summary[campaigns].fastest;
+        if (at != families.end()) ++at->second->rows[campaigns].fastest;
+        for (const std::size_t c : credited) {
+            ++report.summary[c].fastest;
+            if (at != families.end()) ++at->second->rows[c].fastest;
+        }
     }
 }
 
@@ -372,10 +393,12 @@ void rankingRow(const RankingFacts& facts, std::size_t at, std::size_t c, Rankin
         row.diff = c == best ? 0.0 : *row.par2Mean - *facts.points[best].mean;
         if (!drawn.diffs[c].empty()) row.diffRange = interval(drawn.diffs[c]);
         if (c != best) {
-            row.wilcoxonP = wilcoxonP(*column.scores, *bestColumn.scores);
-            // An interval that is not a pair of numbers tells nothing either way.
+            const double resolution = report.scoring.resolution;
+            row.wilcoxonP = wilcoxonP(*column.scores, *bestColumn.scores, resolution);
+            // An interval that is not a pair of numbers tells nothing either way; one that
+            // reaches within the resolution per instance of no difference tells no difference.
             if (row.diffRange && std::isfinite(row.diffRange->low) && std::isfinite(row.diffRange->high))
-                row.distinguishable = !(row.diffRange->low <= 0 && 0 <= row.diffRange->high);
+                row.distinguishable = row.diffRange->low > resolution || row.diffRange->high < -resolution;
         }
     }
     if (c != best) {

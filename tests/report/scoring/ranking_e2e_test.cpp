@@ -55,8 +55,11 @@ const std::string rankingHeader =
     "diff_s,diff_low_s,diff_high_s,wilcoxon_p,mcnemar_p,distinguishable,sat_solved,sat_par2_mean_s,unsat_solved,"
     "unsat_par2_mean_s\n";
 
-// scipy.stats.wilcoxon([4, 2.05, 9, 20, 20, 0.55], [1, 2, 3, 1, 20, 0.5]).pvalue
-const std::string slowAgainstFast = "0.043114446783075355";
+// The differences of [4, 2.05, 9, 20, 20, 0.55] and [1, 2, 3, 1, 20, 0.5], those
+// within the default resolution of 0.05 s (i2, i6) zeroed:
+// scipy.stats.wilcoxon([3, 0, 6, 19, 0, 0]).pvalue, 0.10880943004054568 (the
+// normal approximation's last bit aside)
+const std::string slowAgainstFast = "0.10880943004054569";
 
 std::vector<std::map<std::string, std::string>> rowsOf(const std::string& table) {
     std::istringstream in(table);

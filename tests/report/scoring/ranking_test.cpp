@@ -151,6 +151,38 @@ TEST(ReportRanking, FamilyWinnersAndTheFastestRuns) {
     EXPECT_EQ(report.families[2].rows[2].fastest, 0);
 }
 
+// The VBS contribution with ties: every campaign whose solved time ties with
+// the virtual best run's (at most the resolution, or 1 % of the larger,
+// apart) is credited; an untimed best credits its own campaign alone; a
+// wrong or unsolved run nothing.
+TEST(ReportRanking, TiedRunsAreAllFastest) {
+    const struct Case {
+        double resolution;
+        std::vector<int> fastest;  // A, B, C, VBS
+    } cases[] = {
+        {0.05, {4, 3, 1, 5}},
+        {0.0, {4, 1, 1, 5}},   // only 1 %: i2's 0.03 s and i3's 0.05 s are apart
+        {0.3, {4, 4, 1, 5}},   // i4's 0.3 s as well
+    };
+    for (const Case& c : cases) {
+        Report report;
+        report.scoring.resolution = c.resolution;
+        report.campaigns = {
+            campaign("A", {run("i1", Status::Sat, 1.0), run("i2", Status::Sat, 2.0), run("i3", Status::Sat, 0.5),
+                           run("i4", Status::Sat, 1.0), run("i5", Status::Unknown, 3.0)}),
+            // i1 equal, i2 0.03 s and i3 0.05 s slower, i4 0.3 s slower, i5 unsolved
+            campaign("B", {run("i1", Status::Sat, 1.0), run("i2", Status::Sat, 2.03), run("i3", Status::Sat, 0.55),
+                           run("i4", Status::Sat, 1.3), run("i5", Status::Unknown, 3.0)}),
+            // i1 50 % slower, and the one solver of i5, without a time
+            campaign("C", {run("i1", Status::Sat, 1.5), run("i5", Status::Sat, std::nullopt)}),
+        };
+        rank(report, 10.0, 0);
+        const std::vector<int> got = {report.summary[0].fastest, report.summary[1].fastest, report.summary[2].fastest,
+                                      report.summary[3].fastest};
+        EXPECT_EQ(got, c.fastest) << c.resolution;
+    }
+}
+
 // The bootstrap's memory: 48 bytes per resample and campaign and 8 per
 // resample. Past the bound a default number of resamples is lowered to what
 // fits; resamples asked for are left to the caller to refuse.

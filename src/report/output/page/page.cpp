@@ -310,6 +310,7 @@ std::string pageData(const Report& report) {
     out.reserve(16 * report.instances.size() * (campaigns + 1) + 4096);
     JsonWriter json(out);
     json.object().key("limit").number(report.limit).key("clock").string(clockTime(report.clock));
+    json.key("resolution").number(report.scoring.resolution);
     json.key("checked").integer(report.checked ? 1 : 0).key("statuses").array();
     for (const char* status : {"SAT", "UNSAT", "UNKNOWN", "TIMEOUT", "MEMOUT", "ERROR"}) json.string(status);
     json.end().key("codes").string(kRunCodes).key("campaigns").array();

@@ -12,6 +12,8 @@
   const SAT = 0, UNSAT = 1;
   const solvedCode = (s) => s === SAT || s === UNSAT;
   const VBS = C;  // the virtual best solver's index among the plotted sides
+  // Two times a tie, by scoring/faster.hpp's rule: at most the resolution (--resolution), or 1 % of the larger, apart.
+  const tied = (a, b) => Math.abs(a - b) <= Math.max(data.resolution, 0.01 * Math.max(a, b)) * (1 + 1e-12);
 
   // The data comes packed (see page.cpp): unpacked once into typed columns.
   // A run's character gives its status (or none), its check and the answer it claims.
@@ -213,7 +215,9 @@
           if (raw < 0) continue;
           if (solvers[i] === 1 && solved) ++row.unique;
           if (disagreed && claim[i] > 0) ++row.disagreements;
-          if (data.best[i] === k) ++row.fastest;
+          // The VBS's run, and every solved time tied with it, is credited.
+          const best = data.best[i] >= 0 ? data.time[data.best[i]][i] : null;
+          if (data.best[i] === k || (solved && t !== null && best !== null && tied(t, best))) ++row.fastest;
         }
         if (row.untimed > 0) { row.par2 = null; row.solvedTime = null; }
         row.par2Mean = row.par2 !== null && row.instances > 0 ? row.par2 / row.instances : null;
