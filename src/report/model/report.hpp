@@ -101,6 +101,9 @@ struct RankingRow {
     std::optional<bool> distinguishable;  // empty for the best itself
     int satSolved = 0, unsatSolved = 0;
     std::optional<double> satPar2Mean, unsatPar2Mean;
+    // Why the campaign has no rank ("3 solved runs state no time", "no time limit"): it has no
+    // score where others have one. Its rank is then 0, and it comes after every ranked one.
+    std::string unranked;
 };
 
 // Two campaigns compared instance by instance (pairs.csv); a before b in command-line order.

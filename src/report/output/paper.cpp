@@ -307,20 +307,31 @@ Table summaryTable(const Report& report) {
         unsatBest.see(row->unsatSolved);
         par2Best.see(printedPar2(row->par2Mean));
     }
-    std::vector<std::vector<Cell>> campaigns;
+    // The ranked campaigns, then those without a score in a block of their own, each saying why.
+    std::vector<std::vector<Cell>> campaigns, unranked;
     for (const RankingRow* row : rows) {
         // Against itself the first has nothing to say, whatever the ranking holds.
         const bool first = row == rows.front();
         const Cell distinct =
             row->distinguishable && !first ? fixed(*row->distinguishable ? "yes" : "no") : empty();
-        campaigns.push_back({fixed(std::to_string(row->rank)), label(report.campaigns[row->campaign].label),
-                             bold(interval(row->solved, row->solvedRange, 0), solvedBest.is(row->solved)),
-                             bold(fixed(std::to_string(row->satSolved)), satBest.is(row->satSolved)),
-                             bold(fixed(std::to_string(row->unsatSolved)), unsatBest.is(row->unsatSolved)),
-                             bold(par2Cell(row->par2Mean, row->par2Range), par2Best.is(printedPar2(row->par2Mean))),
-                             first ? empty() : pCell(row->wilcoxonP), distinct});
+        std::vector<Cell> cells = {fixed(std::to_string(row->rank)), label(report.campaigns[row->campaign].label),
+                                   bold(interval(row->solved, row->solvedRange, 0), solvedBest.is(row->solved)),
+                                   bold(fixed(std::to_string(row->satSolved)), satBest.is(row->satSolved)),
+                                   bold(fixed(std::to_string(row->unsatSolved)), unsatBest.is(row->unsatSolved)),
+                                   bold(par2Cell(row->par2Mean, row->par2Range), par2Best.is(printedPar2(row->par2Mean))),
+                                   first ? empty() : pCell(row->wilcoxonP), distinct};
+        if (row->rank > 0) {
+            campaigns.push_back(std::move(cells));
+            continue;
+        }
+        cells.front() = blank();
+        cells.pop_back();
+        cells.back() = fixed("unranked: " + row->unranked);
+        cells.back().span = 2;
+        unranked.push_back(std::move(cells));
     }
     table.sections.push_back(std::move(campaigns));
+    table.sections.push_back(std::move(unranked));
     const auto vbs = std::find_if(report.summary.begin(), report.summary.end(), [](const SummaryRow& row) { return row.vbs; });
     if (vbs != report.summary.end())
         table.sections.push_back({{blank(), fixed("VBS"), fixed(std::to_string(vbs->solved)), fixed(std::to_string(vbs->sat)),

@@ -33,7 +33,7 @@ std::string rankingCsv(const Report& report) {
         "first_share,diff_s,diff_low_s,diff_high_s,wilcoxon_p,mcnemar_p,distinguishable,sat_solved,sat_par2_mean_s,"
         "unsat_solved,unsat_par2_mean_s\n";
     for (const RankingRow& ranked : report.ranking) {
-        std::string row = std::to_string(ranked.rank);
+        std::string row = ranked.rank > 0 ? std::to_string(ranked.rank) : "";
         cell(row, label(report, ranked.campaign));
         count(row, ranked.solved);
         range(row, ranked.solvedRange);

@@ -417,6 +417,25 @@ void rankingRow(const RankingFacts& facts, std::size_t at, std::size_t c, Rankin
     row.unsatPar2Mean = unsat.mean;
 }
 
+// Why a campaign has no mean PAR-2, in the words of the summary's warning.
+std::string unscoredReason(const Report& report, std::size_t c) {
+    const SummaryRow& row = report.summary[c];
+    if (!report.campaigns[c].limit) return "no time limit";
+    if (row.untimed == 0) return "no instance";
+    return std::to_string(row.untimed) + (row.untimed == 1 ? " solved run states" : " solved runs state") +
+           (report.clock == Clock::Wall ? " no wall time" : " no time");
+}
+
+// A campaign without a score, where some have one, is no last: its place is
+// unknown. Its rank and the rank's interval are left empty, with the reason.
+void leaveUnranked(const Report& report, RankingRow& row) {
+    row.rank = 0;
+    row.rankLow.reset();
+    row.rankHigh.reset();
+    row.firstShare.reset();
+    row.unranked = unscoredReason(report, row.campaign);
+}
+
 }  // namespace
 
 std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
@@ -456,5 +475,8 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
         rankingRow(facts, at, ranked[at], report.ranking[at]);
     };
     forEachOnWorkers(campaigns, 1, settings.threads, rankRow);
+    if (points[best].mean)
+        for (RankingRow& row : report.ranking)
+            if (!points[row.campaign].mean) leaveUnranked(report, row);
     return resamples;
 }

@@ -281,6 +281,7 @@ void summaryData(JsonWriter& json, const Report& report) {
         interval(json, row.diffRange);
         json.key("wilcoxonP").number(row.wilcoxonP).key("mcnemarP").number(row.mcnemarP).key("distinguishable");
         row.distinguishable ? (*row.distinguishable ? json.integer(1) : json.integer(0)) : json.null();
+        if (row.rank == 0) json.key("unranked").string(row.unranked);
         json.end();
     }
     // a, b, both, only a, only b, a faster, b faster, Wilcoxon's p; none past the page's bound.
@@ -577,7 +578,9 @@ std::string summaryRows(const Report& report) {
         const RankingRow* rank = ranked[c];
         const bool vbs = row.vbs, marked = !vbs;
         std::string rankCell = "&mdash;", rankTitle;
-        if (rank) {
+        if (rank && rank->rank == 0) {
+            rankTitle = "unranked: " + esc(rank->unranked);
+        } else if (rank) {
             rankCell = std::to_string(rank->rank);
             if (rank->distinguishable == false) rankCell += "<span class=\"same\">&asymp;</span>";
             if (rank->rankLow && rank->rankHigh)

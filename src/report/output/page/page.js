@@ -227,11 +227,13 @@
       const order = out.filter((r) => !r.vbs).sort((a, b) =>
         (a.par2Mean === null) - (b.par2Mean === null) || (a.par2Mean !== null && a.par2Mean - b.par2Mean) ||
         b.solved - a.solved || a.k - b.k);
-      order.forEach((r, j) => { r.rank = {rank: j + 1}; });
+      // Without a PAR-2 where others have one, a campaign is not ranked (as the report leaves it).
+      const scored = order.length > 0 && order[0].par2Mean !== null;
+      order.forEach((r, j) => { r.rank = scored && r.par2Mean === null ? {rank: 0, unranked: 'no PAR-2 on these instances'} : {rank: j + 1}; });
       return out;
     }
 
-    const value = (row, col) => col === 'rank' ? (row.rank ? row.rank.rank : null)
+    const value = (row, col) => col === 'rank' ? (row.rank && row.rank.rank ? row.rank.rank : null)
                               : col === 'campaign' ? side.label(row.k) : row[col] === undefined ? null : row[col];
     const small = (text, title) => '<small class="ci"' + (title ? ' title="' + title + '"' : '') + '>' + text + '</small>';
     const range = (r, f) => r ? small('[' + f(r[0]) + ', ' + f(r[1]) + ']', '95 % interval of the bootstrap') : '';
@@ -258,8 +260,8 @@
         ? ' class="top"' : '') + (title ? ' title="' + esc(title) + '"' : '') + '>' + text + '</td>';
       const html = shown.concat(vbs).map((row) => {
         const r = row.rank, full = !filtered && r !== undefined;
-        let rank = row.vbs || !r ? (row.vbs ? '' : '\u2014') : String(r.rank);
-        let rankTitle = '';
+        let rank = row.vbs || !r || !r.rank ? (row.vbs ? '' : '\u2014') : String(r.rank);
+        let rankTitle = r && !r.rank && r.unranked ? 'unranked: ' + r.unranked : '';
         if (full && r.distinguishable === 0) { rank += '<span class="same">\u2248</span>'; rankTitle = 'not told apart from the first'; }
         if (full && r.rankLow !== null && r.rankLow !== undefined) rank += small(r.rankLow + '\u2013' + r.rankHigh);
         if (full && r.firstShare !== null && r.firstShare !== undefined)
