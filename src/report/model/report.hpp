@@ -155,6 +155,11 @@ struct Scoring {
     double resolution = 0.05;    // seconds: time differences of at most this, or 1 %, are ties (faster.hpp)
 };
 
+// The score's name where it is shown ("PAR-2", "PAR-10") and in column names ("par2", "par10"):
+// every output takes it from here, so that --par renames it everywhere at once.
+inline std::string parLabel(const Scoring& scoring) { return "PAR-" + std::to_string(scoring.par); }
+inline std::string parColumn(const Scoring& scoring) { return "par" + std::to_string(scoring.par); }
+
 struct Report {
     std::vector<Campaign> campaigns;  // command-line order
     std::vector<InstanceRow> instances;  // sorted by instance name

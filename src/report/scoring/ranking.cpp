@@ -20,27 +20,39 @@
 
 namespace {
 
-// What the order looks at: the mean PAR-2 when there is one, then solved.
+// What the order looks at: the mean PAR-K when there is one, then solved; or
+// (--rank-by solved) solved, then the mean time of the solved runs.
 struct Standing {
     std::optional<double> mean;
     double solved = 0;
+    std::optional<double> solvedMean;  // empty where a solved run states no time, or none is solved
 };
 
-bool before(const Standing& a, std::size_t ai, const Standing& b, std::size_t bi) {
+bool before(const Standing& a, std::size_t ai, const Standing& b, std::size_t bi, RankBy by) {
+    if (by == RankBy::Solved) {
+        if (a.solved != b.solved) return a.solved > b.solved;
+        if (a.solvedMean.has_value() != b.solvedMean.has_value()) return a.solvedMean.has_value();
+        if (a.solvedMean && *a.solvedMean != *b.solvedMean) return *a.solvedMean < *b.solvedMean;
+        return ai < bi;
+    }
     if (a.mean.has_value() != b.mean.has_value()) return a.mean.has_value();
     if (a.mean && *a.mean != *b.mean) return *a.mean < *b.mean;
     if (a.solved != b.solved) return a.solved > b.solved;
     return ai < bi;
 }
 
-Standing standing(const SummaryRow& row) { return {meanPar2(row), static_cast<double>(row.solved)}; }
+Standing standing(const SummaryRow& row) {
+    Standing at{meanPar2(row), static_cast<double>(row.solved), std::nullopt};
+    if (row.solvedTime && row.solved > 0) at.solvedMean = *row.solvedTime / row.solved;
+    return at;
+}
 
 // Indices 0 .. standings.size()-1 in rank order.
-std::vector<std::size_t> order(const std::vector<Standing>& standings) {
+std::vector<std::size_t> order(const std::vector<Standing>& standings, RankBy by) {
     std::vector<std::size_t> ranked(standings.size());
     std::iota(ranked.begin(), ranked.end(), std::size_t{0});
-    std::sort(ranked.begin(), ranked.end(), [&standings](std::size_t a, std::size_t b) {
-        return before(standings[a], a, standings[b], b);
+    std::sort(ranked.begin(), ranked.end(), [&standings, by](std::size_t a, std::size_t b) {
+        return before(standings[a], a, standings[b], b, by);
     });
     return ranked;
 }
@@ -165,7 +177,8 @@ void fillFamilies(Report& report) {
             anySolved = anySolved || family.rows[c].solved > 0;
         }
         // A family no campaign solves has no winner, only a tie.
-        family.winner = anySolved && campaigns > 0 ? std::optional<std::size_t>(order(standings).front()) : std::nullopt;
+        family.winner = anySolved && campaigns > 0 ? std::optional<std::size_t>(order(standings, report.scoring.rankBy).front())
+                                                   : std::nullopt;
     }
 }
 
@@ -219,7 +232,7 @@ std::optional<std::vector<double>> par2Scores(const Report& report, std::size_t 
     scores.reserve(report.instances.size());
     for (const InstanceRow& instance : report.instances) {
         const Run* run = instance.byCampaign[c];
-        scores.push_back(run && solvedRight(*run) ? scoredTime(*run, report.clock).value_or(0.0) : 2 * *limit);
+        scores.push_back(run && solvedRight(*run) ? scoredTime(*run, report.clock).value_or(0.0) : report.scoring.par * *limit);
     }
     return scores;
 }
@@ -287,11 +300,14 @@ std::vector<SparseValues> solvedScores(const Report& report, const std::vector<C
     std::vector<SparseValues> sparse(columns.size());
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const Columns& column = columns[c];
-        if (column.scores) sparse[c].base = 2 * *report.campaigns[c].limit;
+        if (column.scores) sparse[c].base = report.scoring.par * *report.campaigns[c].limit;
         for (std::size_t i = 0; i < n; ++i)
             if (column.solved[i] != 0) {
                 sparse[c].at.push_back(static_cast<std::uint32_t>(i));
-                sparse[c].value.push_back(column.scores ? (*column.scores)[i] : 0.0);
+                // Without scores, the solved time (0 where none is stated): what --rank-by solved's
+                // tie-break sums; a campaign with scores has it in its scores.
+                sparse[c].value.push_back(column.scores ? (*column.scores)[i]
+                                                        : std::isnan(column.times[i]) ? 0.0 : column.times[i]);
             }
     }
     return sparse;
@@ -317,9 +333,19 @@ struct Resampled {
     std::vector<std::size_t> firsts;
 };
 
+// What each campaign's resampled sums stand for: a mean PAR-K where it has
+// one (its unsolved instances at base each), and the solved runs' times
+// where every one states one.
+struct SumsOf {
+    std::vector<bool> hasPar2, timed;
+    std::vector<double> base;
+    RankBy by = RankBy::Par;
+};
+
 // Each resample's standings and ranks, written to its own slots, on the workers.
-Resampled resampledStandings(const std::vector<BootstrapSum>& sums, const std::vector<bool>& hasPar2, std::size_t best,
+Resampled resampledStandings(const std::vector<BootstrapSum>& sums, const SumsOf& of, std::size_t best,
                              std::size_t n, std::size_t resamples, unsigned threads) {
+    const std::vector<bool>& hasPar2 = of.hasPar2;
     const std::size_t campaigns = hasPar2.size();
     const auto perCampaign = [&](bool wanted) { return std::vector<double>(wanted ? resamples : 0); };
     Resampled drawn;
@@ -342,13 +368,16 @@ Resampled resampledStandings(const std::vector<BootstrapSum>& sums, const std::v
         for (std::size_t c = 0; c < campaigns; ++c) {
             if (hasPar2[c]) at[c].mean = sum[c].total / size;
             at[c].solved = sum[c].drawn;
+            // The solved runs' times drawn: the sum less the unsolved draws' base.
+            if (of.by == RankBy::Solved && of.timed[c] && sum[c].drawn > 0)
+                at[c].solvedMean = (sum[c].total - of.base[c] * (size - sum[c].drawn)) / sum[c].drawn;
             drawn.solved[c][r] = at[c].solved;
             if (at[c].mean) drawn.means[c][r] = *at[c].mean;
         }
         if (bestHasPar2)
             for (std::size_t c = 0; c < campaigns; ++c)
                 if (at[c].mean) drawn.diffs[c][r] = *at[c].mean - *at[best].mean;
-        const std::vector<std::size_t> place = order(at);
+        const std::vector<std::size_t> place = order(at, of.by);
         firstOf[r] = place.front();
         for (std::size_t k = 0; k < campaigns; ++k) drawn.ranks[place[k]][r] = static_cast<double>(k + 1);
     };
@@ -450,7 +479,7 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
 
     std::vector<Standing> points;
     for (std::size_t c = 0; c < campaigns; ++c) points.push_back(standing(report.summary[c]));
-    const std::vector<std::size_t> ranked = order(points);
+    const std::vector<std::size_t> ranked = order(points, report.scoring.rankBy);
     const std::size_t best = ranked.front();
 
     std::vector<std::optional<Status>> known;
@@ -464,9 +493,14 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
         resamples = resamplesToDraw(settings, sparse, n);
         sums = bootstrapSums(sparse, n, resamples, settings.seed, settings.threads);
     }
-    std::vector<bool> hasPar2(campaigns);
-    for (std::size_t c = 0; c < campaigns; ++c) hasPar2[c] = columns[c].scores.has_value();
-    Resampled drawn = resampledStandings(sums, hasPar2, best, n, resamples, settings.threads);
+    SumsOf of{std::vector<bool>(campaigns), std::vector<bool>(campaigns), std::vector<double>(campaigns, 0.0),
+              report.scoring.rankBy};
+    for (std::size_t c = 0; c < campaigns; ++c) {
+        of.hasPar2[c] = columns[c].scores.has_value();
+        of.timed[c] = report.summary[c].solvedTime.has_value();
+        if (of.hasPar2[c]) of.base[c] = report.scoring.par * *report.campaigns[c].limit;
+    }
+    Resampled drawn = resampledStandings(sums, of, best, n, resamples, settings.threads);
 
     // The rows, one campaign a task.
     report.ranking.assign(campaigns, RankingRow{});
@@ -475,7 +509,7 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
         rankingRow(facts, at, ranked[at], report.ranking[at]);
     };
     forEachOnWorkers(campaigns, 1, settings.threads, rankRow);
-    if (points[best].mean)
+    if (report.scoring.rankBy == RankBy::Par && points[best].mean)
         for (RankingRow& row : report.ranking)
             if (!points[row.campaign].mean) leaveUnranked(report, row);
     return resamples;

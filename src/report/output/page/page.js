@@ -205,7 +205,7 @@
             ++row.solved;
             if (t === null) ++row.untimed; else row.solvedTime += t;
           }
-          if (row.par2 !== null) row.par2 += solved ? (t === null ? 0 : t) : 2 * limit;
+          if (row.par2 !== null) row.par2 += solved ? (t === null ? 0 : t) : data.par * limit;
           if (k === VBS) {
             if (data.best[i] >= 0) ++row.fastest;
             if (solvers[i] === 1) ++row.unique;
@@ -223,13 +223,18 @@
         row.par2Mean = row.par2 !== null && row.instances > 0 ? row.par2 / row.instances : null;
         out.push(row);
       }
-      // Ranked as the report ranks, on these instances' points alone: mean PAR-2, then solved.
-      const order = out.filter((r) => !r.vbs).sort((a, b) =>
-        (a.par2Mean === null) - (b.par2Mean === null) || (a.par2Mean !== null && a.par2Mean - b.par2Mean) ||
-        b.solved - a.solved || a.k - b.k);
-      // Without a PAR-2 where others have one, a campaign is not ranked (as the report leaves it).
-      const scored = order.length > 0 && order[0].par2Mean !== null;
-      order.forEach((r, j) => { r.rank = scored && r.par2Mean === null ? {rank: 0, unranked: 'no PAR-2 on these instances'} : {rank: j + 1}; });
+      // Ranked as the report ranks, on these instances' points alone: mean PAR-K, then solved; or
+      // (--rank-by solved) solved, then the mean time of the solved runs, one without a time after.
+      const solvedMean = (r) => r.solvedTime === null || r.solved === 0 ? null : r.solvedTime / r.solved;
+      const bySolved = data.rankBy === 'solved';
+      const order = out.filter((r) => !r.vbs).sort(bySolved
+        ? (a, b) => b.solved - a.solved || (solvedMean(a) === null) - (solvedMean(b) === null) ||
+          (solvedMean(a) !== null && solvedMean(a) - solvedMean(b)) || a.k - b.k
+        : (a, b) => (a.par2Mean === null) - (b.par2Mean === null) || (a.par2Mean !== null && a.par2Mean - b.par2Mean) ||
+          b.solved - a.solved || a.k - b.k);
+      // Without a PAR-K where others have one, a campaign is not ranked (as the report leaves it).
+      const scored = !bySolved && order.length > 0 && order[0].par2Mean !== null;
+      order.forEach((r, j) => { r.rank = scored && r.par2Mean === null ? {rank: 0, unranked: 'no PAR-' + data.par + ' on these instances'} : {rank: j + 1}; });
       return out;
     }
 
@@ -272,7 +277,7 @@
           '</td><td class="text label" title="' + label + '">' + label + '</td>' +
           td(row, 'solved', row.solved + (full ? range(r.solvedRange, String) : '')) +
           td(row, 'par2Mean', fmt(row.par2Mean) + (full ? range(r.par2Range, fmt) : ''),
-             row.par2 !== null ? 'PAR-2 sum ' + fmt(row.par2) + ' s' : '') +
+             row.par2 !== null ? 'PAR-' + data.par + ' sum ' + fmt(row.par2) + ' s' : '') +
           ['instances', 'sat', 'unsat', 'unknown', 'timeout', 'memout', 'error', 'missing'].map((c) => td(row, c, row[c])).join('') +
           td(row, 'solvedTime', fmt(row.solvedTime)) + td(row, 'unique', row.unique) + td(row, 'fastest', row.fastest) +
           alert(row.disagreements, 'answers that another campaign contradicts') +
@@ -299,7 +304,8 @@
       note.hidden = !filtered;
       if (filtered)
         note.textContent = 'Filtered: ' + what + ', ' + subset.length + ' of ' + n +
-          ' instances; ranks by these instances\u2019 mean PAR-2, without intervals.';
+          ' instances; ranks by these instances\u2019 ' + (data.rankBy === 'solved' ? 'solved count, then mean time solved'
+            : 'mean PAR-' + data.par) + ', without intervals.';
       render();
     }
     state.summaryRows = () => rows;
