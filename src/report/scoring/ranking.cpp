@@ -18,6 +18,9 @@
 #include "pipeline.hpp"
 #include "statistics.hpp"
 
+// The report's default resolution is the tie rule's.
+static_assert(Scoring{}.resolution == kDefaultResolution);
+
 namespace {
 
 // What the order looks at: the mean PAR-K when there is one, then solved; or

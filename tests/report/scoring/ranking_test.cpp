@@ -183,6 +183,42 @@ TEST(ReportRanking, TiedRunsAreAllFastest) {
     }
 }
 
+// Where one campaign has a mean PAR-2, one without has no rank (0), no rank
+// interval, and says why; it comes after the ranked. Where none has one, the
+// order by solved ranks them all.
+TEST(ReportRanking, UnscoredCampaignsAreUnranked) {
+    const struct Case {
+        const char* what;
+        Clock clock;
+        std::optional<double> untimedTime, limitOfB;
+        std::vector<std::string> ranks;  // in rank order: label, rank, reason
+    } cases[] = {
+        {"untimed", Clock::Cpu, std::nullopt, 10.0, {"A 1 ", "B 0 2 solved runs state no time"}},
+        {"untimed on the wall clock", Clock::Wall, std::nullopt, 10.0, {"A 1 ", "B 0 2 solved runs state no wall time"}},
+        {"no limit", Clock::Cpu, 1.0, std::nullopt, {"A 1 ", "B 0 no time limit"}},
+    };
+    for (const Case& c : cases) {
+        Report report;
+        report.clock = c.clock;
+        std::vector<::Run> a = {run("i1", Status::Sat, 5.0), run("i2", Status::Unknown, 10.0)};
+        std::vector<::Run> b = {run("i1", Status::Sat, c.untimedTime), run("i2", Status::Sat, c.untimedTime)};
+        for (::Run& r : a) r.wall = r.time;
+        for (::Run& r : b) r.wall = r.time;
+        a[0].printedLimit = 10.0;
+        if (c.limitOfB) b[0].printedLimit = *c.limitOfB;
+        report.campaigns = {campaign("A", a), campaign("B", b)};
+        rank(report, std::nullopt, 50);
+        std::vector<std::string> got;
+        for (const RankingRow& row : report.ranking) {
+            got.push_back(report.campaigns[row.campaign].label + " " + std::to_string(row.rank) + " " + row.unranked);
+            if (row.rank == 0) {
+                EXPECT_FALSE(row.rankLow || row.rankHigh || row.firstShare) << c.what;
+            }
+        }
+        EXPECT_EQ(got, c.ranks) << c.what;
+    }
+}
+
 // The bootstrap's memory: 48 bytes per resample and campaign and 8 per
 // resample. Past the bound a default number of resamples is lowered to what
 // fits; resamples asked for are left to the caller to refuse.
