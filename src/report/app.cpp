@@ -51,6 +51,7 @@ bool compareBaselines(const Options& options, unsigned threads, Report& report, 
         if (read.count(source.runs) > 0) continue;
         Report& baseline = read[source.runs];
         baseline.clock = options.clock;
+        baseline.scoring = options.scoring;
         CampaignSource runs;
         runs.directory = source.runs;
         runs.table = TableKind::Runs;
@@ -158,6 +159,7 @@ int reportInto(const Options& options, ReportFolder& folder) {
         }
     Report report;
     report.clock = options.clock;
+    report.scoring = options.scoring;
     report.keepModels = !options.formulaFolders.empty();
     // The formulas are found first, so that only a model that has one is kept while the logs are read.
     if (report.keepModels) report.formulas = findFormulas(options.formulaFolders, warnings);

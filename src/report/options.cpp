@@ -214,6 +214,43 @@ bool takeClock(const OptionRow&, const char* text, Given& given, std::string& er
     return true;
 }
 
+// The limit no user meets: a resolution of a day tells nothing apart.
+constexpr double kLargestResolution = 86400;
+
+bool takeResolution(const OptionRow&, const char* text, Given& given, std::string& error) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(seconds) || seconds < 0 || seconds > kLargestResolution) {
+        error = std::string("invalid resolution '") + text + "': a number of seconds from 0 to 86400 is needed";
+        return false;
+    }
+    given.options.scoring.resolution = seconds;
+    return true;
+}
+
+bool takePar(const OptionRow& row, const char* text, Given& given, std::string& error) {
+    std::uint64_t value = 0;
+    if (!wholeNumber(text, row.least, row.most, value)) {
+        error = std::string("invalid ") + row.what + " '" + text + "': a whole number from " + std::to_string(row.least) +
+                " to " + std::to_string(row.most) + " is needed";
+        return false;
+    }
+    given.options.scoring.par = static_cast<int>(value);
+    return true;
+}
+
+bool takeRankBy(const OptionRow&, const char* text, Given& given, std::string& error) {
+    if (std::string_view(text) == "par") {
+        given.options.scoring.rankBy = RankBy::Par;
+    } else if (std::string_view(text) == "solved") {
+        given.options.scoring.rankBy = RankBy::Solved;
+    } else {
+        error = std::string("invalid ranking '") + text + "': par or solved is needed";
+        return false;
+    }
+    return true;
+}
+
 bool takeResamples(const OptionRow& row, const char* text, Given& given, std::string& error) {
     if (!wholeNumberInto<&Options::resamples>(row, text, given, error)) return false;
     given.options.resamplesGiven = given.fromCommandLine;
@@ -321,6 +358,13 @@ constexpr OptionRow optionTable[] = {
     {"output", 'o', "DIR", "quorvex-report", nullptr, "write the report into DIR", takeOutput},
     {"timeout", 't', "SECONDS", nullptr, "a printed one", "the time limit, for PAR-2 and plots", takeTimeout},
     {"clock", '\0', "CLOCK", "cpu", nullptr, "the limit and PAR-2 on cpu or wall time", takeClock},
+    // A whole K from 1 to 100: papers take 2 or 10, and K past 100 says nothing more.
+    {"par", '\0', "K", "2", nullptr, "score PAR-K: an unsolved instance counts K times the limit",
+     takePar, "penalty", 1, 100},
+    {"rank-by", '\0', "WHAT", "par", nullptr,
+     "rank by mean PAR-K (par), or by solved, then mean time of the solved runs (solved)", takeRankBy},
+    {"resolution", '\0', "SECONDS", "0.05", nullptr, "times at most SECONDS (or 1 %) apart are ties in every comparison",
+     takeResolution},
     // The default, 0, is threadCount(); past the processors available or 256 it is capped when the run starts.
     {"jobs", 'j', "N", nullptr, nullptr, "read with N threads (default and most: the processors available)",
      wholeNumberInto<&Options::jobs>, "number of jobs", 1},

@@ -25,6 +25,7 @@ struct Options {
     std::string output;
     std::optional<double> timeout;
     Clock clock{};      // --clock: the time the limit applies to and PAR-2 scores
+    Scoring scoring;    // --par, --rank-by, --resolution
     unsigned jobs = 0;  // 0: threadCount(); more than the processors available, or 256, is capped
     bool quiet = false;
     std::vector<CampaignSource> campaigns;

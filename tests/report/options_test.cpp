@@ -36,6 +36,10 @@ const std::string kHelp =
     "  -o, --output=DIR       write the report into DIR (default: quorvex-report)\n"
     "  -t, --timeout=SECONDS  the time limit, for PAR-2 and plots (default: a printed one)\n"
     "      --clock=CLOCK      the limit and PAR-2 on cpu or wall time (default: cpu)\n"
+    "      --par=K            score PAR-K: an unsolved instance counts K times the limit (default: 2)\n"
+    "      --rank-by=WHAT     rank by mean PAR-K (par), or by solved, then mean time of the solved runs (solved) (default: "
+    "par)\n"
+    "      --resolution=SECONDS  times at most SECONDS (or 1 %) apart are ties in every comparison (default: 0.05)\n"
     "  -j, --jobs=N           read with N threads (default and most: the processors available)\n"
     "      --scatter=A,B      also plot campaign A against B (labels, or VBS); repeatable\n"
     "      --cnf=DIR          check answers against the formulas X.cnf[.xz|.gz|...] under DIR; repeatable\n"
@@ -92,6 +96,9 @@ TEST(ReportOptions, DefaultsAreTheOptionTables) {
     EXPECT_EQ(options.output, "quorvex-report");
     EXPECT_FALSE(options.timeout);
     EXPECT_EQ(options.clock, Clock::Cpu);
+    EXPECT_EQ(options.scoring.par, 2);
+    EXPECT_EQ(options.scoring.rankBy, RankBy::Par);
+    EXPECT_EQ(options.scoring.resolution, 0.05);
     EXPECT_EQ(options.jobs, 0u);
     EXPECT_FALSE(options.quiet);
     EXPECT_EQ(options.resamples, 10000u);

@@ -364,6 +364,15 @@ TEST(ReportEndToEnd, UsageErrors) {
         {{"--seed", "1.5", dir / "c"}, "invalid seed '1.5': a whole number from 0 to 18446744073709551615 is needed"},
         {{"--seed=0x1", dir / "c"}, "invalid seed '0x1': a whole number from 0 to 18446744073709551615 is needed"},
         {{"--clock", "Wall", dir / "c"}, "invalid clock 'Wall': cpu or wall is needed"},
+        {{"--par", "0", dir / "c"}, "invalid penalty '0': a whole number from 1 to 100 is needed"},
+        {{"--par", "101", dir / "c"}, "invalid penalty '101': a whole number from 1 to 100 is needed"},
+        {{"--par=2.5", dir / "c"}, "invalid penalty '2.5': a whole number from 1 to 100 is needed"},
+        {{"--rank-by", "PAR", dir / "c"}, "invalid ranking 'PAR': par or solved is needed"},
+        {{"--rank-by=", dir / "c"}, "invalid ranking '': par or solved is needed"},
+        {{"--resolution", "-0.01", dir / "c"}, "invalid resolution '-0.01': a number of seconds from 0 to 86400 is needed"},
+        {{"--resolution", "nan", dir / "c"}, "invalid resolution 'nan': a number of seconds from 0 to 86400 is needed"},
+        {{"--resolution", "0.05s", dir / "c"}, "invalid resolution '0.05s': a number of seconds from 0 to 86400 is needed"},
+        {{"--resolution", "86401", dir / "c"}, "invalid resolution '86401': a number of seconds from 0 to 86400 is needed"},
         {{"--field", "restarts", dir / "c"}, "invalid field 'restarts': NAME=REGEX is needed"},
         {{"--proof-limit", "-1", dir / "c"}, "invalid proof limit '-1': a positive number of seconds up to 10000000 is needed"},
         {{"--proof-name", "", dir / "c"}, "--proof-name '': the pattern is empty"},
@@ -475,7 +484,7 @@ TEST(ReportEndToEnd, AbbreviatedAndClusteredOptions) {
     const RunResult full = runReport({"--quiet", "--jobs", "2", "--timeout", "5", "--output", dir / "full", "--clock",
                                       "wall", "--resamples", "20", "--seed", "7", dir / "c"});
     const RunResult brief = runReport({"-qj2", "--ti=9", "--ti=5", "--out=" + dir / "brief", "--cl=cpu", "--cl", "wall",
-                                       "--res=20", "--se", "7", dir / "c"});
+                                       "--resa=20", "--se", "7", dir / "c"});
     EXPECT_EQ(full.status, 0);
     EXPECT_EQ(brief.status, full.status);
     EXPECT_EQ(brief.out, full.out);

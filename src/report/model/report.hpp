@@ -111,6 +111,9 @@ struct RankingRow {
     std::optional<bool> distinguishable;  // empty for the best itself
     int satSolved = 0, unsatSolved = 0;
     std::optional<double> satPar2Mean, unsatPar2Mean;
+    // Why the campaign has no rank ("3 solved runs state no time", "no time limit"): it has no
+    // score where others have one. Its rank is then 0, and it comes after every ranked one.
+    std::string unranked;
 };
 
 // Two campaigns compared instance by instance (pairs.csv); a before b in command-line order.
@@ -154,6 +157,19 @@ struct BaselineRow {
     std::optional<double> medianRatio;     // of after / before times, where both have one
 };
 
+// How campaigns are scored and compared: --par, --rank-by, --resolution.
+enum class RankBy : unsigned char { Par, Solved };
+struct Scoring {
+    int par = 2;                 // the penalty of PAR-K: K times the limit for an unsolved instance
+    RankBy rankBy = RankBy::Par;  // mean PAR-K; or solved, then the mean time of the solved runs
+    double resolution = 0.05;    // seconds: time differences of at most this, or 1 %, are ties (faster.hpp)
+};
+
+// The score's name where it is shown ("PAR-2", "PAR-10") and in column names ("par2", "par10"):
+// every output takes it from here, so that --par renames it everywhere at once.
+inline std::string parLabel(const Scoring& scoring) { return "PAR-" + std::to_string(scoring.par); }
+inline std::string parColumn(const Scoring& scoring) { return "par" + std::to_string(scoring.par); }
+
 struct Report {
     std::vector<Campaign> campaigns;  // command-line order
     std::vector<InstanceRow> instances;  // sorted by instance name
@@ -166,6 +182,7 @@ struct Report {
     std::optional<double> limit;  // the limit the plots place unsolved runs at
     Clock clock = Clock::Cpu;     // the time the limit applies to and PAR-2 scores
     bool replicates = false;      // --replicates: a campaign's logs of one instance are its repeated runs
+    Scoring scoring;
     int unreadable = 0;           // logs that could not be read
     int unlisted = 0;             // subdirectories of campaigns that could not be listed
     bool keepModels = false;      // formulas are to be checked: SAT runs keep their models until then

@@ -145,9 +145,9 @@ std::string runsCsv(const Report& report) {
 }
 
 std::string summaryCsv(const Report& report) {
-    std::string out =
-        "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
-        "disagreements,wrong" + replicateHeader(report) + "\n";
+    std::string out = "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing," +
+                      parColumn(report.scoring) + "_s,solved_time_s,unique,disagreements,wrong" + replicateHeader(report) +
+                      "\n";
     for (const SummaryRow& summary : report.summary) {
         std::string row;
         text(row, summary.campaign);
@@ -166,8 +166,8 @@ std::string summaryCsv(const Report& report) {
 }
 
 std::string familiesCsv(const Report& report) {
-    std::string out =
-        "family,campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s\n";
+    std::string out = "family,campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing," +
+                      parColumn(report.scoring) + "_s,solved_time_s\n";
     for (const FamilyRow& family : report.families)
         for (const SummaryRow& summary : family.rows) {
             // Written whole: the family at the campaign's top is an empty first cell.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "numbers.hpp"
 #include "text.hpp"
 
 namespace {
@@ -307,7 +308,7 @@ Table summaryTable(const Report& report) {
     Table table;
     table.align = "rlrrrrrc";
     table.header = {fixed("Rank"),         fixed("Campaign"), fixed("Solved"), fixed("SAT"), fixed("UNSAT"),
-                    fixed("PAR-2 (s)"), fixed("$p$", "p"), fixed("$\\neq$ best", "\xE2\x89\xA0 best")};
+                    fixed(parLabel(report.scoring) + " (s)"), fixed("$p$", "p"), fixed("$\\neq$ best", "\xE2\x89\xA0 best")};
     std::vector<const RankingRow*> rows;
     for (const RankingRow& row : report.ranking)
         if (row.campaign < report.campaigns.size()) rows.push_back(&row);
@@ -319,20 +320,31 @@ Table summaryTable(const Report& report) {
         unsatBest.see(row->unsatSolved);
         par2Best.see(printedPar2(row->par2Mean));
     }
-    std::vector<std::vector<Cell>> campaigns;
+    // The ranked campaigns, then those without a score in a block of their own, each saying why.
+    std::vector<std::vector<Cell>> campaigns, unranked;
     for (const RankingRow* row : rows) {
         // Against itself the first has nothing to say, whatever the ranking holds.
         const bool first = row == rows.front();
         const Cell distinct =
             row->distinguishable && !first ? fixed(*row->distinguishable ? "yes" : "no") : empty();
-        campaigns.push_back({fixed(std::to_string(row->rank)), label(report.campaigns[row->campaign].label),
-                             bold(interval(row->solved, row->solvedRange, 0), solvedBest.is(row->solved)),
-                             bold(fixed(std::to_string(row->satSolved)), satBest.is(row->satSolved)),
-                             bold(fixed(std::to_string(row->unsatSolved)), unsatBest.is(row->unsatSolved)),
-                             bold(par2Cell(row->par2Mean, row->par2Range), par2Best.is(printedPar2(row->par2Mean))),
-                             first ? empty() : pCell(row->wilcoxonP), distinct});
+        std::vector<Cell> cells = {fixed(std::to_string(row->rank)), label(report.campaigns[row->campaign].label),
+                                   bold(interval(row->solved, row->solvedRange, 0), solvedBest.is(row->solved)),
+                                   bold(fixed(std::to_string(row->satSolved)), satBest.is(row->satSolved)),
+                                   bold(fixed(std::to_string(row->unsatSolved)), unsatBest.is(row->unsatSolved)),
+                                   bold(par2Cell(row->par2Mean, row->par2Range), par2Best.is(printedPar2(row->par2Mean))),
+                                   first ? empty() : pCell(row->wilcoxonP), distinct};
+        if (row->rank > 0) {
+            campaigns.push_back(std::move(cells));
+            continue;
+        }
+        cells.front() = blank();
+        cells.pop_back();
+        cells.back() = fixed("unranked: " + row->unranked);
+        cells.back().span = 2;
+        unranked.push_back(std::move(cells));
     }
     table.sections.push_back(std::move(campaigns));
+    table.sections.push_back(std::move(unranked));
     const auto vbs = std::find_if(report.summary.begin(), report.summary.end(), [](const SummaryRow& row) { return row.vbs; });
     if (vbs != report.summary.end())
         table.sections.push_back({{blank(), fixed("VBS"), fixed(std::to_string(vbs->solved)), fixed(std::to_string(vbs->sat)),
@@ -349,13 +361,18 @@ std::string firstNote(bool tex, const char* what) {
 // "(s of CPU time, one decimal)": the unit and the clock (--clock) of every PAR-2 cell.
 std::string par2Unit(Clock clock) { return std::string("(s of ") + clockTime(clock) + ", one decimal)"; }
 
-std::vector<std::string> summaryNotes(bool tex, Clock clock) {
+std::vector<std::string> summaryNotes(bool tex, Clock clock, const Scoring& scoring) {
+    const std::string par = parLabel(scoring);
+    const std::string rule = scoring.rankBy == RankBy::Solved ? "Rank by solved, then mean time of the solved runs; mean " +
+                                                                    par + " " + par2Unit(clock)
+                                                              : "Rank by mean " + par + " " + par2Unit(clock);
     return {firstNote(tex, "ranking"),
-            "Rank by mean PAR-2 " + par2Unit(clock) + ". Solved and PAR-2 with their 95 % paired-bootstrap interval: "
+            rule + ". Solved and " + par + " with their 95 % paired-bootstrap interval: "
             "value +a -b to its ends, +/- a where both are equal. The best of each column in bold.",
             "SAT, UNSAT: solved of the instances known SAT, UNSAT (VBS: its SAT, UNSAT answers).",
-            "p: two-sided Wilcoxon signed-rank test on the per-instance PAR-2 against rank 1; "
-            "!= best: yes where the interval of the mean PAR-2 difference to rank 1 excludes 0."};
+            "p: two-sided Wilcoxon signed-rank test on the per-instance " + par + " against rank 1; "
+            "!= best: yes where the interval of the mean " + par + " difference to rank 1 lies outside +/- " +
+                sixDigits(scoring.resolution) + " s, the clock's resolution (--resolution)."};
 }
 
 Cell familyCell(const FamilyRow& family) { return family.family.empty() ? fixed("(top level)") : label(family.family); }
@@ -397,7 +414,7 @@ Table familiesByRow(const Report& report, const std::vector<std::size_t>& order)
     for (std::size_t i = 0; i < order.size(); ++i) {
         table.groups.push_back({label(report.campaigns[order[i]].label), 2 + 2 * i, 2});
         table.header.push_back(fixed("Solved"));
-        table.header.push_back(fixed("PAR-2"));
+        table.header.push_back(fixed(parLabel(report.scoring)));
     }
     table.header.push_back(fixed("Winner"));
     std::vector<std::vector<Cell>> rows;
@@ -423,7 +440,7 @@ Table familiesByColumn(const Report& report, const std::vector<std::size_t>& ord
     for (std::size_t f = first; f < last; ++f) {
         table.groups.push_back({familyCell(report.families[f]), 1 + 2 * (f - first), 2});
         table.header.push_back(fixed("Solved"));
-        table.header.push_back(fixed("PAR-2"));
+        table.header.push_back(fixed(parLabel(report.scoring)));
     }
     std::vector<std::vector<std::pair<Cell, Cell>>> byFamily;
     for (std::size_t f = first; f < last; ++f) byFamily.push_back(familyCells(report.families[f], order));
@@ -449,10 +466,10 @@ Table familiesByColumn(const Report& report, const std::vector<std::size_t>& ord
     return table;
 }
 
-std::vector<std::string> familiesNotes(bool tex, bool byRow, Clock clock) {
+std::vector<std::string> familiesNotes(bool tex, bool byRow, Clock clock, const Scoring& scoring) {
     return {firstNote(tex, "families"),
             std::string(byRow ? "A row per family, for each campaign" : "A row per campaign, for each family") +
-                " solved and mean PAR-2 " + par2Unit(clock) + "; the best of each family in bold.",
+                " solved and mean " + parLabel(scoring) + " " + par2Unit(clock) + "; the best of each family in bold.",
             "n: the family's instances. Winner: the campaign ranked first on the family's instances."};
 }
 
@@ -461,11 +478,11 @@ template <typename Write>
 std::string familiesTables(const Report& report, const Write& write, bool tex, const std::string& between) {
     if (report.families.empty()) return {};
     const std::vector<std::size_t> order = campaignOrder(report);
-    if (order.size() <= kPaperColumnsAcross) return write(familiesByRow(report, order), familiesNotes(tex, true, report.clock));
+    if (order.size() <= kPaperColumnsAcross) return write(familiesByRow(report, order), familiesNotes(tex, true, report.clock, report.scoring));
     std::string out;
     for (std::size_t first = 0; first < report.families.size(); first += kPaperColumnsAcross) {
         const std::size_t last = std::min(report.families.size(), first + kPaperColumnsAcross);
-        out += first == 0 ? write(familiesByColumn(report, order, first, last), familiesNotes(tex, false, report.clock))
+        out += first == 0 ? write(familiesByColumn(report, order, first, last), familiesNotes(tex, false, report.clock, report.scoring))
                           : between + write(familiesByColumn(report, order, first, last), {});
     }
     return out;
@@ -473,9 +490,9 @@ std::string familiesTables(const Report& report, const Write& write, bool tex, c
 
 }  // namespace
 
-std::string summaryTex(const Report& report) { return writeTex(summaryTable(report), summaryNotes(true, report.clock)); }
+std::string summaryTex(const Report& report) { return writeTex(summaryTable(report), summaryNotes(true, report.clock, report.scoring)); }
 
-std::string summaryMarkdown(const Report& report) { return writeMarkdown(summaryTable(report), summaryNotes(false, report.clock)); }
+std::string summaryMarkdown(const Report& report) { return writeMarkdown(summaryTable(report), summaryNotes(false, report.clock, report.scoring)); }
 
 std::string familiesTex(const Report& report) { return familiesTables(report, writeTex, true, "\n\\medskip\n\n"); }
 

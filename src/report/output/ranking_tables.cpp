@@ -28,12 +28,13 @@ std::string label(const Report& report, std::size_t c) { return csvText(shownTex
 }  // namespace
 
 std::string rankingCsv(const Report& report) {
-    std::string out =
-        "rank,campaign,solved,solved_low,solved_high,par2_mean_s,par2_low_s,par2_high_s,rank_low,rank_high,"
-        "first_share,diff_s,diff_low_s,diff_high_s,wilcoxon_p,mcnemar_p,distinguishable,sat_solved,sat_par2_mean_s,"
-        "unsat_solved,unsat_par2_mean_s" + replicateHeader(report) + "\n";
+    const std::string par = parColumn(report.scoring);
+    std::string out = "rank,campaign,solved,solved_low,solved_high," + par + "_mean_s," + par + "_low_s," + par +
+                      "_high_s,rank_low,rank_high,first_share,diff_s,diff_low_s,diff_high_s,wilcoxon_p,mcnemar_p,"
+                      "distinguishable,sat_solved,sat_" + par + "_mean_s,unsat_solved,unsat_" + par + "_mean_s" +
+                      replicateHeader(report) + "\n";
     for (const RankingRow& ranked : report.ranking) {
-        std::string row = std::to_string(ranked.rank);
+        std::string row = ranked.rank > 0 ? std::to_string(ranked.rank) : "";
         cell(row, label(report, ranked.campaign));
         count(row, ranked.solved);
         range(row, ranked.solvedRange);

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-double replicatePar2(const std::vector<const Run*>& replicates, double limit, Clock clock) {
+double replicatePar2(const std::vector<const Run*>& replicates, double limit, Clock clock, int par) {
     double sum = 0;
     for (const Run* run : replicates)
-        sum += run && solvedRight(*run) ? scoredTime(*run, clock).value_or(0.0) : 2 * limit;
-    return replicates.empty() ? 2 * limit : sum / static_cast<double>(replicates.size());
+        sum += run && solvedRight(*run) ? scoredTime(*run, clock).value_or(0.0) : par * limit;
+    return replicates.empty() ? par * limit : sum / static_cast<double>(replicates.size());
 }
 
 std::optional<ReplicateSolved> replicateSolved(const SummaryRow& row) {

@@ -7,10 +7,10 @@
 
 #include "report.hpp"
 
-// An instance's PAR-2 over its replicates of one campaign: the mean of their
-// scores, a replicate without a run scored as unsolved (twice the limit).
+// An instance's PAR-K over its replicates of one campaign: the mean of their
+// scores, a replicate without a run scored as unsolved (K times the limit).
 // The scores are added in replicate order, then divided.
-double replicatePar2(const std::vector<const Run*>& replicates, double limit, Clock clock);
+double replicatePar2(const std::vector<const Run*>& replicates, double limit, Clock clock, int par);
 
 // What summary.csv and ranking.csv write of a row's solved counts per
 // replicate: their number, mean, sample standard deviation (none for one

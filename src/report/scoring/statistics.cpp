@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "faster.hpp"
 #include "pipeline.hpp"
 
 namespace {
@@ -41,15 +42,13 @@ double normalSf(double z) {
 
 }  // namespace
 
-std::optional<double> wilcoxonP(const std::vector<double>& x, const std::vector<double>& y) {
-    const std::size_t n = std::min(x.size(), y.size());
+namespace {
+
+std::optional<double> wilcoxonOfDifferences(std::vector<double> d) {
+    const std::size_t n = d.size();
     if (n == 0) return std::nullopt;
-    std::vector<double> d(n);
     std::size_t zeros = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        d[i] = x[i] - y[i];
-        zeros += d[i] == 0;
-    }
+    for (const double one : d) zeros += one == 0;
     // SciPy decides on the count with the zeros, then leaves the exact distribution where there are any.
     const bool exact = n <= 50 && zeros == 0;
     // No difference at all: nothing against the two being alike (SciPy refuses the case).
@@ -93,6 +92,22 @@ std::optional<double> wilcoxonP(const std::vector<double>& x, const std::vector<
     se = std::sqrt(se / 24);
     const double z = (t - mean) / se;
     return 2. * normalSf(std::fabs(z));
+}
+
+}  // namespace
+
+std::optional<double> wilcoxonP(const std::vector<double>& x, const std::vector<double>& y) {
+    const std::size_t n = std::min(x.size(), y.size());
+    std::vector<double> d(n);
+    for (std::size_t i = 0; i < n; ++i) d[i] = x[i] - y[i];
+    return wilcoxonOfDifferences(std::move(d));
+}
+
+std::optional<double> wilcoxonP(const std::vector<double>& x, const std::vector<double>& y, double resolution) {
+    const std::size_t n = std::min(x.size(), y.size());
+    std::vector<double> d(n);
+    for (std::size_t i = 0; i < n; ++i) d[i] = tied(x[i], y[i], resolution) ? 0.0 : x[i] - y[i];
+    return wilcoxonOfDifferences(std::move(d));
 }
 
 double mcnemarP(long long b, long long c) {

@@ -107,13 +107,13 @@ void count(const Run* run, Clock clock, SummaryRow& row) {
     }
 }
 
-// PAR-2 adds the time of a solved run and twice the limit for anything else.
-void addPar2(const Run* run, std::optional<double> limit, Clock clock, SummaryRow& row) {
+// PAR-K (--par, 2 by default) adds the time of a solved run and K times the limit for anything else.
+void addPar2(const Run* run, std::optional<double> limit, Clock clock, int par, SummaryRow& row) {
     if (!limit) return;
     if (run && solvedRight(*run))
         *row.par2 += scoredTime(*run, clock).value_or(0.0);
     else
-        *row.par2 += 2 * *limit;
+        *row.par2 += par * *limit;
 }
 
 // A time-based cell cannot be had when a solved run has no time.
@@ -153,12 +153,12 @@ void addInstance(const Report& report, const InstanceRuns& runs, std::vector<Sum
         const Run* run = runs.slots[c];
         count(run, report.clock, rows[c]);
         if (runs.replicates.empty()) {
-            addPar2(run, report.campaigns[c].limit, report.clock, rows[c]);
+            addPar2(run, report.campaigns[c].limit, report.clock, report.scoring.par, rows[c]);
         } else {
             // Repeated runs: the instance scores their mean, and each replicate's solved count is kept.
             const std::vector<const Run*>& replicates = runs.replicates[c];
             if (const std::optional<double> limit = report.campaigns[c].limit)
-                *rows[c].par2 += replicatePar2(replicates, *limit, report.clock);
+                *rows[c].par2 += replicatePar2(replicates, *limit, report.clock, report.scoring.par);
             for (std::size_t k = 0; k < replicates.size(); ++k)
                 rows[c].replicateSolved[k] += replicates[k] && solvedRight(*replicates[k]);
         }
@@ -168,7 +168,7 @@ void addInstance(const Report& report, const InstanceRuns& runs, std::vector<Sum
     }
     SummaryRow& vbs = rows[campaigns];
     count(runs.counted, report.clock, vbs);
-    addPar2(runs.counted, report.limit, report.clock, vbs);
+    addPar2(runs.counted, report.limit, report.clock, report.scoring.par, vbs);
     if (runs.solvers == 1) ++vbs.unique;
     if (runs.disagreed) ++vbs.disagreements;
 }
@@ -236,7 +236,8 @@ std::vector<std::string> secondLogWarnings(std::vector<std::pair<std::pair<std::
 
 // A summary row's own warnings (a campaign's, or the VBS's): instances it has
 // no log of, and solved runs without the time it is scored on.
-void rowWarnings(const SummaryRow& row, bool vbs, int total, Clock clock, std::vector<std::string>& warnings) {
+void rowWarnings(const SummaryRow& row, bool vbs, int total, Clock clock, const std::string& par,
+                 std::vector<std::string>& warnings) {
     if (row.missing > 0)
         warnings.push_back("campaign " + row.campaign + " has no log of " + plural(row.missing, "instance", "instances") +
                            " of the " + std::to_string(total) + "; they count as unsolved");
@@ -245,7 +246,7 @@ void rowWarnings(const SummaryRow& row, bool vbs, int total, Clock clock, std::v
                                  : "VBS: " + plural(row.untimed, "instance is", "instances are") +
                                        " solved only by runs that state") +
                            (clock == Clock::Wall ? " no wall time" : " no time") +
-                           "; its PAR-2 and time solved are left empty");
+                           "; its " + par + " and time solved are left empty");
 }
 
 // Runs that tell nothing of their solver: said once per campaign, with what
@@ -508,7 +509,7 @@ void tally(Report& report, std::vector<std::string>& warnings) {
     const int total = static_cast<int>(report.instances.size());
     for (std::size_t c = 0; c <= campaigns; ++c) {
         SummaryRow& row = report.summary[c];
-        rowWarnings(row, c == campaigns, total, report.clock, warnings);
+        rowWarnings(row, c == campaigns, total, report.clock, parLabel(report.scoring), warnings);
         if (c < campaigns) campaignWarnings(report, report.campaigns[c], warnings);
         closeRow(row);
     }

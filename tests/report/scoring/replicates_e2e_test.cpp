@@ -81,7 +81,10 @@ const std::string replicateColumns = ",replicates,solved_mean,solved_sd,solved_m
 // solved, solved_time_s and the other counts are the best of each instance's
 // seeds (every instance is solved by some seed of each); VBS the best run of all.
 // The Wilcoxon test on the six per-instance means: default is slower on all
-// six, so p = 2/2^6 = 0.03125. Known SAT: rand3-n225-s1 and rand3-n250-s1:
+// six, but by 0.023333 s on the first, within the 0.05 s resolution: a tie,
+// a zero difference, so SciPy's wilcoxon on (0, 1.253333, 0.12, 0.273333,
+// 1.403333, 3.346667) gives its normal approximation, p = 0.043114446783075355.
+// Known SAT: rand3-n225-s1 and rand3-n250-s1:
 // default (0.39+1.13)/2 = 0.76, sat (0.27+0.856667)/2 = 0.563333; UNSAT the
 // other four: default 12.8/4 = 3.2, sat 6.773333/4 = 1.693333.
 const std::string summaryByHand = summaryHeader + replicateColumns +
@@ -90,7 +93,7 @@ const std::string summaryByHand = summaryHeader + replicateColumns +
                                   "VBS,6,6,2,4,0,0,0,0,0,5.79,5.79,0,0,0,,,,,\n";
 const std::string rankingByHand = rankingHeader + replicateColumns +
                                   "1,sat,6,,,1.316667,,,,,,0,,,,,,2,0.563333,4,1.693333,3,5.666667,0.57735,5,6\n"
-                                  "2,default,6,,,2.386667,,,,,,1.07,,,0.03125,1,,2,0.76,4,3.2,3,4.666667,1.154701,4,6\n";
+                                  "2,default,6,,,2.386667,,,,,,1.07,,,0.043114446783075355,1,,2,0.76,4,3.2,3,4.666667,1.154701,4,6\n";
 
 // Each layout gives the same scores; only the seed folders with families have families.
 TEST(Replicates, EveryLayoutScoresTheMeanOfTheSeedsAsComputedByHand) {
@@ -116,7 +119,7 @@ TEST(Replicates, EveryLayoutScoresTheMeanOfTheSeedsAsComputedByHand) {
         EXPECT_EQ(readFile(dir / "out/summary.csv"), summaryByHand) << c.what;
         EXPECT_EQ(readFile(dir / "out/ranking.csv"), rankingByHand) << c.what;
         EXPECT_EQ(readFile(dir / "out/pairs.csv"), "a,b,both,only_a,only_b,a_faster,b_faster,wilcoxon_p\n"
-                                                   "default,sat,6,0,0,1,4,0.03125\n")
+                                                   "default,sat,6,0,0,1,4,0.043114446783075355\n")
             << c.what;
         if (c.families.empty())
             EXPECT_FALSE(fs::exists(dir / "out/families.csv")) << c.what;
@@ -163,9 +166,11 @@ TEST(Replicates, WithoutTheOptionTheBetterLogCountsAndTheWarningNamesIt) {
                                                      "\ndefault,6,6,2,4,0,0,0,0,0,8.93,8.93,0,0,0\n"
                                                      "sat,6,6,2,4,0,0,0,0,0,5.94,5.94,0,0,0\n"
                                                      "VBS,6,6,2,4,0,0,0,0,0,5.79,5.79,0,0,0\n");
+    // One instance's best times lie within the resolution: a tie, so the
+    // Wilcoxon p is SciPy's normal approximation with a zero difference.
     EXPECT_EQ(readFile(dir / "out/ranking.csv"), rankingHeader +
                                                      "\n1,sat,6,,,0.99,,,,,,0,,,,,,2,0.225,4,1.3725\n"
-                                                     "2,default,6,,,1.488333,,,,,,0.498333,,,0.09375,1,,2,0.26,4,2.1025\n");
+                                                     "2,default,6,,,1.488333,,,,,,0.498333,,,0.0796158014601134,1,,2,0.26,4,2.1025\n");
     for (const auto& row : runsRows(dir / "out/runs.csv")) {
         EXPECT_EQ(row.at("replicate"), "") << row.at("log");
         EXPECT_EQ(row.at("family"), row.at("log").substr(0, 5)) << row.at("log");

@@ -281,6 +281,7 @@ void summaryData(JsonWriter& json, const Report& report) {
         interval(json, row.diffRange);
         json.key("wilcoxonP").number(row.wilcoxonP).key("mcnemarP").number(row.mcnemarP).key("distinguishable");
         row.distinguishable ? (*row.distinguishable ? json.integer(1) : json.integer(0)) : json.null();
+        if (row.rank == 0) json.key("unranked").string(row.unranked);
         json.end();
     }
     // a, b, both, only a, only b, a faster, b faster, Wilcoxon's p; none past the page's bound.
@@ -310,6 +311,8 @@ std::string pageData(const Report& report) {
     out.reserve(16 * report.instances.size() * (campaigns + 1) + 4096);
     JsonWriter json(out);
     json.object().key("limit").number(report.limit).key("clock").string(clockTime(report.clock));
+    json.key("resolution").number(report.scoring.resolution).key("par").integer(report.scoring.par);
+    json.key("rankBy").string(report.scoring.rankBy == RankBy::Solved ? "solved" : "par");
     json.key("checked").integer(report.checked ? 1 : 0).key("statuses").array();
     for (const char* status : {"SAT", "UNSAT", "UNKNOWN", "TIMEOUT", "MEMOUT", "ERROR"}) json.string(status);
     json.end().key("codes").string(kRunCodes).key("campaigns").array();
@@ -576,7 +579,9 @@ std::string summaryRows(const Report& report) {
         const RankingRow* rank = ranked[c];
         const bool vbs = row.vbs, marked = !vbs;
         std::string rankCell = "&mdash;", rankTitle;
-        if (rank) {
+        if (rank && rank->rank == 0) {
+            rankTitle = "unranked: " + esc(rank->unranked);
+        } else if (rank) {
             rankCell = std::to_string(rank->rank);
             if (rank->distinguishable == false) rankCell += "<span class=\"same\">&asymp;</span>";
             if (rank->rankLow && rank->rankHigh)
@@ -592,7 +597,7 @@ std::string summaryRows(const Report& report) {
              << td(marked && row.solved == best.solved, std::to_string(row.solved) + (rank ? range(rank->solvedRange, false) : ""))
              << td(marked && mean && mean == best.par2,
                    (mean ? seconds(*mean) : "&mdash;") + (rank ? range(rank->par2Range, true) : ""),
-                   row.par2 ? "PAR-2 sum " + seconds(*row.par2) + " s" : "")
+                   row.par2 ? parLabel(report.scoring) + " sum " + seconds(*row.par2) + " s" : "")
              << td(false, std::to_string(row.instances)) << td(marked && row.sat == best.sat, std::to_string(row.sat))
              << td(marked && row.unsat == best.unsat, std::to_string(row.unsat)) << td(false, std::to_string(row.unknown))
              << td(false, std::to_string(row.timeout)) << td(false, std::to_string(row.memout))
@@ -613,7 +618,7 @@ std::string untimedNotes(const Report& report) {
     std::ostringstream html;
     for (const SummaryRow& row : report.summary)
         if (row.untimed > 0)
-            html << "<p class=\"note warn\">" << esc(row.campaign) << ": PAR-2 and time solved are left empty, as "
+            html << "<p class=\"note warn\">" << esc(row.campaign) << ": " << parLabel(report.scoring) << " and time solved are left empty, as "
                  << row.untimed << (&row == &report.summary.back()
                                         ? (row.untimed == 1 ? " instance is solved only by runs" : " instances are solved only by runs")
                                         : (row.untimed == 1 ? " solved run" : " solved runs"))
@@ -656,7 +661,9 @@ std::optional<std::size_t> winnerOf(const Report& report, const FamilyRow& famil
 std::string familiesSection(const Report& report) {
     if (report.families.empty()) return {};
     std::ostringstream html;
-    html << "<section id=\"families\">\n<h2>Families</h2>\n<p class=\"note\">Solved instances and mean PAR-2 (s) per "
+    html << "<section id=\"families\">\n<h2>Families</h2>\n<p class=\"note\">Solved instances and mean "
+         << parLabel(report.scoring)
+         << " (s) per "
             "family and campaign, by the summary's rules; the best of each family in bold. Click a heading to sort.</p>\n"
          << "<div class=\"scroll\"><table class=\"families sortable-table\" id=\"families-table\">\n<thead><tr>"
          << "<th>Campaign</th>";
@@ -929,12 +936,25 @@ bool writePage(const Report& report, const std::string& data, const AwaitPlots& 
     std::string plotFailure;
     awaitPlots(svgFiles, plotFailure);
     const std::string disagreementCount = std::to_string(report.disagreements.size());
+    // --par and --rank-by in the page's own words.
+    const std::string par = parLabel(report.scoring);
+    const std::string penalty = report.scoring.par == 1   ? "once"
+                                : report.scoring.par == 2 ? "twice"
+                                                          : std::to_string(report.scoring.par) + " times";
+    const bool bySolved = report.scoring.rankBy == RankBy::Solved;
+    const std::string rankRule = bySolved ? "by solved, then mean time of the solved runs" : "by mean " + par + ", ties by solved";
+    const std::string rankNote =
+        bySolved ? "by solved, then mean time of the solved runs" : "by mean " + par + " (" + par + " per instance), ties by solved";
     // The data goes out as it is, never copied into the page's text.
     return fill(frame(),
                 {{"style", kPageCss},
                  {"meta", meta(report)},
                  {"clockTime", report.clock == Clock::Wall ? "Wall time" : "CPU time"},
                  {"clockTimeLower", clockTime(report.clock)},
+                 {"par", par},
+                 {"penalty", penalty},
+                 {"rankRule", rankRule},
+                 {"rankNote", rankNote},
                  {"familiesLink", report.families.empty() ? "" : "<a href=\"#families\">Families</a>"},
                  {"disagreementCount", disagreementCount},
                  {"wrongLink", report.checked ? "<a href=\"#wrong\">Wrong answers</a>" : ""},

@@ -12,6 +12,8 @@
   const SAT = 0, UNSAT = 1;
   const solvedCode = (s) => s === SAT || s === UNSAT;
   const VBS = C;  // the virtual best solver's index among the plotted sides
+  // Two times a tie, by scoring/faster.hpp's rule: at most the resolution (--resolution), or 1 % of the larger, apart.
+  const tied = (a, b) => Math.abs(a - b) <= Math.max(data.resolution, 0.01 * Math.max(a, b)) * (1 + 1e-12);
 
   // The data comes packed (see page.cpp): unpacked once into typed columns.
   // A run's character gives its status (or none), its check and the answer it claims.
@@ -203,7 +205,7 @@
             ++row.solved;
             if (t === null) ++row.untimed; else row.solvedTime += t;
           }
-          if (row.par2 !== null) row.par2 += solved ? (t === null ? 0 : t) : 2 * limit;
+          if (row.par2 !== null) row.par2 += solved ? (t === null ? 0 : t) : data.par * limit;
           if (k === VBS) {
             if (data.best[i] >= 0) ++row.fastest;
             if (solvers[i] === 1) ++row.unique;
@@ -213,21 +215,30 @@
           if (raw < 0) continue;
           if (solvers[i] === 1 && solved) ++row.unique;
           if (disagreed && claim[i] > 0) ++row.disagreements;
-          if (data.best[i] === k) ++row.fastest;
+          // The VBS's run, and every solved time tied with it, is credited.
+          const best = data.best[i] >= 0 ? data.time[data.best[i]][i] : null;
+          if (data.best[i] === k || (solved && t !== null && best !== null && tied(t, best))) ++row.fastest;
         }
         if (row.untimed > 0) { row.par2 = null; row.solvedTime = null; }
         row.par2Mean = row.par2 !== null && row.instances > 0 ? row.par2 / row.instances : null;
         out.push(row);
       }
-      // Ranked as the report ranks, on these instances' points alone: mean PAR-2, then solved.
-      const order = out.filter((r) => !r.vbs).sort((a, b) =>
-        (a.par2Mean === null) - (b.par2Mean === null) || (a.par2Mean !== null && a.par2Mean - b.par2Mean) ||
-        b.solved - a.solved || a.k - b.k);
-      order.forEach((r, j) => { r.rank = {rank: j + 1}; });
+      // Ranked as the report ranks, on these instances' points alone: mean PAR-K, then solved; or
+      // (--rank-by solved) solved, then the mean time of the solved runs, one without a time after.
+      const solvedMean = (r) => r.solvedTime === null || r.solved === 0 ? null : r.solvedTime / r.solved;
+      const bySolved = data.rankBy === 'solved';
+      const order = out.filter((r) => !r.vbs).sort(bySolved
+        ? (a, b) => b.solved - a.solved || (solvedMean(a) === null) - (solvedMean(b) === null) ||
+          (solvedMean(a) !== null && solvedMean(a) - solvedMean(b)) || a.k - b.k
+        : (a, b) => (a.par2Mean === null) - (b.par2Mean === null) || (a.par2Mean !== null && a.par2Mean - b.par2Mean) ||
+          b.solved - a.solved || a.k - b.k);
+      // Without a PAR-K where others have one, a campaign is not ranked (as the report leaves it).
+      const scored = !bySolved && order.length > 0 && order[0].par2Mean !== null;
+      order.forEach((r, j) => { r.rank = scored && r.par2Mean === null ? {rank: 0, unranked: 'no PAR-' + data.par + ' on these instances'} : {rank: j + 1}; });
       return out;
     }
 
-    const value = (row, col) => col === 'rank' ? (row.rank ? row.rank.rank : null)
+    const value = (row, col) => col === 'rank' ? (row.rank && row.rank.rank ? row.rank.rank : null)
                               : col === 'campaign' ? side.label(row.k) : row[col] === undefined ? null : row[col];
     const small = (text, title) => '<small class="ci"' + (title ? ' title="' + title + '"' : '') + '>' + text + '</small>';
     const range = (r, f) => r ? small('[' + f(r[0]) + ', ' + f(r[1]) + ']', '95 % interval of the bootstrap') : '';
@@ -254,8 +265,8 @@
         ? ' class="top"' : '') + (title ? ' title="' + esc(title) + '"' : '') + '>' + text + '</td>';
       const html = shown.concat(vbs).map((row) => {
         const r = row.rank, full = !filtered && r !== undefined;
-        let rank = row.vbs || !r ? (row.vbs ? '' : '\u2014') : String(r.rank);
-        let rankTitle = '';
+        let rank = row.vbs || !r || !r.rank ? (row.vbs ? '' : '\u2014') : String(r.rank);
+        let rankTitle = r && !r.rank && r.unranked ? 'unranked: ' + r.unranked : '';
         if (full && r.distinguishable === 0) { rank += '<span class="same">\u2248</span>'; rankTitle = 'not told apart from the first'; }
         if (full && r.rankLow !== null && r.rankLow !== undefined) rank += small(r.rankLow + '\u2013' + r.rankHigh);
         if (full && r.firstShare !== null && r.firstShare !== undefined)
@@ -266,7 +277,7 @@
           '</td><td class="text label" title="' + label + '">' + label + '</td>' +
           td(row, 'solved', row.solved + (full ? range(r.solvedRange, String) : '')) +
           td(row, 'par2Mean', fmt(row.par2Mean) + (full ? range(r.par2Range, fmt) : ''),
-             row.par2 !== null ? 'PAR-2 sum ' + fmt(row.par2) + ' s' : '') +
+             row.par2 !== null ? 'PAR-' + data.par + ' sum ' + fmt(row.par2) + ' s' : '') +
           ['instances', 'sat', 'unsat', 'unknown', 'timeout', 'memout', 'error', 'missing'].map((c) => td(row, c, row[c])).join('') +
           td(row, 'solvedTime', fmt(row.solvedTime)) + td(row, 'unique', row.unique) + td(row, 'fastest', row.fastest) +
           alert(row.disagreements, 'answers that another campaign contradicts') +
@@ -293,7 +304,8 @@
       note.hidden = !filtered;
       if (filtered)
         note.textContent = 'Filtered: ' + what + ', ' + subset.length + ' of ' + n +
-          ' instances; ranks by these instances\u2019 mean PAR-2, without intervals.';
+          ' instances; ranks by these instances\u2019 ' + (data.rankBy === 'solved' ? 'solved count, then mean time solved'
+            : 'mean PAR-' + data.par) + ', without intervals.';
       render();
     }
     state.summaryRows = () => rows;
