@@ -47,6 +47,9 @@ bool before(const Standing& a, std::size_t ai, const Standing& b, std::size_t bi
 
 Standing standing(const SummaryRow& row) {
     Standing at{meanPar2(row), static_cast<double>(row.solved), std::nullopt};
+    // Repeated runs: an instance counts as solved in the share of its
+    // replicates that solved it, so more seeds buy no better place.
+    if (const std::optional<ReplicateSolved> replicates = replicateSolved(row)) at.solved = replicates->mean;
     if (row.solvedTime && row.solved > 0) at.solvedMean = *row.solvedTime / row.solved;
     return at;
 }

@@ -256,3 +256,26 @@ TEST(ReportRanking, TheBootstrapsMemoryIsBounded) {
         EXPECT_EQ(report.ranking[0].solvedRange.has_value(), drawn > 0) << bound;
     }
 }
+
+// Repeated runs: an instance counts as solved in the share of its replicates
+// that solved it. Without a limit the order is by solved: the campaign whose
+// one run solves p outranks the one whose three seeds solve p and q once each
+// (two instances solved by some seed, but 2/3 of one on average).
+TEST(ReportRanking, ReplicatesCountAsSolvedInTheirShare) {
+    Report report;
+    report.replicates = true;
+    std::vector<::Run> seeds;
+    for (int seed = 0; seed < 3; ++seed) {
+        seeds.push_back(run("p", seed == 0 ? std::optional(Status::Sat) : Status::Unknown, 1.0));
+        seeds.push_back(run("q", seed == 1 ? std::optional(Status::Unsat) : Status::Unknown, 1.0));
+    }
+    report.campaigns = {
+        campaign("seeds", seeds),
+        campaign("steady", {run("p", Status::Sat, 1.0), run("q", Status::Unknown, 1.0)}),
+    };
+    rank(report, std::nullopt);
+    ASSERT_EQ(report.ranking.size(), 2u);
+    EXPECT_EQ(report.campaigns[report.ranking[0].campaign].label, "steady");
+    EXPECT_EQ(report.campaigns[report.ranking[1].campaign].label, "seeds");
+    EXPECT_EQ(report.ranking[1].solved, 2);  // solved by some seed, as summary.csv's solved column counts
+}
