@@ -22,6 +22,7 @@
 #include "pipeline.hpp"
 #include "plots.hpp"
 #include "ranking_tables.hpp"
+#include "rules.hpp"
 
 void numberCell(std::string& row, const std::optional<double>& value) {
     row += ',';
@@ -53,10 +54,40 @@ void numberCell(std::string& row, long long value) { row += ',' + std::to_string
 
 const char* const runsHeader =
     "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,"
-    "check,family,rule\n";
+    "check,family,rule,signal,exit_status,wrapper_verdict,limit_s,ended\n";
 
-void appendRun(std::string& out, const std::string& campaign, const Run& run) {
-    appendText(out, campaign);
+// The facts of the run's end that judging it again needs besides its rule,
+// status and times (docs/report.md, runs.csv), from the end itself: an
+// earlier report read back is judged from these, never from its reason.
+void appendFacts(std::string& out, const Campaign& campaign, const Run& run) {
+    const RunEnd& end = run.end;
+    out += ',';
+    if (end.signal) out += std::to_string(*end.signal);
+    out += ',';
+    if (end.exitStatus) out += std::to_string(*end.exitStatus);
+    out += ',';
+    if (end.wrapperLimit) {
+        appendText(out, end.wrapper.empty() ? std::string("runlim:") + statusName(*end.wrapperLimit)
+                                            : end.wrapper.str() + ':' + statusName(*end.wrapperLimit));
+    }
+    out += ',';
+    if (const std::optional<double> limit = limitJudged(run, campaign.limit)) out += shortestDigits(*limit);
+    out += ',';
+    // How the log ended, where that is more than its answer line: words a space apart.
+    const std::size_t ended = out.size();
+    const auto word = [&](bool holds, const char* name) {
+        if (!holds) return;
+        if (out.size() > ended) out += ' ';
+        out += name;
+    };
+    word(end.recognised && !end.answer, "no-answer-line");
+    word(end.answer == Status::Unknown && !end.indeterminate, "answered-unknown");
+    word(end.answer == Status::Unknown && end.indeterminate, "answered-indeterminate");
+    word(end.lineCut, "line-cut");
+}
+
+void appendRun(std::string& out, const Campaign& campaign, const Run& run) {
+    appendText(out, campaign.label);
     out += ',';
     appendText(out, run.instance);
     out += ',';
@@ -81,6 +112,7 @@ void appendRun(std::string& out, const std::string& campaign, const Run& run) {
     appendText(out, run.family);
     out += ',';
     out += ruleName(run.rule);
+    appendFacts(out, campaign, run);
     for (std::size_t f = 0; f < fieldColumns().size(); ++f) {
         out += ',';
         appendText(out, fieldValue(run, f));
@@ -103,7 +135,7 @@ bool writeRunsCsv(const Report& report, const Write& write) {
     out.reserve(piece + 4096);
     for (const Campaign& campaign : report.campaigns)
         for (const Run& run : campaign.runs) {
-            appendRun(out, campaign.label, run);
+            appendRun(out, campaign, run);
             if (out.size() >= piece) {
                 if (!write(out)) return false;
                 out.clear();
