@@ -39,6 +39,8 @@ struct Options {
     std::vector<BaselineSource> baselines;
     bool failOnRegression = false;  // exit status 3 when an instance is no longer solved or wrong now
     std::vector<FieldAsked> fields;  // --field NAME=REGEX, in the order given
+    std::vector<std::string> excludes;  // --exclude: globs on instance names, or family:GLOB, in the order given
+    bool keepUnchecked = false;         // --keep-unchecked: --cnf's formulas that are not CNF still count
 };
 
 enum class Parsed { Run, Help, Version, UsageError };

@@ -171,6 +171,7 @@ struct RunsPiece {
     const std::string* path = nullptr;
     std::vector<Run> runs;
     std::vector<std::uint32_t> labelOf;  // per run, into labels
+    std::vector<std::pair<std::size_t, std::string>> leftOut;  // runs whose instance the report left out, and why
     std::vector<std::string> labels;
     std::vector<std::string> warnings;
 
@@ -240,6 +241,9 @@ struct RunsPiece {
             run.modelCheck = cell(columns->model);
             const std::string_view check = cell(columns->check);
             run.check = check == "ok" ? Run::Check::Ok : check == "wrong" ? Run::Check::Wrong : Run::Check::None;
+            // Left out of every score by the report that wrote it: it stays out (exclusion.cpp).
+            if (constexpr std::string_view excluded = "excluded: "; check.starts_with(excluded) && check.size() > excluded.size())
+                leftOut.emplace_back(runs.size() - 1, std::string(check.substr(excluded.size())));
             // A report without the family column had its families from the logs' folders.
             if (columns->family >= 0) {
                 run.family = sharedText(cell(columns->family));
@@ -562,8 +566,10 @@ bool readRunsTables(const std::vector<const CampaignSource*>& sources, const Tab
     OrderedPipeline<Piece, std::vector<std::string>> pipeline(settings.threads, [&](Piece& piece) {
         RunsFile& file = files[piece.file];
         std::vector<Campaign>& into = campaigns[piece.file];
+        std::size_t left = 0;
         for (std::size_t k = 0; k < piece.runs.size(); ++k) {
             const std::string& label = piece.labels[piece.labelOf[k]];
+            while (left < piece.leftOut.size() && piece.leftOut[left].first < k) ++left;
             if (file.source->labelled && label != file.source->label) continue;
             auto [place, added] = file.byLabel.try_emplace(label, into.size());
             if (added) {
@@ -572,6 +578,8 @@ bool readRunsTables(const std::vector<const CampaignSource*>& sources, const Tab
                 campaign.kind = CampaignKind::Runs;
                 campaign.directory = file.source->directory;
             }
+            if (left < piece.leftOut.size() && piece.leftOut[left].first == k)
+                into[place->second].leftBefore.try_emplace(piece.runs[k].instance.str(), std::move(piece.leftOut[left].second));
             into[place->second].runs.push_back(std::move(piece.runs[k]));
         }
         for (std::string& warning : piece.warnings) file.skipped.push_back(std::move(warning));

@@ -86,7 +86,8 @@ void appendFacts(std::string& out, const Campaign& campaign, const Run& run) {
     word(end.lineCut, "line-cut");
 }
 
-void appendRun(std::string& out, const Campaign& campaign, const Run& run) {
+// leftOut: why the run's instance is left out of every score; empty for one that counts.
+void appendRun(std::string& out, const Campaign& campaign, const Run& run, std::string_view leftOut = {}) {
     appendText(out, campaign.label);
     out += ',';
     appendText(out, run.instance);
@@ -107,7 +108,12 @@ void appendRun(std::string& out, const Campaign& campaign, const Run& run) {
     out += ',';
     appendText(out, run.modelCheck);
     out += ',';
-    out += run.check == Run::Check::Ok ? "ok" : run.check == Run::Check::Wrong ? "wrong" : "";
+    if (!leftOut.empty()) {
+        out += "excluded: ";
+        appendText(out, leftOut);
+    } else {
+        out += run.check == Run::Check::Ok ? "ok" : run.check == Run::Check::Wrong ? "wrong" : "";
+    }
     out += ',';
     appendText(out, run.family);
     out += ',';
@@ -134,8 +140,15 @@ bool writeRunsCsv(const Report& report, const Write& write) {
     }
     out.reserve(piece + 4096);
     for (const Campaign& campaign : report.campaigns)
-        for (const Run& run : campaign.runs) {
-            appendRun(out, campaign, run);
+        // The runs left out of the scores at their places among the others.
+        for (std::size_t k = 0, kept = 0, left = 0; k < campaign.runs.size() + campaign.leftOut.size(); ++k) {
+            if (left < campaign.leftOut.size() && campaign.leftOut[left].first == k) {
+                const Run& run = campaign.leftOut[left++].second;
+                const auto why = report.leftOut.find(run.instance.str());
+                appendRun(out, campaign, run, why == report.leftOut.end() ? std::string_view("left out") : std::string_view(why->second));
+            } else {
+                appendRun(out, campaign, campaign.runs[kept++]);
+            }
             if (out.size() >= piece) {
                 if (!write(out)) return false;
                 out.clear();
