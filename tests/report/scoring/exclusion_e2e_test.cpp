@@ -185,3 +185,27 @@ TEST(Exclusions, AFamilyPatternLeavesOutItsFamilysInstances) {
     ASSERT_EQ(familyFiles.count("runs.csv"), 1u);
     EXPECT_EQ(nameFiles.at("summary.csv").find("\nsat20"), std::string::npos);
 }
+
+// What a report leaves out stays out where its runs come back: against a
+// baseline that scored the instances, none of them is a regression, and the
+// report's own runs.csv read back gives the same scores, with one warning.
+TEST(Exclusions, BaselinesAndReadBackRunsLeaveOutTheSame) {
+    TempDir dir;
+    const std::string campaign = fixtures + "/field/painless-t4";
+    ASSERT_EQ(runReport({"-q", "-o", dir / "base", "-t", "3", campaign}).status, 0);
+    const RunResult against =
+        runReport({"-q", "-o", dir / "out", "-t", "3", "--exclude", "php-*", "--baseline", dir / "base", campaign});
+    ASSERT_EQ(against.status, 0) << against.err;
+    EXPECT_EQ(readFile(dir / "out/regressions.csv"), "campaign,instance,before,after,before_s,after_s,change\n");
+    EXPECT_NE(against.err.find("0 newly solved, 0 no longer solved, 0 answers changed, 0 wrong now, 0 no longer wrong; "
+                               "of 2 both solve"),
+              std::string::npos)
+        << against.err;
+    const RunResult back = runReport({"-q", "-o", dir / "back", "-t", "3", dir / "out/runs.csv"});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(back.err,
+              "quorvex-report: warning: 3 instances left out of every score as the earlier report that wrote their runs "
+              "left them out (3 by --exclude php-*)\n");
+    for (const char* file : {"summary.csv", "ranking.csv", "pairs.csv", "runs.csv"})
+        EXPECT_EQ(readFile(dir / "back/" + std::string(file)), readFile(dir / "out/" + std::string(file))) << file;
+}
