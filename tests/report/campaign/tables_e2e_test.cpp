@@ -384,6 +384,28 @@ TEST(ReportTables, EveryReasonRewordedReadsBackTheSameReport) {
     EXPECT_GT(kept, 40);  // the messages and checks are there to be kept
 }
 
+// A fact cell that is none the report writes is left empty, a warning naming
+// it: the row is judged without it, from its rule and the cells it has.
+TEST(ReportTables, AFactCellNotWrittenByThisProgramIsNamed) {
+    TempDir dir;
+    writeFile(dir / "facts.csv",
+              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,"
+              "model,check,family,rule,signal,exit_status,wrapper_verdict,limit_s,ended\n"
+              "c,a,s,SAT,1,,,,,,a.log,,,,,Answer,x,300,runlim:LATE,-1,odd line-cut\n"
+              "c,b,s,TIMEOUT,2,,,,,,b.log,reworded,,,,Stopped,9,,,2,\n");
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "facts.csv"});
+    EXPECT_EQ(outcome.status, 0);
+    const std::string at = "quorvex-report: warning: " + dir / "facts.csv:2: '";
+    EXPECT_EQ(outcome.err, at + "x' is not a signal; left empty\n" + at + "300' is not an exit status; left empty\n" + at +
+                               "runlim:LATE' is not a wrapper's verdict; left empty\n" + at +
+                               "-1' is not a limit; left empty\n" + at + "odd' is not how a log ends; left empty\n");
+    EXPECT_EQ(readFile(dir / "out/runs.csv"),
+              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,"
+              "model,check,family,rule,signal,exit_status,wrapper_verdict,limit_s,ended\n"
+              "c,a,s,SAT,1,,,,,,a.log,a line was cut at 64 MiB,,,,Answer,,,,,line-cut\n"
+              "c,b,s,TIMEOUT,2,,,,,,b.log,stopped by signal 9 at the 2 s limit,,,,Stopped,9,,,2,\n");
+}
+
 // A runs.csv as reports wrote it before the rule column reads as it did then:
 // the runs its logs give, the same rows (its rule column told from the
 // reasons: an error's message is a crash's), and the same summary.
