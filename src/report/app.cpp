@@ -21,6 +21,7 @@
 #include "folder.hpp"
 #include "formats.hpp"
 #include "baseline.hpp"
+#include "exclusion.hpp"
 #include "joining.hpp"
 #include "output.hpp"
 #include "pipeline.hpp"
@@ -60,6 +61,9 @@ bool compareBaselines(const Options& options, unsigned threads, Report& report, 
         std::cerr << err.str();  // the baseline's rows left out
         judgeCampaigns(baseline, options.timeout, &warnings);
     }
+    // What this report leaves out, its baselines leave out too: an instance left out is no regression.
+    for (auto& [runs, baseline] : read)
+        leaveOutLike(baseline, report, {options.excludes, false, false});
     const auto labelled = [](const std::vector<Campaign>& campaigns, const std::string& label) -> std::optional<std::size_t> {
         for (std::size_t c = 0; c < campaigns.size(); ++c)
             if (campaigns[c].label == label) return c;
@@ -195,6 +199,9 @@ int reportInto(const Options& options, ReportFolder& folder) {
     if (!options.checkCommand.empty() && !runProofChecks(options, folder, threads, report, proofChecks, warnings))
         return 1;
     joinTables(report);
+    const LeaveOut leaveOut{options.excludes, !options.formulaFolders.empty() && !options.keepUnchecked,
+                            options.keepUnchecked};
+    leaveOutInstances(report, leaveOut, warnings);
     tally(report, warnings);
     const std::size_t campaigns = report.campaigns.size();
     const std::string overBound = report.instances.empty() ? "" : bootstrapOverBound(campaigns, options.resamples);

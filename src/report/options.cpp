@@ -276,6 +276,17 @@ bool takeMetadata(const OptionRow&, const char* text, Given& given, std::string&
     return true;
 }
 
+// A glob (fnmatch) on the instance's name, or family:GLOB on its family.
+bool takeExclude(const OptionRow&, const char* text, Given& given, std::string& error) {
+    const std::string_view pattern = text;
+    if (pattern.empty() || pattern == "family:") {
+        error = std::string("invalid exclusion '") + text + "': a glob on instance names (or family:GLOB) is needed";
+        return false;
+    }
+    given.options.excludes.emplace_back(pattern);
+    return true;
+}
+
 bool takeTable(const OptionRow&, const char* text, Given& given, std::string&) {
     CampaignSource source;
     source.directory = text;
@@ -374,6 +385,12 @@ constexpr OptionRow optionTable[] = {
      "check answers against the formulas X.cnf[.xz|.gz|...] under DIR; repeatable", takeFormulas},
     {"meta", '\0', "FILE", nullptr, nullptr, "CSV of instances or hashes: family, expected result; repeatable",
      takeMetadata},
+    {"keep-unchecked", '\0', nullptr, nullptr, nullptr,
+     "with --cnf, still score the instances whose formula is not CNF or cannot be read", takeFlag<&Options::keepUnchecked>},
+    {"exclude", '\0', "PATTERN", nullptr, nullptr,
+     "leave out of every score the instances whose name matches the glob PATTERN (family:GLOB: whose family does); "
+     "repeatable",
+     takeExclude},
     // Each resample holds a sum per campaign: a hundred million of them is beyond any use.
     {"resamples", '\0', "N", "10000", nullptr, "bootstrap resamples for ranking.csv's intervals; 0: none",
      takeResamples, "number of resamples", 0, 100000000},

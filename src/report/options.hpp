@@ -49,6 +49,8 @@ struct Options {
     double proofLimit = 0;     // --proof-limit: wall seconds per check
     bool recheckProofs = false;  // --recheck-proofs: checks kept in the output folder are run again
     bool replicates = false;  // --replicates: a campaign's logs of one instance are its repeated runs
+    std::vector<std::string> excludes;  // --exclude: globs on instance names, or family:GLOB, in the order given
+    bool keepUnchecked = false;         // --keep-unchecked: --cnf's formulas that are not CNF still count
 };
 
 enum class Parsed { Run, Help, Version, UsageError };

@@ -44,6 +44,9 @@ const std::string kHelp =
     "      --scatter=A,B      also plot campaign A against B (labels, or VBS); repeatable\n"
     "      --cnf=DIR          check answers against the formulas X.cnf[.xz|.gz|...] under DIR; repeatable\n"
     "      --meta=FILE        CSV of instances or hashes: family, expected result; repeatable\n"
+    "      --keep-unchecked   with --cnf, still score the instances whose formula is not CNF or cannot be read\n"
+    "      --exclude=PATTERN  leave out of every score the instances whose name matches the glob PATTERN "
+    "(family:GLOB: whose family does); repeatable\n"
     "      --resamples=N      bootstrap resamples for ranking.csv's intervals; 0: none (default: 10000)\n"
     "      --seed=N           the bootstrap's seed, so that two runs give the same intervals (default: 1)\n"
     "      --table=FILE       a results table (a row per instance, a column per solver) as campaigns; repeatable\n"
@@ -105,6 +108,8 @@ TEST(ReportOptions, DefaultsAreTheOptionTables) {
     EXPECT_FALSE(options.resamplesGiven);
     EXPECT_EQ(options.seed, 1u);
     EXPECT_FALSE(options.failOnRegression);
+    EXPECT_TRUE(options.excludes.empty());
+    EXPECT_FALSE(options.keepUnchecked);
     ASSERT_EQ(options.campaigns.size(), 1u);
     EXPECT_EQ(options.campaigns[0].label, "c");
 }
@@ -139,6 +144,10 @@ TEST(ReportOptions, GivenValuesAndRepeatedOptions) {
                      "--meta",
                      "m1",
                      "--fail-on-regression",
+                     "--exclude",
+                     "family:x*",
+                     "--keep-unchecked",
+                     "--exclude=php?",
                      "--field",
                      "b=x(1)",
                      "--field",
@@ -162,6 +171,8 @@ TEST(ReportOptions, GivenValuesAndRepeatedOptions) {
     EXPECT_EQ(options.metadataFiles, (std::vector<std::string>{"m2", "m1"}));
     EXPECT_TRUE(options.failOnRegression);
     EXPECT_TRUE(options.replicates);
+    EXPECT_EQ(options.excludes, (std::vector<std::string>{"family:x*", "php?"}));
+    EXPECT_TRUE(options.keepUnchecked);
     ASSERT_EQ(options.fields.size(), 2u);
     EXPECT_EQ(options.fields[0].name, "b");
     EXPECT_EQ(options.fields[1].name, "a");

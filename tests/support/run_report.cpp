@@ -156,6 +156,7 @@ std::string withoutRuleColumn(const std::string& runsCsv) { return withoutColumn
 
 // The columns added to runs.csv after the tests' expected tables were written;
 // each has tests of its own.
-const std::set<std::string> addedRunsColumns = {"rule", "replicate"};
+const std::set<std::string> addedRunsColumns = {"rule", "signal", "exit_status", "wrapper_verdict", "limit_s", "ended",
+                                               "replicate"};
 
 std::string readRunsCsv(const std::string& path) { return withoutColumns(readFile(path), addedRunsColumns); }

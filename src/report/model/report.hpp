@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_facts.hpp"
@@ -46,6 +47,12 @@ struct Campaign {
     std::vector<std::uint32_t> replicate;
     std::uint32_t replicates = 0;
     bool seedFolders = false;  // its top folders hold the same instances: seeds' folders, not families
+    // The runs of instances left out of every score (--exclude, --cnf's
+    // formulas that are not CNF), each with its index among all the
+    // campaign's runs before they left: runs.csv alone lists them, in place.
+    std::vector<std::pair<std::size_t, Run>> leftOut;
+    // An earlier report's runs.csv: the instances it left out, and why (its check cell after "excluded: ").
+    std::map<std::string, std::string, std::less<>> leftBefore;
 };
 
 // The run that counts for one instance in one campaign (the better of two
@@ -197,6 +204,11 @@ struct Report {
     bool baselined = false;  // --baseline was given: regressions.csv is written
     std::vector<BaselineRow> baselines;
     std::vector<RegressionRow> regressions;  // campaigns in command-line order, instances in name order
+    // Instances left out of every score and table but runs.csv: why each
+    // ("not CNF", "--exclude php*"), and the causes in the order given, with
+    // how many instances each left out (the page's header names them).
+    std::map<std::string, std::string, std::less<>> leftOut;
+    std::vector<std::pair<std::string, std::size_t>> leftOutBy;
 };
 
 // The campaign a run of the report belongs to.

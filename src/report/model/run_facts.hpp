@@ -351,6 +351,10 @@ struct RunEnd {
     bool lineCut : 1 = false;         // a line was longer than the reader keeps, and cut
     bool indeterminate : 1 = false;   // the UNKNOWN answer was worded INDETERMINATE (minisat's)
     bool endedInsideLine : 1 = false;  // the log's last line has no newline
+    // Read from an earlier report's runs.csv, whose cells gave these facts
+    // (signal, exit_status, wrapper_verdict, limit_s, ended): judged again
+    // from its rule and them, its reason never read.
+    bool written : 1 = false;
 };
 
 // One log, as runs.csv writes it. A value the log does not state stays empty.

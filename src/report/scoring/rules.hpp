@@ -45,12 +45,29 @@ struct Restored {
     bool unread = false;  // kept for a reason this program does not write (or none where it writes one)
     Status status = Status::Unknown;
     std::string reason;  // kept: the reason as written, else a neutral one
+    // Facts given in cells (RunEnd::written): the rule the row was judged
+    // by, and whether its reason as written (reason) stands when judging
+    // again gives the same status and rule: an error's or a memory message,
+    // and the checks' reasons, which no cell holds. Any other reason is the
+    // table's again, whatever words it was written in.
+    bool written = false;
+    bool keepsReason = false;
+    Rule rule = Rule::Unjudged;
 };
 
 // A run of an earlier report, its status and reason as runs.csv gives them:
 // sets the facts of its end that the table turns into the same verdict under
-// the same limit (the limits the reason names become its printed limit).
+// the same limit. A row that gave its facts in cells (RunEnd::written) is
+// restored from its rule, status and those cells (limit_s becomes its printed
+// limit); an older row from its reason (the limits the reason names become
+// its printed limit).
 Restored restoreFacts(Run& run);
+
+// The limit the run's verdict was judged by under the campaign's limit: the
+// campaign's for OverLimit, AtLimit and a stop at the limit, the solver's
+// printed one for SolverLimit, the printed one of a status kept as written;
+// none where no limit decided. runs.csv's limit_s.
+std::optional<double> limitJudged(const Run& run, std::optional<double> limit);
 
 // Judges a run restoreFacts was given: as judgeRun, but a kept status stands
 // unless its stated time is over the limit (or, for UNKNOWN, at it).

@@ -32,9 +32,10 @@ std::map<std::string, std::string> folderFiles(const std::string& folder) {
 
 }  // namespace
 
+// cut15's formula cannot be read: --keep-unchecked scores it, as every report did before instances were left out.
 TEST(CheckedEndToEnd, RealLogsAgainstTheirFormulasAndMetadata) {
     TempDir dir;
-    const RunResult outcome = runChecked(dir / "out");
+    const RunResult outcome = runChecked(dir / "out", {"--keep-unchecked"});
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err,
               "quorvex-report: warning: metadata meta.csv:3 gives UNSAT for sat25, but the model of cadical "
@@ -128,8 +129,8 @@ TEST(CheckedEndToEnd, MetadataKeyedByTheFormulasHash) {
             "7bbdf8b52ed6320deb469e51c5661d73,php,UNSATISFIABLE\n"
             "00000000000000000000000000000000,none,sat\n");
     const RunResult outcome = runReport(
-        {"-q", "-o", dir / "out", "--cnf", "formulas", "--meta", dir / "meta.csv", "--meta", "meta.csv", "cadical",
-         "cryptominisat"},
+        {"-q", "-o", dir / "out", "--cnf", "formulas", "--keep-unchecked", "--meta", dir / "meta.csv", "--meta",
+         "meta.csv", "cadical", "cryptominisat"},
         inDirectory(checked));
     EXPECT_EQ(outcome.err,
               "quorvex-report: warning: metadata meta.csv:3 gives UNSAT for sat25, but the model of cadical "

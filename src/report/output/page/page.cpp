@@ -873,6 +873,12 @@ std::string meta(const Report& report) {
                        " &middot; " + (report.limit ? "time limit " + nineDigits(*report.limit) + " s" : "no time limit") +
                        " &middot; scored on " + clockTime(report.clock);
     if (report.unreadable) line += " &middot; " + count(report.unreadable, "unreadable log");
+    // Instances left out of every score, by cause: a reader of the page sees what it does not cover.
+    if (!report.leftOut.empty() || !report.leftOutBy.empty()) {
+        std::string causes;
+        for (const auto& [cause, n] : report.leftOutBy) causes += (causes.empty() ? "" : "; ") + esc(cause) + ": " + std::to_string(n);
+        line += " &middot; left out: " + count(report.leftOut.size(), "instance") + " (" + causes + ")";
+    }
     return line;
 }
 
