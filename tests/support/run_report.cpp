@@ -156,6 +156,6 @@ std::string withoutRuleColumn(const std::string& runsCsv) { return withoutColumn
 
 // The columns added to runs.csv after the tests' expected tables were written;
 // each has tests of its own.
-const std::set<std::string> addedRunsColumns = {"rule"};
+const std::set<std::string> addedRunsColumns = {"rule", "proof"};
 
 std::string readRunsCsv(const std::string& path) { return withoutColumns(readFile(path), addedRunsColumns); }

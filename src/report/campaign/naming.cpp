@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include "verdicts.hpp"
+
 namespace {
 
 // The name's suffix of that packing; none where it has none (or is nothing else).
@@ -123,6 +125,8 @@ std::string_view instancePath(std::string_view relative, std::size_t level) {
 
 bool logName(std::string_view name) {
     if (name.empty() || name.front() == '.' || name.ends_with(".csv")) return false;
+    // A solver's proof beside its log is the checker's input, not a log.
+    if (proofFileName(withoutCompression(name))) return false;
     return !formulaStem(name);
 }
 

@@ -64,7 +64,8 @@ std::size_t instanceLevel(std::size_t count, const std::function<std::string_vie
 // the path less its last level parts ("f/x/run1/out.txt", 2 -> "f/x").
 std::string_view instancePath(std::string_view relative, std::size_t level);
 // False for entries of a campaign directory that are not logs: hidden files,
-// CSV tables and the CNF instances that often sit beside the logs.
+// CSV tables, the CNF instances and the solvers' proofs (proofFileName)
+// that often sit beside the logs.
 bool logName(std::string_view fileName);
 // A path with a hidden part (".x" anywhere but "." and "./").
 bool hiddenPath(std::string_view path);

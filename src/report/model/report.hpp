@@ -11,7 +11,9 @@
 #include "run_facts.hpp"
 
 // A wrong answer solves nothing: it is scored, and plotted, as unsolved.
-inline bool solvedRight(const Run& run) { return solved(run.status) && run.check != Run::Check::Wrong; }
+inline bool solvedRight(const Run& run) {
+    return solved(run.status) && run.check != Run::Check::Wrong && run.check != Run::Check::Uncertified;
+}
 
 // The time the limit applies to and PAR-2 scores (--clock): CPU time, as
 // sequential tracks score, or wall time, as parallel and cloud tracks do.

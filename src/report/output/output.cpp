@@ -22,6 +22,7 @@
 #include "pipeline.hpp"
 #include "plots.hpp"
 #include "ranking_tables.hpp"
+#include "rules.hpp"
 
 void numberCell(std::string& row, const std::optional<double>& value) {
     row += ',';
@@ -53,7 +54,7 @@ void numberCell(std::string& row, long long value) { row += ',' + std::to_string
 
 const char* const runsHeader =
     "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,"
-    "check,family,rule\n";
+    "check,family,rule,proof\n";
 
 void appendRun(std::string& out, const std::string& campaign, const Run& run) {
     appendText(out, campaign);
@@ -76,11 +77,16 @@ void appendRun(std::string& out, const std::string& campaign, const Run& run) {
     out += ',';
     appendText(out, run.modelCheck);
     out += ',';
-    out += run.check == Run::Check::Ok ? "ok" : run.check == Run::Check::Wrong ? "wrong" : "";
+    out += run.check == Run::Check::Ok            ? "ok"
+           : run.check == Run::Check::Wrong       ? "wrong"
+           : run.check == Run::Check::Uncertified ? "uncertified"
+                                                  : "";
     out += ',';
     appendText(out, run.family);
     out += ',';
     out += ruleName(run.rule);
+    out += ',';
+    out += proofStatusName(proofStatus(run));
     for (std::size_t f = 0; f < fieldColumns().size(); ++f) {
         out += ',';
         appendText(out, fieldValue(run, f));

@@ -655,7 +655,7 @@ TEST(ReportTables, ARunsCsvIsKnownByItsColumnNames) {
         cells.push_back(line.substr(from));
         for (std::size_t c = cells.size(); c-- > 0;) reversed += cells[c] + (c == 0 ? "\n" : ",");
     }
-    ASSERT_TRUE(reversed.starts_with("rule,family,check,model,reason,log,")) << reversed.substr(0, 80);
+    ASSERT_TRUE(reversed.starts_with("proof,rule,family,check,model,reason,log,")) << reversed.substr(0, 80);
     writeFile(dir / "reversed.csv", reversed);
     writeFile(dir / "marked.csv", "\xEF\xBB\xBF" + made);
     const RunResult asWritten = runReport({"-q", "-o", dir / "again", "-t", "5", dir / "made/runs.csv"});

@@ -1,0 +1,168 @@
+// Proof checkers' verdicts end to end: the real binary on real cadical and
+// picosat runs with drat-trim's and lrat-check's output beside them
+// (tests/fixtures/report/proofs, see its README and exit-statuses.tsv).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "run_report.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string proofs = std::string(REPORT_FIXTURES_DIR) + "/proofs";
+const std::vector<std::string> campaigns = {"cadical-drat", "cadical-binary", "picosat-rup", "cadical-lrat-via-drat-trim",
+                                            "faulty"};
+
+// campaign/instance -> the run's row of runs.csv.
+std::map<std::string, std::map<std::string, std::string>> rowsByRun(const std::string& path) {
+    std::map<std::string, std::map<std::string, std::string>> rows;
+    for (auto& row : runsRows(path)) rows[row["campaign"] + "/" + row["instance"]] = row;
+    return rows;
+}
+
+}  // namespace
+
+// Every run's proof status as the fixture's README and exit-statuses.tsv say:
+// the checker's exit status 0 verified it and 1 rejected it, but for the
+// drat-trim -t 1 run, whose "s TIMEOUT" exited 0; a SAT run has no proof.
+TEST(ProofVerdicts, EveryRunAsExitStatusesSay) {
+    TempDir dir;
+    std::vector<std::string> arguments = {"-q", "-o", dir / "out"};
+    arguments.insert(arguments.end(), campaigns.begin(), campaigns.end());
+    const RunResult outcome = runReport(arguments, inDirectory(proofs));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const auto rows = rowsByRun(dir / "out/runs.csv");
+    std::ifstream tsv(proofs + "/exit-statuses.tsv");
+    std::string line;
+    std::getline(tsv, line);  // its header
+    int checks = 0, solverRuns = 0;
+    std::map<std::string, int> solverExit;
+    while (std::getline(tsv, line)) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 4u) << line;
+        const std::string run = cells[0] + "/" + cells[1];
+        const auto row = rows.find(run);
+        ASSERT_NE(row, rows.end()) << run;
+        const int exit = std::stoi(cells[3]);
+        if (cells[2] == "solver") {
+            ++solverRuns;
+            EXPECT_EQ(row->second.at("status"), exit == 20 ? "UNSAT" : "SAT") << run;
+            if (exit == 10) {
+                EXPECT_EQ(row->second.at("proof"), "") << run;
+            }
+            continue;
+        }
+        ++checks;
+        const bool timedOut = cells[2].find("-t 1") != std::string::npos;
+        const std::string expected = timedOut ? "TIMEOUT" : exit == 0 ? "VERIFIED" : "REJECTED";
+        EXPECT_EQ(row->second.at("proof"), expected) << run << " (" << cells[2] << ")";
+        EXPECT_EQ(row->second.at("status"), "UNSAT") << run;
+        // The reason names the checker and its verdict line.
+        const std::string checker = cells[2].substr(0, cells[2].find(' '));
+        EXPECT_TRUE(row->second.at("reason").starts_with(checker + ": ")) << run << ": " << row->second.at("reason");
+    }
+    EXPECT_EQ(checks, 65);
+    // The faulty folder's runs have no solver row of their own.
+    EXPECT_EQ(static_cast<int>(rows.size()), solverRuns + 5) << "a proof or a checker's output read as a log";
+}
+
+// The fault of each file in faulty/, whole: each rejected or out of time, and
+// still UNSAT, the reason naming the checker's line.
+TEST(ProofVerdicts, TheFaultyProofsWhole) {
+    TempDir dir;
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", "faulty"}, inDirectory(proofs));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(readFile(dir / "out/runs.csv"),
+              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,"
+              "model,check,family,rule,proof\n"
+              "faulty,php-10,cadical sc2021,UNSAT,2.93,2.93,16.56,319668,365834,4543518,result_php-10.txt,"
+              "drat-trim: s TIMEOUT,,,,Answer,TIMEOUT\n"
+              "faulty,php-6,cadical sc2021,UNSAT,0,0,15.07,137,174,1600,result_php-6.txt,lrat-check: c NOT VERIFIED,,,,"
+              "Answer,REJECTED\n"
+              "faulty,php-7,cadical sc2021,UNSAT,0,0,15.07,994,1221,13143,result_php-7.txt,drat-trim: s NOT VERIFIED,,,,"
+              "Answer,REJECTED\n"
+              "faulty,uf120-u00,cadical sc2021,UNSAT,0,0,15.07,398,415,9006,result_uf120-u00.txt,"
+              "drat-trim: s NOT VERIFIED,,,,Answer,REJECTED\n"
+              "faulty,uf60-u00,cadical sc2021,UNSAT,0,0,15.07,61,61,879,result_uf60-u00.txt,drat-trim: s NOT VERIFIED,,,,"
+              "Answer,REJECTED\n");
+}
+
+// The checker's lines after the solver's in one log: read as the checker's
+// (its "s TIMEOUT" and "c verification time" are not the solver's), the
+// solver's counts and times kept.
+TEST(ProofVerdicts, TheCheckersLinesAfterTheSolversInTheLog) {
+    TempDir dir;
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", "in-log"}, inDirectory(proofs));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(readFile(dir / "out/runs.csv"),
+              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,"
+              "model,check,family,rule,proof\n"
+              "in-log,cadical-drat-php-5,cadical sc2021,UNSAT,0,0,15.07,32,35,290,result_cadical-drat-php-5.txt,"
+              "drat-trim: s VERIFIED,,,,Answer,VERIFIED\n"
+              "in-log,cadical-lrat-via-drat-trim-php-6,cadical sc2021,UNSAT,0,0,15.07,137,174,1600,"
+              "result_cadical-lrat-via-drat-trim-php-6.txt,lrat-check: c VERIFIED,,,,Answer,VERIFIED\n"
+              "in-log,faulty-php-10,cadical sc2021,UNSAT,2.93,2.93,16.56,319668,365834,4543518,result_faulty-php-10.txt,"
+              "drat-trim: s TIMEOUT,,,,Answer,TIMEOUT\n"
+              "in-log,picosat-rup-php-5,,UNSAT,,,,,,,result_picosat-rup-php-5.txt,drat-trim: s NOT VERIFIED,,,,Answer,"
+              "REJECTED\n");
+}
+
+// A rejected proof makes no answer wrong: picosat's sound RUP proofs, all
+// rejected, leave its UNSAT answers standing and solved, none wrong, under --cnf too.
+TEST(ProofVerdicts, ARejectedProofIsNoWrongAnswer) {
+    TempDir dir;
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", "--cnf", "formulas", "picosat-rup"}, inDirectory(proofs));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    int rejected = 0;
+    for (auto& row : runsRows(dir / "out/runs.csv")) {
+        EXPECT_NE(row["check"], "wrong") << row["instance"];
+        rejected += row["proof"] == "REJECTED";
+    }
+    EXPECT_EQ(rejected, 14);
+    const std::string summary = readFile(dir / "out/summary.csv");
+    EXPECT_NE(summary.find("\npicosat-rup,18,18,3,15,0,0,0,0,0,"), std::string::npos) << summary;
+}
+
+// An UNSAT run with no checker output is MISSING; an empty output, or one cut
+// before its verdict, is NO VERDICT; the output compressed, in a folder or an
+// archive, is read as the plain one; a proof beside the log is never a log.
+TEST(ProofVerdicts, SideFilesInFoldersAndArchives) {
+    TempDir dir;
+    const fs::path campaign = dir / "c";
+    fs::create_directories(campaign);
+    const std::string drat = proofs + "/cadical-drat/";
+    for (const char* instance : {"php-5", "php-6", "php-7", "php-8", "uf50-s00"})
+        fs::copy_file(drat + "result_" + instance + ".txt", campaign / ("result_" + std::string(instance) + ".txt"));
+    // php-5: none; php-6: empty; php-7: cut before its verdict; php-8: gzip'd.
+    writeFile(campaign / "result_php-6.check", "");
+    const std::string real = readFile(drat + "result_php-7.check.txt");
+    writeFile(campaign / "result_php-7.check.txt", real.substr(0, real.find("\rs VERIFIED")));
+    ASSERT_EQ(std::system(("gzip -c " + drat + "result_php-8.check.txt > " + (campaign / "result_php-8.check.txt.gz").string()).c_str()), 0);
+    fs::copy_file(proofs + "/faulty/uf60-u00.drat", campaign / "php-8.drat");
+    ASSERT_EQ(std::system(("cd " + dir.path() + " && tar czf c.tar.gz c").c_str()), 0);
+    for (const std::string source : {"c", "c.tar.gz"}) {
+        const RunResult outcome = runReport({"-q", "-o", dir / ("out-" + source), source}, inDirectory(dir.path()));
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const auto rows = rowsByRun(dir / ("out-" + source + "/runs.csv"));
+        ASSERT_EQ(rows.size(), 5u) << source;
+        const std::string label = rows.begin()->second.at("campaign");
+        const std::map<std::string, std::pair<std::string, std::string>> expected = {
+            {"php-5", {"MISSING", ""}},
+            {"php-6", {"NO VERDICT", "checker: no verdict line"}},
+            {"php-7", {"NO VERDICT", "drat-trim: no verdict line"}},
+            {"php-8", {"VERIFIED", "drat-trim: s VERIFIED"}},
+            {"uf50-s00", {"", ""}},
+        };
+        for (const auto& [instance, proof] : expected) {
+            const auto& row = rows.at(label + "/" + instance);
+            EXPECT_EQ(row.at("proof"), proof.first) << source << " " << instance;
+            EXPECT_EQ(row.at("reason"), proof.second) << source << " " << instance;
+        }
+    }
+}
