@@ -159,3 +159,10 @@ std::string withoutRuleColumn(const std::string& runsCsv) { return withoutColumn
 const std::set<std::string> addedRunsColumns = {"rule", "proof"};
 
 std::string readRunsCsv(const std::string& path) { return withoutColumns(readFile(path), addedRunsColumns); }
+
+// The same for summary.csv and ranking.csv (families.csv and the rest have none).
+const std::set<std::string> addedSummaryColumns = {"certified"};
+
+std::string withoutAddedSummaryColumns(const std::string& table) { return withoutColumns(table, addedSummaryColumns); }
+std::string readSummaryCsv(const std::string& path) { return withoutAddedSummaryColumns(readFile(path)); }
+std::string readRankingCsv(const std::string& path) { return withoutAddedSummaryColumns(readFile(path)); }

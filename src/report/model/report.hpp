@@ -66,6 +66,9 @@ struct SummaryRow {
     int unique = 0, disagreements = 0;
     int wrong = 0;  // answers a model or the metadata disproves (VBS: instances every run answered wrong)
     int fastest = 0;  // instances whose virtual best run is this campaign's (its VBS contribution)
+    // Answers a checked certificate backs: SAT with a verified model, UNSAT
+    // with a verified proof (VBS: instances some campaign's run certifies).
+    int certified = 0;
 };
 
 // PAR-2 per instance of the union, as competitions score; empty with the sum.

@@ -132,7 +132,7 @@ std::string runsCsv(const Report& report) {
 std::string summaryCsv(const Report& report) {
     std::string out =
         "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
-        "disagreements,wrong\n";
+        "disagreements,wrong,certified\n";
     for (const SummaryRow& summary : report.summary) {
         std::string row;
         text(row, summary.campaign);
@@ -144,6 +144,7 @@ std::string summaryCsv(const Report& report) {
         numberCell(row, summary.unique);
         numberCell(row, summary.disagreements);
         numberCell(row, summary.wrong);
+        numberCell(row, summary.certified);
         out += row + '\n';
     }
     return out;

@@ -31,7 +31,7 @@ std::string rankingCsv(const Report& report) {
     std::string out =
         "rank,campaign,solved,solved_low,solved_high,par2_mean_s,par2_low_s,par2_high_s,rank_low,rank_high,"
         "first_share,diff_s,diff_low_s,diff_high_s,wilcoxon_p,mcnemar_p,distinguishable,sat_solved,sat_par2_mean_s,"
-        "unsat_solved,unsat_par2_mean_s\n";
+        "unsat_solved,unsat_par2_mean_s,certified\n";
     for (const RankingRow& ranked : report.ranking) {
         std::string row = std::to_string(ranked.rank);
         cell(row, label(report, ranked.campaign));
@@ -51,6 +51,8 @@ std::string rankingCsv(const Report& report) {
         numberCell(row, ranked.satPar2Mean);
         count(row, ranked.unsatSolved);
         numberCell(row, ranked.unsatPar2Mean);
+        count(row, ranked.campaign < report.summary.size() ? std::optional<int>(report.summary[ranked.campaign].certified)
+                                                           : std::nullopt);
         out += row + '\n';
     }
     return out;

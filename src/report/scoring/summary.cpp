@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 
+#include "rules.hpp"
+
 
 bool betterRun(const Run& a, const Run& b, Clock clock) {
     if (solvedRight(a) != solvedRight(b)) return solvedRight(a);
@@ -152,9 +154,12 @@ void addInstance(const Report& report, const InstanceRuns& runs, std::vector<Sum
         addPar2(run, report.campaigns[c].limit, report.clock, rows[c]);
         if (!run) continue;
         if (runs.solvers == 1 && solvedRight(*run)) ++rows[c].unique;
+        if (certifiedAnswer(*run)) ++rows[c].certified;
         if (runs.disagreed && run->claim()) ++rows[c].disagreements;
     }
     SummaryRow& vbs = rows[campaigns];
+    if (std::any_of(runs.slots.begin(), runs.slots.end(), [](const Run* run) { return run && certifiedAnswer(*run); }))
+        ++vbs.certified;
     count(runs.counted, report.clock, vbs);
     addPar2(runs.counted, report.limit, report.clock, vbs);
     if (runs.solvers == 1) ++vbs.unique;

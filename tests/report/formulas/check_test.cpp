@@ -286,5 +286,5 @@ TEST(ReportChecks, TheThreadsChangeNothing) {
         else
             EXPECT_EQ(out, first) << threads << " threads";
     }
-    EXPECT_NE(first.find(",wrong\n"), std::string::npos);
+    EXPECT_NE(first.find(",wrong,certified\n"), std::string::npos);
 }

@@ -73,7 +73,7 @@ TEST(CheckedEndToEnd, RealLogsAgainstTheirFormulasAndMetadata) {
               "lines),MISSING,ok,random-3sat\n"
               "cryptominisat,sat30,cryptominisat 5.11.4,SAT,0,,5.558594,5,21,74,result_sat30.txt,,VERIFIED,ok,\n");
     // A wrong answer is not solved, nor SAT or UNSAT: the counts still add up to the instances.
-    EXPECT_EQ(readFile(dir / "out/summary.csv"),
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"),
               "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
               "disagreements,wrong\n"
               "cadical,5,4,3,1,0,0,0,0,0,,0,0,2,1\n"
@@ -176,7 +176,7 @@ TEST(CheckedEndToEnd, AtMostTenWrongAnswersAreNamed) {
     expected += "quorvex-report: \u2026 and 2 more wrong answers (runs.csv)\n";
     EXPECT_EQ(outcome.err, expected);
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/summary.csv"),
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"),
               "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
               "disagreements,wrong\n"
               "c,12,0,0,0,0,0,0,0,0,,0,0,0,12\n"
