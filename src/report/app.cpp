@@ -24,6 +24,7 @@
 #include "output.hpp"
 #include "pipeline.hpp"
 #include "ranking.hpp"
+#include "rules.hpp"
 #include "summary.hpp"
 #include "text.hpp"
 
@@ -159,6 +160,8 @@ int reportInto(const Options& options, ReportFolder& folder) {
     judgeCampaigns(report, options.timeout, &warnings);
     checkAnswers(report, !options.formulaFolders.empty(), metadata, threads, warnings);
     joinTables(report);
+    // After the models' checks: a SAT answer is certified by its verified model.
+    if (options.certified) requireCertificates(report);
     tally(report, warnings);
     const std::size_t campaigns = report.campaigns.size();
     const std::string overBound = report.instances.empty() ? "" : bootstrapOverBound(campaigns, options.resamples);

@@ -282,6 +282,9 @@ constexpr OptionRow optionTable[] = {
      "check answers against the formulas X.cnf[.xz|.gz|...] under DIR; repeatable", takeFormulas},
     {"meta", '\0', "FILE", nullptr, nullptr, "CSV of instances or hashes: family, expected result; repeatable",
      takeMetadata},
+    {"certified", '\0', nullptr, nullptr, nullptr,
+     "solved only with a checked certificate: SAT a verified model (--cnf), UNSAT a verified proof",
+     takeFlag<&Options::certified>},
     // Each resample holds a sum per campaign: a hundred million of them is beyond any use.
     {"resamples", '\0', "N", "10000", nullptr, "bootstrap resamples for ranking.csv's intervals; 0: none",
      takeResamples, "number of resamples", 0, 100000000},

@@ -40,6 +40,7 @@ const std::string kHelp =
     "      --scatter=A,B      also plot campaign A against B (labels, or VBS); repeatable\n"
     "      --cnf=DIR          check answers against the formulas X.cnf[.xz|.gz|...] under DIR; repeatable\n"
     "      --meta=FILE        CSV of instances or hashes: family, expected result; repeatable\n"
+    "      --certified        solved only with a checked certificate: SAT a verified model (--cnf), UNSAT a verified proof\n"
     "      --resamples=N      bootstrap resamples for ranking.csv's intervals; 0: none (default: 10000)\n"
     "      --seed=N           the bootstrap's seed, so that two runs give the same intervals (default: 1)\n"
     "      --table=FILE       a results table (a row per instance, a column per solver) as campaigns; repeatable\n"

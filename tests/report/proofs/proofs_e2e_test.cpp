@@ -166,3 +166,82 @@ TEST(ProofVerdicts, SideFilesInFoldersAndArchives) {
         }
     }
 }
+
+// --certified on a small set, scored by hand. faulty's three UNSAT answers
+// (php-7 and uf60-u00 rejected, php-10's check out of time) and cadical's two
+// verified proofs and one verified model, four instances, a 10 s limit:
+// without it both solve 3 (faulty PAR-2 0 + 2.93 + 0 + 20, cadical 20, VBS
+// all 4 in 2.93); with it faulty solves none (PAR-2 4 x 20 = 80), its
+// statuses kept and its checks "uncertified", and the VBS loses php-10.
+TEST(ProofVerdicts, CertifiedScoresByHand) {
+    TempDir dir;
+    const auto copy = [&](const std::string& campaign, std::initializer_list<const char*> instances) {
+        fs::create_directories(dir / campaign);
+        for (const char* instance : instances)
+            for (const char* suffix : {".txt", ".check.txt"}) {
+                const std::string name = "result_" + std::string(instance) + suffix;
+                if (fs::exists(proofs + "/" + campaign + "/" + name)) fs::copy_file(proofs + "/" + campaign + "/" + name, dir / (campaign + "/" + name));
+            }
+    };
+    copy("faulty", {"php-7", "php-10", "uf60-u00"});
+    copy("cadical-drat", {"php-7", "uf60-u00", "uf50-s00"});
+    const std::string runsHeader =
+        "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,"
+        "check,family,rule,proof\n";
+    const std::string cadicalRuns =
+        "cadical-drat,php-7,cadical sc2021,UNSAT,0,0,15.07,994,1221,13143,result_php-7.txt,drat-trim: s VERIFIED,,,,"
+        "Answer,VERIFIED\n"
+        "cadical-drat,uf50-s00,cadical sc2021,SAT,0,0,15.07,,,0,result_uf50-s00.txt,,VERIFIED,ok,,Answer,\n"
+        "cadical-drat,uf60-u00,cadical sc2021,UNSAT,0,0,15.07,61,61,879,result_uf60-u00.txt,drat-trim: s VERIFIED,,,,"
+        "Answer,VERIFIED\n";
+    const auto faultyRuns = [](const std::string& check) {
+        return "faulty,php-10,cadical sc2021,UNSAT,2.93,2.93,16.56,319668,365834,4543518,result_php-10.txt,"
+               "drat-trim: s TIMEOUT,," + check + ",,Answer,TIMEOUT\n"
+               "faulty,php-7,cadical sc2021,UNSAT,0,0,15.07,994,1221,13143,result_php-7.txt,drat-trim: s NOT VERIFIED,," +
+               check + ",,Answer,REJECTED\n"
+               "faulty,uf60-u00,cadical sc2021,UNSAT,0,0,15.07,61,61,879,result_uf60-u00.txt,drat-trim: s NOT VERIFIED,," +
+               check + ",,Answer,REJECTED\n";
+    };
+    const std::string summaryHeader =
+        "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
+        "disagreements,wrong,certified\n";
+    const std::string rankingHeader =
+        "rank,campaign,solved,solved_low,solved_high,par2_mean_s,par2_low_s,par2_high_s,rank_low,rank_high,first_share,"
+        "diff_s,diff_low_s,diff_high_s,wilcoxon_p,mcnemar_p,distinguishable,sat_solved,sat_par2_mean_s,unsat_solved,"
+        "unsat_par2_mean_s,certified\n";
+    struct Case {
+        std::vector<std::string> more;
+        std::string runs, summary, ranking;
+    };
+    const Case cases[] = {
+        {{},
+         runsHeader + faultyRuns("") + cadicalRuns,
+         summaryHeader + "faulty,4,3,0,3,0,0,0,0,1,22.93,2.93,1,0,0,0\n"
+                         "cadical-drat,4,3,1,2,0,0,0,0,1,20,0,1,0,0,3\n"
+                         "VBS,4,4,1,3,0,0,0,0,0,2.93,2.93,2,0,0,3\n",
+         rankingHeader + "1,cadical-drat,3,1,4,5,0,15,1,2,0.5647,0,0,0,,,,1,0,2,6.666667,3\n"
+                         "2,faulty,3,1,4,5.7325,0,15,1,2,0.4353,0.7325,-12.8025,15,0.654720846018577,1,no,0,20,3,0.976667,0\n"},
+        {{"--certified"},
+         runsHeader + faultyRuns("uncertified") + cadicalRuns,
+         summaryHeader + "faulty,4,0,0,3,0,0,0,0,1,80,0,0,0,0,0\n"
+                         "cadical-drat,4,3,1,2,0,0,0,0,1,20,0,3,0,0,3\n"
+                         "VBS,4,3,1,3,0,0,0,0,0,20,0,3,0,0,3\n",
+         rankingHeader + "1,cadical-drat,3,1,4,5,0,15,1,1,0.9949,0,0,0,,,,1,0,2,0,3\n"
+                         "2,faulty,0,0,0,20,20,20,2,2,0.0051,15,5,20,0.08326451666355036,0.25000000000000006,yes,0,20,0,20,0\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"-q", "-t", "10", "--cnf", proofs + "/formulas", "-o", dir / "out"};
+        arguments.insert(arguments.end(), c.more.begin(), c.more.end());
+        arguments.insert(arguments.end(), {"faulty", "cadical-drat"});
+        const RunResult outcome = runReport(arguments, inDirectory(dir.path()));
+        const std::string label = c.more.empty() ? "plain" : c.more[0];
+        EXPECT_EQ(outcome.status, 0) << label;
+        EXPECT_EQ(outcome.err,
+                  "quorvex-report: warning: campaign faulty has no log of 1 instance of the 4; they count as unsolved\n"
+                  "quorvex-report: warning: campaign cadical-drat has no log of 1 instance of the 4; they count as unsolved\n")
+            << label;
+        EXPECT_EQ(readFile(dir / "out/runs.csv"), c.runs) << label;
+        EXPECT_EQ(readFile(dir / "out/summary.csv"), c.summary) << label;
+        EXPECT_EQ(readFile(dir / "out/ranking.csv"), c.ranking) << label;
+    }
+}
