@@ -166,3 +166,4 @@ const std::set<std::string> addedSummaryColumns = {"certified"};
 std::string withoutAddedSummaryColumns(const std::string& table) { return withoutColumns(table, addedSummaryColumns); }
 std::string readSummaryCsv(const std::string& path) { return withoutAddedSummaryColumns(readFile(path)); }
 std::string readRankingCsv(const std::string& path) { return withoutAddedSummaryColumns(readFile(path)); }
+std::string readInstancesCsv(const std::string& path) { return withoutColumns(readFile(path), {"certified"}); }

@@ -44,6 +44,8 @@ std::string readRunsCsv(const std::string& path);
 std::string readSummaryCsv(const std::string& path);
 std::string readRankingCsv(const std::string& path);
 std::string withoutAddedSummaryColumns(const std::string& table);
+// instances.csv less its certified column, added after its tests were written.
+std::string readInstancesCsv(const std::string& path);
 
 // runs.csv as rows of named cells (for tables whose cells hold no commas or quotes).
 std::vector<std::map<std::string, std::string>> runsRows(const std::string& path);

@@ -181,7 +181,7 @@ std::string disagreementsCsv(const Report& report) {
 }
 
 std::string instancesCsv(const Report& report) {
-    std::string out = "instance,hash,variables,clauses,family,expected,formula,problem\n";
+    std::string out = "instance,hash,variables,clauses,family,expected,formula,problem,certified\n";
     static const InstanceCheck none;
     for (const InstanceRow& instance : report.instances) {
         const auto at = report.checks.find(instance.instance);
@@ -195,6 +195,11 @@ std::string instancesCsv(const Report& report) {
         text(row, check.expected ? statusName(*check.expected) : "");
         text(row, check.formula);
         text(row, check.problem);
+        // The answer some run's checked certificate backs: its verified proof, or its verified model.
+        std::optional<Status> certified;
+        for (const Run* run : instance.byCampaign)
+            if (run && certifiedAnswer(*run) && (!certified || run->status == Status::Unsat)) certified = run->status;
+        text(row, certified ? statusName(*certified) : "");
         out += row + '\n';
     }
     return out;

@@ -110,7 +110,7 @@ TEST(ReportTables, TheMainTrackGivesThePublishedScores) {
     EXPECT_NE(families.find("\ncryptography,kissat-sc2024,9,8,8,0,0,1,0,0,0,14733.53079,4733.53079\n"),
               std::string::npos);
     // Named by meta.csv's file names, their hashes in instances.csv.
-    EXPECT_NE(readFile(dir / "out/instances.csv").find("\n002,26254890fa7107f85242ec9190da2a7a,,,cryptography,,,\n"),
+    EXPECT_NE(readInstancesCsv(dir / "out/instances.csv").find("\n002,26254890fa7107f85242ec9190da2a7a,,,cryptography,,,\n"),
               std::string::npos);
     EXPECT_NE(readRunsCsv(dir / "out/runs.csv").find("\nAMSAT,002,AMSAT,SAT,2524.9,,,,,,,,,,cryptography\n"), std::string::npos);
 }

@@ -80,7 +80,7 @@ TEST(CheckedEndToEnd, RealLogsAgainstTheirFormulasAndMetadata) {
               "picosat,5,3,3,0,0,0,0,0,0,,0,1,2,2\n"
               "cryptominisat,5,4,3,1,0,0,0,1,0,,0,0,2,0\n"
               "VBS,5,5,4,1,0,0,0,0,0,,0,1,2,0\n");
-    EXPECT_EQ(readFile(dir / "out/instances.csv"),
+    EXPECT_EQ(readInstancesCsv(dir / "out/instances.csv"),
               "instance,hash,variables,clauses,family,expected,formula,problem\n"
               "cut15,,,,,,formulas/random/cut15.cnf.xz,cannot decompress: Lzma library error:  No progress is "
               "possible\n"
@@ -140,7 +140,7 @@ TEST(CheckedEndToEnd, MetadataKeyedByTheFormulasHash) {
                   "quorvex-report: warning: 2 metadata rows match no instance of the report (by name or formula hash)\n"
                   "quorvex-report: wrong answer: cadical on sat20: SAT, model: clause 60 unsatisfied\n");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/instances.csv"),
+    EXPECT_EQ(readInstancesCsv(dir / "out/instances.csv"),
               "instance,hash,variables,clauses,family,expected,formula,problem\n"
               "cut15,,,,,,formulas/random/cut15.cnf.xz,cannot decompress: Lzma library error:  No progress is "
               "possible\n"

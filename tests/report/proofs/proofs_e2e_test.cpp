@@ -127,6 +127,17 @@ TEST(ProofVerdicts, ARejectedProofIsNoWrongAnswer) {
     EXPECT_EQ(rejected, 14);
     const std::string summary = readFile(dir / "out/summary.csv");
     EXPECT_NE(summary.find("\npicosat-rup,18,18,3,15,0,0,0,0,0,"), std::string::npos) << summary;
+    // Certified: the one verified proof (triv-empty-clause) and the three verified models.
+    EXPECT_NE(summary.find("\npicosat-rup,18,18,3,15,0,0,0,0,0,,,18,0,0,4\n"), std::string::npos) << summary;
+    std::map<std::string, std::string> certified;
+    std::istringstream instances(readFile(dir / "out/instances.csv"));
+    std::string line;
+    std::getline(instances, line);
+    EXPECT_TRUE(line.ends_with(",problem,certified")) << line;
+    while (std::getline(instances, line)) certified[line.substr(0, line.find(','))] = line.substr(line.rfind(',') + 1);
+    for (const auto& [instance, answer] : certified)
+        EXPECT_EQ(answer, instance == "triv-empty-clause" ? "UNSAT" : instance.starts_with("uf50-s") ? "SAT" : "") << instance;
+    EXPECT_EQ(certified.size(), 18u);
 }
 
 // An UNSAT run with no checker output is MISSING; an empty output, or one cut
