@@ -98,7 +98,7 @@ TEST(CheckedEndToEnd, RealLogsAgainstTheirFormulasAndMetadata) {
     EXPECT_NE(page.find("<tr><td class=\"text\">picosat</td><td class=\"text\">sat30</td><td class=\"text\">UNSAT</td>"
                         "<td class=\"text wrap\">a model of cadical satisfies the formula</td></tr>"),
               std::string::npos);
-    EXPECT_NE(page.find("<td class=\"alert\" title=\"answers a model or the metadata disproves\">2</td></tr>"),
+    EXPECT_NE(page.find("<td class=\"alert\" title=\"answers a model or the metadata disproves\">2</td>"),
               std::string::npos);
 }
 
