@@ -18,6 +18,7 @@
 #include "pipeline.hpp"
 #include "table_file.hpp"
 #include "text.hpp"
+#include "verdicts.hpp"
 
 namespace {
 
@@ -81,14 +82,15 @@ std::optional<Status> resultAnswer(std::string_view cell, bool& known) {
 // The columns of runs.csv, found by name: a report may be older or newer than this one.
 struct RunsColumns {
     int campaign = -1, instance = -1, solver = -1, status = -1, time = -1, wall = -1, memory = -1, conflicts = -1,
-        decisions = -1, propagations = -1, log = -1, reason = -1, model = -1, check = -1, family = -1, rule = -1;
+        decisions = -1, propagations = -1, log = -1, reason = -1, model = -1, check = -1, family = -1, rule = -1,
+        proof = -1;
     explicit RunsColumns(const std::vector<std::string>& header) {
         const std::pair<int*, const char*> names[] = {
             {&campaign, "campaign"}, {&instance, "instance"}, {&solver, "solver"},   {&status, "status"},
             {&time, "time_s"},       {&wall, "wall_s"},       {&memory, "memory_mb"}, {&conflicts, "conflicts"},
             {&decisions, "decisions"}, {&propagations, "propagations"}, {&log, "log"}, {&reason, "reason"},
             {&model, "model"},       {&check, "check"},       {&family, "family"},
-            {&rule, "rule"}};
+            {&rule, "rule"},         {&proof, "proof"}};
         for (const auto& [slot, name] : names) *slot = columnOf(header, name);
     }
 };
@@ -170,6 +172,8 @@ struct RunsPiece {
             run.modelCheck = cell(columns->model);
             const std::string_view check = cell(columns->check);
             run.check = check == "ok" ? Run::Check::Ok : check == "wrong" ? Run::Check::Wrong : Run::Check::None;
+            // What the proof checker said, from the proof cell and the reason that names its line.
+            run.proof = proofFactWritten(cell(columns->proof), cell(columns->reason));
             // A report without the family column had its families from the logs' folders.
             if (columns->family >= 0) {
                 run.family = sharedText(cell(columns->family));

@@ -206,16 +206,16 @@ void readLogLine(std::string_view line, Reading& reading) {
         if (took == Took::Line) return;
         if (took == Took::Prefix) break;
     }
+    const char first = line.front();
+    if (first == 'v' && (line.size() == 1 || line[1] == ' ' || line[1] == '\t') && !reading.checkerInLog) {  // the model: most of a SAT log
+        if (modelsWanted.load(std::memory_order_relaxed)) readModelLine(line.substr(1), reading);
+        return;
+    }
     // A proof checker's output after the solver's answer: from its first line
     // on, every line is the checker's (its "s TIMEOUT" is not the solver's).
     if (reading.checkerInLog || (reading.end.answer && ProofReading::opensOutput(line))) {
         reading.checkerInLog = true;
         reading.proof.take(line);
-        return;
-    }
-    const char first = line.front();
-    if (first == 'v' && (line.size() == 1 || line[1] == ' ' || line[1] == '\t')) {  // the model: most of a SAT log
-        if (modelsWanted.load(std::memory_order_relaxed)) readModelLine(line.substr(1), reading);
         return;
     }
     if (!reading.firstLineSeen) {

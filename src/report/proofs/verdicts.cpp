@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <istream>
+#include <optional>
 
 #include "archive.hpp"
 #include "logreader.hpp"
@@ -144,6 +145,8 @@ std::string_view shownCheckerLine(std::string_view line) {
 }
 
 bool ProofReading::opensOutput(std::string_view raw) {
+    // Every banner and verdict line opens so, or with drat-trim's carriage return.
+    if (raw.empty() || (raw[0] != 'c' && raw[0] != 's' && raw[0] != 'V' && raw[0] != '\r')) return false;
     const std::string_view line = shownCheckerLine(raw);
     return markOf(line) >= 0 || ownerOf(line) >= 0;
 }
@@ -222,6 +225,50 @@ bool readCheckerFile(const std::string& path, ProofFacts& facts, std::string& er
     }
     facts = reading.facts();
     return true;
+}
+
+ProofFact proofFactWritten(std::string_view cell, std::string_view reason) {
+    ProofFact fact;
+    if (cell.empty() || cell == "MISSING") return fact;
+    std::optional<ProofVerdict> verdict;
+    for (const ProofVerdict v : {Verified, Rejected, Timeout, Memout, NoVerdict})
+        if (cell == proofVerdictName(v)) verdict = v;
+    if (!verdict) return fact;
+    // The reason's piece that names the checker and its line, as proofReason writes it.
+    for (std::size_t at = 0; at <= reason.size();) {
+        std::size_t next = reason.find("; ", at);
+        if (next == std::string_view::npos) next = reason.size();
+        const std::string_view piece = reason.substr(at, next - at);
+        at = next + 2;
+        const std::size_t colon = piece.find(": ");
+        if (colon == std::string_view::npos) continue;
+        const std::string_view name = piece.substr(0, colon), line = piece.substr(colon + 2);
+        int checker = name == "checker" ? unnamed : -1;
+        for (std::size_t c = 0; c < registry.size(); ++c)
+            if (registry[c]->name == name) checker = static_cast<int>(c);
+        if (checker < 0) continue;
+        if (line == "no verdict line" && verdict == NoVerdict) {
+            fact.checker = static_cast<unsigned char>(1 + checker);
+            return fact;
+        }
+        const int place = placeOf(checker, line);
+        if (place >= 0 && lineAt(checker, place)->verdict == *verdict) {
+            fact.checker = static_cast<unsigned char>(1 + checker);
+            fact.line = static_cast<unsigned char>(1 + place);
+            return fact;
+        }
+    }
+    // No reason names it: the first checker's line of that verdict, else an output without one.
+    for (std::size_t c = 0; c < registry.size() && *verdict != NoVerdict; ++c)
+        for (std::size_t i = 0; i < registry[c]->verdicts.size(); ++i)
+            if (registry[c]->verdicts[i].verdict == *verdict) {
+                fact.checker = static_cast<unsigned char>(1 + c);
+                fact.line = static_cast<unsigned char>(1 + i);
+                return fact;
+            }
+    fact.checker = 1 + unnamed;
+    if (*verdict == Memout) fact.line = static_cast<unsigned char>(1 + 0);  // the first memory line
+    return fact;
 }
 
 std::string_view checkerName(ProofFact fact) {

@@ -86,6 +86,11 @@ bool readCheckerFile(const std::string& path, ProofFacts& facts, std::string& er
 std::span<const std::string_view> proofSuffixes();
 bool proofFileName(std::string_view nameLessCompression);
 
+// The facts again from what runs.csv writes of them: its proof cell and the
+// reason's "checker: verdict line" (an earlier report read as a campaign);
+// none for an empty cell or MISSING.
+ProofFact proofFactWritten(std::string_view proofCell, std::string_view reason);
+
 // The run's compact facts told again: the checker's name, its verdict, its
 // verdict line (as the checker's record writes it); for a fact with no output, none.
 std::string_view checkerName(ProofFact fact);

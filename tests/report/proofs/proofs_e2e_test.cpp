@@ -256,3 +256,33 @@ TEST(ProofVerdicts, CertifiedScoresByHand) {
         EXPECT_EQ(readFile(dir / "out/ranking.csv"), c.ranking) << label;
     }
 }
+
+// A report of a report: runs.csv's proof cells and reasons give the proof
+// facts again, so the proof column, the reasons and the certified counts,
+// with --certified too, are those of the logs (NO VERDICT with and without a
+// named checker among them).
+TEST(ProofVerdicts, ARunsCsvReadBackKeepsTheProofs) {
+    TempDir dir;
+    const fs::path campaign = dir / "c";
+    fs::create_directories(campaign);
+    for (const char* name : {"result_php-5.txt", "result_php-5.check.txt", "result_php-6.txt", "result_php-7.txt"})
+        fs::copy_file(proofs + "/cadical-drat/" + name, campaign / name);
+    writeFile(campaign / "result_php-6.check", "");
+    const std::string real = readFile(proofs + "/cadical-drat/result_php-7.check.txt");
+    writeFile(campaign / "result_php-7.check.txt", real.substr(0, real.find("\rs VERIFIED")));
+    for (const std::vector<std::string>& more : {std::vector<std::string>{}, std::vector<std::string>{"--certified"}}) {
+        std::vector<std::string> first = {"-q", "-t", "10", "-o", dir / "logs", "faulty", "cadical-lrat-via-drat-trim", campaign};
+        first.insert(first.end(), more.begin(), more.end());
+        ASSERT_EQ(runReport(first, inDirectory(proofs)).status, 0);
+        std::vector<std::string> again = {"-q", "-t", "10", "-o", dir / "again", dir / "logs/runs.csv"};
+        again.insert(again.end(), more.begin(), more.end());
+        const RunResult outcome = runReport(again);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const std::string label = more.empty() ? "plain" : more[0];
+        EXPECT_EQ(readFile(dir / "again/runs.csv"), readFile(dir / "logs/runs.csv")) << label;
+        EXPECT_EQ(readFile(dir / "again/summary.csv"), readFile(dir / "logs/summary.csv")) << label;
+        const std::string runs = readFile(dir / "again/runs.csv");
+        EXPECT_NE(runs.find(",checker: no verdict line,"), std::string::npos) << label;
+        EXPECT_NE(runs.find(",drat-trim: no verdict line,"), std::string::npos) << label;
+    }
+}
