@@ -57,6 +57,8 @@ bool compareBaselines(const Options& options, unsigned threads, Report& report, 
         if (!readCampaigns({runs}, threads, false, baseline, err, error)) return false;
         std::cerr << err.str();  // the baseline's rows left out
         judgeCampaigns(baseline, options.timeout, &warnings);
+        // Compared by the same rule: its runs.csv gives its proofs and models' checks again.
+        if (options.certified) requireCertificates(baseline);
     }
     const auto labelled = [](const std::vector<Campaign>& campaigns, const std::string& label) -> std::optional<std::size_t> {
         for (std::size_t c = 0; c < campaigns.size(); ++c)

@@ -49,7 +49,7 @@ struct ProofFacts {
     std::string_view checker;
     ProofVerdict verdict = ProofVerdict::NoVerdict;
     std::string line;  // the verdict line as it stands (less its carriage return and blanks after); empty for none
-    ProofFact fact;    // fact.present: an output was read
+    ProofFact fact;    // what Run::proof keeps of it (present() once an output was read); scoring judges it
 };
 
 // A checker's output read one line at a time. A later verdict replaces a

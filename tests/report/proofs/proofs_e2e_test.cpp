@@ -284,5 +284,13 @@ TEST(ProofVerdicts, ARunsCsvReadBackKeepsTheProofs) {
         const std::string runs = readFile(dir / "again/runs.csv");
         EXPECT_NE(runs.find(",checker: no verdict line,"), std::string::npos) << label;
         EXPECT_NE(runs.find(",drat-trim: no verdict line,"), std::string::npos) << label;
+        // The same runs against that report as a baseline: read by the same rule, nothing changed.
+        std::vector<std::string> against = first;
+        against[4] = dir / "against";
+        against.insert(against.begin(), {"--baseline", dir / "logs"});
+        const RunResult compared = runReport(against, inDirectory(proofs));
+        EXPECT_EQ(compared.status, 0) << compared.err;
+        EXPECT_EQ(readFile(dir / "against/regressions.csv"), "campaign,instance,before,after,before_s,after_s,change\n")
+            << label;
     }
 }
