@@ -163,7 +163,17 @@ int reportInto(const Options& options, ReportFolder& folder) {
     checkAnswers(report, !options.formulaFolders.empty(), metadata, threads, warnings);
     joinTables(report);
     // After the models' checks: a SAT answer is certified by its verified model.
-    if (options.certified) requireCertificates(report);
+    if (options.certified) {
+        requireCertificates(report);
+        // Without formulas no model is checked: say why every SAT answer went unsolved.
+        std::size_t sat = 0;
+        for (const Campaign& campaign : report.campaigns)
+            for (const Run& run : campaign.runs) sat += run.status == Status::Sat && run.check == Run::Check::Uncertified;
+        if (options.formulaFolders.empty() && sat > 0)
+            warnings.push_back("--certified without --cnf: " + std::to_string(sat) +
+                               (sat == 1 ? " SAT answer counts" : " SAT answers count") +
+                               " as unsolved, as no model is checked");
+    }
     tally(report, warnings);
     const std::size_t campaigns = report.campaigns.size();
     const std::string overBound = report.instances.empty() ? "" : bootstrapOverBound(campaigns, options.resamples);

@@ -294,3 +294,15 @@ TEST(ProofVerdicts, ARunsCsvReadBackKeepsTheProofs) {
             << label;
     }
 }
+
+// --certified without --cnf checks no model: every SAT answer is unsolved, and a warning says why.
+TEST(ProofVerdicts, CertifiedWithoutFormulasSaysWhySatIsUnsolved) {
+    TempDir dir;
+    const RunResult outcome = runReport({"-q", "--certified", "-o", dir / "out", "cadical-drat"}, inDirectory(proofs));
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err,
+              "quorvex-report: warning: --certified without --cnf: 3 SAT answers count as unsolved, as no model is "
+              "checked\n");
+    EXPECT_NE(readFile(dir / "out/summary.csv").find("\ncadical-drat,18,15,3,15,0,0,0,0,0,"), std::string::npos)
+        << readFile(dir / "out/summary.csv");
+}
