@@ -27,6 +27,7 @@
 #include "pipeline.hpp"
 #include "ranking.hpp"
 #include "seed_folders.hpp"
+#include "rules.hpp"
 #include "summary.hpp"
 #include "text.hpp"
 
@@ -60,6 +61,8 @@ bool compareBaselines(const Options& options, unsigned threads, Report& report, 
         if (!readCampaigns({runs}, threads, false, baseline, err, error)) return false;
         std::cerr << err.str();  // the baseline's rows left out
         judgeCampaigns(baseline, options.timeout, &warnings);
+        // Compared by the same rule: its runs.csv gives its proofs and models' checks again.
+        if (options.certified) requireCertificates(baseline);
     }
     // What this report leaves out, its baselines leave out too: an instance left out is no regression.
     for (auto& [runs, baseline] : read)
@@ -140,6 +143,21 @@ bool runProofChecks(const Options& options, const ReportFolder& folder, unsigned
     return true;
 }
 
+// The checks' verdicts into the runs they checked, over what a side file said.
+void takeProofChecks(Report& report, const CheckOutcomes& outcomes, const std::string& folder,
+                     std::vector<std::string>& warnings) {
+    for (std::size_t c = 0; c < outcomes.size() && c < report.campaigns.size(); ++c)
+        for (std::size_t r = 0; r < outcomes[c].size() && r < report.campaigns[c].runs.size(); ++r) {
+            if (!outcomes[c][r]) continue;
+            std::string error;
+            if (const std::optional<ProofFact> proof = checkedProof(*outcomes[c][r], folder, error))
+                restateProof(report.campaigns[c].runs[r], *proof);
+            else if (!error.empty())
+                warnings.push_back("the proof check of " + report.campaigns[c].label + ": " +
+                                   report.campaigns[c].runs[r].log.str() + " cannot be read back: " + error);
+        }
+}
+
 void printWarnings(const std::vector<std::string>& warnings) {
     for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << terminalText(warning) << '\n';
 }
@@ -198,7 +216,20 @@ int reportInto(const Options& options, ReportFolder& folder) {
     CheckOutcomes proofChecks;
     if (!options.checkCommand.empty() && !runProofChecks(options, folder, threads, report, proofChecks, warnings))
         return 1;
+    takeProofChecks(report, proofChecks, folder.temporary(), warnings);
     joinTables(report);
+    // After the models' checks: a SAT answer is certified by its verified model.
+    if (options.certified) {
+        requireCertificates(report);
+        // Without formulas no model is checked: say why every SAT answer went unsolved.
+        std::size_t sat = 0;
+        for (const Campaign& campaign : report.campaigns)
+            for (const Run& run : campaign.runs) sat += run.status == Status::Sat && run.check == Run::Check::Uncertified;
+        if (options.formulaFolders.empty() && sat > 0)
+            warnings.push_back("--certified without --cnf: " + std::to_string(sat) +
+                               (sat == 1 ? " SAT answer counts" : " SAT answers count") +
+                               " as unsolved, as no model is checked");
+    }
     const LeaveOut leaveOut{options.excludes, !options.formulaFolders.empty() && !options.keepUnchecked,
                             options.keepUnchecked};
     leaveOutInstances(report, leaveOut, warnings);

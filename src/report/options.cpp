@@ -391,6 +391,9 @@ constexpr OptionRow optionTable[] = {
      "leave out of every score the instances whose name matches the glob PATTERN (family:GLOB: whose family does); "
      "repeatable",
      takeExclude},
+    {"certified", '\0', nullptr, nullptr, nullptr,
+     "solved only with a checked certificate: SAT a verified model (--cnf), UNSAT a verified proof",
+     takeFlag<&Options::certified>},
     // Each resample holds a sum per campaign: a hundred million of them is beyond any use.
     {"resamples", '\0', "N", "10000", nullptr, "bootstrap resamples for ranking.csv's intervals; 0: none",
      takeResamples, "number of resamples", 0, 100000000},

@@ -33,6 +33,7 @@ struct Options {
     std::vector<std::pair<std::size_t, std::size_t>> scatters;
     std::vector<std::string> formulaFolders;  // --cnf: where the instances' formulas are searched
     std::vector<std::string> metadataFiles;   // --meta: CSVs of families and expected results
+    bool certified = false;                   // --certified: only certified answers count as solved
     std::size_t resamples = 0;                // --resamples: the ranking's bootstrap; 0 for none
     bool resamplesGiven = false;              // else a huge study may get fewer
     std::uint64_t seed = 0;                   // --seed: the bootstrap's draws

@@ -47,6 +47,7 @@ const std::string kHelp =
     "      --keep-unchecked   with --cnf, still score the instances whose formula is not CNF or cannot be read\n"
     "      --exclude=PATTERN  leave out of every score the instances whose name matches the glob PATTERN "
     "(family:GLOB: whose family does); repeatable\n"
+    "      --certified        solved only with a checked certificate: SAT a verified model (--cnf), UNSAT a verified proof\n"
     "      --resamples=N      bootstrap resamples for ranking.csv's intervals; 0: none (default: 10000)\n"
     "      --seed=N           the bootstrap's seed, so that two runs give the same intervals (default: 1)\n"
     "      --table=FILE       a results table (a row per instance, a column per solver) as campaigns; repeatable\n"

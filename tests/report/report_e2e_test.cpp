@@ -93,7 +93,7 @@ TEST(ReportEndToEnd, ACampaignPerSolverInOneCall) {
                   "runlim-cadical,sat50,cadical sc2021,SAT,0,0.21,3.68,16,23,275,result_sat50.txt,,,,\n");
     // Only runlim printed a limit (2 s): PAR-2 for its campaign and the VBS only.
     // VBS: php7 0.03 (cryptominisat), sat50 0 (runlim-cadical), rnd60-7 0.001262 (glucose), three unsolved.
-    EXPECT_EQ(readFile(dir / "out/summary.csv"), summaryHeader +
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"), summaryHeader +
                                                      "minisat,6,2,1,1,0,0,0,1,3,,0.041949,0,0,0\n"
                                                      "cadical,6,1,0,1,1,0,0,1,3,,0.06,0,0,0\n"
                                                      "picosat,6,1,1,0,0,0,0,1,4,,,0,0,0\n"
@@ -175,7 +175,7 @@ TEST(ReportEndToEnd, SampleCampaignWithEveryThreadCount) {
         EXPECT_EQ(outcome.err, "") << jobs;
         EXPECT_EQ(outcome.status, 0) << jobs;
         EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), expectedRuns) << jobs;
-        EXPECT_EQ(readFile(dir / "out/summary.csv"), expectedSummary) << jobs;
+        EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"), expectedSummary) << jobs;
     }
 }
 
@@ -201,7 +201,7 @@ TEST(ReportEndToEnd, ADisagreementIsCountedAndNamed) {
                                                   "A,x,,SAT,,,,,,,result_x.txt,,,,\n"
                                                   "A,y,,SAT,,,,,,,result_y.txt,,,,\n"
                                                   "B,x,,UNSAT,,,,,,,result_x.txt,,,,\n");
-    EXPECT_EQ(readFile(dir / "out/summary.csv"), summaryHeader +
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"), summaryHeader +
                                                      "A,2,2,2,0,0,0,0,0,0,,,1,1,0\n"
                                                      "B,2,1,0,1,0,0,0,0,1,,,0,1,0\n"
                                                      "VBS,2,2,2,0,0,0,0,0,0,,,1,1,0\n");
@@ -225,7 +225,7 @@ TEST(ReportEndToEnd, AnUnreadableLogIsAnErrorRowAndExitStatusOne) {
               runsHeader +
                   "c,gone,,ERROR,,,,,,,result_gone.txt,cannot open: No such file or directory,,,\n"
                   "c,ok,,SAT,,,,,,,result_ok.txt,,,,\n");
-    EXPECT_EQ(readFile(dir / "out/summary.csv"),
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"),
               summaryHeader + "c,2,1,1,0,0,0,0,1,0,,,1,0,0\nVBS,2,1,1,0,0,0,0,1,0,,,1,0,0\n");
 }
 
@@ -249,7 +249,7 @@ TEST(ReportEndToEnd, NamesWithCommasQuotesAndBytesThatAreNotUtf8) {
                                                   ",\"q\"\"t\",,UNSAT,,,,,,,\"result_q\"\"t.txt\",,,,\n" + label +
                                                   ",z,kr\\xFFvo,SAT,1.5,,,,,,result_z.txt,,,,\n" + label +
                                                   ",\\xFF,,UNKNOWN,,,,,,,result_\\xFF.txt,the solver answered UNKNOWN,,,\n");
-    EXPECT_EQ(readFile(dir / "out/summary.csv"),
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"),
               summaryHeader + label + ",4,3,2,1,1,0,0,0,0,,,3,0,0\nVBS,4,3,2,1,1,0,0,0,0,,,3,0,0\n");
     // Every file of the report, the page and plots included.
     for (const std::string& name : listDirectory(dir / "out")) {
@@ -265,7 +265,7 @@ TEST(ReportEndToEnd, AnEmptyCampaign) {
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), runsHeader);
-    EXPECT_EQ(readFile(dir / "out/summary.csv"),
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"),
               summaryHeader + "empty,0,0,0,0,0,0,0,0,0,0,0,0,0,0\nVBS,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n");
 }
 
@@ -288,7 +288,7 @@ TEST(ReportEndToEnd, TwoLogsOfOneInstanceKeepBothRowsAndOtherEntriesAreNoLogs) {
               "solved are left empty\n");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), runsHeader + "d,x,,UNKNOWN,,,,,,,result_x.txt,the solver answered UNKNOWN,,,\nd,x,,SAT,,,,,,,x.log,,,,\n");
-    EXPECT_EQ(readFile(dir / "out/summary.csv"),
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"),
               summaryHeader + "d,1,1,1,0,0,0,0,0,0,,,1,0,0\nVBS,1,1,1,0,0,0,0,0,0,,,1,0,0\n");
 }
 
@@ -521,7 +521,7 @@ TEST(ReportEndToEnd, LabelsDefaultToTheDirectorysBaseName) {
         {"-q", "-o", dir / "out", ".", dir / "runs=1", "given=" + dir / "runs=1/../other"}, inDirectory(dir / "camp"));
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/summary.csv"), summaryHeader +
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"), summaryHeader +
                                                      "camp,1,1,1,0,0,0,0,0,0,,0.5,0,0,0\n"
                                                      "runs=1,1,1,1,0,0,0,0,0,0,,0.5,0,0,0\n"
                                                      "given,1,1,1,0,0,0,0,0,0,,0.5,0,0,0\n"

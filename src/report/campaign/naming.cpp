@@ -125,6 +125,8 @@ bool proofFileName(std::string_view name) {
     const std::string_view plain = withoutCompression(name);
     for (const std::string_view suffix : proofSuffixes)
         if (plain.size() > suffix.size() && plain.ends_with(suffix)) return true;
+    for (const std::string_view suffix : otherProofSuffixes)
+        if (plain.size() > suffix.size() && plain.ends_with(suffix)) return true;
     return false;
 }
 

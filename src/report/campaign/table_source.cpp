@@ -19,6 +19,7 @@
 #include "pipeline.hpp"
 #include "table_file.hpp"
 #include "text.hpp"
+#include "verdicts.hpp"
 
 namespace {
 
@@ -82,7 +83,8 @@ std::optional<Status> resultAnswer(std::string_view cell, bool& known) {
 // The columns of runs.csv, found by name: a report may be older or newer than this one.
 struct RunsColumns {
     int campaign = -1, instance = -1, solver = -1, status = -1, time = -1, wall = -1, memory = -1, conflicts = -1,
-        decisions = -1, propagations = -1, log = -1, reason = -1, model = -1, check = -1, family = -1, rule = -1;
+        decisions = -1, propagations = -1, log = -1, reason = -1, model = -1, check = -1, family = -1, rule = -1,
+        proof = -1;
     // The facts of a run's end, after the rule (a report that writes them all).
     int signal = -1, exitStatus = -1, wrapperVerdict = -1, limit = -1, ended = -1;
     bool facts = false;
@@ -93,7 +95,7 @@ struct RunsColumns {
             {&decisions, "decisions"}, {&propagations, "propagations"}, {&log, "log"}, {&reason, "reason"},
             {&model, "model"},       {&check, "check"},       {&family, "family"},
             {&rule, "rule"},         {&signal, "signal"},     {&exitStatus, "exit_status"},
-            {&wrapperVerdict, "wrapper_verdict"}, {&limit, "limit_s"}, {&ended, "ended"}};
+            {&wrapperVerdict, "wrapper_verdict"}, {&limit, "limit_s"}, {&ended, "ended"}, {&proof, "proof"}};
         for (const auto& [slot, name] : names) *slot = columnOf(header, name);
         facts = rule >= 0 && signal >= 0 && exitStatus >= 0 && wrapperVerdict >= 0 && limit >= 0 && ended >= 0;
     }
@@ -244,6 +246,8 @@ struct RunsPiece {
             // Left out of every score by the report that wrote it: it stays out (exclusion.cpp).
             if (constexpr std::string_view excluded = "excluded: "; check.starts_with(excluded) && check.size() > excluded.size())
                 leftOut.emplace_back(runs.size() - 1, std::string(check.substr(excluded.size())));
+            // What the proof checker said, from the proof cell and the reason that names its line.
+            run.proof = proofFactWritten(cell(columns->proof), cell(columns->reason));
             // A report without the family column had its families from the logs' folders.
             if (columns->family >= 0) {
                 run.family = sharedText(cell(columns->family));

@@ -22,7 +22,7 @@ namespace {
 constexpr std::string_view runsColumns[] = {
     "campaign", "instance", "solver", "status", "time_s", "wall_s", "memory_mb", "conflicts", "decisions",
     "propagations", "log", "reason", "model", "check", "family", "rule", "signal", "exit_status", "wrapper_verdict",
-    "limit_s", "ended", "replicate",
+    "limit_s", "ended", "proof", "replicate",
 };
 
 // Steps of the matcher per start in a line, its backtracking depth, and its

@@ -13,7 +13,9 @@
 #include "run_facts.hpp"
 
 // A wrong answer solves nothing: it is scored, and plotted, as unsolved.
-inline bool solvedRight(const Run& run) { return solved(run.status) && run.check != Run::Check::Wrong; }
+inline bool solvedRight(const Run& run) {
+    return solved(run.status) && run.check != Run::Check::Wrong && run.check != Run::Check::Uncertified;
+}
 
 // The time the limit applies to and PAR-2 scores (--clock): CPU time, as
 // sequential tracks score, or wall time, as parallel and cloud tracks do.
@@ -81,6 +83,9 @@ struct SummaryRow {
     int wrong = 0;  // answers a model or the metadata disproves (VBS: instances every run answered wrong)
     int fastest = 0;  // instances whose virtual best run is this campaign's (its VBS contribution)
     std::vector<int> replicateSolved;  // --replicates: instances solved by replicate 1, 2, ...; empty without it
+    // Answers a checked certificate backs: SAT with a verified model, UNSAT
+    // with a verified proof (VBS: instances some campaign's run certifies).
+    int certified = 0;
 };
 
 // PAR-2 per instance of the union, as competitions score; empty with the sum.

@@ -72,7 +72,7 @@ void numberCell(std::string& row, long long value) { row += ',' + std::to_string
 
 const char* const runsHeader =
     "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,"
-    "check,family,rule,signal,exit_status,wrapper_verdict,limit_s,ended,replicate";
+    "check,family,rule,signal,exit_status,wrapper_verdict,limit_s,ended,proof,replicate";
 
 // The facts of the run's end that judging it again needs besides its rule,
 // status and times (docs/report.md, runs.csv), from the end itself: an
@@ -132,13 +132,18 @@ void appendRun(std::string& out, const Campaign& campaign, const Run& run, std::
         out += "excluded: ";
         appendText(out, leftOut);
     } else {
-        out += run.check == Run::Check::Ok ? "ok" : run.check == Run::Check::Wrong ? "wrong" : "";
+        out += run.check == Run::Check::Ok            ? "ok"
+               : run.check == Run::Check::Wrong       ? "wrong"
+               : run.check == Run::Check::Uncertified ? "uncertified"
+                                                      : "";
     }
     out += ',';
     appendText(out, run.family);
     out += ',';
     out += ruleName(run.rule);
     appendFacts(out, campaign, run);
+    out += ',';
+    out += proofStatusName(proofStatus(run));
     out += ',';
     if (replicate) out += std::to_string(*replicate);
     for (std::size_t f = 0; f < fieldColumns().size(); ++f) {
@@ -192,8 +197,8 @@ std::string runsCsv(const Report& report) {
 
 std::string summaryCsv(const Report& report) {
     std::string out = "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing," +
-                      parColumn(report.scoring) + "_s,solved_time_s,unique,disagreements,wrong" + replicateHeader(report) +
-                      "\n";
+                      parColumn(report.scoring) + "_s,solved_time_s,unique,disagreements,wrong,certified" +
+                      replicateHeader(report) + "\n";
     for (const SummaryRow& summary : report.summary) {
         std::string row;
         text(row, summary.campaign);
@@ -205,6 +210,7 @@ std::string summaryCsv(const Report& report) {
         numberCell(row, summary.unique);
         numberCell(row, summary.disagreements);
         numberCell(row, summary.wrong);
+        numberCell(row, summary.certified);
         replicateCells(row, report, summary);
         out += row + '\n';
     }
@@ -242,7 +248,7 @@ std::string disagreementsCsv(const Report& report) {
 }
 
 std::string instancesCsv(const Report& report) {
-    std::string out = "instance,hash,variables,clauses,family,expected,formula,problem\n";
+    std::string out = "instance,hash,variables,clauses,family,expected,formula,problem,certified\n";
     static const InstanceCheck none;
     for (const InstanceRow& instance : report.instances) {
         const auto at = report.checks.find(instance.instance);
@@ -256,6 +262,11 @@ std::string instancesCsv(const Report& report) {
         text(row, check.expected ? statusName(*check.expected) : "");
         text(row, check.formula);
         text(row, check.problem);
+        // The answer some run's checked certificate backs: its verified proof, or its verified model.
+        std::optional<Status> certified;
+        for (const Run* run : instance.byCampaign)
+            if (run && certifiedAnswer(*run) && (!certified || run->status == Status::Unsat)) certified = run->status;
+        text(row, certified ? statusName(*certified) : "");
         out += row + '\n';
     }
     return out;

@@ -31,7 +31,7 @@ std::string rankingCsv(const Report& report) {
     const std::string par = parColumn(report.scoring);
     std::string out = "rank,campaign,solved,solved_low,solved_high," + par + "_mean_s," + par + "_low_s," + par +
                       "_high_s,rank_low,rank_high,first_share,diff_s,diff_low_s,diff_high_s,wilcoxon_p,mcnemar_p,"
-                      "distinguishable,sat_solved,sat_" + par + "_mean_s,unsat_solved,unsat_" + par + "_mean_s" +
+                      "distinguishable,sat_solved,sat_" + par + "_mean_s,unsat_solved,unsat_" + par + "_mean_s,certified" +
                       replicateHeader(report) + "\n";
     for (const RankingRow& ranked : report.ranking) {
         std::string row = ranked.rank > 0 ? std::to_string(ranked.rank) : "";
@@ -52,6 +52,8 @@ std::string rankingCsv(const Report& report) {
         numberCell(row, ranked.satPar2Mean);
         count(row, ranked.unsatSolved);
         numberCell(row, ranked.unsatPar2Mean);
+        count(row, ranked.campaign < report.summary.size() ? std::optional<int>(report.summary[ranked.campaign].certified)
+                                                           : std::nullopt);
         replicateCells(row, report, report.summary[ranked.campaign]);
         out += row + '\n';
     }

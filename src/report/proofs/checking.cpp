@@ -25,6 +25,7 @@
 #include "archive.hpp"
 #include "naming.hpp"
 #include "text.hpp"
+#include "verdicts.hpp"
 
 extern char** environ;
 
@@ -646,4 +647,12 @@ bool checkProofs(const Report& report, const CheckSettings& settings, CheckOutco
         warnings.push_back(line.starts_with("\u2026") ? line
                                                        : line + ": no proof beside the log (" + named + ", compressed or not)");
     return true;
+}
+
+std::optional<ProofFact> checkedProof(const CheckOutcome& outcome, const std::string& folder, std::string& error) {
+    if (outcome.end == CheckEnd::TimedOut) return killedPastLimit();
+    if (!outcome.ran() || outcome.output.empty()) return std::nullopt;
+    ProofFacts facts;
+    if (!readCheckerFile(folder + "/" + outcome.output, facts, error)) return std::nullopt;
+    return facts.fact;
 }

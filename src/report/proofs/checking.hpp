@@ -103,3 +103,9 @@ bool checkProofs(const Report& report, const CheckSettings& settings, CheckOutco
 
 // Kills the process group of every check still running; for a stop signal.
 void killRunningChecks();
+
+// What a check's outcome tells of its run's proof: the kept output read as
+// any checker's output, or TIMEOUT for a check killed past --proof-limit;
+// none for a check that never ran (no proof, no formula, not started: the
+// proof stays MISSING) or whose output cannot be read (error says why).
+std::optional<ProofFact> checkedProof(const CheckOutcome& outcome, const std::string& folder, std::string& error);

@@ -10,6 +10,7 @@
 
 #include "logreader.hpp"
 #include "numbers.hpp"
+#include "verdicts.hpp"
 
 namespace {
 
@@ -154,7 +155,7 @@ constexpr std::array<Row, 19> table = {{
     {Rule::EndedEarly, [](const Facts& f) { return f.end.recognised && !f.end.answer; },
      [](const Facts& f) { return stopVerdict(f, Rule::EndedEarly, "ended without an answer"); }},
     {Rule::Answer, [](const Facts& f) { return !f.noAnswer; },
-     [](const Facts& f) { return verdict(*f.end.answer, Rule::Answer, ""); }},
+     [](const Facts& f) { return verdict(*f.end.answer, Rule::Answer, *f.end.answer == Status::Unsat ? proofReason(f.run) : ""); }},
     {Rule::NoOutput, [](const Facts& f) { return bool(f.end.noOutput); },
      [](const Facts&) { return verdict(Status::Unknown, Rule::NoOutput, "no solver output"); }},
     {Rule::NoAnswer, [](const Facts&) { return true; }, noAnswerVerdict},
@@ -162,6 +163,68 @@ constexpr std::array<Row, 19> table = {{
 
 }  // namespace
 
+
+ProofStatus proofStatus(const Run& run) {
+    if (run.status != Status::Unsat) return ProofStatus::None;
+    if (!run.proof.present()) return ProofStatus::Missing;
+    switch (proofVerdict(run.proof)) {
+        case ProofVerdict::Verified: return ProofStatus::Verified;
+        case ProofVerdict::Rejected: return ProofStatus::Rejected;
+        case ProofVerdict::Timeout: return ProofStatus::Timeout;
+        case ProofVerdict::Memout: return ProofStatus::Memout;
+        case ProofVerdict::NoVerdict: break;
+    }
+    return ProofStatus::NoVerdict;
+}
+
+std::string_view proofStatusName(ProofStatus status) {
+    switch (status) {
+        case ProofStatus::None: return "";
+        case ProofStatus::Verified: return "VERIFIED";
+        case ProofStatus::Rejected: return "REJECTED";
+        case ProofStatus::Timeout: return "TIMEOUT";
+        case ProofStatus::Memout: return "MEMOUT";
+        case ProofStatus::NoVerdict: return "NO VERDICT";
+        case ProofStatus::Missing: return "MISSING";
+    }
+    return "";
+}
+
+std::string proofReason(const Run& run) {
+    if (!run.proof.present()) return "";
+    const std::string_view checker = checkerName(run.proof), line = verdictLine(run.proof);
+    std::string reason(checker.empty() ? "checker" : checker);
+    reason += ": ";
+    reason += line.empty() ? std::string_view("no verdict line") : line;
+    return reason;
+}
+
+void restateProof(Run& run, ProofFact proof) {
+    const std::string before = proofReason(run);
+    run.proof = proof;
+    if (run.status != Status::Unsat || run.rule != Rule::Answer) return;
+    // The answer's reason is its proof's, then "; " and what the checks added.
+    std::string rest = run.reason.str();
+    if (!before.empty() && rest.starts_with(before))
+        rest.erase(0, before.size());
+    else if (!rest.empty())
+        rest.insert(0, "; ");
+    const std::string now = proofReason(run);
+    run.reason = now.empty() && rest.starts_with("; ") ? rest.substr(2) : now + rest;
+}
+
+bool certifiedAnswer(const Run& run) {
+    if (run.check == Run::Check::Wrong) return false;
+    if (run.status == Status::Sat) return run.modelCheck == "VERIFIED";
+    return proofStatus(run) == ProofStatus::Verified;
+}
+
+void requireCertificates(Report& report) {
+    for (Campaign& campaign : report.campaigns)
+        for (Run& run : campaign.runs)
+            if (solved(run.status) && run.check != Run::Check::Wrong && !certifiedAnswer(run))
+                run.check = Run::Check::Uncertified;
+}
 
 bool crashSignal(int signal) {
     return signal == 4 || signal == 5 || signal == 6 || signal == 7 || signal == 8 || signal == 11 || signal == 31;

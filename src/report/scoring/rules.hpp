@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "report.hpp"
 
@@ -78,3 +79,25 @@ void judgeRestored(Run& run, std::optional<double> limit, const Restored& restor
 // (SIGHUP, SIGINT, SIGKILL, SIGALRM, SIGTERM, SIGXCPU).
 bool crashSignal(int signal);
 bool stopSignal(int signal);
+
+// What a run's proof checker said, as runs.csv's proof column names it:
+// None for a run that is not UNSAT; Missing for an UNSAT run with no checker
+// output; NoVerdict for an output with no verdict line (never verified).
+enum class ProofStatus : unsigned char { None, Verified, Rejected, Timeout, Memout, NoVerdict, Missing };
+ProofStatus proofStatus(const Run& run);
+// "VERIFIED", "REJECTED", "TIMEOUT", "MEMOUT", "NO VERDICT", "MISSING"; empty for None.
+std::string_view proofStatusName(ProofStatus status);
+// The checker and its verdict line ("drat-trim: s NOT VERIFIED"); empty with no checker output.
+std::string proofReason(const Run& run);
+// A proof's facts learnt after the run was judged (--check-proofs' own
+// check): they replace the earlier ones, and an UNSAT answer's reason names
+// the new checker and line in place of the old, the checks' reasons kept.
+void restateProof(Run& run, ProofFact proof);
+
+// An answer a checked certificate backs: SAT with a verified model, UNSAT
+// with a verified proof (a wrong answer never).
+bool certifiedAnswer(const Run& run);
+// --certified: every solved answer no checked certificate backs is
+// unsolved, its status kept and its check "uncertified" (a rejected proof
+// makes no answer wrong).
+void requireCertificates(Report& report);

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "replicates.hpp"
+#include "rules.hpp"
 
 bool betterRun(const Run& a, const Run& b, Clock clock) {
     if (solvedRight(a) != solvedRight(b)) return solvedRight(a);
@@ -164,9 +165,12 @@ void addInstance(const Report& report, const InstanceRuns& runs, std::vector<Sum
         }
         if (!run) continue;
         if (runs.solvers == 1 && solvedRight(*run)) ++rows[c].unique;
+        if (certifiedAnswer(*run)) ++rows[c].certified;
         if (runs.disagreed && run->claim()) ++rows[c].disagreements;
     }
     SummaryRow& vbs = rows[campaigns];
+    if (std::any_of(runs.slots.begin(), runs.slots.end(), [](const Run* run) { return run && certifiedAnswer(*run); }))
+        ++vbs.certified;
     count(runs.counted, report.clock, vbs);
     addPar2(runs.counted, report.limit, report.clock, report.scoring.par, vbs);
     if (runs.solvers == 1) ++vbs.unique;

@@ -12,6 +12,7 @@
 #include "output.hpp"
 #include "rules.hpp"
 #include "summary.hpp"
+#include "run_report.hpp"
 #include "support.hpp"
 #include "table_source.hpp"
 
@@ -161,7 +162,8 @@ TEST(RunsFacts, CellsNameTheEndsFacts) {
             }
     }
     report.campaigns.push_back(campaign);
-    const std::string table = runsCsv(report);
+    // Less the proof column, which has tests of its own.
+    const std::string table = withoutColumns(runsCsv(report), {"proof"});
     EXPECT_EQ(table.substr(table.find('\n') + 1),
               "c,runsolver out of memory,,MEMOUT,3,,,,,,,runsolver: out of memory,,,,WrapperVerdict,,,runsolver:MEMOUT,,,\n"
               "c,SIGTERM at the limit,,TIMEOUT,4.8,4.9,,,,,,stopped by signal 15 at the 5 s limit,,,,Stopped,15,,,5,,\n"

@@ -107,17 +107,19 @@ TEST(CheckProofsEndToEnd, ThePathsAreArgvWordsWhateverTheyHold) {
 TEST(CheckProofsEndToEnd, EachEndingIsKeptWithTheOutput) {
     TempDir dir;
     copyCampaign(dir);
+    // Each check's output is read as a checker's: the proof column and the
+    // reason of each UNSAT run say what it said, or that the limit killed it.
     struct Case {
         const char* mode;
-        std::string output, end;
+        std::string output, end, proof, reason;
     };
     const std::vector<Case> cases = {
-        {"reject", "s NOT VERIFIED\n", "end exit 1\n"},
-        {"crash", "c checking\n", "end signal 11\n"},
+        {"reject", "s NOT VERIFIED\n", "end exit 1\n", "REJECTED", "drat-trim: s NOT VERIFIED"},
+        {"crash", "c checking\n", "end signal 11\n", "NO VERDICT", "checker: no verdict line"},
         // The checker and its child ignore SIGTERM: SIGKILL ends them once the grace is over.
-        {"stubborn", "c started\n", "end timeout 9\n"},
+        {"stubborn", "c started\n", "end timeout 9\n", "TIMEOUT", "--check-proofs: killed past --proof-limit"},
         // The checker ends on SIGTERM; the child it leaves, which ignores it, goes with the group.
-        {"leaves", "c started\n", "end timeout 15\n"},
+        {"leaves", "c started\n", "end timeout 15\n", "TIMEOUT", "--check-proofs: killed past --proof-limit"},
     };
     for (const Case& one : cases) {
         const std::string out = dir / ("out-" + std::string(one.mode));
@@ -141,6 +143,11 @@ TEST(CheckProofsEndToEnd, EachEndingIsKeptWithTheOutput) {
         }
         // The SAT run has no check.
         EXPECT_FALSE(fileExists(out + "/proofs/cadical-drat/result_uf50-s00.txt.check")) << one.mode;
+        for (const auto& row : runsRows(out + "/runs.csv")) {
+            const bool unsat = row.at("status") == "UNSAT";
+            EXPECT_EQ(row.at("proof"), unsat ? one.proof : "") << one.mode << " " << row.at("log");
+            EXPECT_EQ(row.at("reason"), unsat ? one.reason : "") << one.mode << " " << row.at("log");
+        }
     }
     // No child of a killed group outlived it.
     std::istringstream pids(readFile(dir / "pids"));

@@ -134,7 +134,7 @@ TEST(Exclusions, KeepUncheckedScoresTheMalformedFormula) {
                                       fixtures + "/field/painless-t4", fixtures + "/field/debian-minisat-gnutime"});
     ASSERT_EQ(kept.status, 0) << kept.err;
     EXPECT_EQ(kept.err.find("left out"), std::string::npos) << kept.err;
-    EXPECT_EQ(readFile(dir / "out/summary.csv"),
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"),
               "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
               "disagreements,wrong\n"
               "painless-t4,6,3,2,1,2,0,0,0,1,18.996367,0.996367,2,0,0\n"

@@ -101,7 +101,7 @@ TEST(ReportRanking, PointValuesTestsAndPairs) {
               "quorvex-report: warning: campaign slow has no log of 1 instance of the 6; they count as unsolved\n"
               "quorvex-report: warning: campaign untimed: 3 solved runs state no time; its PAR-2 and time solved are "
               "left empty\n");
-    EXPECT_EQ(readFile(dir / "out/ranking.csv"), rankingHeader +
+    EXPECT_EQ(readRankingCsv(dir / "out/ranking.csv"), rankingHeader +
                                                      "1,fast,5,,,4.583333,,,,,,0,,,,,,3,1.166667,2,2\n"
                                                      "2,copy,5,,,4.583333,,,,,,0,,,1,1,,3,1.166667,2,2\n"
                                                      "3,slow,4,,,9.266667,,,,,,4.683333,,," + slowAgainstFast +
@@ -123,7 +123,7 @@ TEST(ReportRanking, BootstrapIntervalsAreFixedBySeed) {
     makeCampaigns(dir.path());
     const RunResult outcome = runReport(arguments(dir.path(), dir / "one", {"-j", "1"}));
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    const std::string ranking = readFile(dir / "one/ranking.csv");
+    const std::string ranking = readRankingCsv(dir / "one/ranking.csv");
     EXPECT_EQ(ranking, rankingHeader +
                            "1,fast,5,3,6,4.583333,1,10.833333,1,1,1,0,0,0,,,,3,1.166667,2,2\n"
                            "2,copy,5,3,6,4.583333,1,10.833333,2,2,0,0,0,0,1,1,no,3,1.166667,2,2\n"
@@ -133,12 +133,12 @@ TEST(ReportRanking, BootstrapIntervalsAreFixedBySeed) {
     for (const auto& [name, more] : std::vector<std::pair<std::string, std::vector<std::string>>>{
              {"again", {"-j", "1"}}, {"eight", {"-j", "8"}}, {"seeded", {"--seed", "1", "--resamples", "10000"}}}) {
         ASSERT_EQ(runReport(arguments(dir.path(), dir / name, more)).status, 0) << name;
-        EXPECT_EQ(readFile(dir / name + "/ranking.csv"), ranking) << name;
+        EXPECT_EQ(readRankingCsv(dir / name + "/ranking.csv"), ranking) << name;
     }
     // Six instances leave 10,000 resamples' quantiles nowhere to move: another seed shows on 20.
     ASSERT_EQ(runReport(arguments(dir.path(), dir / "few1", {"--resamples", "20", "--seed", "1"})).status, 0);
     ASSERT_EQ(runReport(arguments(dir.path(), dir / "few2", {"--resamples", "20", "--seed", "2"})).status, 0);
-    EXPECT_NE(readFile(dir / "few1/ranking.csv"), readFile(dir / "few2/ranking.csv"));
+    EXPECT_NE(readRankingCsv(dir / "few1/ranking.csv"), readRankingCsv(dir / "few2/ranking.csv"));
 }
 
 // Whatever the resamples: each interval holds its point value, the rank's
@@ -151,7 +151,7 @@ TEST(ReportRanking, IntervalsHoldTheirPointValues) {
         SCOPED_TRACE(resamples);
         const std::string out = dir / (std::string("out") + resamples);
         ASSERT_EQ(runReport(arguments(dir.path(), out, {"--resamples", resamples, "--seed", "99"})).status, 0);
-        const auto rows = rowsOf(readFile(out + "/ranking.csv"));
+        const auto rows = rowsOf(readRankingCsv(out + "/ranking.csv"));
         ASSERT_EQ(rows.size(), 4u);
         double shares = 0;
         for (const auto& row : rows) {
@@ -194,7 +194,7 @@ TEST(ReportRanking, TheLongestLimitKeepsEveryCellANumber) {
         EXPECT_EQ(text.find("inf"), std::string::npos) << table;
         EXPECT_EQ(text.find("nan"), std::string::npos) << table;
     }
-    const auto rows = rowsOf(readFile(dir / "out/ranking.csv"));
+    const auto rows = rowsOf(readRankingCsv(dir / "out/ranking.csv"));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].at("campaign"), "fast");
     // fast: 1 + 2 + 3 + 1 + 2 x 10^7 + 0.5 over 6 instances.

@@ -116,8 +116,8 @@ TEST(Replicates, EveryLayoutScoresTheMeanOfTheSeedsAsComputedByHand) {
                                              laidOut(dir, "default", c.layout), laidOut(dir, "sat", c.layout)});
         EXPECT_EQ(outcome.status, 0) << c.what;
         EXPECT_EQ(outcome.err, "") << c.what;
-        EXPECT_EQ(readFile(dir / "out/summary.csv"), summaryByHand) << c.what;
-        EXPECT_EQ(readFile(dir / "out/ranking.csv"), rankingByHand) << c.what;
+        EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"), summaryByHand) << c.what;
+        EXPECT_EQ(readRankingCsv(dir / "out/ranking.csv"), rankingByHand) << c.what;
         EXPECT_EQ(readFile(dir / "out/pairs.csv"), "a,b,both,only_a,only_b,a_faster,b_faster,wilcoxon_p\n"
                                                    "default,sat,6,0,0,1,4,0.043114446783075355\n")
             << c.what;
@@ -162,13 +162,13 @@ TEST(Replicates, WithoutTheOptionTheBetterLogCountsAndTheWarningNamesIt) {
         "quorvex-report: warning: the better of an instance's logs counts; --replicates takes them as repeated runs "
         "(seeds) and scores their mean\n";
     EXPECT_EQ(outcome.err, expected);
-    EXPECT_EQ(readFile(dir / "out/summary.csv"), summaryHeader +
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"), summaryHeader +
                                                      "\ndefault,6,6,2,4,0,0,0,0,0,8.93,8.93,0,0,0\n"
                                                      "sat,6,6,2,4,0,0,0,0,0,5.94,5.94,0,0,0\n"
                                                      "VBS,6,6,2,4,0,0,0,0,0,5.79,5.79,0,0,0\n");
     // One instance's best times lie within the resolution: a tie, so the
     // Wilcoxon p is SciPy's normal approximation with a zero difference.
-    EXPECT_EQ(readFile(dir / "out/ranking.csv"), rankingHeader +
+    EXPECT_EQ(readRankingCsv(dir / "out/ranking.csv"), rankingHeader +
                                                      "\n1,sat,6,,,0.99,,,,,,0,,,,,,2,0.225,4,1.3725\n"
                                                      "2,default,6,,,1.488333,,,,,,0.498333,,,0.0796158014601134,1,,2,0.26,4,2.1025\n");
     for (const auto& row : runsRows(dir / "out/runs.csv")) {
@@ -188,8 +188,8 @@ TEST(Replicates, ARunsCsvReadBackGivesTheSameScores) {
     const RunResult again = runReport({"-q", "-o", dir / "again", "--replicates", "--resamples", "0", dir / "first/runs.csv"});
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.err, "");
-    EXPECT_EQ(readFile(dir / "again/summary.csv"), summaryByHand);
-    EXPECT_EQ(readFile(dir / "again/ranking.csv"), rankingByHand);
+    EXPECT_EQ(readSummaryCsv(dir / "again/summary.csv"), summaryByHand);
+    EXPECT_EQ(readRankingCsv(dir / "again/ranking.csv"), rankingByHand);
     EXPECT_EQ(readFile(dir / "again/runs.csv"), readFile(dir / "first/runs.csv"));
 }
 
@@ -202,7 +202,7 @@ TEST(Replicates, OneLogPerInstanceIsOneReplicateWithoutASpread) {
     const RunResult without = runReport({"-q", "-o", dir / "without", "-t", "5", cadical});
     ASSERT_EQ(with.status, without.status);
     EXPECT_EQ(with.err, without.err);
-    const std::string plain = readFile(dir / "without/summary.csv");
+    const std::string plain = readSummaryCsv(dir / "without/summary.csv");
     std::string expected;
     for (std::size_t from = 0; from < plain.size();) {
         const std::size_t end = plain.find('\n', from);
@@ -216,7 +216,7 @@ TEST(Replicates, OneLogPerInstanceIsOneReplicateWithoutASpread) {
         const std::string solved = line.substr(line.find(',', line.find(',') + 1) + 1, 1);  // under 10
         expected += line + (vbs ? std::string(",,,,,") : joined({",1,", solved, ",,", solved, ",", solved})) + "\n";
     }
-    EXPECT_EQ(readFile(dir / "with/summary.csv"), expected);
+    EXPECT_EQ(readSummaryCsv(dir / "with/summary.csv"), expected);
     EXPECT_NE(expected.find("cadical,5,3,"), std::string::npos) << expected;
 }
 
@@ -233,7 +233,7 @@ TEST(Replicates, ALostRunCountsAsUnsolvedInItsOwnReplicate) {
               "replicate counts as unsolved\n");
     // php-9 scores 6 in every replicate now: 14.32 - 4.95 + 6; seed 2 solved 5.
     // The VBS takes each instance's best run: 6.08 solved, and php-9 at 6.
-    EXPECT_EQ(readFile(dir / "out/summary.csv"), summaryHeader + replicateColumns +
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"), summaryHeader + replicateColumns +
                                                      "default,6,5,2,3,0,1,0,0,0,15.37,6.08,5,0,0,3,4.333333,0.57735,4,5\n"
                                                      "VBS,6,5,2,3,0,1,0,0,0,12.08,6.08,5,0,0,,,,,\n");
     for (const auto& row : runsRows(dir / "out/runs.csv"))
@@ -251,7 +251,7 @@ TEST(Replicates, TheBootstrapResamplesReplicatesTheSameOnAnyThreads) {
         const RunResult outcome =
             runReport({"-q", "-o", out, "--replicates", "-j", jobs, replicateLogs + "/default", replicateLogs + "/sat"});
         ASSERT_EQ(outcome.status, 0) << outcome.err;
-        const std::string ranking = readFile(out + "/ranking.csv");
+        const std::string ranking = readRankingCsv(out + "/ranking.csv");
         if (first.empty()) first = ranking;
         EXPECT_EQ(ranking, first) << jobs;
     }

@@ -48,13 +48,13 @@ TEST(ReportScores, ParTenEverywhere) {
     const RunResult outcome = scored(dir / "out", {"--par", "10"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(readFile(dir / "out/ranking.csv"), R"x(rank,campaign,solved,solved_low,solved_high,par10_mean_s,par10_low_s,par10_high_s,rank_low,rank_high,first_share,diff_s,diff_low_s,diff_high_s,wilcoxon_p,mcnemar_p,distinguishable,sat_solved,sat_par10_mean_s,unsat_solved,unsat_par10_mean_s
+    EXPECT_EQ(readRankingCsv(dir / "out/ranking.csv"), R"x(rank,campaign,solved,solved_low,solved_high,par10_mean_s,par10_low_s,par10_high_s,rank_low,rank_high,first_share,diff_s,diff_low_s,diff_high_s,wilcoxon_p,mcnemar_p,distinguishable,sat_solved,sat_par10_mean_s,unsat_solved,unsat_par10_mean_s
 1,lingeling,6,4,7,4.857143,0.285714,13.371429,1,3,0.5553,0,0,0,,,,3,0.666667,3,8
 2,debian-minisat-cpulim3,6,4,7,5.495593,0.927832,13.795106,1,4,0.3622,0.63845,-11.392546,12.92312,0.6001794871405538,1,no,3,0.591864,3,9.17339
 3,kissat-4.0.4,5,3,7,8.891429,0.318571,17.618571,1,4,0.0704,4.034286,-0.358571,12.131429,0.6001794871405538,1,no,3,0.153333,2,15.445
 4,cadical-2.2.0,4,1,6,13.36,4.6,25.748571,2,4,0.0121,8.502857,-0.152857,17.231429,0.343027827311182,0.5,no,3,0.403333,1,23.0775
 )x");
-    EXPECT_EQ(readFile(dir / "out/summary.csv"), R"x(campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par10_s,solved_time_s,unique,disagreements,wrong
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"), R"x(campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par10_s,solved_time_s,unique,disagreements,wrong
 kissat-4.0.4,7,5,3,2,0,2,0,0,0,62.24,2.24,0,0,0
 debian-minisat-cpulim3,7,6,3,3,0,1,0,0,0,38.469151,8.469151,1,0,0
 cadical-2.2.0,7,4,3,1,0,3,0,0,0,93.52,3.52,0,0,0
@@ -89,7 +89,7 @@ TEST(ReportScores, RankedBySolvedThenTime) {
     const RunResult outcome = scored(dir / "out", {"--rank-by", "solved"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(readFile(dir / "out/ranking.csv"), R"x(rank,campaign,solved,solved_low,solved_high,par2_mean_s,par2_low_s,par2_high_s,rank_low,rank_high,first_share,diff_s,diff_low_s,diff_high_s,wilcoxon_p,mcnemar_p,distinguishable,sat_solved,sat_par2_mean_s,unsat_solved,unsat_par2_mean_s
+    EXPECT_EQ(readRankingCsv(dir / "out/ranking.csv"), R"x(rank,campaign,solved,solved_low,solved_high,par2_mean_s,par2_low_s,par2_high_s,rank_low,rank_high,first_share,diff_s,diff_low_s,diff_high_s,wilcoxon_p,mcnemar_p,distinguishable,sat_solved,sat_par2_mean_s,unsat_solved,unsat_par2_mean_s
 1,lingeling,6,4,7,1.428571,0.285714,3.085714,1,3,0.5553,0,0,0,,,,3,0.666667,3,2
 2,debian-minisat-cpulim3,6,4,7,2.067022,0.927832,3.509392,1,4,0.3622,0.63845,-1.138717,2.676814,0.6001794871405538,1,no,3,0.591864,3,3.17339
 3,kissat-4.0.4,5,3,7,2.034286,0.318571,3.904286,1,4,0.0704,0.605714,-0.358571,1.845714,0.6001794871405538,1,no,3,0.153333,2,3.445
@@ -134,7 +134,7 @@ TEST(ReportTies, OneConfigurationUnderTwoWrappersIsNotTwo) {
                                              wrappers + "/cadical-runlim", wrappers + "/cadical-timeout"});
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.err, "");
-        EXPECT_EQ(readFile(out + "/ranking.csv"),
+        EXPECT_EQ(readRankingCsv(out + "/ranking.csv"),
                   rankingHeader + "1,cadical-runlim,40,40,40,0.49775,0.26875,0.76175,1,1,1,0,0,0,,,,23,0.251304,17,0.831176\n"
                                   "2,cadical-timeout,40,40,40,0.52925,0.29525,0.7965,2,2,0,0.0315,0.0195,0.044," +
                       c.p + ",1," + c.distinguishable + ",23,0.273478,17,0.875294\n");
@@ -160,7 +160,7 @@ TEST(ReportUnranked, ACampaignWithoutAScoreHasNoRank) {
     EXPECT_NE(outcome.err.find("campaign picosat: 3 solved runs state no time; its PAR-2 and time solved are left empty\n"),
               std::string::npos)
         << outcome.err;
-    EXPECT_EQ(readFile(out + "/ranking.csv"), rankingHeader +
+    EXPECT_EQ(readRankingCsv(out + "/ranking.csv"), rankingHeader +
                                                   "1,minisat,3,,,1.608841,,,,,,0,,,,,,1,0.002357,2,0.020923\n"
                                                   "2,cadical,3,,,1.612,,,,,,0.003159,,,1,1,,1,0,2,0.03\n"
                                                   ",picosat,3,,,,,,,,,,,,,1,,1,,2,\n");

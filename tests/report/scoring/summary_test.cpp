@@ -13,6 +13,7 @@
 
 #include "baseline.hpp"
 #include "output.hpp"
+#include "run_report.hpp"
 
 namespace {
 
@@ -47,7 +48,7 @@ std::string summaryOf(Report& report, std::optional<double> timeout, std::vector
     std::vector<std::string>& told = warnings ? *warnings : ignored;
     judgeCampaigns(report, timeout, &told);
     tally(report, told);
-    return summaryCsv(report);
+    return withoutAddedSummaryColumns(summaryCsv(report));
 }
 
 const std::string header =

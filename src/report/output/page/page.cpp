@@ -6,6 +6,7 @@
 #include "fields.hpp"
 #include "json.hpp"
 #include "output.hpp"
+#include "rules.hpp"
 #include "summary.hpp"
 
 #include <algorithm>
@@ -261,7 +262,8 @@ void summaryData(JsonWriter& json, const Report& report) {
                                           {"unsat", row.unsat}, {"unknown", row.unknown}, {"timeout", row.timeout},
                                           {"memout", row.memout}, {"error", row.error}, {"missing", row.missing},
                                           {"untimed", row.untimed}, {"unique", row.unique},
-                                          {"disagreements", row.disagreements}, {"wrong", row.wrong}, {"fastest", row.fastest}})
+                                          {"disagreements", row.disagreements}, {"wrong", row.wrong}, {"fastest", row.fastest},
+                                          {"certified", row.certified}})
             json.key(name).integer(value);
         json.key("par2").number(row.par2).key("par2Mean").number(meanPar2(row)).key("solvedTime").number(row.solvedTime);
         json.end();
@@ -458,6 +460,17 @@ std::string pageData(const Report& report) {
         }
         json.end();
     }
+    // Per run: 1 for an answer a checked certificate backs, 2 for one --certified leaves unsolved, else 0.
+    json.key("certs").array();
+    for (std::size_t c = 0; c < campaigns; ++c) {
+        RunLengths lengths(json);
+        for (std::size_t i = 0; i < report.instances.size(); ++i) {
+            const Run* run = runAt(c, i);
+            lengths.add(!run ? 0 : certifiedAnswer(*run) ? 1 : run->check == Run::Check::Uncertified ? 2 : 0);
+        }
+        lengths.end();
+    }
+    json.end();
     // A shape is [before, after] around the name, or the whole log as a string.
     json.key("shapes").array();
     for (std::size_t s = 0; s < shapes.size(); ++s)
@@ -608,7 +621,7 @@ std::string summaryRows(const Report& report) {
              << (row.disagreements > 0 ? " class=\"alert\" title=\"answers that another campaign contradicts\"" : "")
              << ">" << row.disagreements << "</td><td"
              << (row.wrong > 0 ? " class=\"alert\" title=\"answers a model or the metadata disproves\"" : "") << ">"
-             << row.wrong << "</td></tr>\n";
+             << row.wrong << "</td>" << td(false, std::to_string(row.certified)) << "</tr>\n";
     }
     return html.str();
 }

@@ -40,6 +40,7 @@
       data.log[k] = runLengths(data.log[k]);
       data.solver[k] = runLengths(data.solver[k]);
       data.reason[k] = runLengths(data.reason[k]);
+      data.certs[k] = runLengths(data.certs[k]);
     }
     for (const field of data.fields) field.runs = field.runs.map(runLengths);
     if (!data.checked) data.check = [];
@@ -51,6 +52,9 @@
   };
   // An answer a model or the metadata disproves: shown as answered, marked, and scored as unsolved.
   const wrong = (k, i) => data.check.length > 0 && data.check[k][i] === 2;
+  // An answer a verified model or proof backs; one --certified leaves unsolved, its status kept.
+  const certifiedRun = (k, i) => data.certs[k][i] === 1;
+  const uncertified = (k, i) => data.certs[k][i] === 2;
   const UNSOLVED = STATUS.length;  // statusText's 'unsolved'
 
   // Okabe-Ito first (colour-blind safe), then other hues well apart.
@@ -70,7 +74,9 @@
   // A side's run of instance i: time (solved or not), status code, log link.
   const side = {
     time: (k, i) => k === VBS ? (data.best[i] >= 0 ? data.time[data.best[i]][i] : null) : data.time[k][i],
-    status: (k, i) => k === VBS ? data.vbsStatus[i] : wrong(k, i) ? UNSOLVED : data.status[k][i],
+    // The VBS's answer that no run solves (uncertified under --certified) is unsolved too.
+    status: (k, i) => k === VBS ? (data.best[i] < 0 && solvedCode(data.vbsStatus[i]) ? UNSOLVED : data.vbsStatus[i])
+                    : wrong(k, i) || uncertified(k, i) ? UNSOLVED : data.status[k][i],
     label: (k) => k === VBS ? 'VBS' : campaigns[k].label,
   };
   // A run's log: its link (null where the campaign could not be found) and
@@ -95,13 +101,15 @@
   // Per run whether it solves, per instance how many campaigns solve it, have
   // a log of it and answer it wrong: what the filters and the summary count, made once.
   const right = [], solvers = new Int32Array(n), logs = new Int32Array(n), wrongs = new Int32Array(n);
+  const certs = new Int32Array(n);  // campaigns whose answer of it is certified
   for (let k = 0; k < C; ++k) {
     const r = new Uint8Array(n), status = data.status[k];
     for (let i = 0; i < n; ++i) {
       if (status[i] < 0) continue;
       ++logs[i];
       if (wrong(k, i)) ++wrongs[i];
-      else if (solvedCode(status[i])) { r[i] = 1; ++solvers[i]; }
+      else if (solvedCode(status[i]) && !uncertified(k, i)) { r[i] = 1; ++solvers[i]; }
+      if (certifiedRun(k, i)) ++certs[i];
     }
     right.push(r);
   }
@@ -172,9 +180,9 @@
     const note = document.getElementById('summary-filtered');
     const FIELD = STATUS.map((s) => s.toLowerCase());  // a status's count in a row
     const FIELDS = ['instances', 'solved', 'sat', 'unsat', 'unknown', 'timeout', 'memout', 'error', 'missing', 'untimed',
-                    'unique', 'disagreements', 'wrong', 'fastest'];
+                    'unique', 'disagreements', 'wrong', 'fastest', 'certified'];
     // Where more is better (1) or less (-1): the columns whose best is marked.
-    const BEST = {solved: 1, par2Mean: -1, sat: 1, unsat: 1, unique: 1, fastest: 1};
+    const BEST = {solved: 1, par2Mean: -1, sat: 1, unsat: 1, unique: 1, fastest: 1, certified: 1};
     const full = data.summary.map((row, k) => Object.assign({k, vbs: k === VBS, rank: rankOf.get(k)}, row));
     let rows = full, filtered = false;
 
@@ -198,7 +206,8 @@
           else if (k === VBS ? raw === UNSOLVED : check !== null && check[i] === 2) ++row.wrong;
           else {
             ++row[FIELD[raw]];
-            solved = solvedCode(raw);
+            solved = solvedCode(raw) && (k === VBS ? data.best[i] >= 0 : !uncertified(k, i));
+            if (k === VBS ? certs[i] > 0 : certifiedRun(k, i)) ++row.certified;
           }
           const t = k === VBS ? (data.best[i] >= 0 ? data.time[data.best[i]][i] : null) : times[i];
           if (solved) {
@@ -281,7 +290,7 @@
           ['instances', 'sat', 'unsat', 'unknown', 'timeout', 'memout', 'error', 'missing'].map((c) => td(row, c, row[c])).join('') +
           td(row, 'solvedTime', fmt(row.solvedTime)) + td(row, 'unique', row.unique) + td(row, 'fastest', row.fastest) +
           alert(row.disagreements, 'answers that another campaign contradicts') +
-          alert(row.wrong, 'answers a model or the metadata disproves') + '</tr>';
+          alert(row.wrong, 'answers a model or the metadata disproves') + td(row, 'certified', row.certified) + '</tr>';
       }).join('');
       body.innerHTML = html;
       for (const th of heads) {
@@ -788,7 +797,7 @@
     status.add(new Option('any status', ''));
     for (const [value, label] of [['all', 'solved by all'], ['none', 'solved by none'], ['some', 'solved by some, not all'],
                                   ['disagree', 'SAT/UNSAT disagreement'], ['missing', 'no log in some campaign'],
-                                  ['wrong', 'wrong answer']])
+                                  ['wrong', 'wrong answer'], ['certified', 'certified by some campaign']])
       status.add(new Option(label, value));
     STATUS.forEach((s, j) => status.add(new Option(s + ' in some campaign', 's' + j)));
     family.add(new Option('every family', ''));
@@ -810,7 +819,8 @@
         const cl = data.claims[i], solvedBy = solvers[i];
         const kept = want === 'all' ? solvedBy === C : want === 'none' ? solvedBy === 0
                    : want === 'some' ? solvedBy > 0 && solvedBy < C : want === 'disagree' ? (cl & 3) === 3
-                   : want === 'missing' ? logs[i] < C : want === 'wrong' ? wrongs[i] > 0 : has;
+                   : want === 'missing' ? logs[i] < C : want === 'wrong' ? wrongs[i] > 0
+                   : want === 'certified' ? certs[i] > 0 : has;
         if (!kept) continue;
       }
       out.push(i);

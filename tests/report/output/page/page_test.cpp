@@ -19,7 +19,9 @@
 
 #include "page.hpp"
 #include "plots.hpp"
+#include "rules.hpp"
 #include "run_report.hpp"
+#include "verdicts.hpp"
 #include "output/sample_report.hpp"
 #include "support.hpp"
 #include "summary.hpp"
@@ -826,7 +828,7 @@ TEST_F(PageBrowserTest, WrongAnswersAreMarked) {
         "const hash = document.querySelector('#instances-table .hash');"
         "out.push('hash ' + hash.textContent + ' ' + hash.title);"
         "out.push('summary ' + [...document.querySelectorAll('#summary-table tbody tr')].map(tr => "
-        "tr.cells[tr.cells.length - 1].className + ':' + tr.cells[tr.cells.length - 1].textContent).join(' '));"
+        "tr.cells[tr.cells.length - 2].className + ':' + tr.cells[tr.cells.length - 2].textContent).join(' '));"
         "const s = document.getElementById('filter-status'); s.value = 'wrong'; s.dispatchEvent(new Event('change'));"
         "out.push('filter ' + window.quorvex.view.map((i) => i).join(','));"
         "out.push('listed ' + document.querySelectorAll('#wrong-table tbody tr').length);"
@@ -840,6 +842,45 @@ TEST_F(PageBrowserTest, WrongAnswersAreMarked) {
     EXPECT_EQ(result.results[4], "summary alert:1 :0 :0");
     EXPECT_EQ(result.results[5], "filter 2");
     EXPECT_EQ(result.results[6], "listed 1");
+}
+
+// Certified answers on the page: the summary's column, recounted under the
+// status filter "certified by some campaign"; with --certified, an answer no
+// checked certificate backs counts as unsolved there as in summary.csv.
+TEST_F(PageBrowserTest, CertifiedAnswersAreCountedAndFiltered) {
+    std::istringstream verified("s VERIFIED\n"), rejected("s NOT VERIFIED\n");
+    const ProofFact yes = readCheckerOutput(verified).fact, no = readCheckerOutput(rejected).fact;
+    for (const bool certified : {false, true}) {
+        Report report;
+        // A: p1 a verified proof, p2 a rejected one; B: p1 no checker output, p3 an unchecked SAT answer.
+        buildReport(report, {"A", "B"},
+                    {{"p1", {cell(Status::Unsat, 1.0), cell(Status::Unsat, 2.0)}},
+                     {"p2", {cell(Status::Unsat, 1.0), std::nullopt}},
+                     {"p3", {std::nullopt, cell(Status::Sat, 1.0)}}},
+                    10.0);
+        for (::Run& run : report.campaigns[0].runs) run.proof = run.instance == "p1" ? yes : no;
+        if (certified) requireCertificates(report);
+        std::vector<std::string> warnings;
+        tally(report, warnings);
+        std::ofstream(dir / "index.html", std::ios::binary) << renderPage(report, {}, dir.string());
+        const BrowserResult result = openInBrowser(
+            chromium, dir / "index.html", dir / "shot.png",
+            "(() => { const rows = () => [...document.querySelectorAll('#summary-table tbody tr')].map(tr => "
+            "tr.cells[1].textContent + ':' + tr.cells[2].textContent.split('[')[0] + ':' + "
+            "tr.cells[tr.cells.length - 1].textContent).join(' ');"
+            "const out = ['summary ' + rows()];"
+            "const s = document.getElementById('filter-status'); s.value = 'certified'; s.dispatchEvent(new Event('change'));"
+            "out.push('filter ' + window.quorvex.view.join(','));"
+            "out.push('filtered ' + rows());"
+            "return out.join('\\n'); })()");
+        EXPECT_TRUE(result.problems.empty()) << result.output;
+        ASSERT_EQ(result.results.size(), 3u) << result.output;
+        EXPECT_EQ(result.results[0], certified ? "summary A:1:1 B:0:0 VBS:1:1" : "summary A:2:1 B:2:0 VBS:3:1")
+            << certified;
+        EXPECT_EQ(result.results[1], "filter 0") << certified;
+        EXPECT_EQ(result.results[2], certified ? "filtered A:1:1 B:0:0 VBS:1:1" : "filtered A:1:1 B:1:0 VBS:1:1")
+            << certified;
+    }
 }
 
 namespace {
@@ -1013,7 +1054,7 @@ TEST_F(PageBrowserTest, RankingsFamiliesPairsAndTheViewInTheUrl) {
         }
     }
     EXPECT_EQ(r[6], "best " + mostSolved + " " + leastPar2);
-    EXPECT_EQ(r[7], "width true 17 true") << "a column of the summary is out of sight at 1280 px";
+    EXPECT_EQ(r[7], "width true 18 true") << "a column of the summary is out of sight at 1280 px";
     EXPECT_EQ(r[8], "styles 26 of 26");
     EXPECT_EQ(r[9], "pair cell " + pairCell);
     EXPECT_EQ(r[10], "filtered true");
