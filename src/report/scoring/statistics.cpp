@@ -173,13 +173,13 @@ bool wideDraws() {
     return supported;
 }
 
-// Eight streams' next n draws below n (n < 2^32), each counted at
-// at[draw * 8 + lane]; false when a count overflowed.
 // GCC 12 takes the intrinsics' undefined pass-through operand for an uninitialised read.
 #if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
+// Eight streams' next n draws below n (n < 2^32), each counted at
+// at[draw * 8 + lane]; false when a count overflowed.
 template <typename Count>
 __attribute__((target("avx512f,avx512dq"))) bool drawEight(ResampleStream* streams, Count* at, std::uint64_t n) {
     alignas(64) std::uint64_t states[8], drawn[8], low[8];
