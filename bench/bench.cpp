@@ -204,7 +204,8 @@ int main(int argc, char** argv) {
         std::sort(cat.begin() + 1, cat.end());
     }
 
-    // The keywords each mode's line filter looks for.
+    // The texts each mode's parser looks for; ripgrep is given these, the
+    // mode's line filter fewer and shorter pieces of them.
     const std::vector<std::string> solverKeys = {"Solver time", "Simplifi", "total", "simplify",
                                                  "CPU time",    "SATISFIABLE", "VERIFIED"};
     const std::vector<std::string> statsKeys = {"Solver time",      "C2V ratio",     "Conflicts", "Propagations",

@@ -51,11 +51,15 @@ void parse_bmc(std::string_view line, BmcRecord& log) {
         log.verification = "VERIFIED";
 }
 
+// Each keyword is a piece of the texts parse_bmc looks for, so a line with one
+// of those holds it; one piece stands for several where it can ("implif" for
+// "Simplifier time", "simplification time" and "simplify", "VERIFI" for the
+// verdicts and the model check): fewer keywords search faster, and the few
+// other lines they let through are the parser's to pass over.
 const LineFilter& BmcTable::lines() {
-    static const LineFilter filter(
-        {"clauses", "Solver time", "Simplifier time", "MDM calls", "Decisions", "Runtime decision procedure", "TIMEOUT",
-         "simplification time", "simplify", "VERIFICATION", "UNKNOWN", "SATISFIABLE", "VERIFIED"},
-        "");
+    static const LineFilter filter({"clauses", "Solver time", "implif", "MDM", "Decisions",
+                                    "Runtime decision procedure", "TIMEOUT", "VERIFI", "UNKNOWN", "SATISFIABLE"},
+                                   "");
     return filter;
 }
 

@@ -27,9 +27,11 @@ void parse_time(std::string_view line, SolverRecord& log) {
         log.verification = "VERIFIED";
 }
 
+// Each keyword is a piece of the texts parse_time looks for ("implif" stands
+// for "Simplifier time", "Simplification time" and "simplify"): fewer keywords
+// search faster, and the few other lines they let through the parser passes over.
 const LineFilter& SolverTable::lines() {
-    static const LineFilter filter({"Solver time", "Simplifi", "total", "simplify", "CPU time", "SATISFIABLE", "VERIFIED"},
-                                   "");
+    static const LineFilter filter({"Solver time", "implif", "total", "CPU time", "SATISFIABLE", "VERIFIED"}, "");
     return filter;
 }
 

@@ -29,9 +29,12 @@ void parse_stats(std::string_view line, StatsRecord& log) {
         takeValue(line, log.mdmCalls);
 }
 
+// Each keyword is a piece of the texts parse_stats looks for: a line with one
+// of those holds it. Fewer and shorter keywords search faster ("decisions"
+// for both kinds, "C2V" and "MDM" for theirs), and the few other lines they
+// let through are the parser's to pass over.
 const LineFilter& StatsTable::lines() {
-    static const LineFilter filter(
-        {"Solver time", "C2V ratio", "Conflicts", "Propagations", "Search decisions", "All decisions", "MDM calls"}, "");
+    static const LineFilter filter({"Solver time", "C2V", "Conflicts", "Propagations", "decisions", "MDM"}, "");
     return filter;
 }
 

@@ -15,15 +15,19 @@
 #include <sstream>
 
 #include "check.hpp"
+#include "checking.hpp"
 #include "exhausted.hpp"
 #include "findings.hpp"
 #include "folder.hpp"
 #include "formats.hpp"
 #include "baseline.hpp"
+#include "exclusion.hpp"
 #include "joining.hpp"
 #include "output.hpp"
 #include "pipeline.hpp"
 #include "ranking.hpp"
+#include "seed_folders.hpp"
+#include "rules.hpp"
 #include "summary.hpp"
 #include "text.hpp"
 
@@ -49,6 +53,7 @@ bool compareBaselines(const Options& options, unsigned threads, Report& report, 
         if (read.count(source.runs) > 0) continue;
         Report& baseline = read[source.runs];
         baseline.clock = options.clock;
+        baseline.scoring = options.scoring;
         CampaignSource runs;
         runs.directory = source.runs;
         runs.table = TableKind::Runs;
@@ -56,7 +61,12 @@ bool compareBaselines(const Options& options, unsigned threads, Report& report, 
         if (!readCampaigns({runs}, threads, false, baseline, err, error)) return false;
         std::cerr << err.str();  // the baseline's rows left out
         judgeCampaigns(baseline, options.timeout, &warnings);
+        // Compared by the same rule: its runs.csv gives its proofs and models' checks again.
+        if (options.certified) requireCertificates(baseline);
     }
+    // What this report leaves out, its baselines leave out too: an instance left out is no regression.
+    for (auto& [runs, baseline] : read)
+        leaveOutLike(baseline, report, {options.excludes, false, false});
     const auto labelled = [](const std::vector<Campaign>& campaigns, const std::string& label) -> std::optional<std::size_t> {
         for (std::size_t c = 0; c < campaigns.size(); ++c)
             if (campaigns[c].label == label) return c;
@@ -109,6 +119,45 @@ std::string fewerResamples(std::size_t drawn, std::size_t asked, std::size_t cam
     return fewer + std::to_string(instances) + " instances; --resamples " + std::to_string(asked) + " draws them all";
 }
 
+// --check-proofs: the checks run into the temporary folder's proofs/, those the
+// earlier report at the output kept reused. False when it cannot be written.
+bool runProofChecks(const Options& options, const ReportFolder& folder, unsigned threads, const Report& report,
+                    CheckOutcomes& outcomes, std::vector<std::string>& warnings) {
+    CheckSettings settings;
+    settings.command = options.checkCommand;
+    settings.words = options.checkWords;
+    settings.program = options.checkProgram;
+    settings.proofName = options.proofName;
+    settings.limit = options.proofLimit;
+    settings.jobs = threads;
+    settings.recheck = options.recheckProofs;
+    settings.folder = folder.temporary();
+    std::error_code failure;
+    if (std::filesystem::is_directory(options.output + "/proofs", failure)) settings.earlier = options.output;
+    onStop(killRunningChecks);
+    std::string error;
+    if (!checkProofs(report, settings, outcomes, warnings, error)) {
+        std::cerr << "quorvex-report: " << terminalText(error) << '\n';
+        return false;
+    }
+    return true;
+}
+
+// The checks' verdicts into the runs they checked, over what a side file said.
+void takeProofChecks(Report& report, const CheckOutcomes& outcomes, const std::string& folder,
+                     std::vector<std::string>& warnings) {
+    for (std::size_t c = 0; c < outcomes.size() && c < report.campaigns.size(); ++c)
+        for (std::size_t r = 0; r < outcomes[c].size() && r < report.campaigns[c].runs.size(); ++r) {
+            if (!outcomes[c][r]) continue;
+            std::string error;
+            if (const std::optional<ProofFact> proof = checkedProof(*outcomes[c][r], folder, error))
+                restateProof(report.campaigns[c].runs[r], *proof);
+            else if (!error.empty())
+                warnings.push_back("the proof check of " + report.campaigns[c].label + ": " +
+                                   report.campaigns[c].runs[r].log.str() + " cannot be read back: " + error);
+        }
+}
+
 void printWarnings(const std::vector<std::string>& warnings) {
     for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << terminalText(warning) << '\n';
 }
@@ -132,6 +181,7 @@ int reportInto(const Options& options, ReportFolder& folder) {
         }
     Report report;
     report.clock = options.clock;
+    report.scoring = options.scoring;
     report.keepModels = !options.formulaFolders.empty();
     // The formulas are found first, so that only a model that has one is kept while the logs are read.
     if (report.keepModels) report.formulas = findFormulas(options.formulaFolders, warnings);
@@ -147,6 +197,10 @@ int reportInto(const Options& options, ReportFolder& folder) {
         return 1;
     }
     for (std::string& warning : fieldWarnings()) warnings.push_back(std::move(warning));
+    // Only repeated runs make folders of the same instances seeds: without the
+    // option they stay families, as a folder of configurations' folders reads.
+    report.replicates = options.replicates;
+    if (report.replicates) findSeedFolders(report);
     std::vector<std::pair<std::size_t, std::size_t>> scatters = options.scatters;
     if (!options.scatterLabels.empty()) {
         std::vector<std::string> labels;
@@ -158,7 +212,27 @@ int reportInto(const Options& options, ReportFolder& folder) {
     }
     judgeCampaigns(report, options.timeout, &warnings);
     checkAnswers(report, !options.formulaFolders.empty(), metadata, threads, warnings);
+    // Each UNSAT run's check, as the runs stand; the kept outputs are read as checker output.
+    CheckOutcomes proofChecks;
+    if (!options.checkCommand.empty() && !runProofChecks(options, folder, threads, report, proofChecks, warnings))
+        return 1;
+    takeProofChecks(report, proofChecks, folder.temporary(), warnings);
     joinTables(report);
+    // After the models' checks: a SAT answer is certified by its verified model.
+    if (options.certified) {
+        requireCertificates(report);
+        // Without formulas no model is checked: say why every SAT answer went unsolved.
+        std::size_t sat = 0;
+        for (const Campaign& campaign : report.campaigns)
+            for (const Run& run : campaign.runs) sat += run.status == Status::Sat && run.check == Run::Check::Uncertified;
+        if (options.formulaFolders.empty() && sat > 0)
+            warnings.push_back("--certified without --cnf: " + std::to_string(sat) +
+                               (sat == 1 ? " SAT answer counts" : " SAT answers count") +
+                               " as unsolved, as no model is checked");
+    }
+    const LeaveOut leaveOut{options.excludes, !options.formulaFolders.empty() && !options.keepUnchecked,
+                            options.keepUnchecked};
+    leaveOutInstances(report, leaveOut, warnings);
     tally(report, warnings);
     const std::size_t campaigns = report.campaigns.size();
     const std::string overBound = report.instances.empty() ? "" : bootstrapOverBound(campaigns, options.resamples);

@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "checking.hpp"
 #include "naming.hpp"
 #include "table_source.hpp"
 
@@ -129,6 +130,7 @@ struct Given {
     bool help = false, version = false;
     std::vector<std::string> scatters{};   // checked once the campaigns' labels are known
     std::vector<CampaignSource> tables{};  // --table, put after the campaigns
+    std::string proofOption{};             // the first of --proof-name, --proof-limit, --recheck-proofs given
 };
 
 struct OptionRow;
@@ -212,6 +214,43 @@ bool takeClock(const OptionRow&, const char* text, Given& given, std::string& er
     return true;
 }
 
+// The limit no user meets: a resolution of a day tells nothing apart.
+constexpr double kLargestResolution = 86400;
+
+bool takeResolution(const OptionRow&, const char* text, Given& given, std::string& error) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(seconds) || seconds < 0 || seconds > kLargestResolution) {
+        error = std::string("invalid resolution '") + text + "': a number of seconds from 0 to 86400 is needed";
+        return false;
+    }
+    given.options.scoring.resolution = seconds;
+    return true;
+}
+
+bool takePar(const OptionRow& row, const char* text, Given& given, std::string& error) {
+    std::uint64_t value = 0;
+    if (!wholeNumber(text, row.least, row.most, value)) {
+        error = std::string("invalid ") + row.what + " '" + text + "': a whole number from " + std::to_string(row.least) +
+                " to " + std::to_string(row.most) + " is needed";
+        return false;
+    }
+    given.options.scoring.par = static_cast<int>(value);
+    return true;
+}
+
+bool takeRankBy(const OptionRow&, const char* text, Given& given, std::string& error) {
+    if (std::string_view(text) == "par") {
+        given.options.scoring.rankBy = RankBy::Par;
+    } else if (std::string_view(text) == "solved") {
+        given.options.scoring.rankBy = RankBy::Solved;
+    } else {
+        error = std::string("invalid ranking '") + text + "': par or solved is needed";
+        return false;
+    }
+    return true;
+}
+
 bool takeResamples(const OptionRow& row, const char* text, Given& given, std::string& error) {
     if (!wholeNumberInto<&Options::resamples>(row, text, given, error)) return false;
     given.options.resamplesGiven = given.fromCommandLine;
@@ -237,6 +276,17 @@ bool takeMetadata(const OptionRow&, const char* text, Given& given, std::string&
     return true;
 }
 
+// A glob (fnmatch) on the instance's name, or family:GLOB on its family.
+bool takeExclude(const OptionRow&, const char* text, Given& given, std::string& error) {
+    const std::string_view pattern = text;
+    if (pattern.empty() || pattern == "family:") {
+        error = std::string("invalid exclusion '") + text + "': a glob on instance names (or family:GLOB) is needed";
+        return false;
+    }
+    given.options.excludes.emplace_back(pattern);
+    return true;
+}
+
 bool takeTable(const OptionRow&, const char* text, Given& given, std::string&) {
     CampaignSource source;
     source.directory = text;
@@ -256,6 +306,52 @@ bool takeField(const OptionRow&, const char* text, Given& given, std::string& er
     return addField(text, given.options.fields, error);
 }
 
+bool takeCheckProofs(const OptionRow&, const char* text, Given& given, std::string& error) {
+    Options& options = given.options;
+    if (!splitCommand(text, options.checkWords, error)) {
+        error = "--check-proofs '" + std::string(text) + "': " + error;
+        return false;
+    }
+    if (options.checkWords[0].find("{formula}") != std::string::npos ||
+        options.checkWords[0].find("{proof}") != std::string::npos) {
+        error = "--check-proofs '" + std::string(text) + "': the checker's own name cannot be a placeholder";
+        return false;
+    }
+    options.checkProgram = findProgram(options.checkWords[0], error);
+    if (options.checkProgram.empty()) {
+        error = "--check-proofs: " + error;
+        return false;
+    }
+    options.checkCommand = text;
+    return true;
+}
+
+bool takeProofName(const OptionRow&, const char* text, Given& given, std::string& error) {
+    if (!proofNameValid(text, error)) return false;
+    given.options.proofName = text;
+    if (given.proofOption.empty()) given.proofOption = "--proof-name";
+    return true;
+}
+
+bool takeProofLimit(const OptionRow&, const char* text, Given& given, std::string& error) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(seconds) || seconds <= 0 || seconds > kLongestLimit) {
+        error = std::string("invalid proof limit '") + text +
+                "': a positive number of seconds up to 10000000 is needed";
+        return false;
+    }
+    given.options.proofLimit = seconds;
+    if (given.fromCommandLine && given.proofOption.empty()) given.proofOption = "--proof-limit";
+    return true;
+}
+
+bool takeRecheckProofs(const OptionRow&, const char*, Given& given, std::string&) {
+    given.options.recheckProofs = true;
+    if (given.proofOption.empty()) given.proofOption = "--recheck-proofs";
+    return true;
+}
+
 template <bool Options::*flag>
 bool takeFlag(const OptionRow&, const char*, Given& given, std::string&) {
     given.options.*flag = true;
@@ -273,6 +369,13 @@ constexpr OptionRow optionTable[] = {
     {"output", 'o', "DIR", "quorvex-report", nullptr, "write the report into DIR", takeOutput},
     {"timeout", 't', "SECONDS", nullptr, "a printed one", "the time limit, for PAR-2 and plots", takeTimeout},
     {"clock", '\0', "CLOCK", "cpu", nullptr, "the limit and PAR-2 on cpu or wall time", takeClock},
+    // A whole K from 1 to 100: papers take 2 or 10, and K past 100 says nothing more.
+    {"par", '\0', "K", "2", nullptr, "score PAR-K: an unsolved instance counts K times the limit",
+     takePar, "penalty", 1, 100},
+    {"rank-by", '\0', "WHAT", "par", nullptr,
+     "rank by mean PAR-K (par), or by solved, then mean time of the solved runs (solved)", takeRankBy},
+    {"resolution", '\0', "SECONDS", "0.05", nullptr, "times at most SECONDS (or 1 %) apart are ties in every comparison",
+     takeResolution},
     // The default, 0, is threadCount(); past the processors available or 256 it is capped when the run starts.
     {"jobs", 'j', "N", nullptr, nullptr, "read with N threads (default and most: the processors available)",
      wholeNumberInto<&Options::jobs>, "number of jobs", 1},
@@ -282,6 +385,15 @@ constexpr OptionRow optionTable[] = {
      "check answers against the formulas X.cnf[.xz|.gz|...] under DIR; repeatable", takeFormulas},
     {"meta", '\0', "FILE", nullptr, nullptr, "CSV of instances or hashes: family, expected result; repeatable",
      takeMetadata},
+    {"keep-unchecked", '\0', nullptr, nullptr, nullptr,
+     "with --cnf, still score the instances whose formula is not CNF or cannot be read", takeFlag<&Options::keepUnchecked>},
+    {"exclude", '\0', "PATTERN", nullptr, nullptr,
+     "leave out of every score the instances whose name matches the glob PATTERN (family:GLOB: whose family does); "
+     "repeatable",
+     takeExclude},
+    {"certified", '\0', nullptr, nullptr, nullptr,
+     "solved only with a checked certificate: SAT a verified model (--cnf), UNSAT a verified proof",
+     takeFlag<&Options::certified>},
     // Each resample holds a sum per campaign: a hundred million of them is beyond any use.
     {"resamples", '\0', "N", "10000", nullptr, "bootstrap resamples for ranking.csv's intervals; 0: none",
      takeResamples, "number of resamples", 0, 100000000},
@@ -298,6 +410,18 @@ constexpr OptionRow optionTable[] = {
      "a column NAME: REGEX's one group in the log's last line that matches (time_s, wall_s, memory_mb: where the log "
      "states none); repeatable",
      takeField},
+    {"check-proofs", '\0', "COMMAND", nullptr, nullptr,
+     "run COMMAND on each UNSAT run's proof beside its log ({formula}, {proof}: the paths; needs --cnf)",
+     takeCheckProofs},
+    {"proof-name", '\0', "PATTERN", nullptr, "{name}.drat, .lrat, .frat, .pbp, .rup, .proof",
+     "the proof's path from its log's folder, {name} the instance", takeProofName},
+    {"proof-limit", '\0', "SECONDS", "40000", nullptr,
+     "wall seconds per proof check; past them its process group is killed", takeProofLimit},
+    {"recheck-proofs", '\0', nullptr, nullptr, nullptr,
+     "run again the checks the earlier report at -o kept", takeRecheckProofs},
+    {"replicates", '\0', nullptr, nullptr, nullptr,
+     "a campaign's logs of one instance are repeated runs (seeds): scored by their mean",
+     takeFlag<&Options::replicates>},
     {"quiet", 'q', nullptr, nullptr, nullptr, "no progress bar", takeFlag<&Options::quiet>},
     {"help", 'h', nullptr, nullptr, nullptr, "show this help and exit", takeAsked<&Given::help>},
     {"version", '\0', nullptr, nullptr, nullptr, "show the version and exit", takeAsked<&Given::version>},
@@ -455,6 +579,8 @@ std::string helpText() {
         "\nWith --cnf or --meta the answers are checked (instances.csv, the columns model\n"
         "and check of runs.csv): a wrong one counts as unsolved and is named on\n"
         "standard error; the exit status does not change.\n"
+        "\nWith --check-proofs each check's output is kept in the report folder as\n"
+        "proofs/LABEL/LOG.check; the checks the replaced report kept are reused.\n"
         "\nExit status: 0; 1 when some log could not be read (the report is still written);\n"
         "2 for a usage error or a refused output folder; 3 with --fail-on-regression when\n"
         "a campaign lost an instance or answers one wrong that its baseline did not;\n"
@@ -497,6 +623,15 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
     }
     if (given.help) return Parsed::Help;
     if (given.version) return Parsed::Version;
+    // Before anything is read: a check that cannot run is known at once.
+    if (!given.proofOption.empty() && options.checkCommand.empty()) {
+        error = given.proofOption + " needs --check-proofs";
+        return Parsed::UsageError;
+    }
+    if (!options.checkCommand.empty() && options.formulaFolders.empty()) {
+        error = "--check-proofs needs --cnf DIR: the checker is given each instance's formula";
+        return Parsed::UsageError;
+    }
 
     for (int i = optind; i < argc; ++i)
         if (!takeCampaign(argv[i], options, error)) return Parsed::UsageError;

@@ -25,6 +25,7 @@ struct Options {
     std::string output;
     std::optional<double> timeout;
     Clock clock{};      // --clock: the time the limit applies to and PAR-2 scores
+    Scoring scoring;    // --par, --rank-by, --resolution
     unsigned jobs = 0;  // 0: threadCount(); more than the processors available, or 256, is capped
     bool quiet = false;
     std::vector<CampaignSource> campaigns;
@@ -32,6 +33,7 @@ struct Options {
     std::vector<std::pair<std::size_t, std::size_t>> scatters;
     std::vector<std::string> formulaFolders;  // --cnf: where the instances' formulas are searched
     std::vector<std::string> metadataFiles;   // --meta: CSVs of families and expected results
+    bool certified = false;                   // --certified: only certified answers count as solved
     std::size_t resamples = 0;                // --resamples: the ranking's bootstrap; 0 for none
     bool resamplesGiven = false;              // else a huge study may get fewer
     std::uint64_t seed = 0;                   // --seed: the bootstrap's draws
@@ -39,6 +41,17 @@ struct Options {
     std::vector<BaselineSource> baselines;
     bool failOnRegression = false;  // exit status 3 when an instance is no longer solved or wrong now
     std::vector<FieldAsked> fields;  // --field NAME=REGEX, in the order given
+    // --check-proofs COMMAND: its text, its argv words (placeholders still in
+    // them) and the checker its first word names; empty text: no checking.
+    std::string checkCommand;
+    std::vector<std::string> checkWords;
+    std::string checkProgram;
+    std::string proofName;     // --proof-name PATTERN; empty: the usual names beside the log
+    double proofLimit = 0;     // --proof-limit: wall seconds per check
+    bool recheckProofs = false;  // --recheck-proofs: checks kept in the output folder are run again
+    bool replicates = false;  // --replicates: a campaign's logs of one instance are its repeated runs
+    std::vector<std::string> excludes;  // --exclude: globs on instance names, or family:GLOB, in the order given
+    bool keepUnchecked = false;         // --keep-unchecked: --cnf's formulas that are not CNF still count
 };
 
 enum class Parsed { Run, Help, Version, UsageError };

@@ -175,7 +175,8 @@ def main():
         check(version in run.stdout, f"quorvex-report --version prints {run.stdout!r}, not {version}")
         fixtures = os.path.join(source, "tests", "fixtures", "report")
         with tempfile.TemporaryDirectory() as out:
-            run = subprocess.run([report, "-q", "-o", out, os.path.join(fixtures, "minisat"),
+            # With --replicates, so that the columns only it writes are among those compared.
+            run = subprocess.run([report, "-q", "--replicates", "-o", out, os.path.join(fixtures, "minisat"),
                                   os.path.join(fixtures, "cadical")], capture_output=True, text=True)
             check(run.returncode in (0, 1), f"quorvex-report on two fixture campaigns exits {run.returncode}: "
                   f"{run.stderr}")

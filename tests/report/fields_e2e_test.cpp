@@ -37,7 +37,7 @@ TEST(FieldsEndToEnd, AnUnknownSolverIsScoredByItsFields) {
                            "z3-dimacs-st,php-9,,UNSAT,0.55,,,,,,result_php-9.txt,,,,,1795\n"
                            "z3-dimacs-st,rand3-n200-s1,,SAT,0.01,,,,,,result_rand3-n200-s1.txt,,,,,56\n"
                            "z3-dimacs-st,trivial-sat,,SAT,0,,,,,,result_trivial-sat.txt,,,,,\n");
-    EXPECT_EQ(readFile(dir / "out/summary.csv"), summaryHeader +
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"), summaryHeader +
                                                      "z3-dimacs-st,5,5,3,2,0,0,0,0,0,0.58,0.58,5,0,0\n"
                                                      "VBS,5,5,3,2,0,0,0,0,0,0.58,0.58,5,0,0\n");
     // The page's instances table gets the column, its values given once.
@@ -48,7 +48,7 @@ TEST(FieldsEndToEnd, AnUnknownSolverIsScoredByItsFields) {
 
     const RunResult untimed = runReport({"-q", "-o", dir / "plain", "-t", "3", z3Logs});
     EXPECT_EQ(untimed.status, 0);
-    EXPECT_EQ(readFile(dir / "plain/summary.csv"), summaryHeader +
+    EXPECT_EQ(readSummaryCsv(dir / "plain/summary.csv"), summaryHeader +
                                                        "z3-dimacs-st,5,5,3,2,0,0,0,0,0,,,5,0,0\n"
                                                        "VBS,5,5,3,2,0,0,0,0,0,,,5,0,0\n");
 }
@@ -149,7 +149,7 @@ TEST(FieldsEndToEnd, EightThreadsGiveWhatOneGives) {
         const RunResult outcome = runReport(arguments);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         const std::string out = dir / (std::string("out") + jobs);
-        const std::string all = outcome.err + readRunsCsv(out + "/runs.csv") + readFile(out + "/summary.csv");
+        const std::string all = outcome.err + readRunsCsv(out + "/runs.csv") + readSummaryCsv(out + "/summary.csv");
         if (first.empty())
             first = all;
         else

@@ -36,10 +36,18 @@ const std::string kHelp =
     "  -o, --output=DIR       write the report into DIR (default: quorvex-report)\n"
     "  -t, --timeout=SECONDS  the time limit, for PAR-2 and plots (default: a printed one)\n"
     "      --clock=CLOCK      the limit and PAR-2 on cpu or wall time (default: cpu)\n"
+    "      --par=K            score PAR-K: an unsolved instance counts K times the limit (default: 2)\n"
+    "      --rank-by=WHAT     rank by mean PAR-K (par), or by solved, then mean time of the solved runs (solved) (default: "
+    "par)\n"
+    "      --resolution=SECONDS  times at most SECONDS (or 1 %) apart are ties in every comparison (default: 0.05)\n"
     "  -j, --jobs=N           read with N threads (default and most: the processors available)\n"
     "      --scatter=A,B      also plot campaign A against B (labels, or VBS); repeatable\n"
     "      --cnf=DIR          check answers against the formulas X.cnf[.xz|.gz|...] under DIR; repeatable\n"
     "      --meta=FILE        CSV of instances or hashes: family, expected result; repeatable\n"
+    "      --keep-unchecked   with --cnf, still score the instances whose formula is not CNF or cannot be read\n"
+    "      --exclude=PATTERN  leave out of every score the instances whose name matches the glob PATTERN "
+    "(family:GLOB: whose family does); repeatable\n"
+    "      --certified        solved only with a checked certificate: SAT a verified model (--cnf), UNSAT a verified proof\n"
     "      --resamples=N      bootstrap resamples for ranking.csv's intervals; 0: none (default: 10000)\n"
     "      --seed=N           the bootstrap's seed, so that two runs give the same intervals (default: 1)\n"
     "      --table=FILE       a results table (a row per instance, a column per solver) as campaigns; repeatable\n"
@@ -48,6 +56,14 @@ const std::string kHelp =
     "      --fail-on-regression  exit status 3 when an instance is no longer solved, or wrong now\n"
     "      --field=NAME=REGEX  a column NAME: REGEX's one group in the log's last line that matches (time_s, wall_s, "
     "memory_mb: where the log states none); repeatable\n"
+    "      --check-proofs=COMMAND  run COMMAND on each UNSAT run's proof beside its log ({formula}, {proof}: the "
+    "paths; needs --cnf)\n"
+    "      --proof-name=PATTERN  the proof's path from its log's folder, {name} the instance (default: {name}.drat, "
+    ".lrat, .frat, .pbp, .rup, .proof)\n"
+    "      --proof-limit=SECONDS  wall seconds per proof check; past them its process group is killed (default: "
+    "40000)\n"
+    "      --recheck-proofs   run again the checks the earlier report at -o kept\n"
+    "      --replicates       a campaign's logs of one instance are repeated runs (seeds): scored by their mean\n"
     "  -q, --quiet            no progress bar\n"
     "  -h, --help             show this help and exit\n"
     "      --version          show the version and exit\n"
@@ -61,6 +77,9 @@ const std::string kHelp =
     "With --cnf or --meta the answers are checked (instances.csv, the columns model\n"
     "and check of runs.csv): a wrong one counts as unsolved and is named on\n"
     "standard error; the exit status does not change.\n"
+    "\n"
+    "With --check-proofs each check's output is kept in the report folder as\n"
+    "proofs/LABEL/LOG.check; the checks the replaced report kept are reused.\n"
     "\n"
     "Exit status: 0; 1 when some log could not be read (the report is still written);\n"
     "2 for a usage error or a refused output folder; 3 with --fail-on-regression when\n"
@@ -81,12 +100,17 @@ TEST(ReportOptions, DefaultsAreTheOptionTables) {
     EXPECT_EQ(options.output, "quorvex-report");
     EXPECT_FALSE(options.timeout);
     EXPECT_EQ(options.clock, Clock::Cpu);
+    EXPECT_EQ(options.scoring.par, 2);
+    EXPECT_EQ(options.scoring.rankBy, RankBy::Par);
+    EXPECT_EQ(options.scoring.resolution, 0.05);
     EXPECT_EQ(options.jobs, 0u);
     EXPECT_FALSE(options.quiet);
     EXPECT_EQ(options.resamples, 10000u);
     EXPECT_FALSE(options.resamplesGiven);
     EXPECT_EQ(options.seed, 1u);
     EXPECT_FALSE(options.failOnRegression);
+    EXPECT_TRUE(options.excludes.empty());
+    EXPECT_FALSE(options.keepUnchecked);
     ASSERT_EQ(options.campaigns.size(), 1u);
     EXPECT_EQ(options.campaigns[0].label, "c");
 }
@@ -121,10 +145,15 @@ TEST(ReportOptions, GivenValuesAndRepeatedOptions) {
                      "--meta",
                      "m1",
                      "--fail-on-regression",
+                     "--exclude",
+                     "family:x*",
+                     "--keep-unchecked",
+                     "--exclude=php?",
                      "--field",
                      "b=x(1)",
                      "--field",
                      "a=y(2)",
+                     "--replicates",
                      dir / "c",
                      "--scatter",
                      "c,VBS"},
@@ -142,6 +171,9 @@ TEST(ReportOptions, GivenValuesAndRepeatedOptions) {
     EXPECT_EQ(options.formulaFolders, (std::vector<std::string>{dir / "f2", dir / "f1"}));
     EXPECT_EQ(options.metadataFiles, (std::vector<std::string>{"m2", "m1"}));
     EXPECT_TRUE(options.failOnRegression);
+    EXPECT_TRUE(options.replicates);
+    EXPECT_EQ(options.excludes, (std::vector<std::string>{"family:x*", "php?"}));
+    EXPECT_TRUE(options.keepUnchecked);
     ASSERT_EQ(options.fields.size(), 2u);
     EXPECT_EQ(options.fields[0].name, "b");
     EXPECT_EQ(options.fields[1].name, "a");

@@ -93,7 +93,7 @@ TEST(ReportEndToEnd, ACampaignPerSolverInOneCall) {
                   "runlim-cadical,sat50,cadical sc2021,SAT,0,0.21,3.68,16,23,275,result_sat50.txt,,,,\n");
     // Only runlim printed a limit (2 s): PAR-2 for its campaign and the VBS only.
     // VBS: php7 0.03 (cryptominisat), sat50 0 (runlim-cadical), rnd60-7 0.001262 (glucose), three unsolved.
-    EXPECT_EQ(readFile(dir / "out/summary.csv"), summaryHeader +
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"), summaryHeader +
                                                      "minisat,6,2,1,1,0,0,0,1,3,,0.041949,0,0,0\n"
                                                      "cadical,6,1,0,1,1,0,0,1,3,,0.06,0,0,0\n"
                                                      "picosat,6,1,1,0,0,0,0,1,4,,,0,0,0\n"
@@ -175,7 +175,7 @@ TEST(ReportEndToEnd, SampleCampaignWithEveryThreadCount) {
         EXPECT_EQ(outcome.err, "") << jobs;
         EXPECT_EQ(outcome.status, 0) << jobs;
         EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), expectedRuns) << jobs;
-        EXPECT_EQ(readFile(dir / "out/summary.csv"), expectedSummary) << jobs;
+        EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"), expectedSummary) << jobs;
     }
 }
 
@@ -201,7 +201,7 @@ TEST(ReportEndToEnd, ADisagreementIsCountedAndNamed) {
                                                   "A,x,,SAT,,,,,,,result_x.txt,,,,\n"
                                                   "A,y,,SAT,,,,,,,result_y.txt,,,,\n"
                                                   "B,x,,UNSAT,,,,,,,result_x.txt,,,,\n");
-    EXPECT_EQ(readFile(dir / "out/summary.csv"), summaryHeader +
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"), summaryHeader +
                                                      "A,2,2,2,0,0,0,0,0,0,,,1,1,0\n"
                                                      "B,2,1,0,1,0,0,0,0,1,,,0,1,0\n"
                                                      "VBS,2,2,2,0,0,0,0,0,0,,,1,1,0\n");
@@ -225,7 +225,7 @@ TEST(ReportEndToEnd, AnUnreadableLogIsAnErrorRowAndExitStatusOne) {
               runsHeader +
                   "c,gone,,ERROR,,,,,,,result_gone.txt,cannot open: No such file or directory,,,\n"
                   "c,ok,,SAT,,,,,,,result_ok.txt,,,,\n");
-    EXPECT_EQ(readFile(dir / "out/summary.csv"),
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"),
               summaryHeader + "c,2,1,1,0,0,0,0,1,0,,,1,0,0\nVBS,2,1,1,0,0,0,0,1,0,,,1,0,0\n");
 }
 
@@ -249,7 +249,7 @@ TEST(ReportEndToEnd, NamesWithCommasQuotesAndBytesThatAreNotUtf8) {
                                                   ",\"q\"\"t\",,UNSAT,,,,,,,\"result_q\"\"t.txt\",,,,\n" + label +
                                                   ",z,kr\\xFFvo,SAT,1.5,,,,,,result_z.txt,,,,\n" + label +
                                                   ",\\xFF,,UNKNOWN,,,,,,,result_\\xFF.txt,the solver answered UNKNOWN,,,\n");
-    EXPECT_EQ(readFile(dir / "out/summary.csv"),
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"),
               summaryHeader + label + ",4,3,2,1,1,0,0,0,0,,,3,0,0\nVBS,4,3,2,1,1,0,0,0,0,,,3,0,0\n");
     // Every file of the report, the page and plots included.
     for (const std::string& name : listDirectory(dir / "out")) {
@@ -265,7 +265,7 @@ TEST(ReportEndToEnd, AnEmptyCampaign) {
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), runsHeader);
-    EXPECT_EQ(readFile(dir / "out/summary.csv"),
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"),
               summaryHeader + "empty,0,0,0,0,0,0,0,0,0,0,0,0,0,0\nVBS,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n");
 }
 
@@ -280,13 +280,15 @@ TEST(ReportEndToEnd, TwoLogsOfOneInstanceKeepBothRowsAndOtherEntriesAreNoLogs) {
     const RunResult outcome = runReport({"-o", dir / "out", dir / "d"});
     EXPECT_EQ(outcome.err,
               "quorvex-report: warning: campaign d has two logs of instance x: result_x.txt and x.log\n"
+              "quorvex-report: warning: the better of an instance's logs counts; --replicates takes them as repeated "
+              "runs (seeds) and scores their mean\n"
               "quorvex-report: warning: campaign d: 1 solved run states no time; its PAR-2 and time solved are left "
               "empty\n"
               "quorvex-report: warning: VBS: 1 instance is solved only by runs that state no time; its PAR-2 and time "
               "solved are left empty\n");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), runsHeader + "d,x,,UNKNOWN,,,,,,,result_x.txt,the solver answered UNKNOWN,,,\nd,x,,SAT,,,,,,,x.log,,,,\n");
-    EXPECT_EQ(readFile(dir / "out/summary.csv"),
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"),
               summaryHeader + "d,1,1,1,0,0,0,0,0,0,,,1,0,0\nVBS,1,1,1,0,0,0,0,0,0,,,1,0,0\n");
 }
 
@@ -327,6 +329,9 @@ TEST(ReportEndToEnd, UsageErrors) {
         {{"-x", dir / "c"}, "unknown option '-x'"},
         {{dir / "c", "-o"}, "option '-o' needs an argument"},
         {{dir / "c", "--timeout"}, "option '--timeout' needs an argument"},
+        {{"--exclude", "", dir / "c"}, "invalid exclusion '': a glob on instance names (or family:GLOB) is needed"},
+        {{"--exclude=family:", dir / "c"},
+         "invalid exclusion 'family:': a glob on instance names (or family:GLOB) is needed"},
         {{"-t", "0", dir / "c"}, "invalid time limit '0': a positive number of seconds is needed"},
         {{"-t", "5s", dir / "c"}, "invalid time limit '5s': a positive number of seconds is needed"},
         {{"-t", "inf", dir / "c"}, "invalid time limit 'inf': a positive number of seconds is needed"},
@@ -362,7 +367,19 @@ TEST(ReportEndToEnd, UsageErrors) {
         {{"--seed", "1.5", dir / "c"}, "invalid seed '1.5': a whole number from 0 to 18446744073709551615 is needed"},
         {{"--seed=0x1", dir / "c"}, "invalid seed '0x1': a whole number from 0 to 18446744073709551615 is needed"},
         {{"--clock", "Wall", dir / "c"}, "invalid clock 'Wall': cpu or wall is needed"},
+        {{"--par", "0", dir / "c"}, "invalid penalty '0': a whole number from 1 to 100 is needed"},
+        {{"--par", "101", dir / "c"}, "invalid penalty '101': a whole number from 1 to 100 is needed"},
+        {{"--par=2.5", dir / "c"}, "invalid penalty '2.5': a whole number from 1 to 100 is needed"},
+        {{"--rank-by", "PAR", dir / "c"}, "invalid ranking 'PAR': par or solved is needed"},
+        {{"--rank-by=", dir / "c"}, "invalid ranking '': par or solved is needed"},
+        {{"--resolution", "-0.01", dir / "c"}, "invalid resolution '-0.01': a number of seconds from 0 to 86400 is needed"},
+        {{"--resolution", "nan", dir / "c"}, "invalid resolution 'nan': a number of seconds from 0 to 86400 is needed"},
+        {{"--resolution", "0.05s", dir / "c"}, "invalid resolution '0.05s': a number of seconds from 0 to 86400 is needed"},
+        {{"--resolution", "86401", dir / "c"}, "invalid resolution '86401': a number of seconds from 0 to 86400 is needed"},
         {{"--field", "restarts", dir / "c"}, "invalid field 'restarts': NAME=REGEX is needed"},
+        {{"--proof-limit", "-1", dir / "c"}, "invalid proof limit '-1': a positive number of seconds up to 10000000 is needed"},
+        {{"--proof-name", "", dir / "c"}, "--proof-name '': the pattern is empty"},
+        {{"--check-proofs", "", dir / "c"}, "--check-proofs '': the command is empty"},
         {{"--cnf", dir / "file", dir / "c"}, "formula folder '" + dir / "file" + "' is not a directory"},
         {{"--scatter", "c", dir / "c"}, "invalid scatter pair 'c': two labels joined by a comma are needed (A,B)"},
         {{"--scatter", "c,VBS", "--scatter=x", dir / "c"},
@@ -402,6 +419,10 @@ TEST(ReportEndToEnd, UsageErrors) {
         {{dir / "c", "--table"}, "option '--table' needs an argument"},
         {{dir / "c", "--baseline"}, "option '--baseline' needs an argument"},
         {{dir / "c", "--field"}, "option '--field' needs an argument"},
+        {{dir / "c", "--check-proofs"}, "option '--check-proofs' needs an argument"},
+        {{dir / "c", "--proof-name"}, "option '--proof-name' needs an argument"},
+        {{dir / "c", "--proof-limit"}, "option '--proof-limit' needs an argument"},
+        {{"--recheck-proofs=1", dir / "c"}, "unknown option '--recheck-proofs'"},
         // An option's error wins over --help, before it or after it.
         {{"-h", "-j", "0"}, "invalid number of jobs '0': a positive whole number is needed"},
         {{"-j", "0", "--help"}, "invalid number of jobs '0': a positive whole number is needed"},
@@ -466,7 +487,7 @@ TEST(ReportEndToEnd, AbbreviatedAndClusteredOptions) {
     const RunResult full = runReport({"--quiet", "--jobs", "2", "--timeout", "5", "--output", dir / "full", "--clock",
                                       "wall", "--resamples", "20", "--seed", "7", dir / "c"});
     const RunResult brief = runReport({"-qj2", "--ti=9", "--ti=5", "--out=" + dir / "brief", "--cl=cpu", "--cl", "wall",
-                                       "--res=20", "--se", "7", dir / "c"});
+                                       "--resa=20", "--se", "7", dir / "c"});
     EXPECT_EQ(full.status, 0);
     EXPECT_EQ(brief.status, full.status);
     EXPECT_EQ(brief.out, full.out);
@@ -500,7 +521,7 @@ TEST(ReportEndToEnd, LabelsDefaultToTheDirectorysBaseName) {
         {"-q", "-o", dir / "out", ".", dir / "runs=1", "given=" + dir / "runs=1/../other"}, inDirectory(dir / "camp"));
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/summary.csv"), summaryHeader +
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"), summaryHeader +
                                                      "camp,1,1,1,0,0,0,0,0,0,,0.5,0,0,0\n"
                                                      "runs=1,1,1,1,0,0,0,0,0,0,,0.5,0,0,0\n"
                                                      "given,1,1,1,0,0,0,0,0,0,,0.5,0,0,0\n"

@@ -156,6 +156,15 @@ std::string withoutRuleColumn(const std::string& runsCsv) { return withoutColumn
 
 // The columns added to runs.csv after the tests' expected tables were written;
 // each has tests of its own.
-const std::set<std::string> addedRunsColumns = {"rule"};
+const std::set<std::string> addedRunsColumns = {"rule", "signal", "exit_status", "wrapper_verdict", "limit_s", "ended",
+                                               "proof", "replicate"};
 
 std::string readRunsCsv(const std::string& path) { return withoutColumns(readFile(path), addedRunsColumns); }
+
+// The same for summary.csv and ranking.csv (families.csv and the rest have none).
+const std::set<std::string> addedSummaryColumns = {"certified"};
+
+std::string withoutAddedSummaryColumns(const std::string& table) { return withoutColumns(table, addedSummaryColumns); }
+std::string readSummaryCsv(const std::string& path) { return withoutAddedSummaryColumns(readFile(path)); }
+std::string readRankingCsv(const std::string& path) { return withoutAddedSummaryColumns(readFile(path)); }
+std::string readInstancesCsv(const std::string& path) { return withoutColumns(readFile(path), {"certified"}); }

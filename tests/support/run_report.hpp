@@ -39,6 +39,13 @@ std::string withoutColumns(const std::string& runsCsv, const std::set<std::strin
 // The runs.csv at path, less the columns added after its tests were written
 // (rule and those after it; addedRunsColumns in run_report.cpp names them).
 std::string readRunsCsv(const std::string& path);
+// summary.csv and ranking.csv less the columns added at their end after their
+// tests were written (certified; addedSummaryColumns in run_report.cpp).
+std::string readSummaryCsv(const std::string& path);
+std::string readRankingCsv(const std::string& path);
+std::string withoutAddedSummaryColumns(const std::string& table);
+// instances.csv less its certified column, added after its tests were written.
+std::string readInstancesCsv(const std::string& path);
 
 // runs.csv as rows of named cells (for tables whose cells hold no commas or quotes).
 std::vector<std::map<std::string, std::string>> runsRows(const std::string& path);

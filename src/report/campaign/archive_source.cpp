@@ -249,6 +249,7 @@ bool readArchive(const CampaignSource& source, Campaign& campaign, Report& repor
             // A wrapper's verdict that cannot be read leaves the run unjudged, as in a folder.
             if (!side.failure.empty() && log.reading.end.readError.empty())
                 log.reading.end.readError = "read error: " + sideError(side);
+            beginSideFile(sidePath.kind, log.reading);
             for (std::size_t start = 0; start < side.text.size();) {
                 const std::size_t end = side.text.find('\n', start);
                 readSideLine(std::string_view(side.text).substr(start, end - start), sidePath.kind, log.reading);

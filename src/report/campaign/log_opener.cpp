@@ -35,11 +35,13 @@ void finishRun(LogReader& reader, Reading& reading, const std::vector<SidePath>&
         std::string sideFailure;
         if (!sideFile.open(side.path))
             sideFailure = std::strerror(errno);
-        else
+        else {
+            beginSideFile(side.kind, reading);
             // A side file is short, and each of its lines counts.
             sideFailure = readText(
                 reader, sideFile, [&](std::string_view line) { readSideLine(line, side.kind, reading); },
                 []() -> const LineFilter* { return nullptr; });
+        }
         noteCutLines(reader, reading);
         // A wrapper's verdict that cannot be read leaves the run unjudged, as half a log does.
         if (!sideFailure.empty() && reading.end.readError.empty()) {

@@ -121,9 +121,18 @@ std::string_view instancePath(std::string_view relative, std::size_t level) {
     return relative;
 }
 
+bool proofFileName(std::string_view name) {
+    const std::string_view plain = withoutCompression(name);
+    for (const std::string_view suffix : proofSuffixes)
+        if (plain.size() > suffix.size() && plain.ends_with(suffix)) return true;
+    for (const std::string_view suffix : otherProofSuffixes)
+        if (plain.size() > suffix.size() && plain.ends_with(suffix)) return true;
+    return false;
+}
+
 bool logName(std::string_view name) {
     if (name.empty() || name.front() == '.' || name.ends_with(".csv")) return false;
-    return !formulaStem(name);
+    return !formulaStem(name) && !proofFileName(name);
 }
 
 bool hiddenPath(std::string_view path) {

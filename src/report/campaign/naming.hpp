@@ -33,6 +33,15 @@ inline constexpr std::array<PackingSuffix, 13> packingSuffixes = {{
     {".zip", Packing::Archive},
 }};
 
+// What proofs of UNSAT answers are named beside their logs (X.drat, ...),
+// each also with a compression suffix: never read as logs, and what
+// --check-proofs looks for, in this order.
+inline constexpr std::array<std::string_view, 6> proofSuffixes = {".drat", ".lrat", ".frat", ".pbp", ".rup", ".proof"};
+// The other proofs' forms the checkers read (DPR, LPR, GRAT): never logs either.
+inline constexpr std::array<std::string_view, 3> otherProofSuffixes = {".dpr", ".lpr", ".grat"};
+// A proof's file name: one of proofSuffixes or otherProofSuffixes ends it, less a compression suffix.
+bool proofFileName(std::string_view fileName);
+
 // The name less a final compression suffix.
 std::string_view withoutCompression(std::string_view fileName);
 // The instance a formula's file name names: the name less ".cnf" and a
@@ -64,7 +73,8 @@ std::size_t instanceLevel(std::size_t count, const std::function<std::string_vie
 // the path less its last level parts ("f/x/run1/out.txt", 2 -> "f/x").
 std::string_view instancePath(std::string_view relative, std::size_t level);
 // False for entries of a campaign directory that are not logs: hidden files,
-// CSV tables and the CNF instances that often sit beside the logs.
+// CSV tables, the CNF instances and the solvers' proofs (proofFileName)
+// that often sit beside the logs.
 bool logName(std::string_view fileName);
 // A path with a hidden part (".x" anywhere but "." and "./").
 bool hiddenPath(std::string_view path);

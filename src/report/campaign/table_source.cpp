@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -18,6 +19,7 @@
 #include "pipeline.hpp"
 #include "table_file.hpp"
 #include "text.hpp"
+#include "verdicts.hpp"
 
 namespace {
 
@@ -81,17 +83,87 @@ std::optional<Status> resultAnswer(std::string_view cell, bool& known) {
 // The columns of runs.csv, found by name: a report may be older or newer than this one.
 struct RunsColumns {
     int campaign = -1, instance = -1, solver = -1, status = -1, time = -1, wall = -1, memory = -1, conflicts = -1,
-        decisions = -1, propagations = -1, log = -1, reason = -1, model = -1, check = -1, family = -1, rule = -1;
+        decisions = -1, propagations = -1, log = -1, reason = -1, model = -1, check = -1, family = -1, rule = -1,
+        proof = -1;
+    // The facts of a run's end, after the rule (a report that writes them all).
+    int signal = -1, exitStatus = -1, wrapperVerdict = -1, limit = -1, ended = -1;
+    bool facts = false;
     explicit RunsColumns(const std::vector<std::string>& header) {
         const std::pair<int*, const char*> names[] = {
             {&campaign, "campaign"}, {&instance, "instance"}, {&solver, "solver"},   {&status, "status"},
             {&time, "time_s"},       {&wall, "wall_s"},       {&memory, "memory_mb"}, {&conflicts, "conflicts"},
             {&decisions, "decisions"}, {&propagations, "propagations"}, {&log, "log"}, {&reason, "reason"},
             {&model, "model"},       {&check, "check"},       {&family, "family"},
-            {&rule, "rule"}};
+            {&rule, "rule"},         {&signal, "signal"},     {&exitStatus, "exit_status"},
+            {&wrapperVerdict, "wrapper_verdict"}, {&limit, "limit_s"}, {&ended, "ended"}, {&proof, "proof"}};
         for (const auto& [slot, name] : names) *slot = columnOf(header, name);
+        facts = rule >= 0 && signal >= 0 && exitStatus >= 0 && wrapperVerdict >= 0 && limit >= 0 && ended >= 0;
     }
 };
+
+// The cells of a run's end, as output.cpp's appendFacts writes them; a cell
+// that is none of these is left empty, with a warning.
+template <typename Cell, typename Where>
+void readFactsInto(Run& run, const RunsColumns& columns, const Cell& cell, const Where& where,
+                   std::vector<std::string>& warnings) {
+    RunEnd& end = run.end;
+    end.written = true;
+    const auto unlike = [&](std::string_view text, const char* what) {
+        warnings.push_back(where() + ": '" + std::string(text) + "' is not " + what + "; left empty");
+    };
+    const auto integer = [&](std::string_view text, int low, int high) -> std::optional<int> {
+        int value = 0;
+        const auto [stop, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (failure != std::errc() || stop != text.data() + text.size() || value < low || value > high) return std::nullopt;
+        return value;
+    };
+    if (const std::string_view text = cell(columns.signal); !text.empty()) {
+        if (const std::optional<int> value = integer(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+            end.signal = *value;
+        else
+            unlike(text, "a signal");
+    }
+    if (const std::string_view text = cell(columns.exitStatus); !text.empty()) {
+        if (const std::optional<int> value = integer(text, 0, 255))
+            end.exitStatus = static_cast<unsigned char>(*value);
+        else
+            unlike(text, "an exit status");
+    }
+    if (const std::string_view text = cell(columns.wrapperVerdict); !text.empty()) {
+        // WRAPPER:TIMEOUT or WRAPPER:MEMOUT; runlim's is the end's unnamed wrapper.
+        const std::size_t colon = text.rfind(':');
+        const std::optional<Status> status =
+            colon == std::string_view::npos || colon == 0 ? std::nullopt : statusNamed(text.substr(colon + 1));
+        if (status == Status::Timeout || status == Status::Memout) {
+            end.wrapperLimit = *status;
+            if (const std::string_view name = text.substr(0, colon); name != "runlim") end.wrapper = name;
+        } else {
+            unlike(text, "a wrapper's verdict");
+        }
+    }
+    if (const std::string_view text = cell(columns.limit); !text.empty()) {
+        if (const std::optional<double> value = cellNumber(text); value && *value > 0)
+            run.printedLimit = *value;
+        else
+            unlike(text, "a limit");
+    }
+    std::string_view words = cell(columns.ended);
+    while (!words.empty()) {
+        const std::size_t blank = words.find(' ');
+        const std::string_view word = words.substr(0, blank);
+        words = blank == std::string_view::npos ? std::string_view() : words.substr(blank + 1);
+        if (word == "no-answer-line") {
+            end.recognised = true;
+        } else if (word == "answered-unknown" || word == "answered-indeterminate") {
+            end.answer = Status::Unknown;
+            end.indeterminate = word == "answered-indeterminate";
+        } else if (word == "line-cut") {
+            end.lineCut = true;
+        } else if (!word.empty()) {
+            unlike(word, "how a log ends");
+        }
+    }
+}
 
 // A piece of runs.csv, whole records only, parsed on a worker.
 struct RunsPiece {
@@ -101,6 +173,7 @@ struct RunsPiece {
     const std::string* path = nullptr;
     std::vector<Run> runs;
     std::vector<std::uint32_t> labelOf;  // per run, into labels
+    std::vector<std::pair<std::size_t, std::string>> leftOut;  // runs whose instance the report left out, and why
     std::vector<std::string> labels;
     std::vector<std::string> warnings;
 
@@ -170,6 +243,11 @@ struct RunsPiece {
             run.modelCheck = cell(columns->model);
             const std::string_view check = cell(columns->check);
             run.check = check == "ok" ? Run::Check::Ok : check == "wrong" ? Run::Check::Wrong : Run::Check::None;
+            // Left out of every score by the report that wrote it: it stays out (exclusion.cpp).
+            if (constexpr std::string_view excluded = "excluded: "; check.starts_with(excluded) && check.size() > excluded.size())
+                leftOut.emplace_back(runs.size() - 1, std::string(check.substr(excluded.size())));
+            // What the proof checker said, from the proof cell and the reason that names its line.
+            run.proof = proofFactWritten(cell(columns->proof), cell(columns->reason));
             // A report without the family column had its families from the logs' folders.
             if (columns->family >= 0) {
                 run.family = sharedText(cell(columns->family));
@@ -178,6 +256,7 @@ struct RunsPiece {
             }
             // The rule that judged it, where the report wrote one: reading it again starts from it, not from the reason.
             if (const std::optional<Rule> rule = ruleNamed(cell(columns->rule))) run.rule = *rule;
+            if (columns->facts) readFactsInto(run, *columns, cell, where, warnings);
             const std::string_view label = cell(columns->campaign);
             auto found = known.find(label);
             if (found == known.end()) {
@@ -491,8 +570,10 @@ bool readRunsTables(const std::vector<const CampaignSource*>& sources, const Tab
     OrderedPipeline<Piece, std::vector<std::string>> pipeline(settings.threads, [&](Piece& piece) {
         RunsFile& file = files[piece.file];
         std::vector<Campaign>& into = campaigns[piece.file];
+        std::size_t left = 0;
         for (std::size_t k = 0; k < piece.runs.size(); ++k) {
             const std::string& label = piece.labels[piece.labelOf[k]];
+            while (left < piece.leftOut.size() && piece.leftOut[left].first < k) ++left;
             if (file.source->labelled && label != file.source->label) continue;
             auto [place, added] = file.byLabel.try_emplace(label, into.size());
             if (added) {
@@ -501,6 +582,8 @@ bool readRunsTables(const std::vector<const CampaignSource*>& sources, const Tab
                 campaign.kind = CampaignKind::Runs;
                 campaign.directory = file.source->directory;
             }
+            if (left < piece.leftOut.size() && piece.leftOut[left].first == k)
+                into[place->second].leftBefore.try_emplace(piece.runs[k].instance.str(), std::move(piece.leftOut[left].second));
             into[place->second].runs.push_back(std::move(piece.runs[k]));
         }
         for (std::string& warning : piece.warnings) file.skipped.push_back(std::move(warning));

@@ -21,7 +21,8 @@ namespace {
 // they agree): a field may not take one's name, save the three it fills.
 constexpr std::string_view runsColumns[] = {
     "campaign", "instance", "solver", "status", "time_s", "wall_s", "memory_mb", "conflicts", "decisions",
-    "propagations", "log", "reason", "model", "check", "family", "rule",
+    "propagations", "log", "reason", "model", "check", "family", "rule", "signal", "exit_status", "wrapper_verdict",
+    "limit_s", "ended", "proof", "replicate",
 };
 
 // Steps of the matcher per start in a line, its backtracking depth, and its

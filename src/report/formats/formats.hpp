@@ -11,6 +11,7 @@
 
 #include "logreader.hpp"
 #include "run_facts.hpp"
+#include "verdicts.hpp"
 #include "wrappers.hpp"
 
 struct Reading;
@@ -65,6 +66,8 @@ struct Reading {
     bool headerChecked = false;
     std::shared_ptr<Model> model;  // made at the first "v" line
     std::vector<std::string> fields;  // --field values, the last match of each (fields.hpp)
+    ProofReading proof;  // a proof checker's output: a side file, or its lines after the solver's answer
+    bool checkerInLog = false;  // the log's lines from here on are a checker's
 };
 
 // One "v" line's literals, less its "v", into the reading's model; what is

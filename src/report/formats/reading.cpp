@@ -207,8 +207,15 @@ void readLogLine(std::string_view line, Reading& reading) {
         if (took == Took::Prefix) break;
     }
     const char first = line.front();
-    if (first == 'v' && (line.size() == 1 || line[1] == ' ' || line[1] == '\t')) {  // the model: most of a SAT log
+    if (first == 'v' && (line.size() == 1 || line[1] == ' ' || line[1] == '\t') && !reading.checkerInLog) {  // the model: most of a SAT log
         if (modelsWanted.load(std::memory_order_relaxed)) readModelLine(line.substr(1), reading);
+        return;
+    }
+    // A proof checker's output after the solver's answer: from its first line
+    // on, every line is the checker's (its "s TIMEOUT" is not the solver's).
+    if (reading.checkerInLog || (reading.end.answer && ProofReading::opensOutput(line))) {
+        reading.checkerInLog = true;
+        reading.proof.take(line);
         return;
     }
     if (!reading.firstLineSeen) {
@@ -282,6 +289,7 @@ void finishReading(const Reading& whole, Run& run) {
     for (const WrapperEntry* wrapper : wrappers)
         if (wrapper->finish) wrapper->finish(reading, run);
     if (fieldsAsked()) finishFields(reading.fields, run);  // after the log's and the wrappers' own values
+    if (reading.proof.started()) run.proof = reading.proof.facts().fact;
 }
 
 void readModels(bool wanted) { modelsWanted.store(wanted, std::memory_order_relaxed); }
@@ -308,6 +316,7 @@ LineFilter makeLinesWanted(const FormatEntry* format) {
         for (const std::string_view keyword : more) keywords.emplace_back(keyword);
     };
     add(sharedKeywords);
+    add(checkerKeywords());
     for (const WrapperEntry* wrapper : wrapperRegistry()) add(wrapper->keywords);
     addFieldKeywords(keywords);
     if (format == nullptr) {

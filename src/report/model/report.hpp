@@ -3,15 +3,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_facts.hpp"
 
 // A wrong answer solves nothing: it is scored, and plotted, as unsolved.
-inline bool solvedRight(const Run& run) { return solved(run.status) && run.check != Run::Check::Wrong; }
+inline bool solvedRight(const Run& run) {
+    return solved(run.status) && run.check != Run::Check::Wrong && run.check != Run::Check::Uncertified;
+}
 
 // The time the limit applies to and PAR-2 scores (--clock): CPU time, as
 // sequential tracks score, or wall time, as parallel and cloud tracks do.
@@ -40,6 +44,17 @@ struct Campaign {
     std::string directory;
     std::vector<Run> runs;  // in the order of their names (byte order), so output never depends on the walk
     std::optional<double> limit;  // -t, else the largest limit its logs print
+    // --replicates: each run's replicate number from 1 (the k-th of its instance's logs in the
+    // runs' order); empty without it. replicates: the most logs any of its instances has.
+    std::vector<std::uint32_t> replicate;
+    std::uint32_t replicates = 0;
+    bool seedFolders = false;  // its top folders hold the same instances: seeds' folders, not families
+    // The runs of instances left out of every score (--exclude, --cnf's
+    // formulas that are not CNF), each with its index among all the
+    // campaign's runs before they left: runs.csv alone lists them, in place.
+    std::vector<std::pair<std::size_t, Run>> leftOut;
+    // An earlier report's runs.csv: the instances it left out, and why (its check cell after "excluded: ").
+    std::map<std::string, std::string, std::less<>> leftBefore;
 };
 
 // The run that counts for one instance in one campaign (the better of two
@@ -51,6 +66,9 @@ struct InstanceRow {
     // The fastest timed solving run over all campaigns (VBS); else a solving run without a
     // time; none if unsolved.
     const Run* best = nullptr;
+    // --replicates: per campaign, its runs of the instance by replicate number (null where a
+    // replicate has none); empty without it. byCampaign keeps the best of them.
+    std::vector<std::vector<const Run*>> replicates;
 };
 
 struct SummaryRow {
@@ -64,6 +82,10 @@ struct SummaryRow {
     int unique = 0, disagreements = 0;
     int wrong = 0;  // answers a model or the metadata disproves (VBS: instances every run answered wrong)
     int fastest = 0;  // instances whose virtual best run is this campaign's (its VBS contribution)
+    std::vector<int> replicateSolved;  // --replicates: instances solved by replicate 1, 2, ...; empty without it
+    // Answers a checked certificate backs: SAT with a verified model, UNSAT
+    // with a verified proof (VBS: instances some campaign's run certifies).
+    int certified = 0;
 };
 
 // PAR-2 per instance of the union, as competitions score; empty with the sum.
@@ -101,6 +123,9 @@ struct RankingRow {
     std::optional<bool> distinguishable;  // empty for the best itself
     int satSolved = 0, unsatSolved = 0;
     std::optional<double> satPar2Mean, unsatPar2Mean;
+    // Why the campaign has no rank ("3 solved runs state no time", "no time limit"): it has no
+    // score where others have one. Its rank is then 0, and it comes after every ranked one.
+    std::string unranked;
 };
 
 // Two campaigns compared instance by instance (pairs.csv); a before b in command-line order.
@@ -144,6 +169,19 @@ struct BaselineRow {
     std::optional<double> medianRatio;     // of after / before times, where both have one
 };
 
+// How campaigns are scored and compared: --par, --rank-by, --resolution.
+enum class RankBy : unsigned char { Par, Solved };
+struct Scoring {
+    int par = 2;                 // the penalty of PAR-K: K times the limit for an unsolved instance
+    RankBy rankBy = RankBy::Par;  // mean PAR-K; or solved, then the mean time of the solved runs
+    double resolution = 0.05;    // seconds: time differences of at most this, or 1 %, are ties (faster.hpp)
+};
+
+// The score's name where it is shown ("PAR-2", "PAR-10") and in column names ("par2", "par10"):
+// every output takes it from here, so that --par renames it everywhere at once.
+inline std::string parLabel(const Scoring& scoring) { return "PAR-" + std::to_string(scoring.par); }
+inline std::string parColumn(const Scoring& scoring) { return "par" + std::to_string(scoring.par); }
+
 struct Report {
     std::vector<Campaign> campaigns;  // command-line order
     std::vector<InstanceRow> instances;  // sorted by instance name
@@ -155,6 +193,8 @@ struct Report {
     std::string folder;  // the report folder's final path, which the page links the logs from
     std::optional<double> limit;  // the limit the plots place unsolved runs at
     Clock clock = Clock::Cpu;     // the time the limit applies to and PAR-2 scores
+    bool replicates = false;      // --replicates: a campaign's logs of one instance are its repeated runs
+    Scoring scoring;
     int unreadable = 0;           // logs that could not be read
     int unlisted = 0;             // subdirectories of campaigns that could not be listed
     bool keepModels = false;      // formulas are to be checked: SAT runs keep their models until then
@@ -169,6 +209,11 @@ struct Report {
     bool baselined = false;  // --baseline was given: regressions.csv is written
     std::vector<BaselineRow> baselines;
     std::vector<RegressionRow> regressions;  // campaigns in command-line order, instances in name order
+    // Instances left out of every score and table but runs.csv: why each
+    // ("not CNF", "--exclude php*"), and the causes in the order given, with
+    // how many instances each left out (the page's header names them).
+    std::map<std::string, std::string, std::less<>> leftOut;
+    std::vector<std::pair<std::string, std::size_t>> leftOutBy;
 };
 
 // The campaign a run of the report belongs to.

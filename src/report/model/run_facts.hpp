@@ -327,6 +327,15 @@ private:
     long long value_ = none;
 };
 
+// What a proof checker's output beside the run says, in one byte: the
+// checker and its verdict line by their places in proofs/verdicts.hpp's
+// records, which tell them again (checkerName, proofVerdict, verdictLine).
+struct ProofFact {
+    unsigned char checker : 4 = 0;  // 0: no checker output read; else 1 + the checker's place (15: none named it)
+    unsigned char line : 4 = 0;     // 0: no verdict line in it; else 1 + the line's place among the checker's
+    bool present() const { return checker != 0; }
+};
+
 // How a log says its run ended, before the campaign's limit is applied; the
 // status and its reason are judged from these (scoring).
 struct RunEnd {
@@ -351,6 +360,10 @@ struct RunEnd {
     bool lineCut : 1 = false;         // a line was longer than the reader keeps, and cut
     bool indeterminate : 1 = false;   // the UNKNOWN answer was worded INDETERMINATE (minisat's)
     bool endedInsideLine : 1 = false;  // the log's last line has no newline
+    // Read from an earlier report's runs.csv, whose cells gave these facts
+    // (signal, exit_status, wrapper_verdict, limit_s, ended): judged again
+    // from its rule and them, its reason never read.
+    bool written : 1 = false;
 };
 
 // One log, as runs.csv writes it. A value the log does not state stays empty.
@@ -372,7 +385,10 @@ struct Run {
     RareText modelCheck;  // VERIFIED, WRONG, MISSING; empty when no formula checked it or the answer is not SAT
     Status status = Status::Unknown;
     Rule rule{};  // the rule that gave the status; none (0) until judged
-    enum class Check : unsigned char { None, Ok, Wrong } check = Check::None;  // what the model or the metadata says of the answer
+    // What the model or the metadata says of the answer; Uncertified: under
+    // --certified, an answer no checked certificate backs (unsolved, not wrong).
+    enum class Check : unsigned char { None, Ok, Wrong, Uncertified } check = Check::None;
+    ProofFact proof;  // the proof checker's output beside the log or after its lines; scoring tells its status
 
     // The answer the log claims, for disagreements: a late answer is still a claim.
     std::optional<Status> claim() const {

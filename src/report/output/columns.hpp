@@ -86,13 +86,30 @@ inline Value flagValue(const std::optional<bool>& flag) {
 // A column of a table whose rows are Row, read with the whole report at hand.
 // csv is the column's header in the CSV table (a range's names both its ends,
 // "solved_low,solved_high"), key its name in the page's data; either empty
-// where the column is not in that output.
+// where the column is not in that output. shown, where given, says whether
+// the report has the column at all (the replicates' only with --replicates).
 template <typename Row>
 struct Column {
     std::string_view csv;
     std::string_view key;
     Value (*value)(const Report& report, const Row& row);
+    bool (*shown)(const Report& report) = nullptr;
 };
+
+template <typename Row>
+bool columnShown(const Column<Row>& column, const Report& report) {
+    return column.shown == nullptr || column.shown(report);
+}
+
+// A CSV name as the report writes it: the score's "par2" read "parK" under --par K.
+inline std::string csvName(std::string_view name, const Report& report) {
+    std::string out(name);
+    if (report.scoring.par == 2) return out;
+    const std::string par = parColumn(report.scoring);
+    for (std::size_t at = out.find("par2"); at != std::string::npos; at = out.find("par2", at + par.size()))
+        out.replace(at, 4, par);
+    return out;
+}
 
 // A text cell, shown as valid UTF-8 and quoted where it must be, straight into
 // the table: most cells are plain ASCII, which neither shownText nor csvText changes.
@@ -145,11 +162,11 @@ inline void writeJsonValue(JsonWriter& json, const Value& value) {
 
 // The CSV header of the columns that are in the table, with its line's end.
 template <typename Row>
-std::string csvHeader(std::span<const Column<Row>> columns) {
+std::string csvHeader(std::span<const Column<Row>> columns, const Report& report) {
     std::string out;
     for (const Column<Row>& column : columns)
-        if (!column.csv.empty()) (out += out.empty() ? "" : ",") += column.csv;
-    return out + '\n';
+        if (!column.csv.empty() && columnShown(column, report)) (out += out.empty() ? "" : ",") += column.csv;
+    return csvName(out, report) + '\n';
 }
 
 // One CSV line of row, its end included.
@@ -157,7 +174,7 @@ template <typename Row>
 void appendCsvRow(std::string& out, std::span<const Column<Row>> columns, const Report& report, const Row& row) {
     bool first = true;
     for (const Column<Row>& column : columns) {
-        if (column.csv.empty()) continue;
+        if (column.csv.empty() || !columnShown(column, report)) continue;
         if (!first) out += ',';
         first = false;
         appendCsvValue(out, column.value(report, row));
@@ -168,7 +185,7 @@ void appendCsvRow(std::string& out, std::span<const Column<Row>> columns, const 
 // A whole CSV table: the header, then a line per row.
 template <typename Row, typename Rows>
 std::string csvTable(std::span<const Column<Row>> columns, const Report& report, const Rows& rows) {
-    std::string out = csvHeader(columns);
+    std::string out = csvHeader(columns, report);
     for (const Row& row : rows) appendCsvRow(out, columns, report, row);
     return out;
 }
@@ -178,7 +195,7 @@ template <typename Row>
 void writeJsonObject(JsonWriter& json, std::span<const Column<Row>> columns, const Report& report, const Row& row) {
     json.object();
     for (const Column<Row>& column : columns) {
-        if (column.key.empty()) continue;
+        if (column.key.empty() || !columnShown(column, report)) continue;
         json.key(column.key);
         writeJsonValue(json, column.value(report, row));
     }

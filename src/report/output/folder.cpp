@@ -40,6 +40,8 @@ std::string pending;
 std::string pendingOutput;
 bool pendingCommitted = false;
 std::atomic<bool> stopping{false};
+// What a stop also ends (the proof checks' process groups), set before they start.
+std::atomic<void (*)()> alsoOnStop{nullptr};
 
 bool pidDigits(const std::string& text) {
     return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
@@ -80,6 +82,20 @@ void removeAbandoned(const fs::path& parent, const std::string& name) {
     for (const std::string& path : abandoned) removeTree(path);
 }
 
+// The proofs/ folder a report's --check-proofs wrote: folders holding only
+// the checks' outputs and records. Any other file in it may be the user's.
+bool checksOnly(const std::string& dir) {
+    std::error_code failure;
+    for (fs::recursive_directory_iterator entry(dir, failure), end; !failure && entry != end; entry.increment(failure)) {
+        const fs::file_status status = entry->symlink_status(failure);
+        if (failure) return false;
+        const std::string name = entry->path().filename().string();
+        if (fs::is_directory(status)) continue;
+        if (!fs::is_regular_file(status) || !(name.ends_with(".check") || name.ends_with(".check.end"))) return false;
+    }
+    return !failure;
+}
+
 // Whether the folder at dir may be replaced: it is empty, or a report whose
 // replacement deletes no folder of the user's.
 FolderStatus replaceable(const std::string& dir, const std::string& given, std::string& error) {
@@ -89,7 +105,8 @@ FolderStatus replaceable(const std::string& dir, const std::string& given, std::
         empty = false;
         struct stat info;
         if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-            !(name.starts_with(inFolderTemporary) && pidDigits(name.substr(inFolderTemporary.size()))))
+            !(name.starts_with(inFolderTemporary) && pidDigits(name.substr(inFolderTemporary.size()))) &&
+            !(name == "proofs" && checksOnly(path)))
             folders.push_back(name);
     });
     if (!listed) {
@@ -283,6 +300,8 @@ ReportFolder::~ReportFolder() {
     pending.clear();
 }
 
+void onStop(void (*also)()) { alsoOnStop = also; }
+
 void stopOnSignals() {
     sigset_t signals;
     sigemptyset(&signals);
@@ -294,6 +313,7 @@ void stopOnSignals() {
         while (sigwait(&signals, &signal) != 0) {
         }
         stopping = true;
+        if (void (*also)() = alsoOnStop.load()) also();
         // Never released: no file is made in the folder once it is gone.
         folderMutex.lock();
         if (!pending.empty()) removeTree(pending);

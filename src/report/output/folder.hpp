@@ -54,3 +54,6 @@ std::unique_lock<std::mutex> holdFolder();
 // the temporary folder, says so, and ends the process with 128 + the signal.
 // Call first in main, before any thread exists.
 void stopOnSignals();
+// What a stop signal also does before the process ends (at most one such
+// function): the proof checks' process groups, which no terminal's signal reaches.
+void onStop(void (*also)());

@@ -223,10 +223,18 @@ std::string texRow(const std::vector<Cell>& cells) {
     return line + " \\\\\n";
 }
 
+// A tabular; past kPaperRowsOnPage body rows a longtable, whose heading
+// repeats on every page and whose foot says where it goes on.
 std::string writeTex(const Table& table, const std::vector<std::string>& notes) {
+    std::size_t rows = 0;
+    for (const auto& section : table.sections) rows += section.size();
+    const bool longtable = rows > kPaperRowsOnPage;
     std::string out;
     for (const std::string& note : notes) out += "% " + note + '\n';
-    out += "\\begin{tabular}{" + table.align + "}\n\\toprule\n";
+    if (longtable && !notes.empty())
+        out += "% Longer than a page, so a longtable: needs \\usepackage{longtable}; \\input it outside a table float, "
+               "it breaks across pages itself.\n";
+    out += std::string(longtable ? "\\begin{longtable}{" : "\\begin{tabular}{") + table.align + "}\n\\toprule\n";
     if (!table.groups.empty()) {
         std::vector<Cell> row;
         std::string rules;
@@ -242,12 +250,17 @@ std::string writeTex(const Table& table, const std::vector<std::string>& notes) 
         out += texRow(row) + rules + '\n';
     }
     out += texRow(table.header);
+    if (longtable)
+        out += "\\midrule\n\\endhead\n\\midrule\n\\multicolumn{" + std::to_string(table.align.size()) +
+               "}{r}{\\emph{continued}} \\\\\n\\endfoot\n\\bottomrule\n\\endlastfoot\n";
+    bool first = true;
     for (const auto& section : table.sections) {
         if (section.empty()) continue;  // no campaign ranked: one rule, not two
-        out += "\\midrule\n";
+        if (!longtable || !first) out += "\\midrule\n";  // a longtable's first follows its heading's
+        first = false;
         for (const auto& row : section) out += texRow(row);
     }
-    return out + "\\bottomrule\n\\end{tabular}\n";
+    return out + (longtable ? "\\end{longtable}\n" : "\\bottomrule\n\\end{tabular}\n");
 }
 
 std::string mdRow(const std::vector<Cell>& cells) {
@@ -326,6 +339,13 @@ constexpr PaperColumn kRankingOnPaper[] = {
     {.tex = "$\\neq$ best", .md = "\xE2\x89\xA0 best", .align = 'c', .form = Form::Distinct, .ranked = "distinguishable"},
 };
 
+// A heading with the score's name as --par makes it ("PAR-2 (s)" reads "PAR-10 (s)" under --par 10).
+std::string parWords(std::string_view text, const Scoring& scoring) {
+    std::string out(text);
+    if (const std::size_t at = out.find("PAR-2"); at != std::string::npos) out.replace(at, 5, parLabel(scoring));
+    return out;
+}
+
 std::optional<double> present(const Value& value) { return value.none ? std::nullopt : std::optional<double>(value.number); }
 std::optional<Interval> presentRange(const Value& value) {
     return value.none ? std::nullopt : std::optional<Interval>(Interval{value.number, value.high});
@@ -383,7 +403,7 @@ Table summaryTable(const Report& report) {
     table.header.reserve(std::size(kRankingOnPaper));
     for (const PaperColumn& column : kRankingOnPaper) {
         table.align += column.align;
-        table.header.push_back(fixed(std::string(column.tex), std::string(column.md)));
+        table.header.push_back(fixed(parWords(column.tex, report.scoring), parWords(column.md, report.scoring)));
     }
     constexpr std::size_t columns = std::size(kRankingOnPaper);
     const std::vector<Fetched>& from = fetched();
@@ -404,7 +424,8 @@ Table summaryTable(const Report& report) {
         if (kRankingOnPaper[k].best != 0)
             for (std::size_t r = 0; r < rows.size(); ++r) best.back().see(compared(kRankingOnPaper[k].form, values[r * columns + k]));
     }
-    std::vector<std::vector<Cell>> campaigns;
+    // The ranked campaigns, then those without a score in a block of their own, each saying why.
+    std::vector<std::vector<Cell>> campaigns, unranked;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         std::vector<Cell> cells;
         cells.reserve(columns);
@@ -416,9 +437,19 @@ Table summaryTable(const Report& report) {
             const bool top = column.best != 0 && best[k].is(compared(column.form, value));
             cells.push_back(bold(rankedCell(column, value, range, r == 0), top));
         }
-        campaigns.push_back(std::move(cells));
+        if (rows[r]->rank > 0) {
+            campaigns.push_back(std::move(cells));
+            continue;
+        }
+        // Its rank, p and distinguishable give way to the reason it has none.
+        cells.front() = blank();
+        cells.pop_back();
+        cells.back() = fixed("unranked: " + rows[r]->unranked);
+        cells.back().span = 2;
+        unranked.push_back(std::move(cells));
     }
     table.sections.push_back(std::move(campaigns));
+    table.sections.push_back(std::move(unranked));
     const auto vbs = std::find_if(report.summary.begin(), report.summary.end(), [](const SummaryRow& row) { return row.vbs; });
     if (vbs != report.summary.end()) {
         std::vector<Cell> cells;
@@ -438,13 +469,18 @@ std::string firstNote(bool tex, const char* what) {
 // "(s of CPU time, one decimal)": the unit and the clock (--clock) of every PAR-2 cell.
 std::string par2Unit(Clock clock) { return std::string("(s of ") + clockTime(clock) + ", one decimal)"; }
 
-std::vector<std::string> summaryNotes(bool tex, Clock clock) {
+std::vector<std::string> summaryNotes(bool tex, Clock clock, const Scoring& scoring) {
+    const std::string par = parLabel(scoring);
+    const std::string rule = scoring.rankBy == RankBy::Solved ? "Rank by solved, then mean time of the solved runs; mean " +
+                                                                    par + " " + par2Unit(clock)
+                                                              : "Rank by mean " + par + " " + par2Unit(clock);
     return {firstNote(tex, "ranking"),
-            "Rank by mean PAR-2 " + par2Unit(clock) + ". Solved and PAR-2 with their 95 % paired-bootstrap interval: "
+            rule + ". Solved and " + par + " with their 95 % paired-bootstrap interval: "
             "value +a -b to its ends, +/- a where both are equal. The best of each column in bold.",
             "SAT, UNSAT: solved of the instances known SAT, UNSAT (VBS: its SAT, UNSAT answers).",
-            "p: two-sided Wilcoxon signed-rank test on the per-instance PAR-2 against rank 1; "
-            "!= best: yes where the interval of the mean PAR-2 difference to rank 1 excludes 0."};
+            "p: two-sided Wilcoxon signed-rank test on the per-instance " + par + " against rank 1; "
+            "!= best: yes where the interval of the mean " + par + " difference to rank 1 lies outside +/- " +
+                sixDigits(scoring.resolution) + " s, the clock's resolution (--resolution)."};
 }
 
 Cell familyCell(const FamilyRow& family) { return family.family.empty() ? fixed("(top level)") : label(family.family); }
@@ -519,7 +555,7 @@ Table familiesByRow(const Report& report, const std::vector<std::size_t>& order)
     table.header = {fixed("Family"), fixed("$n$", "n")};
     for (std::size_t i = 0; i < order.size(); ++i) {
         table.groups.push_back({label(report.campaigns[order[i]].label), 2 + kStats * i, kStats});
-        for (const FamilyStat& stat : kFamilyStats) table.header.push_back(fixed(std::string(stat.header)));
+        for (const FamilyStat& stat : kFamilyStats) table.header.push_back(fixed(parWords(stat.header, report.scoring)));
     }
     table.header.push_back(fixed("Winner"));
     std::vector<std::vector<Cell>> rows;
@@ -545,7 +581,7 @@ Table familiesByColumn(const Report& report, const std::vector<std::size_t>& ord
     table.header = {fixed("Campaign")};
     for (std::size_t f = first; f < last; ++f) {
         table.groups.push_back({familyCell(report.families[f]), 1 + kStats * (f - first), kStats});
-        for (const FamilyStat& stat : kFamilyStats) table.header.push_back(fixed(std::string(stat.header)));
+        for (const FamilyStat& stat : kFamilyStats) table.header.push_back(fixed(parWords(stat.header, report.scoring)));
     }
     std::vector<std::vector<Cell>> byFamily;
     for (std::size_t f = first; f < last; ++f) byFamily.push_back(familyCells(report, report.families[f], order));
@@ -572,10 +608,10 @@ Table familiesByColumn(const Report& report, const std::vector<std::size_t>& ord
     return table;
 }
 
-std::vector<std::string> familiesNotes(bool tex, bool byRow, Clock clock) {
+std::vector<std::string> familiesNotes(bool tex, bool byRow, Clock clock, const Scoring& scoring) {
     return {firstNote(tex, "families"),
             std::string(byRow ? "A row per family, for each campaign" : "A row per campaign, for each family") +
-                " solved and mean PAR-2 " + par2Unit(clock) + "; the best of each family in bold.",
+                " solved and mean " + parLabel(scoring) + " " + par2Unit(clock) + "; the best of each family in bold.",
             "n: the family's instances. Winner: the campaign ranked first on the family's instances."};
 }
 
@@ -584,11 +620,11 @@ template <typename Write>
 std::string familiesTables(const Report& report, const Write& write, bool tex, const std::string& between) {
     if (report.families.empty()) return {};
     const std::vector<std::size_t> order = campaignOrder(report);
-    if (order.size() <= kPaperColumnsAcross) return write(familiesByRow(report, order), familiesNotes(tex, true, report.clock));
+    if (order.size() <= kPaperColumnsAcross) return write(familiesByRow(report, order), familiesNotes(tex, true, report.clock, report.scoring));
     std::string out;
     for (std::size_t first = 0; first < report.families.size(); first += kPaperColumnsAcross) {
         const std::size_t last = std::min(report.families.size(), first + kPaperColumnsAcross);
-        out += first == 0 ? write(familiesByColumn(report, order, first, last), familiesNotes(tex, false, report.clock))
+        out += first == 0 ? write(familiesByColumn(report, order, first, last), familiesNotes(tex, false, report.clock, report.scoring))
                           : between + write(familiesByColumn(report, order, first, last), {});
     }
     return out;
@@ -596,9 +632,9 @@ std::string familiesTables(const Report& report, const Write& write, bool tex, c
 
 }  // namespace
 
-std::string summaryTex(const Report& report) { return writeTex(summaryTable(report), summaryNotes(true, report.clock)); }
+std::string summaryTex(const Report& report) { return writeTex(summaryTable(report), summaryNotes(true, report.clock, report.scoring)); }
 
-std::string summaryMarkdown(const Report& report) { return writeMarkdown(summaryTable(report), summaryNotes(false, report.clock)); }
+std::string summaryMarkdown(const Report& report) { return writeMarkdown(summaryTable(report), summaryNotes(false, report.clock, report.scoring)); }
 
 std::string familiesTex(const Report& report) { return familiesTables(report, writeTex, true, "\n\\medskip\n\n"); }
 

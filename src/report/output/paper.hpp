@@ -11,6 +11,10 @@
 // More campaigns than this turn the families table round (campaigns as rows),
 // and at most this many families stand side by side in one of its tables.
 inline constexpr std::size_t kPaperColumnsAcross = 6;
+// A LaTeX table of more body rows than this would outgrow a page (or a float
+// on one): it is written as a longtable, which breaks across pages, its
+// heading repeated on each.
+inline constexpr std::size_t kPaperRowsOnPage = 30;
 
 // A label as LaTeX text: its specials escaped, characters LaTeX's default
 // fonts lack as "?", control characters as spaces.

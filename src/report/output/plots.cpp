@@ -249,6 +249,28 @@ std::string lineStyle(int index) {
     return s;
 }
 
+// The cactus's key stands beside the plot up to this many lines and labels
+// this long (in characters); past either, below it.
+constexpr std::size_t kCactusKeyBeside = 12, kCactusKeyLabel = 32;
+
+// The campaigns in the ranking's order, any it leaves out after them in
+// their own: the order of the cactus's key, as of the page's legend.
+std::vector<std::size_t> rankOrder(const Report& report) {
+    std::vector<std::size_t> order;
+    std::vector<bool> placed(report.campaigns.size(), false);
+    for (const RankingRow& row : report.ranking)
+        if (row.campaign < placed.size() && !placed[row.campaign]) {
+            order.push_back(row.campaign);
+            placed[row.campaign] = true;
+        }
+    for (std::size_t c = 0; c < placed.size(); ++c)
+        if (!placed[c]) order.push_back(c);
+    return order;
+}
+
+// The cactus as the page draws it: instances solved across, the time each
+// count is reached up (logarithmic), a line per campaign in rank order and
+// the VBS. A campaign with no timed solving run has no line and no key entry.
 void cactus(const Report& report, const Scale& scale, std::string& script, std::string& data) {
     const std::size_t n = report.campaigns.size();
     std::ostringstream gp;
@@ -263,6 +285,7 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
             appendWhole(text, static_cast<long long>(value));
     };
     std::vector<double> times;
+    std::vector<std::size_t> timedSolved(n + 1, 0);
     for (std::size_t c = 0; c <= n; ++c) {
         times.clear();
         for (const InstanceRow& row : report.instances) {
@@ -270,6 +293,7 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
             if (auto t = solvedTime(run, report.clock)) times.push_back(*t);
         }
         std::sort(times.begin(), times.end());
+        timedSolved[c] = times.size();
         // No empty block before the first.
         text += c == 0 ? "# " : "\n\n# ";
         text += commentText(c < n ? report.campaigns[c].label : "VBS");
@@ -299,22 +323,52 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
                         (report.instances.size() == 1 ? " instance; " : " instances; ") + scale.limited;
     if (untimed > 0)
         title += "; " + std::to_string(untimed) + (untimed == 1 ? " solved run" : " solved runs") + " without a time left out";
+    const std::size_t lineless = static_cast<std::size_t>(std::count(timedSolved.begin(), timedSolved.end() - 1, 0));
+    if (lineless > 0)
+        title += "; no line for " + std::to_string(lineless) + (lineless == 1 ? " campaign" : " campaigns") +
+                 " without a timed solved run";
     data = std::move(text);
+    // The lines drawn, in the key's order: by rank, the VBS last and always,
+    // so that the plot is never empty.
+    std::vector<std::size_t> lines;
+    for (const std::size_t c : rankOrder(report))
+        if (timedSolved[c] > 0) lines.push_back(c);
+    lines.push_back(n);
+    // The key beside the plot while it is short and narrow; past that below
+    // it, in as many columns as gnuplot's estimate of the labels' width lets
+    // the canvas hold, the canvas taller by its rows, so that the plot keeps
+    // its size however many lines there are.
+    std::size_t longest = 3;
+    for (const std::size_t c : lines) {
+        if (c == n) continue;
+        const std::string& label = report.campaigns[c].label;
+        longest = std::max<std::size_t>(longest, static_cast<std::size_t>(std::count_if(
+                                                     label.begin(), label.end(), [](char ch) { return (ch & 0xC0) != 0x80; })));
+    }
+    const bool below = lines.size() > kCactusKeyBeside || longest > kCactusKeyLabel;
+    const std::size_t columns = std::clamp<std::size_t>(static_cast<std::size_t>(940.0 / (9.5 * static_cast<double>(longest) + 80)), 1, 4);
+    const std::size_t rows = below ? (lines.size() + columns - 1) / columns : lines.size();
+    const int height = below ? 560 + 24 * static_cast<int>(rows) : 560;
 
     gp << "# Cactus plot by quorvex-report: instances solved within a " << clock << ", a line per campaign and the\n"
        << "# virtual best solver (VBS). Edit and redraw with: gnuplot cactus.gp\n"
-       << terminal(1000, 560) << "set output 'cactus.svg'\n" << kStyle
+       << terminal(1000, height) << "set output 'cactus.svg'\n" << kStyle
        << "set title " << gpText(title) << "\n"
-       << "set xlabel '" << clockTime(report.clock) << " (s)'\nset ylabel 'instances solved'\n"
-       << "set logscale x\nset mxtics 10\n"
-       << "set xrange [" << nineDigits(scale.low) << ":" << nineDigits(scale.border) << "]\n"
-       << "set yrange [0:" << std::max<std::size_t>(1, report.instances.size()) << "]\n"
-       << "set key outside right top vertical Left reverse box lc rgb '#cccccc' samplen 3 spacing 1.2\n"
+       << "set xlabel 'instances solved'\nset ylabel '" << clockTime(report.clock) << " (s)'\n"
+       << "set logscale y\nset mytics 10\nset grid nomxtics mytics\n"
+       << "set xrange [0:" << std::max<std::size_t>(1, report.instances.size()) << "]\n"
+       << "set yrange [" << nineDigits(scale.low) << ":" << nineDigits(scale.border) << "]\n"
+       << "set key outside " << (below ? "below center" : "right top") << " vertical Left reverse box lc rgb '#cccccc' samplen 3 spacing 1.2"
+       << (below ? " maxrows " + std::to_string(rows) : std::string()) << "\n"
        << "plot";
-    for (std::size_t c = 0; c <= n; ++c) {
+    // cactus.dat gives time, then solved: drawn solved across, time up, each
+    // count's line rising to the time that reaches the next.
+    bool first = true;
+    for (const std::size_t c : lines) {
         std::string style = c < n ? lineStyle(static_cast<int>(c)) : "lc rgb 'black' lw 2.5 dt 2";
-        gp << (c ? ", \\\n    " : " ") << "'cactus.dat' index " << c << " using 1:2 with steps " << style
+        gp << (first ? " " : ", \\\n    ") << "'cactus.dat' index " << c << " using 2:1 with fsteps " << style
            << " title " << gpText(c < n ? report.campaigns[c].label : "VBS");
+        first = false;
     }
     gp << "\n";
     script = gp.str();

@@ -6,10 +6,26 @@
 #include <algorithm>
 #include <array>
 
+#include "replicates.hpp"
+#include "rules.hpp"
+
 namespace {
 
 using S = SummaryRow;
 using Stat = Column<SummaryRow>;
+
+// With --replicates, a row's replicates and its solved counts per replicate:
+// their mean, sample standard deviation, least and most; none for the VBS.
+bool withReplicates(const Report& report) { return report.replicates; }
+Value replicatesOf(const S& r, Value (*of)(const ReplicateSolved&)) {
+    const std::optional<ReplicateSolved> solved = replicateSolved(r);
+    return solved ? of(*solved) : noValue(Value::Kind::Whole);
+}
+Value replicateCount(const ReplicateSolved& s) { return wholeValue(s.replicates); }
+Value replicateMean(const ReplicateSolved& s) { return numberValue(s.mean); }
+Value replicateSd(const ReplicateSolved& s) { return numberValue(s.sd); }
+Value replicateMin(const ReplicateSolved& s) { return wholeValue(s.min); }
+Value replicateMax(const ReplicateSolved& s) { return wholeValue(s.max); }
 
 // par2 and solvedTime stand after the counts in the page's data and before
 // unique in summary.csv, which both had before this list: a row in each place.
@@ -30,6 +46,12 @@ constexpr Stat kSummary[] = {
     {"unique", "unique", [](const Report&, const S& r) { return wholeValue(r.unique); }},
     {"disagreements", "disagreements", [](const Report&, const S& r) { return wholeValue(r.disagreements); }},
     {"wrong", "wrong", [](const Report&, const S& r) { return wholeValue(r.wrong); }},
+    {"certified", "certified", [](const Report&, const S& r) { return wholeValue(r.certified); }},
+    {"replicates", "", [](const Report&, const S& r) { return replicatesOf(r, replicateCount); }, withReplicates},
+    {"solved_mean", "", [](const Report&, const S& r) { return replicatesOf(r, replicateMean); }, withReplicates},
+    {"solved_sd", "", [](const Report&, const S& r) { return replicatesOf(r, replicateSd); }, withReplicates},
+    {"solved_min", "", [](const Report&, const S& r) { return replicatesOf(r, replicateMin); }, withReplicates},
+    {"solved_max", "", [](const Report&, const S& r) { return replicatesOf(r, replicateMax); }, withReplicates},
     {"", "fastest", [](const Report&, const S& r) { return wholeValue(r.fastest); }},
     {"", "par2", [](const Report&, const S& r) { return numberValue(r.par2); }},
     {"", "par2Mean", [](const Report&, const S& r) { return numberValue(meanPar2(r)); }},
@@ -41,15 +63,31 @@ using Ranked = Column<RankingRow>;
 
 std::string_view label(const Report& report, std::size_t campaign) { return report.campaigns[campaign].label; }
 
+// The summary's row of a ranked campaign; none where the report has no summary of it.
+const SummaryRow* summaryOf(const Report& report, const R& r) {
+    return r.campaign < report.summary.size() ? &report.summary[r.campaign] : nullptr;
+}
+Value certifiedOf(const Report& report, const R& r) {
+    const SummaryRow* row = summaryOf(report, r);
+    return row ? wholeValue(row->certified) : noValue(Value::Kind::Whole);
+}
+Value replicatesOf(const Report& report, const R& r, Value (*of)(const ReplicateSolved&)) {
+    const SummaryRow* row = summaryOf(report, r);
+    return row ? replicatesOf(*row, of) : noValue(Value::Kind::Whole);
+}
+
 constexpr Ranked kRanking[] = {
     {"", "c", [](const Report&, const R& r) { return wholeValue(static_cast<long long>(r.campaign)); }},
-    {"rank", "rank", [](const Report&, const R& r) { return wholeValue(r.rank); }},
+    // An unranked campaign (no score where others have one) has no rank.
+    {"rank", "rank", [](const Report&, const R& r) { return r.rank > 0 ? wholeValue(r.rank) : noValue(Value::Kind::Whole); }},
     {"campaign", "", [](const Report& report, const R& r) { return textValue(label(report, r.campaign)); }},
     {"solved", "solved", [](const Report&, const R& r) { return wholeValue(r.solved); }},
     {"solved_low,solved_high", "solvedRange", [](const Report&, const R& r) { return rangeValue(r.solvedRange); }},
     {"par2_mean_s", "par2Mean", [](const Report&, const R& r) { return numberValue(r.par2Mean); }},
     {"par2_low_s,par2_high_s", "par2Range", [](const Report&, const R& r) { return rangeValue(r.par2Range); }},
     {"rank_low", "rankLow", [](const Report&, const R& r) { return wholeValue(r.rankLow); }},
+    // Why an unranked campaign has no rank, for the page's tooltip.
+    {"", "unranked", [](const Report&, const R& r) { return r.rank > 0 ? noValue(Value::Kind::Text) : textValue(r.unranked); }},
     {"rank_high", "rankHigh", [](const Report&, const R& r) { return wholeValue(r.rankHigh); }},
     {"first_share", "firstShare", [](const Report&, const R& r) { return numberValue(r.firstShare); }},
     {"diff_s", "diff", [](const Report&, const R& r) { return numberValue(r.diff); }},
@@ -61,6 +99,17 @@ constexpr Ranked kRanking[] = {
     {"sat_par2_mean_s", "", [](const Report&, const R& r) { return numberValue(r.satPar2Mean); }},
     {"unsat_solved", "", [](const Report&, const R& r) { return wholeValue(r.unsatSolved); }},
     {"unsat_par2_mean_s", "", [](const Report&, const R& r) { return numberValue(r.unsatPar2Mean); }},
+    {"certified", "", [](const Report& report, const R& r) { return certifiedOf(report, r); }},
+    {"replicates", "", [](const Report& report, const R& r) { return replicatesOf(report, r, replicateCount); },
+     withReplicates},
+    {"solved_mean", "", [](const Report& report, const R& r) { return replicatesOf(report, r, replicateMean); },
+     withReplicates},
+    {"solved_sd", "", [](const Report& report, const R& r) { return replicatesOf(report, r, replicateSd); },
+     withReplicates},
+    {"solved_min", "", [](const Report& report, const R& r) { return replicatesOf(report, r, replicateMin); },
+     withReplicates},
+    {"solved_max", "", [](const Report& report, const R& r) { return replicatesOf(report, r, replicateMax); },
+     withReplicates},
 };
 
 using P = PairRow;
@@ -100,6 +149,13 @@ constexpr Changed kRegressions[] = {
 using I = CheckedInstance;
 using Checked = Column<CheckedInstance>;
 
+std::optional<Status> certifiedStatus(const InstanceRow& instance) {
+    std::optional<Status> certified;
+    for (const Run* run : instance.byCampaign)
+        if (run && certifiedAnswer(*run) && (!certified || run->status == Status::Unsat)) certified = run->status;
+    return certified;
+}
+
 Value longValue(const std::optional<long long>& value) {
     return value ? wholeValue(*value) : noValue(Value::Kind::Whole);
 }
@@ -113,6 +169,8 @@ constexpr Checked kInstances[] = {
     {"expected", "", [](const Report&, const I& r) { return statusValue(r.check->expected); }},
     {"formula", "", [](const Report&, const I& r) { return textValue(r.check->formula); }},
     {"problem", "", [](const Report&, const I& r) { return textValue(r.check->problem); }},
+    // The answer some run's checked certificate backs: its verified proof, or its verified model.
+    {"certified", "", [](const Report&, const I& r) { return statusValue(certifiedStatus(*r.row)); }},
 };
 
 }  // namespace

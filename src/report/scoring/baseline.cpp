@@ -87,10 +87,10 @@ void compareWithBaseline(Report& report, const Report& baseline,
                 } else if (row.beforeTime && row.afterTime) {
                     const double from = *row.beforeTime, to = *row.afterTime;
                     if (from > 0) ratios.push_back(to / from);
-                    if (faster(from, to)) {
+                    if (faster(from, to, report.scoring.resolution)) {
                         row.change = "slower";
                         ++summary.slower;
-                    } else if (faster(to, from)) {
+                    } else if (faster(to, from, report.scoring.resolution)) {
                         row.change = "faster";
                         ++summary.faster;
                     }

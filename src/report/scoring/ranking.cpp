@@ -16,31 +16,50 @@
 #include "faster.hpp"
 #include "numbers.hpp"
 #include "pipeline.hpp"
+#include "replicates.hpp"
 #include "statistics.hpp"
+
+// The report's default resolution is the tie rule's.
+static_assert(Scoring{}.resolution == kDefaultResolution);
 
 namespace {
 
-// What the order looks at: the mean PAR-2 when there is one, then solved.
+// What the order looks at: the mean PAR-K when there is one, then solved; or
+// (--rank-by solved) solved, then the mean time of the solved runs.
 struct Standing {
     std::optional<double> mean;
     double solved = 0;
+    std::optional<double> solvedMean;  // empty where a solved run states no time, or none is solved
 };
 
-bool before(const Standing& a, std::size_t ai, const Standing& b, std::size_t bi) {
+bool before(const Standing& a, std::size_t ai, const Standing& b, std::size_t bi, RankBy by) {
+    if (by == RankBy::Solved) {
+        if (a.solved != b.solved) return a.solved > b.solved;
+        if (a.solvedMean.has_value() != b.solvedMean.has_value()) return a.solvedMean.has_value();
+        if (a.solvedMean && *a.solvedMean != *b.solvedMean) return *a.solvedMean < *b.solvedMean;
+        return ai < bi;
+    }
     if (a.mean.has_value() != b.mean.has_value()) return a.mean.has_value();
     if (a.mean && *a.mean != *b.mean) return *a.mean < *b.mean;
     if (a.solved != b.solved) return a.solved > b.solved;
     return ai < bi;
 }
 
-Standing standing(const SummaryRow& row) { return {meanPar2(row), static_cast<double>(row.solved)}; }
+Standing standing(const SummaryRow& row) {
+    Standing at{meanPar2(row), static_cast<double>(row.solved), std::nullopt};
+    // Repeated runs: an instance counts as solved in the share of its
+    // replicates that solved it, so more seeds buy no better place.
+    if (const std::optional<ReplicateSolved> replicates = replicateSolved(row)) at.solved = replicates->mean;
+    if (row.solvedTime && row.solved > 0) at.solvedMean = *row.solvedTime / row.solved;
+    return at;
+}
 
 // Indices 0 .. standings.size()-1 in rank order.
-std::vector<std::size_t> order(const std::vector<Standing>& standings) {
+std::vector<std::size_t> order(const std::vector<Standing>& standings, RankBy by) {
     std::vector<std::size_t> ranked(standings.size());
     std::iota(ranked.begin(), ranked.end(), std::size_t{0});
-    std::sort(ranked.begin(), ranked.end(), [&standings](std::size_t a, std::size_t b) {
-        return before(standings[a], a, standings[b], b);
+    std::sort(ranked.begin(), ranked.end(), [&standings, by](std::size_t a, std::size_t b) {
+        return before(standings[a], a, standings[b], b, by);
     });
     return ranked;
 }
@@ -129,6 +148,7 @@ struct Columns {
 
 void fillPairs(Report& report, const std::vector<Columns>& columns, unsigned threads) {
     const std::size_t campaigns = columns.size(), n = report.instances.size();
+    const double resolution = report.scoring.resolution;
     report.pairs.assign(campaigns < 2 ? 0 : campaigns * (campaigns - 1) / 2, PairRow{});
     // Campaign a's pairs with every later one, from its place in command-line order.
     const std::function<void(std::size_t)> against = [&](std::size_t a) {
@@ -145,10 +165,10 @@ void fillPairs(Report& report, const std::vector<Columns>& columns, unsigned thr
                 pair.onlyB += sb && !sa;
                 // A NaN time, unsolved or unstated, is faster than none and slower than none.
                 const double ta = ca.times[i], tb = cb.times[i];
-                pair.aFaster += faster(ta, tb);
-                pair.bFaster += faster(tb, ta);
+                pair.aFaster += faster(ta, tb, resolution);
+                pair.bFaster += faster(tb, ta, resolution);
             }
-            if (ca.scores && cb.scores) pair.wilcoxonP = wilcoxonP(*ca.scores, *cb.scores);
+            if (ca.scores && cb.scores) pair.wilcoxonP = wilcoxonP(*ca.scores, *cb.scores, resolution);
         }
     };
     forEachOnWorkers(campaigns < 2 ? 0 : campaigns - 1, 1, threads, against);
@@ -164,8 +184,29 @@ void fillFamilies(Report& report) {
             anySolved = anySolved || family.rows[c].solved > 0;
         }
         // A family no campaign solves has no winner, only a tie.
-        family.winner = anySolved && campaigns > 0 ? std::optional<std::size_t>(order(standings).front()) : std::nullopt;
+        family.winner = anySolved && campaigns > 0 ? std::optional<std::size_t>(order(standings, report.scoring.rankBy).front())
+                                                   : std::nullopt;
     }
+}
+
+// The campaigns an instance's virtual best run is credited to: every campaign
+// whose solved time ties with the best's (faster.hpp), so that a clock's noise
+// picks no winner; the best's campaign alone where the best states no time.
+std::vector<std::size_t> fastestOf(const Report& report, const InstanceRow& instance) {
+    std::vector<std::size_t> credited;
+    const std::size_t campaigns = report.campaigns.size();
+    const OptionalDouble best = scoredTime(*instance.best, report.clock);
+    for (std::size_t c = 0; c < campaigns; ++c) {
+        const Run* run = instance.byCampaign[c];
+        if (run == instance.best) {
+            credited.push_back(c);
+            continue;
+        }
+        if (!best || !run || !solvedRight(*run)) continue;
+        const OptionalDouble time = scoredTime(*run, report.clock);
+        if (time && (*time == *best || tied(*time, *best, report.scoring.resolution))) credited.push_back(c);
+    }
+    return credited;
 }
 
 // Each campaign's VBS contribution, overall and per family; the VBS row counts every instance it solves.
@@ -177,15 +218,15 @@ void fillFastest(Report& report) {
     for (FamilyRow& family : report.families)
         for (SummaryRow& row : family.rows) row.fastest = 0;
     for (const InstanceRow& instance : report.instances) {
-        if (!instance.best) continue;
-        const std::size_t c = campaignIndex(report, *instance.best);
-        if (c >= campaigns) continue;
-        ++report.summary[c].fastest;
-        ++report.summary[campaigns].fastest;
+        if (!instance.best || campaignIndex(report, *instance.best) >= campaigns) continue;
+        const std::vector<std::size_t> credited = fastestOf(report, instance);
         const auto at = families.find(instance.family.str());
-        if (at == families.end()) continue;
-        ++at->second->rows[c].fastest;
-        ++at->second->rows[campaigns].fastest;
+        ++report.summary[campaigns].fastest;
+        if (at != families.end()) ++at->second->rows[campaigns].fastest;
+        for (const std::size_t c : credited) {
+            ++report.summary[c].fastest;
+            if (at != families.end()) ++at->second->rows[c].fastest;
+        }
     }
 }
 
@@ -197,8 +238,12 @@ std::optional<std::vector<double>> par2Scores(const Report& report, std::size_t 
     std::vector<double> scores;
     scores.reserve(report.instances.size());
     for (const InstanceRow& instance : report.instances) {
+        if (report.replicates) {
+            scores.push_back(replicatePar2(instance.replicates[c], *limit, report.clock, report.scoring.par));
+            continue;
+        }
         const Run* run = instance.byCampaign[c];
-        scores.push_back(run && solvedRight(*run) ? scoredTime(*run, report.clock).value_or(0.0) : 2 * *limit);
+        scores.push_back(run && solvedRight(*run) ? scoredTime(*run, report.clock).value_or(0.0) : report.scoring.par * *limit);
     }
     return scores;
 }
@@ -266,11 +311,14 @@ std::vector<SparseValues> solvedScores(const Report& report, const std::vector<C
     std::vector<SparseValues> sparse(columns.size());
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const Columns& column = columns[c];
-        if (column.scores) sparse[c].base = 2 * *report.campaigns[c].limit;
+        if (column.scores) sparse[c].base = report.scoring.par * *report.campaigns[c].limit;
         for (std::size_t i = 0; i < n; ++i)
             if (column.solved[i] != 0) {
                 sparse[c].at.push_back(static_cast<std::uint32_t>(i));
-                sparse[c].value.push_back(column.scores ? (*column.scores)[i] : 0.0);
+                // Without scores, the solved time (0 where none is stated): what --rank-by solved's
+                // tie-break sums; a campaign with scores has it in its scores.
+                sparse[c].value.push_back(column.scores ? (*column.scores)[i]
+                                                        : std::isnan(column.times[i]) ? 0.0 : column.times[i]);
             }
     }
     return sparse;
@@ -278,11 +326,13 @@ std::vector<SparseValues> solvedScores(const Report& report, const std::vector<C
 
 // The resamples asked for; where fewer are allowed, no more than take a few
 // seconds or fit the bootstrap's memory bound.
-std::size_t resamplesToDraw(const RankingSettings& settings, const std::vector<SparseValues>& sparse, std::size_t n) {
+// replicateDraws: what drawing the replicates adds to a resample (--replicates).
+std::size_t resamplesToDraw(const RankingSettings& settings, const std::vector<SparseValues>& sparse, std::size_t n,
+                            double replicateDraws = 0) {
     std::size_t resamples = n == 0 ? 0 : settings.resamples;
     // Some five billion additions take a few seconds on a few cores.
     constexpr double budget = 5e9;
-    const double cost = resampleCost(sparse, n);
+    const double cost = resampleCost(sparse, n) + replicateDraws;
     if (settings.fewerWhenHuge && static_cast<double>(resamples) * cost > budget)
         resamples = std::max<std::size_t>(std::min<std::size_t>(resamples, 1000), static_cast<std::size_t>(budget / cost));
     if (settings.fewerWhenHuge) resamples = std::min(resamples, resamplesWithin(sparse.size(), settings.memoryBound));
@@ -296,9 +346,19 @@ struct Resampled {
     std::vector<std::size_t> firsts;
 };
 
+// What each campaign's resampled sums stand for: a mean PAR-K where it has
+// one (its unsolved instances at base each), and the solved runs' times
+// where every one states one.
+struct SumsOf {
+    std::vector<bool> hasPar2, timed;
+    std::vector<double> base;
+    RankBy by = RankBy::Par;
+};
+
 // Each resample's standings and ranks, written to its own slots, on the workers.
-Resampled resampledStandings(const std::vector<BootstrapSum>& sums, const std::vector<bool>& hasPar2, std::size_t best,
+Resampled resampledStandings(const std::vector<BootstrapSum>& sums, const SumsOf& of, std::size_t best,
                              std::size_t n, std::size_t resamples, unsigned threads) {
+    const std::vector<bool>& hasPar2 = of.hasPar2;
     const std::size_t campaigns = hasPar2.size();
     const auto perCampaign = [&](bool wanted) { return std::vector<double>(wanted ? resamples : 0); };
     Resampled drawn;
@@ -321,13 +381,16 @@ Resampled resampledStandings(const std::vector<BootstrapSum>& sums, const std::v
         for (std::size_t c = 0; c < campaigns; ++c) {
             if (hasPar2[c]) at[c].mean = sum[c].total / size;
             at[c].solved = sum[c].drawn;
+            // The solved runs' times drawn: the sum less the unsolved draws' base.
+            if (of.by == RankBy::Solved && of.timed[c] && sum[c].drawn > 0)
+                at[c].solvedMean = (sum[c].total - of.base[c] * (size - sum[c].drawn)) / sum[c].drawn;
             drawn.solved[c][r] = at[c].solved;
             if (at[c].mean) drawn.means[c][r] = *at[c].mean;
         }
         if (bestHasPar2)
             for (std::size_t c = 0; c < campaigns; ++c)
                 if (at[c].mean) drawn.diffs[c][r] = *at[c].mean - *at[best].mean;
-        const std::vector<std::size_t> place = order(at);
+        const std::vector<std::size_t> place = order(at, of.by);
         firstOf[r] = place.front();
         for (std::size_t k = 0; k < campaigns; ++k) drawn.ranks[place[k]][r] = static_cast<double>(k + 1);
     };
@@ -372,10 +435,12 @@ void rankingRow(const RankingFacts& facts, std::size_t at, std::size_t c, Rankin
         row.diff = c == best ? 0.0 : *row.par2Mean - *facts.points[best].mean;
         if (!drawn.diffs[c].empty()) row.diffRange = interval(drawn.diffs[c]);
         if (c != best) {
-            row.wilcoxonP = wilcoxonP(*column.scores, *bestColumn.scores);
-            // An interval that is not a pair of numbers tells nothing either way.
+            const double resolution = report.scoring.resolution;
+            row.wilcoxonP = wilcoxonP(*column.scores, *bestColumn.scores, resolution);
+            // An interval that is not a pair of numbers tells nothing either way; one that
+            // reaches within the resolution per instance of no difference tells no difference.
             if (row.diffRange && std::isfinite(row.diffRange->low) && std::isfinite(row.diffRange->high))
-                row.distinguishable = !(row.diffRange->low <= 0 && 0 <= row.diffRange->high);
+                row.distinguishable = row.diffRange->low > resolution || row.diffRange->high < -resolution;
         }
     }
     if (c != best) {
@@ -394,6 +459,93 @@ void rankingRow(const RankingFacts& facts, std::size_t at, std::size_t c, Rankin
     row.unsatPar2Mean = unsat.mean;
 }
 
+// The instances of campaign c whose replicates score differently, with their
+// replicates' scores: only there does resampling the replicates change a sum.
+struct VariedInstances {
+    std::vector<std::uint32_t> at;
+    std::vector<std::vector<double>> scores;
+    std::vector<double> mean;  // the score the instance-level sums added for it
+};
+
+VariedInstances variedInstances(const Report& report, std::size_t c, const std::vector<double>& means) {
+    VariedInstances varied;
+    const double limit = *report.campaigns[c].limit;
+    for (std::size_t i = 0; i < report.instances.size(); ++i) {
+        std::vector<double> scores;
+        for (const Run* run : report.instances[i].replicates[c])
+            scores.push_back(run && solvedRight(*run) ? scoredTime(*run, report.clock).value_or(0.0) : report.scoring.par * limit);
+        if (std::adjacent_find(scores.begin(), scores.end(), std::not_equal_to<>()) == scores.end()) continue;
+        varied.at.push_back(static_cast<std::uint32_t>(i));
+        varied.scores.push_back(std::move(scores));
+        varied.mean.push_back(means[i]);
+    }
+    return varied;
+}
+
+// With --replicates, the second level of the bootstrap: each draw of an
+// instance also draws its replicates, as many as there are, with
+// replacement, and scores their mean in place of the mean of all of them.
+// The instances' draws are the sums' own; the replicates' come from a stream
+// of the resample's own, campaign by campaign, instance by instance, so that
+// any number of threads gives the same sums.
+std::vector<VariedInstances> variedByCampaign(const Report& report, const std::vector<Columns>& columns) {
+    std::vector<VariedInstances> varied(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].scores) varied[c] = variedInstances(report, c, *columns[c].scores);
+    return varied;
+}
+
+// A resample draws each instance once on average, and each draw of a varied one as many replicates as it has.
+double replicateDraws(const std::vector<VariedInstances>& varied) {
+    double draws = 0;
+    for (const VariedInstances& instances : varied)
+        for (const std::vector<double>& scores : instances.scores) draws += static_cast<double>(scores.size());
+    return draws;
+}
+
+void resampleReplicates(const Report& report, const std::vector<VariedInstances>& varied, std::size_t resamples,
+                        const RankingSettings& settings, std::vector<BootstrapSum>& sums) {
+    const std::size_t campaigns = varied.size(), n = report.instances.size();
+    if (replicateDraws(varied) == 0) return;
+    const std::function<void(std::size_t)> resample = [&](std::size_t r) {
+        const std::vector<std::uint32_t> drawn = resampleCounts(n, r, settings.seed);
+        ReplicateStream stream(settings.seed, r);
+        for (std::size_t c = 0; c < campaigns; ++c) {
+            const VariedInstances& instances = varied[c];
+            double change = 0;
+            for (std::size_t v = 0; v < instances.at.size(); ++v) {
+                const std::vector<double>& scores = instances.scores[v];
+                for (std::uint32_t draw = 0; draw < drawn[instances.at[v]]; ++draw) {
+                    double sum = 0;
+                    for (std::size_t k = 0; k < scores.size(); ++k) sum += scores[stream.below(scores.size())];
+                    change += sum / static_cast<double>(scores.size()) - instances.mean[v];
+                }
+            }
+            sums[r * campaigns + c].total += change;
+        }
+    };
+    forEachOnWorkers(resamples, 64, settings.threads, resample);
+}
+
+// Why a campaign has no mean PAR-2, in the words of the summary's warning.
+std::string unscoredReason(const Report& report, std::size_t c) {
+    const SummaryRow& row = report.summary[c];
+    if (!report.campaigns[c].limit) return "no time limit";
+    if (row.untimed == 0) return "no instance";
+    return std::to_string(row.untimed) + (row.untimed == 1 ? " solved run states" : " solved runs state") +
+           (report.clock == Clock::Wall ? " no wall time" : " no time");
+}
+
+// A campaign without a score, where some have one, is no last: its place is
+// unknown. Its rank and the rank's interval are left empty, with the reason.
+void leaveUnranked(const Report& report, RankingRow& row) {
+    row.rank = 0;
+    row.rankLow.reset();
+    row.rankHigh.reset();
+    row.firstShare.reset();
+    row.unranked = unscoredReason(report, row.campaign);
+}
+
 }  // namespace
 
 std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
@@ -408,7 +560,7 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
 
     std::vector<Standing> points;
     for (std::size_t c = 0; c < campaigns; ++c) points.push_back(standing(report.summary[c]));
-    const std::vector<std::size_t> ranked = order(points);
+    const std::vector<std::size_t> ranked = order(points, report.scoring.rankBy);
     const std::size_t best = ranked.front();
 
     std::vector<std::optional<Status>> known;
@@ -417,14 +569,22 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
 
     std::size_t resamples = 0;
     std::vector<BootstrapSum> sums;
+    std::vector<VariedInstances> varied;  // --replicates: per campaign, the instances whose seeds score apart
     {
         const std::vector<SparseValues> sparse = solvedScores(report, columns);
-        resamples = resamplesToDraw(settings, sparse, n);
+        varied = report.replicates ? variedByCampaign(report, columns) : std::vector<VariedInstances>();
+        resamples = resamplesToDraw(settings, sparse, n, replicateDraws(varied));
         sums = bootstrapSums(sparse, n, resamples, settings.seed, settings.threads);
     }
-    std::vector<bool> hasPar2(campaigns);
-    for (std::size_t c = 0; c < campaigns; ++c) hasPar2[c] = columns[c].scores.has_value();
-    Resampled drawn = resampledStandings(sums, hasPar2, best, n, resamples, settings.threads);
+    if (report.replicates) resampleReplicates(report, varied, resamples, settings, sums);
+    SumsOf of{std::vector<bool>(campaigns), std::vector<bool>(campaigns), std::vector<double>(campaigns, 0.0),
+              report.scoring.rankBy};
+    for (std::size_t c = 0; c < campaigns; ++c) {
+        of.hasPar2[c] = columns[c].scores.has_value();
+        of.timed[c] = report.summary[c].solvedTime.has_value();
+        if (of.hasPar2[c]) of.base[c] = report.scoring.par * *report.campaigns[c].limit;
+    }
+    Resampled drawn = resampledStandings(sums, of, best, n, resamples, settings.threads);
 
     // The rows, one campaign a task.
     report.ranking.assign(campaigns, RankingRow{});
@@ -433,5 +593,8 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
         rankingRow(facts, at, ranked[at], report.ranking[at]);
     };
     forEachOnWorkers(campaigns, 1, settings.threads, rankRow);
+    if (report.scoring.rankBy == RankBy::Par && points[best].mean)
+        for (RankingRow& row : report.ranking)
+            if (!points[row.campaign].mean) leaveUnranked(report, row);
     return resamples;
 }

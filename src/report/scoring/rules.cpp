@@ -10,6 +10,7 @@
 
 #include "logreader.hpp"
 #include "numbers.hpp"
+#include "verdicts.hpp"
 
 namespace {
 
@@ -154,7 +155,7 @@ constexpr std::array<Row, 19> table = {{
     {Rule::EndedEarly, [](const Facts& f) { return f.end.recognised && !f.end.answer; },
      [](const Facts& f) { return stopVerdict(f, Rule::EndedEarly, "ended without an answer"); }},
     {Rule::Answer, [](const Facts& f) { return !f.noAnswer; },
-     [](const Facts& f) { return verdict(*f.end.answer, Rule::Answer, ""); }},
+     [](const Facts& f) { return verdict(*f.end.answer, Rule::Answer, *f.end.answer == Status::Unsat ? proofReason(f.run) : ""); }},
     {Rule::NoOutput, [](const Facts& f) { return bool(f.end.noOutput); },
      [](const Facts&) { return verdict(Status::Unknown, Rule::NoOutput, "no solver output"); }},
     {Rule::NoAnswer, [](const Facts&) { return true; }, noAnswerVerdict},
@@ -162,6 +163,68 @@ constexpr std::array<Row, 19> table = {{
 
 }  // namespace
 
+
+ProofStatus proofStatus(const Run& run) {
+    if (run.status != Status::Unsat) return ProofStatus::None;
+    if (!run.proof.present()) return ProofStatus::Missing;
+    switch (proofVerdict(run.proof)) {
+        case ProofVerdict::Verified: return ProofStatus::Verified;
+        case ProofVerdict::Rejected: return ProofStatus::Rejected;
+        case ProofVerdict::Timeout: return ProofStatus::Timeout;
+        case ProofVerdict::Memout: return ProofStatus::Memout;
+        case ProofVerdict::NoVerdict: break;
+    }
+    return ProofStatus::NoVerdict;
+}
+
+std::string_view proofStatusName(ProofStatus status) {
+    switch (status) {
+        case ProofStatus::None: return "";
+        case ProofStatus::Verified: return "VERIFIED";
+        case ProofStatus::Rejected: return "REJECTED";
+        case ProofStatus::Timeout: return "TIMEOUT";
+        case ProofStatus::Memout: return "MEMOUT";
+        case ProofStatus::NoVerdict: return "NO VERDICT";
+        case ProofStatus::Missing: return "MISSING";
+    }
+    return "";
+}
+
+std::string proofReason(const Run& run) {
+    if (!run.proof.present()) return "";
+    const std::string_view checker = checkerName(run.proof), line = verdictLine(run.proof);
+    std::string reason(checker.empty() ? "checker" : checker);
+    reason += ": ";
+    reason += line.empty() ? std::string_view("no verdict line") : line;
+    return reason;
+}
+
+void restateProof(Run& run, ProofFact proof) {
+    const std::string before = proofReason(run);
+    run.proof = proof;
+    if (run.status != Status::Unsat || run.rule != Rule::Answer) return;
+    // The answer's reason is its proof's, then "; " and what the checks added.
+    std::string rest = run.reason.str();
+    if (!before.empty() && rest.starts_with(before))
+        rest.erase(0, before.size());
+    else if (!rest.empty())
+        rest.insert(0, "; ");
+    const std::string now = proofReason(run);
+    run.reason = now.empty() && rest.starts_with("; ") ? rest.substr(2) : now + rest;
+}
+
+bool certifiedAnswer(const Run& run) {
+    if (run.check == Run::Check::Wrong) return false;
+    if (run.status == Status::Sat) return run.modelCheck == "VERIFIED";
+    return proofStatus(run) == ProofStatus::Verified;
+}
+
+void requireCertificates(Report& report) {
+    for (Campaign& campaign : report.campaigns)
+        for (Run& run : campaign.runs)
+            if (solved(run.status) && run.check != Run::Check::Wrong && !certifiedAnswer(run))
+                run.check = Run::Check::Uncertified;
+}
 
 bool crashSignal(int signal) {
     return signal == 4 || signal == 5 || signal == 6 || signal == 7 || signal == 8 || signal == 11 || signal == 31;
@@ -280,9 +343,87 @@ bool factsOfRule(Rule rule, Status status, std::string_view verdict, RunEnd& end
 // The reason of a kept status that runs.csv left empty: it says where the status comes from, and no cause.
 constexpr std::string_view kWrittenReason = "as runs.csv gives it";
 
+// A row whose cells gave its end's facts (signal, exit status, the wrapper's
+// verdict, how the log ended, the limit judged by): they stand in the end as
+// read; the rule adds what it alone tells (an error's message is its reason
+// as written, whole). The reason is kept, never read.
+Restored restoreWritten(Run& run) {
+    RunEnd& end = run.end;
+    Restored restored;
+    restored.status = run.status;
+    restored.written = true;
+    restored.rule = run.rule;
+    restored.reason = run.reason.str();
+    // What the formulas pass added: a wrong or missing model, a wrong answer.
+    restored.keepsReason = run.check == Run::Check::Wrong || run.modelCheck == "WRONG" || run.modelCheck == "MISSING";
+    const std::string message = run.reason.empty() ? std::string(kWrittenReason) : run.reason.str();
+    const bool crashSignalled = end.signal && crashSignal(*end.signal);
+    // A message is the whole reason as written, and stays it.
+    const auto messageOf = [&](RareText& slot) {
+        slot = message;
+        restored.keepsReason = true;
+    };
+    switch (run.rule) {
+        case Rule::ReadError: messageOf(end.readError); break;
+        case Rule::SolverError: messageOf(end.solverError); break;
+        case Rule::WrapperFailure: messageOf(end.wrapperFailure); break;
+        case Rule::Crash: messageOf(end.crash); break;
+        case Rule::MemoryMessage: messageOf(end.memoryError); break;
+        case Rule::SolverLimit:
+            if (run.printedLimit)
+                end.limitStated = true;
+            else
+                end.solverTimeout = true;
+            break;
+        case Rule::NotStarted: end.notStarted = true; break;
+        case Rule::TwoAnswers: end.twoAnswers = true; break;
+        case Rule::EmptyLog: end.empty = true; break;
+        case Rule::Unfinished: end.unfinished = true; break;
+        case Rule::NoOutput: end.noOutput = true; break;
+        case Rule::Answer:
+            if (solved(run.status)) end.answer = run.status;
+            break;
+        case Rule::Unjudged:
+            // No rule gave it: its status stands as written, judged again only by its time.
+            restored.kept = true;
+            restored.unread = !(run.status == Status::Timeout && run.printedLimit && !run.time && !run.wall);
+            if (run.status == Status::Error) end.crash = message;
+            if (run.status == Status::Memout) end.memoryError = message;
+            break;
+        default:  // the cells tell them: signals, exit statuses, the wrapper's verdict, the log's end, times
+            break;
+    }
+    // A crash signal under a later rule than Crash: a memory message came with it.
+    if (crashSignalled && end.memoryError.empty() &&
+        (run.rule == Rule::TwoAnswers || run.rule == Rule::WrapperFailure || run.rule == Rule::WrapperVerdict ||
+         run.rule == Rule::OverLimit))
+        end.memoryError = kWrittenReason;
+    return restored;
+}
+
 }  // namespace
 
+std::optional<double> limitJudged(const Run& run, std::optional<double> limit) {
+    switch (run.rule) {
+        case Rule::OverLimit:
+        case Rule::AtLimit:
+            return limit;
+        case Rule::Stopped:
+        case Rule::EndedEarly:
+            if (run.status == Status::Timeout) return limit;
+            return std::nullopt;
+        case Rule::SolverLimit:
+            if (run.end.limitStated) return run.printedLimit;
+            return std::nullopt;
+        case Rule::Unjudged:
+            return run.printedLimit;
+        default:
+            return std::nullopt;
+    }
+}
+
 Restored restoreFacts(Run& run) {
+    if (run.end.written) return restoreWritten(run);
     RunEnd& end = run.end;
     end = RunEnd{};
     Restored restored;
@@ -396,6 +537,12 @@ Restored restoreFacts(Run& run) {
 
 void judgeRestored(Run& run, std::optional<double> limit, const Restored& restored, Clock clock) {
     judgeRun(run, limit, clock);
+    // Judged as before: a message and the checks' reasons stand as written.
+    if (restored.written && !restored.kept) {
+        if (restored.keepsReason && run.status == restored.status && run.rule == restored.rule)
+            run.reason = restored.reason;
+        return;
+    }
     if (!restored.kept) return;
     // Its time over the limit is a fact the table still judges; for no answer, a time near it too.
     if (run.rule == Rule::OverLimit || (restored.status == Status::Unknown && run.rule == Rule::AtLimit)) return;
@@ -403,5 +550,5 @@ void judgeRestored(Run& run, std::optional<double> limit, const Restored& restor
     // No rule of the table gave it: runs.csv's rule cell stays empty, and a reading again keeps it likewise.
     run.rule = Rule::Unjudged;
     run.reason = restored.reason;
-    if (run.end.lineCut) run.reason += "; " + lineCutReason();
+    if (run.end.lineCut && !restored.written) run.reason += "; " + lineCutReason();
 }

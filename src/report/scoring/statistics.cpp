@@ -7,7 +7,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "faster.hpp"
 #include "pipeline.hpp"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUORVEX_WIDE_DRAWS 1
+#endif
 
 namespace {
 
@@ -41,15 +47,13 @@ double normalSf(double z) {
 
 }  // namespace
 
-std::optional<double> wilcoxonP(const std::vector<double>& x, const std::vector<double>& y) {
-    const std::size_t n = std::min(x.size(), y.size());
+namespace {
+
+std::optional<double> wilcoxonOfDifferences(std::vector<double> d) {
+    const std::size_t n = d.size();
     if (n == 0) return std::nullopt;
-    std::vector<double> d(n);
     std::size_t zeros = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        d[i] = x[i] - y[i];
-        zeros += d[i] == 0;
-    }
+    for (const double one : d) zeros += one == 0;
     // SciPy decides on the count with the zeros, then leaves the exact distribution where there are any.
     const bool exact = n <= 50 && zeros == 0;
     // No difference at all: nothing against the two being alike (SciPy refuses the case).
@@ -95,6 +99,22 @@ std::optional<double> wilcoxonP(const std::vector<double>& x, const std::vector<
     return 2. * normalSf(std::fabs(z));
 }
 
+}  // namespace
+
+std::optional<double> wilcoxonP(const std::vector<double>& x, const std::vector<double>& y) {
+    const std::size_t n = std::min(x.size(), y.size());
+    std::vector<double> d(n);
+    for (std::size_t i = 0; i < n; ++i) d[i] = x[i] - y[i];
+    return wilcoxonOfDifferences(std::move(d));
+}
+
+std::optional<double> wilcoxonP(const std::vector<double>& x, const std::vector<double>& y, double resolution) {
+    const std::size_t n = std::min(x.size(), y.size());
+    std::vector<double> d(n);
+    for (std::size_t i = 0; i < n; ++i) d[i] = tied(x[i], y[i], resolution) ? 0.0 : x[i] - y[i];
+    return wilcoxonOfDifferences(std::move(d));
+}
+
 double mcnemarP(long long b, long long c) {
     const long long n = b + c, k = std::min(b, c);
     if (n == 0 || 2 * k >= n) return 1.0;
@@ -135,13 +155,19 @@ std::uint64_t mix(std::uint64_t z) {
 // that any resample is drawn alone, on any thread, the same.
 class ResampleStream {
 public:
-    ResampleStream(std::uint64_t seed, std::uint64_t r) : state_(mix(seed ^ mix(r + 0x9E3779B97F4A7C15ull))) {}
-    std::uint64_t next() { return mix(state_ += 0x9E3779B97F4A7C15ull); }
-    // Uniform in [0, n), without bias (Lemire's multiply and reject). The
-    // rejection bound takes a division, so it is made only where a draw can
-    // fall below it (it is less than n): a billion draws are a resampled study's.
-    std::uint64_t below(std::uint64_t n) {
-        unsigned __int128 product = static_cast<unsigned __int128>(next()) * n;
+    static constexpr std::uint64_t step = 0x9E3779B97F4A7C15ull;
+    ResampleStream(std::uint64_t seed, std::uint64_t r) : state_(mix(seed ^ mix(r + step))) {}
+    // The stream from a state another copy of it reached.
+    static ResampleStream at(std::uint64_t state) { return ResampleStream(state); }
+    std::uint64_t state() const { return state_; }
+    std::uint64_t next() { return mix(state_ += step); }
+    // Uniform in [0, n), without bias (Lemire's multiply and reject).
+    std::uint64_t below(std::uint64_t n) { return accept(static_cast<unsigned __int128>(next()) * n, n); }
+    // The draw of the product of the last number and n, drawing on while it
+    // falls in the biased part. The rejection bound takes a division, so it is
+    // made only where a draw can fall below it (it is less than n): a billion
+    // draws are a resampled study's.
+    std::uint64_t accept(unsigned __int128 product, std::uint64_t n) {
         if (static_cast<std::uint64_t>(product) < n) {
             const std::uint64_t bound = (0 - n) % n;
             while (static_cast<std::uint64_t>(product) < bound) product = static_cast<unsigned __int128>(next()) * n;
@@ -150,8 +176,69 @@ public:
     }
 
 private:
+    explicit ResampleStream(std::uint64_t state) : state_(state) {}
     std::uint64_t state_;
 };
+
+#if QUORVEX_WIDE_DRAWS
+// Where the processor has AVX-512 (its 64-bit multiply), the eight lanes'
+// streams are drawn in one register: the same numbers, about twice as fast.
+bool wideDraws() {
+    static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+    return supported;
+}
+
+// GCC 12 takes the intrinsics' undefined pass-through operand for an uninitialised read.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// Eight streams' next n draws below n (n < 2^32), each counted at
+// at[draw * 8 + lane]; false when a count overflowed.
+template <typename Count>
+__attribute__((target("avx512f,avx512dq"))) bool drawEight(ResampleStream* streams, Count* at, std::uint64_t n) {
+    alignas(64) std::uint64_t states[8], drawn[8], low[8];
+    for (std::size_t lane = 0; lane < 8; ++lane) states[lane] = streams[lane].state();
+    __m512i state = _mm512_load_si512(states);
+    const __m512i step = _mm512_set1_epi64(static_cast<long long>(ResampleStream::step));
+    const __m512i first = _mm512_set1_epi64(static_cast<long long>(0xBF58476D1CE4E5B9ull));
+    const __m512i second = _mm512_set1_epi64(static_cast<long long>(0x94D049BB133111EBull));
+    const __m512i size = _mm512_set1_epi64(static_cast<long long>(n));
+    const __m512i lowHalf = _mm512_set1_epi64(0xffffffffll);
+    bool fits = true;
+    for (std::uint64_t draw = 0; draw < n; ++draw) {
+        // mix(state += step), as ResampleStream::next.
+        state = _mm512_add_epi64(state, step);
+        __m512i z = _mm512_mullo_epi64(_mm512_xor_si512(state, _mm512_srli_epi64(state, 30)), first);
+        z = _mm512_mullo_epi64(_mm512_xor_si512(z, _mm512_srli_epi64(z, 27)), second);
+        z = _mm512_xor_si512(z, _mm512_srli_epi64(z, 31));
+        // z * n as 128 bits from two 32-bit halves of z, n being below 2^32.
+        const __m512i high = _mm512_mul_epu32(_mm512_srli_epi64(z, 32), size);
+        const __m512i lowProduct = _mm512_mul_epu32(z, size);
+        const __m512i middle = _mm512_add_epi64(high, _mm512_srli_epi64(lowProduct, 32));
+        const __m512i top = _mm512_srli_epi64(middle, 32);
+        const __m512i bottom = _mm512_add_epi64(_mm512_slli_epi64(middle, 32), _mm512_and_si512(lowProduct, lowHalf));
+        _mm512_store_si512(drawn, top);
+        if (const __mmask8 rejected = _mm512_cmplt_epu64_mask(bottom, size)) {
+            // A draw that may fall in the biased part (odds of n in 2^64): its lane draws on alone.
+            _mm512_store_si512(states, state);
+            _mm512_store_si512(low, bottom);
+            for (std::size_t lane = 0; lane < 8; ++lane) {
+                if ((rejected >> lane & 1) == 0) continue;
+                ResampleStream stream = ResampleStream::at(states[lane]);
+                drawn[lane] = stream.accept(static_cast<unsigned __int128>(drawn[lane]) << 64 | low[lane], n);
+                states[lane] = stream.state();
+            }
+            state = _mm512_load_si512(states);
+        }
+        for (std::size_t lane = 0; lane < 8; ++lane) fits &= ++at[drawn[lane] * 8 + lane] != 0;
+    }
+    return fits;
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
 
 // A run of consecutive resamples, their sums made on a worker.
 struct BootstrapTask {
@@ -200,6 +287,15 @@ private:
         Count* const at = counts.data();
         const std::size_t size = n;
         bool fits = true;
+#if QUORVEX_WIDE_DRAWS
+        if (width == lanes && size < (std::uint64_t{1} << 32) && wideDraws()) {
+            ResampleStream streams[lanes] = {{seed, first + block},     {seed, first + block + 1},
+                                             {seed, first + block + 2}, {seed, first + block + 3},
+                                             {seed, first + block + 4}, {seed, first + block + 5},
+                                             {seed, first + block + 6}, {seed, first + block + 7}};
+            return drawEight(streams, at, size);
+        }
+#endif
         for (std::size_t lane = 0; lane < width; ++lane) {
             ResampleStream stream(seed, first + block + lane);
             for (std::size_t draw = 0; draw < size; ++draw) fits &= ++at[stream.below(size) * lanes + lane] != 0;
@@ -313,4 +409,14 @@ std::vector<BootstrapSum> bootstrapSums(const std::vector<SparseValues>& columns
         pipeline.submit({&columns, n, first, std::min(perTask, resamples - first), seed, {}});
     pipeline.finish();
     return sums;
+}
+
+// The instances' stream of the same resample, keyed apart by a constant of its own.
+ReplicateStream::ReplicateStream(std::uint64_t seed, std::uint64_t r)
+    : state_(mix(mix(seed ^ 0xD1B54A32D192ED03ull) ^ mix(r + 0x9E3779B97F4A7C15ull))) {}
+
+std::uint64_t ReplicateStream::below(std::uint64_t n) {
+    ResampleStream draw(state_, 0);
+    state_ = mix(state_ + 0x9E3779B97F4A7C15ull);
+    return draw.below(n);
 }

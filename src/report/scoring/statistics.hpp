@@ -16,6 +16,12 @@
 // difference is zero, which SciPy refuses: identical scores show no difference.
 std::optional<double> wilcoxonP(const std::vector<double>& x, const std::vector<double>& y);
 
+// The same test with the ties of faster.hpp's rule as zero differences: a
+// pair differing by at most resolution seconds, or 1 % of the larger, is no
+// evidence either way, and is dropped as SciPy drops zeros (it is
+// scipy.stats.wilcoxon on the differences so zeroed).
+std::optional<double> wilcoxonP(const std::vector<double>& x, const std::vector<double>& y, double resolution);
+
 // McNemar's exact two-sided p-value on the discordant counts: min(1, 2 P(X <=
 // min(b, c))) for X ~ Binomial(b + c, 1/2), which is what
 // scipy.stats.binomtest(b, b + c, 0.5).pvalue gives; 1 with no discordant pair
@@ -60,3 +66,14 @@ double resampleCost(const std::vector<SparseValues>& columns, std::size_t n);
 // How often each of n instances is drawn in resample r (n draws with replacement):
 // what bootstrapSums weighs the rows with.
 std::vector<std::uint32_t> resampleCounts(std::size_t n, std::size_t r, std::uint64_t seed);
+
+// Resample r's stream for the replicates drawn within its instances (--replicates):
+// apart from the instances' own draws, and the same on any thread.
+class ReplicateStream {
+public:
+    ReplicateStream(std::uint64_t seed, std::uint64_t r);
+    std::uint64_t below(std::uint64_t n);  // uniform in [0, n)
+
+private:
+    std::uint64_t state_;
+};

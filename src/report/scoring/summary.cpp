@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 
+#include "replicates.hpp"
+#include "rules.hpp"
 
 bool betterRun(const Run& a, const Run& b, Clock clock) {
     if (solvedRight(a) != solvedRight(b)) return solvedRight(a);
@@ -106,13 +108,13 @@ void count(const Run* run, Clock clock, SummaryRow& row) {
     }
 }
 
-// PAR-2 adds the time of a solved run and twice the limit for anything else.
-void addPar2(const Run* run, std::optional<double> limit, Clock clock, SummaryRow& row) {
+// PAR-K (--par, 2 by default) adds the time of a solved run and K times the limit for anything else.
+void addPar2(const Run* run, std::optional<double> limit, Clock clock, int par, SummaryRow& row) {
     if (!limit) return;
     if (run && solvedRight(*run))
         *row.par2 += scoredTime(*run, clock).value_or(0.0);
     else
-        *row.par2 += 2 * *limit;
+        *row.par2 += par * *limit;
 }
 
 // A time-based cell cannot be had when a solved run has no time.
@@ -126,6 +128,7 @@ void closeRow(SummaryRow& row) {
 // summary's, and a family's by the same rules.
 struct InstanceRuns {
     const std::vector<const Run*>& slots;
+    const std::vector<std::vector<const Run*>>& replicates;  // per campaign; empty without --replicates
     const Run* counted;  // the virtual best solver's run, solved or not
     int solvers;         // campaigns that solved it
     bool disagreed;      // SAT and UNSAT were both claimed
@@ -140,6 +143,7 @@ std::vector<SummaryRow> emptyRows(const Report& report) {
         row.vbs = c == campaigns;
         row.solvedTime = 0.0;
         if (c < campaigns ? report.campaigns[c].limit.has_value() : report.limit.has_value()) row.par2 = 0.0;
+        if (report.replicates && c < campaigns) row.replicateSolved.assign(report.campaigns[c].replicates, 0);
     }
     return rows;
 }
@@ -149,14 +153,26 @@ void addInstance(const Report& report, const InstanceRuns& runs, std::vector<Sum
     for (std::size_t c = 0; c < campaigns; ++c) {
         const Run* run = runs.slots[c];
         count(run, report.clock, rows[c]);
-        addPar2(run, report.campaigns[c].limit, report.clock, rows[c]);
+        if (runs.replicates.empty()) {
+            addPar2(run, report.campaigns[c].limit, report.clock, report.scoring.par, rows[c]);
+        } else {
+            // Repeated runs: the instance scores their mean, and each replicate's solved count is kept.
+            const std::vector<const Run*>& replicates = runs.replicates[c];
+            if (const std::optional<double> limit = report.campaigns[c].limit)
+                *rows[c].par2 += replicatePar2(replicates, *limit, report.clock, report.scoring.par);
+            for (std::size_t k = 0; k < replicates.size(); ++k)
+                rows[c].replicateSolved[k] += replicates[k] && solvedRight(*replicates[k]);
+        }
         if (!run) continue;
         if (runs.solvers == 1 && solvedRight(*run)) ++rows[c].unique;
+        if (certifiedAnswer(*run)) ++rows[c].certified;
         if (runs.disagreed && run->claim()) ++rows[c].disagreements;
     }
     SummaryRow& vbs = rows[campaigns];
+    if (std::any_of(runs.slots.begin(), runs.slots.end(), [](const Run* run) { return run && certifiedAnswer(*run); }))
+        ++vbs.certified;
     count(runs.counted, report.clock, vbs);
-    addPar2(runs.counted, report.limit, report.clock, vbs);
+    addPar2(runs.counted, report.limit, report.clock, report.scoring.par, vbs);
     if (runs.solvers == 1) ++vbs.unique;
     if (runs.disagreed) ++vbs.disagreements;
 }
@@ -213,13 +229,19 @@ std::vector<std::string> secondLogWarnings(std::vector<std::pair<std::pair<std::
     std::sort(twice.begin(), twice.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> secondLogs;
     for (auto& [place, warning] : twice) secondLogs.push_back(std::move(warning));
-    return fewNamed(std::move(secondLogs), "second log of an instance", "second logs of an instance",
-                    "runs.csv lists every log");
+    const bool any = !secondLogs.empty();
+    secondLogs = fewNamed(std::move(secondLogs), "second log of an instance", "second logs of an instance",
+                          "runs.csv lists every log");
+    if (any)
+        secondLogs.push_back("the better of an instance's logs counts; --replicates takes them as repeated runs (seeds) "
+                             "and scores their mean");
+    return secondLogs;
 }
 
 // A summary row's own warnings (a campaign's, or the VBS's): instances it has
 // no log of, and solved runs without the time it is scored on.
-void rowWarnings(const SummaryRow& row, bool vbs, int total, Clock clock, std::vector<std::string>& warnings) {
+void rowWarnings(const SummaryRow& row, bool vbs, int total, Clock clock, const std::string& par,
+                 std::vector<std::string>& warnings) {
     if (row.missing > 0)
         warnings.push_back("campaign " + row.campaign + " has no log of " + plural(row.missing, "instance", "instances") +
                            " of the " + std::to_string(total) + "; they count as unsolved");
@@ -228,7 +250,7 @@ void rowWarnings(const SummaryRow& row, bool vbs, int total, Clock clock, std::v
                                  : "VBS: " + plural(row.untimed, "instance is", "instances are") +
                                        " solved only by runs that state") +
                            (clock == Clock::Wall ? " no wall time" : " no time") +
-                           "; its PAR-2 and time solved are left empty");
+                           "; its " + par + " and time solved are left empty");
 }
 
 // Runs that tell nothing of their solver: said once per campaign, with what
@@ -289,6 +311,60 @@ Disagreement disagreementOf(const Report& report, const SharedText& instance, co
         if (claim == Status::Unsat) disagreement.unsatCampaigns.push_back(report.campaigns[c].label);
     }
     return disagreement;
+}
+
+std::string_view topFolder(std::string_view log) { return log.substr(0, log.find('/')); }
+
+// A campaign in seeds' folders: each run's replicate is its seed folder's place
+// among them (byte order), so that a lost run leaves its own replicate empty.
+void numberBySeedFolder(Campaign& campaign) {
+    std::vector<std::string_view> seeds;
+    for (const Run& run : campaign.runs) seeds.push_back(topFolder(run.log.view()));
+    std::sort(seeds.begin(), seeds.end());
+    seeds.erase(std::unique(seeds.begin(), seeds.end()), seeds.end());
+    for (std::size_t r = 0; r < campaign.runs.size(); ++r) {
+        const auto at = std::lower_bound(seeds.begin(), seeds.end(), topFolder(campaign.runs[r].log.view()));
+        campaign.replicate[r] = static_cast<std::uint32_t>(at - seeds.begin()) + 1;
+    }
+    campaign.replicates = static_cast<std::uint32_t>(seeds.size());
+}
+
+// Each run's replicate number, the k-th log of its instance in its campaign's
+// runs (the order of their names), or its seed folder's place; and each
+// campaign's most replicates.
+void numberReplicates(Report& report, const std::vector<Entry>& entries) {
+    for (Campaign& campaign : report.campaigns) {
+        campaign.replicate.assign(campaign.runs.size(), 0);
+        campaign.replicates = 0;
+        if (campaign.seedFolders) numberBySeedFolder(campaign);
+    }
+    // An instance's entries come campaign by campaign, each in the campaign's order.
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        const Entry& entry = entries[at];
+        Campaign& campaign = report.campaigns[entry.campaign];
+        if (campaign.seedFolders) continue;
+        const bool again = at > 0 && entries[at - 1].campaign == entry.campaign &&
+                           entries[at - 1].run->instance == entry.run->instance;
+        const std::uint32_t number = again ? campaign.replicate[entries[at - 1].index] + 1 : 1;
+        campaign.replicate[entry.index] = number;
+        campaign.replicates = std::max(campaign.replicates, number);
+    }
+}
+
+// Instances with fewer replicates than their campaign's most: the missing ones count as unsolved.
+void fewerReplicatesWarnings(const Report& report, std::vector<std::string>& warnings) {
+    for (std::size_t c = 0; c < report.campaigns.size(); ++c) {
+        const Campaign& campaign = report.campaigns[c];
+        int fewer = 0;
+        for (const InstanceRow& instance : report.instances) {
+            const std::vector<const Run*>& runs = instance.replicates[c];
+            fewer += instance.byCampaign[c] && std::find(runs.begin(), runs.end(), nullptr) != runs.end();
+        }
+        if (fewer > 0)
+            warnings.push_back("campaign " + campaign.label + ": " + plural(fewer, "instance has", "instances have") +
+                               " fewer than its " + std::to_string(campaign.replicates) +
+                               " replicates; a missing replicate counts as unsolved");
+    }
 }
 
 }  // namespace
@@ -361,6 +437,7 @@ void tally(Report& report, std::vector<std::string>& warnings) {
     report.instances.clear();
     report.disagreements.clear();
     report.families.clear();
+    if (report.replicates) numberReplicates(report, entries);
     report.summary = emptyRows(report);
     std::map<std::string, std::vector<SummaryRow>> familyRows;
     std::size_t distinct = 0;
@@ -372,14 +449,25 @@ void tally(Report& report, std::vector<std::string>& warnings) {
     std::vector<std::pair<std::pair<std::uint32_t, std::uint32_t>, std::string>> twice;
     for (std::size_t at = 0; at < entries.size();) {
         const SharedText& instance = entries[at].run->instance;
-        InstanceRow row{instance, {}, std::vector<const Run*>(campaigns, nullptr), nullptr};
+        InstanceRow row{instance, {}, std::vector<const Run*>(campaigns, nullptr), nullptr, {}};
         std::vector<const Run*>& slots = row.byCampaign;
+        if (report.replicates) {
+            row.replicates.resize(campaigns);
+            for (std::size_t c = 0; c < campaigns; ++c) row.replicates[c].assign(report.campaigns[c].replicates, nullptr);
+        }
         for (; at < entries.size() && entries[at].run->instance == instance; ++at) {
             const Entry& entry = entries[at];
             const Run& run = *entry.run;
             const Run*& counted = slots[entry.campaign];
+            if (report.replicates) {
+                // Two logs of it in one seed folder: the better stands for that replicate.
+                const Campaign& campaign = report.campaigns[entry.campaign];
+                const Run*& slot = row.replicates[entry.campaign][campaign.replicate[entry.index] - 1];
+                if (!slot || betterRun(run, *slot, report.clock)) slot = &run;
+            }
             if (counted) {
-                twice.push_back({{entry.campaign, entry.index}, secondLogWarning(report.campaigns[entry.campaign], *counted, run)});
+                if (!report.replicates)
+                    twice.push_back({{entry.campaign, entry.index}, secondLogWarning(report.campaigns[entry.campaign], *counted, run)});
                 if (betterRun(run, *counted, report.clock)) counted = &run;
             } else {
                 counted = &run;
@@ -404,7 +492,7 @@ void tally(Report& report, std::vector<std::string>& warnings) {
             }
         if (counted && solvedRight(*counted)) row.best = counted;
         const bool disagreed = satClaimed && unsatClaimed;
-        const InstanceRuns runs{slots, counted, solvers, disagreed};
+        const InstanceRuns runs{slots, row.replicates, counted, solvers, disagreed};
         addInstance(report, runs, report.summary);
         if (families) {
             auto [place, added] = familyRows.try_emplace(row.family.str());
@@ -416,6 +504,7 @@ void tally(Report& report, std::vector<std::string>& warnings) {
         report.instances.push_back(std::move(row));
     }
     for (std::string& warning : secondLogWarnings(std::move(twice))) warnings.push_back(std::move(warning));
+    if (report.replicates) fewerReplicatesWarnings(report, warnings);
     for (auto& [family, rows] : familyRows) {
         for (SummaryRow& row : rows) closeRow(row);
         report.families.push_back({family, std::move(rows), std::nullopt});
@@ -424,7 +513,7 @@ void tally(Report& report, std::vector<std::string>& warnings) {
     const int total = static_cast<int>(report.instances.size());
     for (std::size_t c = 0; c <= campaigns; ++c) {
         SummaryRow& row = report.summary[c];
-        rowWarnings(row, c == campaigns, total, report.clock, warnings);
+        rowWarnings(row, c == campaigns, total, report.clock, parLabel(report.scoring), warnings);
         if (c < campaigns) campaignWarnings(report, report.campaigns[c], warnings);
         closeRow(row);
     }

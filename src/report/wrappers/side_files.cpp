@@ -4,7 +4,22 @@
 #include "naming.hpp"
 #include "wrappers.hpp"
 
+namespace {
+
+// A proof checker's output beside the log, whoever wrote it (the user, or --check-proofs).
+constexpr SideSuffix checkSuffixes[] = {{".check.txt", SideFile::Check}, {".check", SideFile::Check}};
+
+}  // namespace
+
+void beginSideFile(SideFile kind, Reading& reading) {
+    if (kind == SideFile::Check) reading.proof.take("");
+}
+
 void readSideLine(std::string_view line, SideFile kind, Reading& reading) {
+    if (kind == SideFile::Check) {
+        reading.proof.take(line);  // its carriage returns too: drat-trim's verdict follows one
+        return;
+    }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     for (const WrapperEntry* entry : wrapperRegistry())
         for (const SideSuffix& side : entry->sideFiles)
@@ -24,6 +39,11 @@ std::string logStem(std::string_view name) {
 
 std::optional<SideFile> sideFileOf(std::string_view name, std::string& stem) {
     name = withoutCompression(name);
+    for (const auto& [suffix, kind] : checkSuffixes)
+        if (name.size() > suffix.size() && name.ends_with(suffix)) {
+            stem = std::string(name.substr(0, name.size() - suffix.size()));
+            return kind;
+        }
     for (const WrapperEntry* entry : wrapperRegistry())
         for (const auto& [suffix, kind] : entry->sideFiles)
             if (name.size() > suffix.size() && name.ends_with(suffix)) {

@@ -52,8 +52,9 @@ struct TimeReport {
     std::string program;                          // the program the command ran (GNU time -v's "Command being timed")
 };
 
-// The files that belong to a log's run rather than being logs themselves.
-enum class SideFile { RunsolverVar, RunsolverWatcher, Runexec };
+// The files that belong to a log's run rather than being logs themselves;
+// Check: a proof checker's output ("result_x.check", "result_x.check.txt").
+enum class SideFile { RunsolverVar, RunsolverWatcher, Runexec, Check };
 
 struct SideSuffix {
     std::string_view suffix;  // the file's name ends so, before any compression suffix
@@ -102,11 +103,15 @@ void endWrappedRun(const WrapperState& wrapper, Run& run);
 // A timing runner's measures where the solver states none, its exit status and signal.
 void endTimedRun(const TimeReport& report, Run& run);
 
+// A side file of the log's run is about to be read: a checker's output
+// counts even when empty (no verdict, never verified).
+void beginSideFile(SideFile kind, Reading& reading);
 // Reads one line of a side file of the log's run.
 void readSideLine(std::string_view line, SideFile kind, Reading& reading);
 // The side file a file name marks (a compression suffix aside), with the
 // stem of the log it belongs to: "result_x.var.txt" and "x.var" name the
-// logs "result_x" and "x" (a log's stem: its name less .txt/.log/.out).
+// logs "result_x" and "x" (a log's stem: its name less .txt/.log/.out), as
+// "result_x.check.txt" does, a proof checker's output.
 std::optional<SideFile> sideFileOf(std::string_view fileName, std::string& logStem);
 // A log's stem: its name less a compression suffix and a final .txt/.log/.out/.solver.
 std::string logStem(std::string_view fileName);

@@ -49,12 +49,12 @@ TEST(ReportBenchExec, TheSampleIsACampaign) {
                   "the solver answered UNKNOWN at 0.0100098 s,,,\n"
                   "mathsat,smtinterpol-NPE-LAInterpolor-color_unsat.smt2,MathSAT 5.3.5,ERROR,0.02087,0.035109,2.75,,,,,"
                   "BenchExec: ERROR,,,\n");
-    EXPECT_EQ(readFile(dir / "out/summary.csv"), summaryHeader +
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"), summaryHeader +
                                                      "mathsat,4,2,1,1,1,0,0,1,0,40.134792,0.134792,2,0,0\n"
                                                      "VBS,4,2,1,1,1,0,0,1,0,40.134792,0.134792,2,0,0\n");
     // -t sets the limit instead of the file's.
     ASSERT_EQ(runReport({"-q", "-o", dir / "five", "-t", "5", sample}).status, 0);
-    EXPECT_NE(readFile(dir / "five/summary.csv").find("\nmathsat,4,2,1,1,1,0,0,1,0,20.134792,"), std::string::npos);
+    EXPECT_NE(readSummaryCsv(dir / "five/summary.csv").find("\nmathsat,4,2,1,1,1,0,0,1,0,20.134792,"), std::string::npos);
 }
 
 // The cut of the sample, plain, bzip2 and gzip: the same runs. Unlabelled,
@@ -138,7 +138,7 @@ TEST(ReportBenchExec, EveryStatusGivesItsFacts) {
     outcome = runReport({"-q", "-o", dir / "again", "-t", "10", dir / "out/runs.csv"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(readFile(dir / "again/runs.csv"), readFile(dir / "out/runs.csv"));
-    EXPECT_EQ(readFile(dir / "again/summary.csv"), readFile(dir / "out/summary.csv"));
+    EXPECT_EQ(readSummaryCsv(dir / "again/summary.csv"), readSummaryCsv(dir / "out/summary.csv"));
 }
 
 // Faulty files: XML that is not well-formed, no BenchExec result, a file cut

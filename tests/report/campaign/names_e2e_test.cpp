@@ -46,11 +46,11 @@ TEST(ReportNames, LogsNamedByBytesThatAreNotUtf8AreInstancesOfTheirOwn) {
                              "c\\xFE,a\\xFE,Solver,SAT,0.5,,,,,,result_a\\xFE.txt,,VERIFIED,ok,\n"
                              "c\\xFE,a\\xFF,Solver,UNSAT,1.5,,,,,,result_a\\xFF.txt,,,,\n";
     EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), runs);
-    EXPECT_EQ(readFile(dir / "out/instances.csv"),
+    EXPECT_EQ(readInstancesCsv(dir / "out/instances.csv"),
               instancesHeader + "a\\xFE,a451306aa6a2be8fd7cd44dc5f9511ae,1,1,,SAT," + dir / "f/a\\xFE.cnf,\n" +
                   "a\\xFF,673c3d2399f86574afca269499120ad5,1,2,,," + dir / "f/a\\xFF.cnf,\n" +
                   "b\\x5Cx41,,,,fam\\xE9,,,no formula found\n");
-    EXPECT_EQ(readFile(dir / "out/summary.csv"),
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"),
               summaryHeader + "c\\xFE,3,3,1,2,0,0,0,0,0,,3.5,3,0,0\nVBS,3,3,1,2,0,0,0,0,0,,3.5,3,0,0\n");
     for (const std::string& name : listDirectory(dir / "out"))
         EXPECT_TRUE(wellFormedUtf8(readFile(dir / "out/" + name))) << name;
@@ -60,7 +60,7 @@ TEST(ReportNames, LogsNamedByBytesThatAreNotUtf8AreInstancesOfTheirOwn) {
     EXPECT_EQ(again.err, "");
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(readRunsCsv(dir / "again/runs.csv"), runs);
-    EXPECT_EQ(readFile(dir / "again/summary.csv"), readFile(dir / "out/summary.csv"));
+    EXPECT_EQ(readSummaryCsv(dir / "again/summary.csv"), readSummaryCsv(dir / "out/summary.csv"));
 }
 
 // A runs.csv cell that is not UTF-8 keeps its bytes (and is shown escaped);
@@ -76,7 +76,9 @@ TEST(ReportNames, RunsCsvCellsKeepTheirBytes) {
     const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "runs.csv"});
     // The first two rows are one instance of one campaign: their bytes are the same.
     EXPECT_EQ(outcome.err,
-              "quorvex-report: warning: campaign c\\xFE has two logs of instance x\\xFE: x\\xFE.txt and x\\xFE.txt\n");
+              "quorvex-report: warning: campaign c\\xFE has two logs of instance x\\xFE: x\\xFE.txt and x\\xFE.txt\n"
+              "quorvex-report: warning: the better of an instance's logs counts; --replicates takes them as repeated "
+              "runs (seeds) and scores their mean\n");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), runsHeader +
                                                   "c\\xFE,x\\xFE,s\\xFF,SAT,1,,,,,,x\\xFE.txt,,,,f\\xFE\n"

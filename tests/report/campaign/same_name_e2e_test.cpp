@@ -47,7 +47,7 @@ struct Made {
 
 Made report(const std::string& out, const std::string& campaign) {
     const RunResult outcome = runReport({"-q", "-t", "5", "-o", out, campaign});
-    return {readRunsCsv(out + "/runs.csv"), readFile(out + "/summary.csv"), outcome.err, outcome.status};
+    return {readRunsCsv(out + "/runs.csv"), readSummaryCsv(out + "/summary.csv"), outcome.err, outcome.status};
 }
 
 }  // namespace

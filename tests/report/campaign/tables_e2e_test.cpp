@@ -87,7 +87,7 @@ TEST(ReportTables, TheMainTrackGivesThePublishedScores) {
                                          competition + "/detailed_main.csv"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    const auto summary = rowsByFirst(readFile(dir / "out/summary.csv"));
+    const auto summary = rowsByFirst(readSummaryCsv(dir / "out/summary.csv"));
     ASSERT_EQ(summary.size(), 15u);  // 14 solvers and VBS
     const std::vector<Published> published = {
         {"kissat-sc2024", 306, 153, 153, "1115251.758207", 2788.129396},
@@ -110,7 +110,7 @@ TEST(ReportTables, TheMainTrackGivesThePublishedScores) {
     EXPECT_NE(families.find("\ncryptography,kissat-sc2024,9,8,8,0,0,1,0,0,0,14733.53079,4733.53079\n"),
               std::string::npos);
     // Named by meta.csv's file names, their hashes in instances.csv.
-    EXPECT_NE(readFile(dir / "out/instances.csv").find("\n002,26254890fa7107f85242ec9190da2a7a,,,cryptography,,,\n"),
+    EXPECT_NE(readInstancesCsv(dir / "out/instances.csv").find("\n002,26254890fa7107f85242ec9190da2a7a,,,cryptography,,,\n"),
               std::string::npos);
     EXPECT_NE(readRunsCsv(dir / "out/runs.csv").find("\nAMSAT,002,AMSAT,SAT,2524.9,,,,,,,,,,cryptography\n"), std::string::npos);
 }
@@ -129,7 +129,7 @@ TEST(ReportTables, CloudAndNoLimitsTracks) {
                                          competition + "/detailed_cloud.csv"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.err, "quorvex-report: invalid scatter pair 'nope,VBS': 'nope' is not the label of a campaign, nor VBS\n");
-    EXPECT_EQ(readFile(dir / "cloud/summary.csv"),
+    EXPECT_EQ(readSummaryCsv(dir / "cloud/summary.csv"),
               "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
               "disagreements,wrong\n"
               "qian-prs-distributed,400,330,151,179,0,70,0,0,0,160145.921,20145.921,0,0,0\n"
@@ -139,7 +139,7 @@ TEST(ReportTables, CloudAndNoLimitsTracks) {
 
     outcome = runReport({"-q", "-o", dir / "nolimits", "-t", "5000", competition + "/detailed_nolimits.csv"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    const auto summary = rowsByFirst(readFile(dir / "nolimits/summary.csv"));
+    const auto summary = rowsByFirst(readSummaryCsv(dir / "nolimits/summary.csv"));
     ASSERT_EQ(summary.size(), 22u);
     // By pandas: 309 values under 5000 in BreakID-Kissat's column.
     EXPECT_EQ(summary.at("BreakID-Kissat").at("solved"), "309");
@@ -169,7 +169,7 @@ TEST(ReportTables, ATableJoinsALogCampaignByFormulaHash) {
               "quorvex-report: warning: campaign minisat has no log of 1 instance of the 5; they count as unsolved\n"
               "quorvex-report: warning: campaign published-slow has no log of 1 instance of the 5; they count as "
               "unsolved\n");
-    EXPECT_EQ(readFile(dir / "out/summary.csv"),
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"),
               "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
               "disagreements,wrong\n"
               "minisat,5,4,3,1,0,0,0,0,1,10.004344,0.004344,0,0,0\n"
@@ -320,6 +320,92 @@ TEST(ReportTables, ARuleColumnTellsTheFactsWithoutTheReason) {
     EXPECT_NE(readRunsCsv(dir / "out/runs.csv"), withoutRuleColumn(made));
 }
 
+// Every reason of a runs.csv reworded, the report read back is the same
+// under any limit: its facts are in its cells. Only the reasons that stand
+// as written (an error's or a memory message, the checks' reasons) keep the
+// new words. The same runs.csv without the fact columns, as the previous
+// version wrote it, reads as that version read it: by its rule and reasons.
+TEST(ReportTables, EveryReasonRewordedReadsBackTheSameReport) {
+    TempDir dir;
+    std::vector<std::string> made = {"-q", "-o", dir / "made", "-t", "5", "--cnf", fixtures + "/checked/formulas",
+                                     "--meta", fixtures + "/checked/meta.csv"};
+    for (const char* checked : {"cadical", "cryptominisat", "picosat"})
+        made.push_back(std::string("checked-") + checked + "=" + fixtures + "/checked/" + checked);
+    ASSERT_EQ(runReport(withCampaigns(made, endCampaigns)).status, 0);
+    const std::string written = readFile(dir / "made/runs.csv");
+    auto rows = rawCells(written);
+    const auto& header = rows.front();
+    const std::size_t reason = std::find(header.begin(), header.end(), "reason") - header.begin();
+    for (std::size_t r = 1; r < rows.size(); ++r) rows[r].at(reason) = "\"reworded: " + std::to_string(r) + "\"";
+    writeFile(dir / "reworded.csv", joined(rows));
+    const std::set<std::string> facts = {"signal", "exit_status", "wrapper_verdict", "limit_s", "ended"};
+    writeFile(dir / "rule-only.csv", withoutColumns(written, facts));
+    const std::set<std::string> standing = {"ReadError", "SolverError", "Crash", "WrapperFailure", "MemoryMessage"};
+    int kept = 0;
+    for (const char* limit : {"5", "2", "0.5", "20"}) {
+        const auto back = [&](const std::string& table, const std::string& out) {
+            return runReport({"-q", "-o", dir / out, "-t", limit, dir / table});
+        };
+        const RunResult asWritten = back("made/runs.csv", "again"), reworded = back("reworded.csv", "reworded");
+        EXPECT_EQ(reworded.status, asWritten.status) << limit;
+        // A wrong answer's line on standard error gives its reason: the checks' words, as written.
+        const auto named = [](const std::string& err) {
+            std::string lines;
+            std::istringstream in(err);
+            for (std::string line; std::getline(in, line);)
+                lines += (line.starts_with("quorvex-report: wrong answer: ") ? line.substr(0, line.find(", ")) : line) + '\n';
+            return lines;
+        };
+        EXPECT_EQ(named(reworded.err), named(asWritten.err)) << limit;
+        for (const char* file : {"summary.csv", "disagreements.csv", "families.csv", "ranking.csv", "pairs.csv"})
+            EXPECT_EQ(readFile(dir / ("reworded/" + std::string(file))), readFile(dir / ("again/" + std::string(file)))) << limit << ": " << file;
+        EXPECT_EQ(withoutColumns(readFile(dir / "reworded/runs.csv"), {"reason"}),
+                  withoutColumns(readFile(dir / "again/runs.csv"), {"reason"}))
+            << limit;
+        const auto again = runsRows(dir / "again/runs.csv"), rewordedRows = runsRows(dir / "reworded/runs.csv");
+        ASSERT_EQ(again.size(), rewordedRows.size());
+        for (std::size_t r = 0; r < again.size(); ++r) {
+            const std::string& now = rewordedRows[r].at("reason");
+            if (now == again[r].at("reason")) continue;
+            ++kept;
+            EXPECT_TRUE(now.starts_with("reworded: ")) << now;
+            const bool checked = !again[r].at("model").empty() || again[r].at("check") == "wrong";
+            EXPECT_TRUE(standing.count(again[r].at("rule")) || checked) << limit << ": " << again[r].at("log");
+        }
+        // Under the limit it was made with, the previous version's reading gives the same report.
+        if (std::string(limit) == "5") {
+            const RunResult ruleOnly = back("rule-only.csv", "rule-only");
+            EXPECT_EQ(ruleOnly.err, asWritten.err);
+            for (const char* file : {"summary.csv", "disagreements.csv", "families.csv", "ranking.csv", "pairs.csv"})
+                EXPECT_EQ(readFile(dir / ("rule-only/" + std::string(file))), readFile(dir / ("again/" + std::string(file)))) << file;
+            EXPECT_EQ(readRunsCsv(dir / "rule-only/runs.csv"), readRunsCsv(dir / "again/runs.csv"));
+        }
+    }
+    EXPECT_GT(kept, 40);  // the messages and checks are there to be kept
+}
+
+// A fact cell that is none the report writes is left empty, a warning naming
+// it: the row is judged without it, from its rule and the cells it has.
+TEST(ReportTables, AFactCellNotWrittenByThisProgramIsNamed) {
+    TempDir dir;
+    writeFile(dir / "facts.csv",
+              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,"
+              "model,check,family,rule,signal,exit_status,wrapper_verdict,limit_s,ended\n"
+              "c,a,s,SAT,1,,,,,,a.log,,,,,Answer,x,300,runlim:LATE,-1,odd line-cut\n"
+              "c,b,s,TIMEOUT,2,,,,,,b.log,reworded,,,,Stopped,9,,,2,\n");
+    const RunResult outcome = runReport({"-q", "-o", dir / "out", dir / "facts.csv"});
+    EXPECT_EQ(outcome.status, 0);
+    const std::string at = "quorvex-report: warning: " + dir / "facts.csv:2: '";
+    EXPECT_EQ(outcome.err, at + "x' is not a signal; left empty\n" + at + "300' is not an exit status; left empty\n" + at +
+                               "runlim:LATE' is not a wrapper's verdict; left empty\n" + at +
+                               "-1' is not a limit; left empty\n" + at + "odd' is not how a log ends; left empty\n");
+    EXPECT_EQ(withoutColumns(readFile(dir / "out/runs.csv"), {"proof"}),
+              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,"
+              "model,check,family,rule,signal,exit_status,wrapper_verdict,limit_s,ended,replicate\n"
+              "c,a,s,SAT,1,,,,,,a.log,a line was cut at 64 MiB,,,,Answer,,,,,line-cut,\n"
+              "c,b,s,TIMEOUT,2,,,,,,b.log,stopped by signal 9 at the 2 s limit,,,,Stopped,9,,,2,,\n");
+}
+
 // A runs.csv as reports wrote it before the rule column reads as it did then:
 // the runs its logs give, the same rows (its rule column told from the
 // reasons: an error's message is a crash's), and the same summary.
@@ -389,7 +475,7 @@ TEST(ReportTables, ShardsMergeIntoOneCampaignEach) {
     writeFile(dir / "b.csv", second);
     const RunResult merged = runReport({"-q", "-o", dir / "merged", "-t", "5", dir / "a.csv", dir / "b.csv"});
     EXPECT_EQ(merged.status, 0);
-    EXPECT_EQ(readFile(dir / "merged/summary.csv"), readFile(dir / "made/summary.csv"));
+    EXPECT_EQ(readSummaryCsv(dir / "merged/summary.csv"), readSummaryCsv(dir / "made/summary.csv"));
     const std::vector<std::string> runs = bodyLines(readRunsCsv(dir / "merged/runs.csv"));
     EXPECT_EQ(runs.size(), lines.size() + 1);  // the run in both shards is listed twice
     const std::string log = lines[2].substr(lines[2].find(',') + 1);
@@ -399,7 +485,7 @@ TEST(ReportTables, ShardsMergeIntoOneCampaignEach) {
 
     const RunResult one = runReport({"-q", "-o", dir / "one", "-t", "5", "cadical=" + dir / "made/runs.csv"});
     EXPECT_EQ(one.status, 0) << one.err;
-    const auto summary = rowsByFirst(readFile(dir / "one/summary.csv"));
+    const auto summary = rowsByFirst(readSummaryCsv(dir / "one/summary.csv"));
     EXPECT_EQ(summary.size(), 2u);
     EXPECT_EQ(summary.count("cadical"), 1u);
     const RunResult none = runReport({"-q", "-o", dir / "none", "-t", "5", "kissat=" + dir / "made/runs.csv"});
@@ -456,7 +542,7 @@ TEST(ReportTables, FaultyTablesAreNamed) {
             expected.replace(at, 1, table);
         EXPECT_EQ(outcome.err, expected) << c.name;
         if (!c.summary) continue;
-        const std::string summary = readFile(dir / "out/summary.csv");
+        const std::string summary = readSummaryCsv(dir / "out/summary.csv");
         const std::size_t body = summary.find('\n') + 1;
         EXPECT_EQ(summary.substr(body, summary.find("VBS") - body), c.summary) << c.name;
     }
@@ -655,7 +741,7 @@ TEST(ReportTables, ARunsCsvIsKnownByItsColumnNames) {
         cells.push_back(line.substr(from));
         for (std::size_t c = cells.size(); c-- > 0;) reversed += cells[c] + (c == 0 ? "\n" : ",");
     }
-    ASSERT_TRUE(reversed.starts_with("rule,family,check,model,reason,log,")) << reversed.substr(0, 80);
+    ASSERT_TRUE(reversed.starts_with("replicate,proof,ended,limit_s,wrapper_verdict,exit_status,signal,rule,family,check,model,reason,log,")) << reversed.substr(0, 80);
     writeFile(dir / "reversed.csv", reversed);
     writeFile(dir / "marked.csv", "\xEF\xBB\xBF" + made);
     const RunResult asWritten = runReport({"-q", "-o", dir / "again", "-t", "5", dir / "made/runs.csv"});

@@ -40,6 +40,8 @@ std::string facts(const Run& run) {
                             bool(end.limitStated), bool(end.noOutput), bool(end.empty), bool(end.recognised),
                             bool(end.unfinished), bool(end.lineCut)})
         out += flag ? '1' : '0';
+    // A checker's output after the solver's lines.
+    out += "|proof " + std::to_string(run.proof.checker) + '.' + std::to_string(run.proof.line);
     for (std::size_t f = 0; f < fieldColumns().size(); ++f) out += "|field " + std::string(fieldValue(run, f));
     if (run.model) {
         const Model& model = *run.model;

@@ -226,7 +226,7 @@ TEST(ReportChecks, MetadataAloneAndNothingAtAll) {
         EXPECT_EQ(checked.report.checks.at("x").family, "f1");
         EXPECT_EQ(checked.warnings,
                   (std::vector<std::string>{"1 metadata row matches no instance of the report (by name or formula hash)"}));
-        std::string instances = instancesCsv(checked.report);
+        std::string instances = withoutColumns(instancesCsv(checked.report), {"certified"});
         EXPECT_EQ(instances,
                   "instance,hash,variables,clauses,family,expected,formula,problem\n"
                   "x,,,,f1,UNSAT,,\n"
@@ -286,5 +286,5 @@ TEST(ReportChecks, TheThreadsChangeNothing) {
         else
             EXPECT_EQ(out, first) << threads << " threads";
     }
-    EXPECT_NE(first.find(",wrong\n"), std::string::npos);
+    EXPECT_NE(first.find(",wrong,certified\n"), std::string::npos);
 }

@@ -32,9 +32,10 @@ std::map<std::string, std::string> folderFiles(const std::string& folder) {
 
 }  // namespace
 
+// cut15's formula cannot be read: --keep-unchecked scores it, as every report did before instances were left out.
 TEST(CheckedEndToEnd, RealLogsAgainstTheirFormulasAndMetadata) {
     TempDir dir;
-    const RunResult outcome = runChecked(dir / "out");
+    const RunResult outcome = runChecked(dir / "out", {"--keep-unchecked"});
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err,
               "quorvex-report: warning: metadata meta.csv:3 gives UNSAT for sat25, but the model of cadical "
@@ -73,14 +74,14 @@ TEST(CheckedEndToEnd, RealLogsAgainstTheirFormulasAndMetadata) {
               "lines),MISSING,ok,random-3sat\n"
               "cryptominisat,sat30,cryptominisat 5.11.4,SAT,0,,5.558594,5,21,74,result_sat30.txt,,VERIFIED,ok,\n");
     // A wrong answer is not solved, nor SAT or UNSAT: the counts still add up to the instances.
-    EXPECT_EQ(readFile(dir / "out/summary.csv"),
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"),
               "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
               "disagreements,wrong\n"
               "cadical,5,4,3,1,0,0,0,0,0,,0,0,2,1\n"
               "picosat,5,3,3,0,0,0,0,0,0,,0,1,2,2\n"
               "cryptominisat,5,4,3,1,0,0,0,1,0,,0,0,2,0\n"
               "VBS,5,5,4,1,0,0,0,0,0,,0,1,2,0\n");
-    EXPECT_EQ(readFile(dir / "out/instances.csv"),
+    EXPECT_EQ(readInstancesCsv(dir / "out/instances.csv"),
               "instance,hash,variables,clauses,family,expected,formula,problem\n"
               "cut15,,,,,,formulas/random/cut15.cnf.xz,cannot decompress: Lzma library error:  No progress is "
               "possible\n"
@@ -98,7 +99,7 @@ TEST(CheckedEndToEnd, RealLogsAgainstTheirFormulasAndMetadata) {
     EXPECT_NE(page.find("<tr><td class=\"text\">picosat</td><td class=\"text\">sat30</td><td class=\"text\">UNSAT</td>"
                         "<td class=\"text wrap\">a model of cadical satisfies the formula</td></tr>"),
               std::string::npos);
-    EXPECT_NE(page.find("<td class=\"alert\" title=\"answers a model or the metadata disproves\">2</td></tr>"),
+    EXPECT_NE(page.find("<td class=\"alert\" title=\"answers a model or the metadata disproves\">2</td>"),
               std::string::npos);
 }
 
@@ -128,8 +129,8 @@ TEST(CheckedEndToEnd, MetadataKeyedByTheFormulasHash) {
             "7bbdf8b52ed6320deb469e51c5661d73,php,UNSATISFIABLE\n"
             "00000000000000000000000000000000,none,sat\n");
     const RunResult outcome = runReport(
-        {"-q", "-o", dir / "out", "--cnf", "formulas", "--meta", dir / "meta.csv", "--meta", "meta.csv", "cadical",
-         "cryptominisat"},
+        {"-q", "-o", dir / "out", "--cnf", "formulas", "--keep-unchecked", "--meta", dir / "meta.csv", "--meta",
+         "meta.csv", "cadical", "cryptominisat"},
         inDirectory(checked));
     EXPECT_EQ(outcome.err,
               "quorvex-report: warning: metadata meta.csv:3 gives UNSAT for sat25, but the model of cadical "
@@ -140,7 +141,7 @@ TEST(CheckedEndToEnd, MetadataKeyedByTheFormulasHash) {
                   "quorvex-report: warning: 2 metadata rows match no instance of the report (by name or formula hash)\n"
                   "quorvex-report: wrong answer: cadical on sat20: SAT, model: clause 60 unsatisfied\n");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/instances.csv"),
+    EXPECT_EQ(readInstancesCsv(dir / "out/instances.csv"),
               "instance,hash,variables,clauses,family,expected,formula,problem\n"
               "cut15,,,,,,formulas/random/cut15.cnf.xz,cannot decompress: Lzma library error:  No progress is "
               "possible\n"
@@ -176,7 +177,7 @@ TEST(CheckedEndToEnd, AtMostTenWrongAnswersAreNamed) {
     expected += "quorvex-report: \u2026 and 2 more wrong answers (runs.csv)\n";
     EXPECT_EQ(outcome.err, expected);
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/summary.csv"),
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"),
               "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
               "disagreements,wrong\n"
               "c,12,0,0,0,0,0,0,0,0,,0,0,0,12\n"

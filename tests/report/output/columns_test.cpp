@@ -67,20 +67,20 @@ TEST(Columns, HeaderAndRowsFromOneList) {
     EXPECT_EQ(header,
               "rank,campaign,solved,solved_low,solved_high,par2_mean_s,par2_low_s,par2_high_s,rank_low,rank_high,"
               "first_share,diff_s,diff_low_s,diff_high_s,wilcoxon_p,mcnemar_p,distinguishable,sat_solved,"
-              "sat_par2_mean_s,unsat_solved,unsat_par2_mean_s\n");
+              "sat_par2_mean_s,unsat_solved,unsat_par2_mean_s,certified\n");
     // As many cells as header names, the ranges' empty ends included.
-    EXPECT_EQ(table.substr(header.size()), "2,\"b,c\",7,,,,,,,,,,,,0.25,,no,0,,0,\n");
+    EXPECT_EQ(table.substr(header.size()), "2,\"b,c\",7,,,,,,,,,,,,0.25,,no,0,,0,,\n");
     // The page's data takes the keyed columns only, the campaign by index.
     std::string json;
     JsonWriter writer(json);
     writeJsonObject(writer, rankingColumns(), report, row);
     EXPECT_EQ(json, R"({"c":1,"rank":2,"solved":7,"solvedRange":null,"par2Mean":null,"par2Range":null,)"
-                    R"("rankLow":null,"rankHigh":null,"firstShare":null,"diff":null,"diffRange":null,)"
+                    R"("rankLow":null,"unranked":null,"rankHigh":null,"firstShare":null,"diff":null,"diffRange":null,)"
                     R"("wilcoxonP":0.25,"mcnemarP":null,"distinguishable":0})");
 }
 
 TEST(Columns, FamiliesTakeTheSummarysColumnsUpToItsTimes) {
-    EXPECT_EQ(csvHeader(familyColumns()),
+    EXPECT_EQ(csvHeader(familyColumns(), Report{}),
               "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s\n");
     // Each CSV name and each key at most once in a list.
     const auto unique = [](const auto& columns) {

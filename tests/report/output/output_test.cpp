@@ -36,9 +36,10 @@ TEST(ReportOutput, RunsTableQuotesTextAndLeavesUnstatedValuesEmpty) {
     campaign.runs.push_back(run);
     report.campaigns.push_back(campaign);
     EXPECT_EQ(runsCsv(report),
-              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check,family,rule\n"
-              "\"a,b\",\"say \"\"hi\"\"\",s\\xFF,MEMOUT,,,1.5,,,0,\"line\nbreak\",runlim: out of memory,,,,WrapperVerdict\n"
-              "\"a,b\",kept,s\\xFF,MEMOUT,,,1.5,,,0,\"line\nbreak\",runlim: out of memory,,,,\n");
+              "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,check,family,rule,"
+              "signal,exit_status,wrapper_verdict,limit_s,ended,proof,replicate\n"
+              "\"a,b\",\"say \"\"hi\"\"\",s\\xFF,MEMOUT,,,1.5,,,0,\"line\nbreak\",runlim: out of memory,,,,WrapperVerdict,,,,,,,\n"
+              "\"a,b\",kept,s\\xFF,MEMOUT,,,1.5,,,0,\"line\nbreak\",runlim: out of memory,,,,,,,,,,,\n");
 }
 
 // runs.csv's rule column names each rule as the enum does; a name read back gives the rule again.

@@ -47,7 +47,7 @@ TEST(PaperTablesEndToEnd, RankedCampaignsAsLatexAndMarkdown) {
     EXPECT_EQ(readFile(dir / "out/summary.tex"), R"tex(% quorvex-report's ranking: needs \usepackage{booktabs} in the preamble.
 % Rank by mean PAR-2 (s of CPU time, one decimal). Solved and PAR-2 with their 95 % paired-bootstrap interval: value +a -b to its ends, +/- a where both are equal. The best of each column in bold.
 % SAT, UNSAT: solved of the instances known SAT, UNSAT (VBS: its SAT, UNSAT answers).
-% p: two-sided Wilcoxon signed-rank test on the per-instance PAR-2 against rank 1; != best: yes where the interval of the mean PAR-2 difference to rank 1 excludes 0.
+% p: two-sided Wilcoxon signed-rank test on the per-instance PAR-2 against rank 1; != best: yes where the interval of the mean PAR-2 difference to rank 1 lies outside +/- 0.05 s, the clock's resolution (--resolution).
 \begin{tabular}{rlrrrrrc}
 \toprule
 Rank & Campaign & Solved & SAT & UNSAT & PAR-2 (s) & $p$ & $\neq$ best \\
@@ -63,7 +63,7 @@ Rank & Campaign & Solved & SAT & UNSAT & PAR-2 (s) & $p$ & $\neq$ best \\
     EXPECT_EQ(readFile(dir / "out/summary.md"), R"md(<!-- quorvex-report's ranking. -->
 <!-- Rank by mean PAR-2 (s of CPU time, one decimal). Solved and PAR-2 with their 95 % paired-bootstrap interval: value +a -b to its ends, +/- a where both are equal. The best of each column in bold. -->
 <!-- SAT, UNSAT: solved of the instances known SAT, UNSAT (VBS: its SAT, UNSAT answers). -->
-<!-- p: two-sided Wilcoxon signed-rank test on the per-instance PAR-2 against rank 1; != best: yes where the interval of the mean PAR-2 difference to rank 1 excludes 0. -->
+<!-- p: two-sided Wilcoxon signed-rank test on the per-instance PAR-2 against rank 1; != best: yes where the interval of the mean PAR-2 difference to rank 1 lies outside +/- 0.05 s, the clock's resolution (--resolution). -->
 
 | Rank | Campaign | Solved | SAT | UNSAT | PAR-2 (s) | p | ≠ best |
 | ---: | :--- | ---: | ---: | ---: | ---: | ---: | :---: |

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "child.hpp"
+#include "run_report.hpp"
 #include "support.hpp"
 
 namespace {
@@ -141,7 +143,7 @@ TEST(PaperTables, SummaryAsLatex) {
     EXPECT_EQ(summaryTex(smallReport()), R"tex(% quorvex-report's ranking: needs \usepackage{booktabs} in the preamble.
 % Rank by mean PAR-2 (s of CPU time, one decimal). Solved and PAR-2 with their 95 % paired-bootstrap interval: value +a -b to its ends, +/- a where both are equal. The best of each column in bold.
 % SAT, UNSAT: solved of the instances known SAT, UNSAT (VBS: its SAT, UNSAT answers).
-% p: two-sided Wilcoxon signed-rank test on the per-instance PAR-2 against rank 1; != best: yes where the interval of the mean PAR-2 difference to rank 1 excludes 0.
+% p: two-sided Wilcoxon signed-rank test on the per-instance PAR-2 against rank 1; != best: yes where the interval of the mean PAR-2 difference to rank 1 lies outside +/- 0.05 s, the clock's resolution (--resolution).
 \begin{tabular}{rlrrrrrc}
 \toprule
 Rank & Campaign & Solved & SAT & UNSAT & PAR-2 (s) & $p$ & $\neq$ best \\
@@ -161,7 +163,7 @@ TEST(PaperTables, SummaryAsMarkdown) {
     EXPECT_EQ(summaryMarkdown(smallReport()), R"md(<!-- quorvex-report's ranking. -->
 <!-- Rank by mean PAR-2 (s of CPU time, one decimal). Solved and PAR-2 with their 95 % paired-bootstrap interval: value +a -b to its ends, +/- a where both are equal. The best of each column in bold. -->
 <!-- SAT, UNSAT: solved of the instances known SAT, UNSAT (VBS: its SAT, UNSAT answers). -->
-<!-- p: two-sided Wilcoxon signed-rank test on the per-instance PAR-2 against rank 1; != best: yes where the interval of the mean PAR-2 difference to rank 1 excludes 0. -->
+<!-- p: two-sided Wilcoxon signed-rank test on the per-instance PAR-2 against rank 1; != best: yes where the interval of the mean PAR-2 difference to rank 1 lies outside +/- 0.05 s, the clock's resolution (--resolution). -->
 
 | Rank | Campaign | Solved | SAT | UNSAT | PAR-2 (s) | p | ≠ best |
 | ---: | :--- | ---: | ---: | ---: | ---: | ---: | :---: |
@@ -345,6 +347,78 @@ TEST(PaperTables, LatexCompiles) {
     const RunResult run =
         runChild(pdflatex, {"-interaction=nonstopmode", "-halt-on-error", "-no-shell-escape", "doc.tex"}, inDirectory(dir.path()));
     EXPECT_EQ(run.status, 0) << run.out;
+}
+
+// A table of up to kPaperRowsOnPage body rows stays a tabular, to go in a
+// float; one more and it is a longtable, its heading repeated on each page.
+TEST(PaperTables, PastAPageOfRowsTheTablesAreLongtables) {
+    for (const std::size_t campaigns : {kPaperRowsOnPage - 1, kPaperRowsOnPage}) {
+        Report report;
+        for (std::size_t c = 0; c < campaigns; ++c) {
+            Campaign campaign;
+            campaign.label = numbered('c', c);
+            report.campaigns.push_back(campaign);
+            report.ranking.push_back(ranked(c, static_cast<int>(c + 1), 5, {}, 10.0, {}, 3, 2, {}, {}));
+            report.summary.push_back(familyRow(campaign.label, 10, 5, 100.0));
+        }
+        SummaryRow vbs = familyRow("VBS", 10, 8, 50.0);
+        vbs.vbs = true;
+        report.summary.push_back(vbs);  // rows: the campaigns and the VBS
+        const bool longtable = campaigns + 1 > kPaperRowsOnPage;
+        const std::string tex = summaryTex(report);
+        SCOPED_TRACE(campaigns);
+        EXPECT_EQ(tex.find("\\begin{longtable}{rlrrrrrc}\n\\toprule\nRank & Campaign") != std::string::npos, longtable) << tex;
+        EXPECT_EQ(tex.find("\\begin{tabular}") != std::string::npos, !longtable) << tex;
+        EXPECT_EQ(tex.find("% Longer than a page, so a longtable: needs \\usepackage{longtable}") != std::string::npos, longtable);
+        if (!longtable) continue;
+        EXPECT_NE(tex.find("$\\neq$ best \\\\\n\\midrule\n\\endhead\n\\midrule\n\\multicolumn{8}{r}{\\emph{continued}} \\\\\n"
+                           "\\endfoot\n\\bottomrule\n\\endlastfoot\n1 & c0 & "),
+                  std::string::npos)
+            << tex;
+        EXPECT_NE(tex.find("\\midrule\n & VBS & 8 & 0 & 0 & 5.0 &  &  \\\\\n\\end{longtable}\n"), std::string::npos) << tex;
+    }
+}
+
+// 32 campaigns of copied fixture logs over eight families, reported by the
+// real program: summary.tex and families.tex outgrow a page and come as
+// longtables; pdflatex compiles them each as its first comments say (a
+// longtable outside a float, a tabular in one) with no float too large for
+// its page and no page overfull.
+TEST(PaperTables, LatexCompilesThirtyTwoCampaigns) {
+    const std::string pdflatex = onPath("pdflatex");
+    if (pdflatex.empty()) GTEST_SKIP() << "no pdflatex on PATH: the tables are not compiled";
+    TempDir dir;
+    const char* const solvers[] = {"minisat", "cadical", "picosat", "cryptominisat"};
+    std::vector<std::string> arguments = {"-q", "-t", "5", "-o", dir / "out"};
+    for (std::size_t c = 0; c < 32; ++c) {
+        const std::filesystem::path campaign = std::filesystem::path(dir / numbered('c', c));
+        arguments.push_back(campaign.string());
+        for (std::size_t f = 1; f <= 8; ++f) {
+            // A family's logs under names of its own: one instance per log across the families.
+            const std::filesystem::path family = campaign / numbered('f', f);
+            std::filesystem::create_directories(family);
+            for (const auto& log : std::filesystem::directory_iterator(std::filesystem::path(REPORT_FIXTURES_DIR) / solvers[(c + f) % 4]))
+                std::filesystem::copy_file(log.path(), family / (log.path().stem().string() + "-" + numbered('f', f) + ".txt"));
+        }
+    }
+    const RunResult outcome = runReport(arguments);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    std::string doc = "\\documentclass{article}\n\\usepackage{booktabs}\n\\usepackage{longtable}\n\\begin{document}\n";
+    for (const char* table : {"summary", "families"}) {
+        const std::string tex = readFile(dir / ("out/" + std::string(table) + ".tex"));
+        const bool longtable = tex.find("\\begin{longtable}") != std::string::npos;
+        EXPECT_TRUE(longtable) << table << "\n" << tex;
+        writeFile(dir / (std::string(table) + ".tex"), tex);
+        doc += longtable ? std::string("\\input{") + table + ".tex}\n\n"
+                         : std::string("\\begin{table}\\centering\n\\input{") + table + ".tex}\n\\end{table}\n\n";
+    }
+    writeFile(dir / "doc.tex", doc + "\\end{document}\n");
+    const RunResult run =
+        runChild(pdflatex, {"-interaction=nonstopmode", "-halt-on-error", "-no-shell-escape", "doc.tex"}, inDirectory(dir.path()));
+    EXPECT_EQ(run.status, 0) << run.out;
+    const std::string log = readFile(dir / "doc.log");
+    EXPECT_EQ(log.find("Float too large"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Overfull \\vbox"), std::string::npos) << log;
 }
 
 }  // namespace

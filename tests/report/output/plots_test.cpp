@@ -374,4 +374,71 @@ TEST_F(PlotsTest, KeysStandOutsideThePlottedArea) {
     for (const auto& [x, y] : scatter.keys) EXPECT_GT(y, scatter.bottom) << x;
 }
 
+// The static cactus has the page's axes: instances solved across from 0 to
+// their number, the time up on a log scale from the plots' low to the
+// border; each line is cactus.dat's (time, solved) drawn the other way round,
+// rising to each next time. Its key follows the ranking, the VBS last, and a
+// campaign with no timed solving run has no line and no entry, which the title says.
+TEST_F(PlotsTest, CactusHasThePagesAxesAndItsKeyInRankOrder) {
+    Report report;
+    buildReport(report, {"A", "B", "C", "untimed"},
+                {{"p", {sat(1), sat(2), unsat(0.5), SampleCell{Status::Sat, std::nullopt}}},
+                 {"q", {unsat(4), timeout(), sat(3), SampleCell{Status::Unsat, std::nullopt}}},
+                 {"r", {timeout(), sat(8), timeout(), timeout()}}},
+                10.0);
+    for (const std::size_t c : {2u, 0u, 3u, 1u}) {
+        RankingRow row;
+        row.campaign = c;
+        row.rank = static_cast<int>(report.ranking.size() + 1);
+        report.ranking.push_back(row);
+    }
+    std::vector<std::string> svgs;
+    std::string error;
+    ASSERT_TRUE(writePlots(report, dir.string(), svgs, error)) << error;
+    const std::string gp = readFile(dir / "cactus.gp");
+    for (const char* line : {"set xlabel 'instances solved'\n", "set ylabel 'CPU time (s)'\n", "set logscale y\n",
+                             "set xrange [0:3]\n", "set yrange [0.1:10]\n",
+                             "plot 'cactus.dat' index 2 using 2:1 with fsteps ", "'cactus.dat' index 0 using 2:1 with fsteps ",
+                             "'cactus.dat' index 1 using 2:1 with fsteps ", "'cactus.dat' index 4 using 2:1 with fsteps "})
+        EXPECT_NE(gp.find(line), std::string::npos) << line << "\n" << gp;
+    EXPECT_EQ(gp.find("logscale x"), std::string::npos) << gp;
+    EXPECT_EQ(gp.find("index 3 "), std::string::npos) << "the untimed campaign has no line\n" << gp;
+    auto info = checkSvgs(dir);
+    const SvgInfo& cactus = info["cactus.svg"];
+    EXPECT_TRUE(cactus.problems.empty());
+    EXPECT_EQ(cactus.keys, (std::vector<std::string>{"C", "A", "B", "VBS"}));
+    const std::vector<std::string>& texts = cactus.texts;
+    for (const std::string text : {"instances solved", "CPU time (s)",
+                                   "3 instances; time limit 10 s; 2 solved runs without a time left out; "
+                                   "no line for 1 campaign without a timed solved run"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    // Four lines with short labels: the key beside the plot.
+    const Placement placed = placement(dir, "cactus");
+    ASSERT_EQ(placed.keys.size(), 4u);
+    for (const auto& [x, y] : placed.keys) EXPECT_GT(x, placed.right) << y;
+}
+
+// 32 lines with long labels: the key goes below the plot, which keeps the
+// width and height it has with a few lines; the canvas grows by the key's rows.
+TEST_F(PlotsTest, ManyLinesPutTheCactusKeyBelowThePlot) {
+    std::vector<std::string> labels;
+    std::vector<SampleInstance> instances;
+    for (int c = 0; c < 32; ++c) labels.push_back("solver-" + std::to_string(c) + "-with-a-rather-long-configuration-label");
+    for (int i = 0; i < 20; ++i) {
+        SampleInstance instance{"i" + std::to_string(10 + i), {}};
+        for (int c = 0; c < 32; ++c) instance.cells.push_back((i + c) % 3 ? sat(0.1 * (1 + i + c)) : timeout());
+        instances.push_back(instance);
+    }
+    Report report;
+    buildReport(report, labels, instances, 100.0);
+    std::vector<std::string> svgs;
+    std::string error;
+    ASSERT_TRUE(writePlots(report, dir.string(), svgs, error, {{0, 1}})) << error;
+    const Placement cactus = placement(dir, "cactus");
+    ASSERT_EQ(cactus.keys.size(), 33u);
+    EXPECT_GT(cactus.right - cactus.left, 800);
+    EXPECT_GT(cactus.bottom - cactus.top, 400);
+    for (const auto& [x, y] : cactus.keys) EXPECT_GT(y, cactus.bottom) << x;
+}
+
 }  // namespace

@@ -25,8 +25,9 @@ Run run(std::string instance, std::optional<Status> answer, std::optional<double
     return r;
 }
 
-Report judged(std::vector<std::vector<Run>> campaigns) {
+Report judged(std::vector<std::vector<Run>> campaigns, double resolution = kDefaultResolution) {
     Report report;
+    report.scoring.resolution = resolution;
     for (std::size_t c = 0; c < campaigns.size(); ++c) {
         Campaign campaign;
         campaign.label = std::string(1, static_cast<char>('a' + c));
@@ -44,9 +45,9 @@ struct Compared {
     std::map<std::string, std::string> changes;
     BaselineRow row;
 };
-Compared compared(std::vector<Run> now, std::vector<Run> before) {
-    Report report = judged({std::move(now)});
-    const Report baseline = judged({std::move(before)});
+Compared compared(std::vector<Run> now, std::vector<Run> before, double resolution = kDefaultResolution) {
+    Report report = judged({std::move(now)}, resolution);
+    const Report baseline = judged({std::move(before)}, resolution);
     compareWithBaseline(report, baseline, {{0, 0}});
     Compared out;
     for (const RegressionRow& row : report.regressions) out.changes[row.instance] = row.change;
@@ -58,12 +59,14 @@ Compared compared(std::vector<Run> now, std::vector<Run> before) {
 }  // namespace
 
 // Times either side of the rule (faster by more than 0.1 s and by more than
-// 10 % of the slower time), several where 10 % of the faster time would say
-// otherwise: the rule itself, pairs.csv's counts and regressions.csv's changes agree.
+// 10 % of the slower time, and by more than a tie of --resolution), several
+// where 10 % of the faster time would say otherwise: the rule itself,
+// pairs.csv's counts and regressions.csv's changes agree.
 TEST(ReportFaster, PairsAndTheBaselineCountByOneRule) {
     const struct Case {
         double time, other;
         bool faster;
+        double resolution = kDefaultResolution;
     } cases[] = {
         {1.0, 1.105, false},  // 0.105 s: over 10 % of 1.0, not of 1.105
         {10.0, 11.05, false},  // 1.05 s: over 10 % of 10, not of 11.05
@@ -75,16 +78,21 @@ TEST(ReportFaster, PairsAndTheBaselineCountByOneRule) {
         {0.1, 0.21, true},
         {3.0, 3.0, false},
         {50.0, 54.0, false},  // 4 s, but 8 % of the slower time
+        {1.0, 1.3, false, 0.5},  // markedly faster, but within a resolution of 0.5 s
+        {1.0, 1.6, true, 0.5},
+        {1.0, 1.5, false, 0.5},  // a difference of the resolution itself is a tie
+        {0.0, 0.11, false, 0.2},
     };
     for (const Case& c : cases) {
         std::string what = std::to_string(c.time);
-        what.append(" s against ").append(std::to_string(c.other));
-        EXPECT_EQ(faster(c.time, c.other), c.faster) << what;
-        EXPECT_FALSE(faster(c.other, c.time)) << what;
+        what.append(" s against ").append(std::to_string(c.other)).append(" at ").append(std::to_string(c.resolution));
+        EXPECT_EQ(faster(c.time, c.other, c.resolution), c.faster) << what;
+        EXPECT_FALSE(faster(c.other, c.time, c.resolution)) << what;
 
         // pairs.csv: a has the time on x and the other on y, b the other way round.
         Report report = judged({{run("x", Status::Sat, c.time), run("y", Status::Sat, c.other)},
-                                {run("x", Status::Sat, c.other), run("y", Status::Sat, c.time)}});
+                                {run("x", Status::Sat, c.other), run("y", Status::Sat, c.time)}},
+                               c.resolution);
         rankCampaigns(report, {0, 1, 1});
         ASSERT_EQ(report.pairs.size(), 1u);
         EXPECT_EQ(report.pairs[0].aFaster, c.faster ? 1 : 0) << what;
@@ -92,7 +100,7 @@ TEST(ReportFaster, PairsAndTheBaselineCountByOneRule) {
 
         // regressions.csv: x now takes the time it took the other before, y the other way round.
         const Compared changes = compared({run("x", Status::Sat, c.time), run("y", Status::Sat, c.other)},
-                                          {run("x", Status::Sat, c.other), run("y", Status::Sat, c.time)});
+                                          {run("x", Status::Sat, c.other), run("y", Status::Sat, c.time)}, c.resolution);
         const std::map<std::string, std::string> expected =
             c.faster ? std::map<std::string, std::string>{{"x", "faster"}, {"y", "slower"}} : std::map<std::string, std::string>{};
         EXPECT_EQ(changes.changes, expected) << what;

@@ -66,7 +66,7 @@ TEST(ReportClock, TheSameCampaignsScoredOnCpuAndOnWallTime) {
                                    "2,cms-t1-shared,5,,,3.03,,,,,,0.64,,,0.4652088184521418,1,,3,1.9975,2,0.64\n";
     const std::string cpuPairs =
         "a,b,both,only_a,only_b,a_faster,b_faster,wilcoxon_p\ncms-t4,cms-t1-shared,5,1,0,1,2,0.4652088184521418\n";
-    const Case cpu{{}, cpuSummary, cpuRanking, cpuPairs, parallelT4, "scored on CPU time", "set xlabel 'CPU time (s)'",
+    const Case cpu{{}, cpuSummary, cpuRanking, cpuPairs, parallelT4, "scored on CPU time", "set ylabel 'CPU time (s)'",
                    "Rank by mean PAR-2 (s of CPU time, one decimal)"};
     Case cpuGiven = cpu;
     cpuGiven.clock = {"--clock", "cpu"};
@@ -82,7 +82,7 @@ TEST(ReportClock, TheSameCampaignsScoredOnCpuAndOnWallTime) {
                     "cms-t4,cms-t1-shared,3,4,0,0,2,0.1755233508120549\n",
                     "",
                     "scored on wall time",
-                    "set xlabel 'wall time (s)'",
+                    "set ylabel 'wall time (s)'",
                     "Rank by mean PAR-2 (s of wall time, one decimal)"};
     TempDir dir;
     std::vector<std::string> cpuTimes;
@@ -95,8 +95,8 @@ TEST(ReportClock, TheSameCampaignsScoredOnCpuAndOnWallTime) {
         EXPECT_EQ(outcome.status, 0) << name;
         EXPECT_EQ(outcome.out, "") << name;
         EXPECT_EQ(outcome.err, c.err) << name;
-        EXPECT_EQ(readFile(dir / "out/summary.csv"), c.summary) << name;
-        EXPECT_EQ(readFile(dir / "out/ranking.csv"), c.ranking) << name;
+        EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"), c.summary) << name;
+        EXPECT_EQ(readRankingCsv(dir / "out/ranking.csv"), c.ranking) << name;
         EXPECT_EQ(readFile(dir / "out/pairs.csv"), c.pairs) << name;
         // runs.csv has the same columns and times on either clock.
         const std::string runs = readRunsCsv(dir / "out/runs.csv");
@@ -173,7 +173,7 @@ TEST(ReportClock, ARunWithoutTheChosenClocksTimeIsUntimedOnIt) {
             {"-q", "-t", "2", "--resamples", "0", "--clock", c.clock, "-o", dir / "out", REPORT_FIXTURES_DIR "/minisat"});
         EXPECT_EQ(outcome.status, 0) << c.clock;
         EXPECT_EQ(outcome.err, c.err) << c.clock;
-        EXPECT_EQ(readFile(dir / "out/summary.csv"), c.summary) << c.clock;
+        EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"), c.summary) << c.clock;
     }
 }
 
@@ -279,7 +279,7 @@ TEST(ReportClock, AResultsTablesTimesAreOfTheClockScored) {
             runReport({"-q", "-t", "5", "--resamples", "0", "--clock", c.clock, "-o", dir / "out", dir / "wide.csv"});
         EXPECT_EQ(outcome.status, 0) << c.clock << ": " << outcome.err;
         EXPECT_EQ(readRunsCsv(dir / "out/runs.csv"), c.runs) << c.clock;
-        EXPECT_EQ(readFile(dir / "out/summary.csv"),
+        EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"),
                   summaryHeader + "a,2,1,0,0,0,1,0,0,0,11.5,1.5,1,0,0\nVBS,2,1,0,0,0,1,0,0,0,11.5,1.5,1,0,0\n")
             << c.clock;
     }
@@ -328,7 +328,7 @@ TEST(ReportClock, TheFieldsParallelSolversAreScoredOnEitherClock) {
                 {"-q", "-t", "3", "--clock", clock, "-o", dir / "out", REPORT_FIXTURES_DIR "/field/" + std::string(c.folder)});
             ASSERT_EQ(outcome.status, 0) << c.folder << " " << clock << ": " << outcome.err;
             const std::string row = std::string(c.folder) + "," + (clock == std::string("cpu") ? c.cpu : c.wall) + "\n";
-            const std::string summary = readFile(dir / "out/summary.csv");
+            const std::string summary = readSummaryCsv(dir / "out/summary.csv");
             EXPECT_EQ(summary.substr(0, summary.find("\nVBS,") + 1), summaryHeader + row) << c.folder << " " << clock;
         }
     }

@@ -55,8 +55,11 @@ const std::string rankingHeader =
     "diff_s,diff_low_s,diff_high_s,wilcoxon_p,mcnemar_p,distinguishable,sat_solved,sat_par2_mean_s,unsat_solved,"
     "unsat_par2_mean_s\n";
 
-// scipy.stats.wilcoxon([4, 2.05, 9, 20, 20, 0.55], [1, 2, 3, 1, 20, 0.5]).pvalue
-const std::string slowAgainstFast = "0.043114446783075355";
+// The differences of [4, 2.05, 9, 20, 20, 0.55] and [1, 2, 3, 1, 20, 0.5], those
+// within the default resolution of 0.05 s (i2, i6) zeroed:
+// scipy.stats.wilcoxon([3, 0, 6, 19, 0, 0]).pvalue, 0.10880943004054568 (the
+// normal approximation's last bit aside)
+const std::string slowAgainstFast = "0.10880943004054569";
 
 std::vector<std::map<std::string, std::string>> rowsOf(const std::string& table) {
     std::istringstream in(table);
@@ -86,8 +89,8 @@ double number(const std::map<std::string, std::string>& row, const std::string& 
 
 // Without resamples every value is a point value: mean PAR-2 = PAR-2 / 6
 // instances (slow's missing i5 counts 2 x 10 s), the copy tied with fast and
-// ranked after it by command-line order, the untimed campaign last with its
-// PAR-2 cells empty; SAT instances i1 i2 i6, UNSAT i3 i4, i5 unknown.
+// ranked after it by command-line order, the untimed campaign unranked after them with its
+// PAR-2 and rank cells empty; SAT instances i1 i2 i6, UNSAT i3 i4, i5 unknown.
 TEST(ReportRanking, PointValuesTestsAndPairs) {
     TempDir dir;
     makeCampaigns(dir.path());
@@ -98,12 +101,12 @@ TEST(ReportRanking, PointValuesTestsAndPairs) {
               "quorvex-report: warning: campaign slow has no log of 1 instance of the 6; they count as unsolved\n"
               "quorvex-report: warning: campaign untimed: 3 solved runs state no time; its PAR-2 and time solved are "
               "left empty\n");
-    EXPECT_EQ(readFile(dir / "out/ranking.csv"), rankingHeader +
+    EXPECT_EQ(readRankingCsv(dir / "out/ranking.csv"), rankingHeader +
                                                      "1,fast,5,,,4.583333,,,,,,0,,,,,,3,1.166667,2,2\n"
                                                      "2,copy,5,,,4.583333,,,,,,0,,,1,1,,3,1.166667,2,2\n"
                                                      "3,slow,4,,,9.266667,,,,,,4.683333,,," + slowAgainstFast +
                                                      ",1,,3,2.2,1,14.5\n"
-                                                     "4,untimed,3,,,,,,,,,,,,,0.5,,2,,1,\n");
+                                                     ",untimed,3,,,,,,,,,,,,,0.5,,2,,1,\n");
     EXPECT_EQ(readFile(dir / "out/pairs.csv"), "a,b,both,only_a,only_b,a_faster,b_faster,wilcoxon_p\n"
                                                "slow,fast,4,0,1,0,2," + slowAgainstFast + "\n"
                                                "slow,copy,4,0,1,0,2," + slowAgainstFast + "\n"
@@ -120,22 +123,22 @@ TEST(ReportRanking, BootstrapIntervalsAreFixedBySeed) {
     makeCampaigns(dir.path());
     const RunResult outcome = runReport(arguments(dir.path(), dir / "one", {"-j", "1"}));
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    const std::string ranking = readFile(dir / "one/ranking.csv");
+    const std::string ranking = readRankingCsv(dir / "one/ranking.csv");
     EXPECT_EQ(ranking, rankingHeader +
                            "1,fast,5,3,6,4.583333,1,10.833333,1,1,1,0,0,0,,,,3,1.166667,2,2\n"
                            "2,copy,5,3,6,4.583333,1,10.833333,2,2,0,0,0,0,1,1,no,3,1.166667,2,2\n"
                            "3,slow,4,2,6,9.266667,3.033333,15.5,3,3,0,4.683333,0.525,10.516667," + slowAgainstFast +
                            ",1,yes,3,2.2,1,14.5\n"
-                           "4,untimed,3,1,5,,,,4,4,0,,,,,0.5,,2,,1,\n");
+                           ",untimed,3,1,5,,,,,,,,,,,0.5,,2,,1,\n");
     for (const auto& [name, more] : std::vector<std::pair<std::string, std::vector<std::string>>>{
              {"again", {"-j", "1"}}, {"eight", {"-j", "8"}}, {"seeded", {"--seed", "1", "--resamples", "10000"}}}) {
         ASSERT_EQ(runReport(arguments(dir.path(), dir / name, more)).status, 0) << name;
-        EXPECT_EQ(readFile(dir / name + "/ranking.csv"), ranking) << name;
+        EXPECT_EQ(readRankingCsv(dir / name + "/ranking.csv"), ranking) << name;
     }
     // Six instances leave 10,000 resamples' quantiles nowhere to move: another seed shows on 20.
     ASSERT_EQ(runReport(arguments(dir.path(), dir / "few1", {"--resamples", "20", "--seed", "1"})).status, 0);
     ASSERT_EQ(runReport(arguments(dir.path(), dir / "few2", {"--resamples", "20", "--seed", "2"})).status, 0);
-    EXPECT_NE(readFile(dir / "few1/ranking.csv"), readFile(dir / "few2/ranking.csv"));
+    EXPECT_NE(readRankingCsv(dir / "few1/ranking.csv"), readRankingCsv(dir / "few2/ranking.csv"));
 }
 
 // Whatever the resamples: each interval holds its point value, the rank's
@@ -148,7 +151,7 @@ TEST(ReportRanking, IntervalsHoldTheirPointValues) {
         SCOPED_TRACE(resamples);
         const std::string out = dir / (std::string("out") + resamples);
         ASSERT_EQ(runReport(arguments(dir.path(), out, {"--resamples", resamples, "--seed", "99"})).status, 0);
-        const auto rows = rowsOf(readFile(out + "/ranking.csv"));
+        const auto rows = rowsOf(readRankingCsv(out + "/ranking.csv"));
         ASSERT_EQ(rows.size(), 4u);
         double shares = 0;
         for (const auto& row : rows) {
@@ -191,7 +194,7 @@ TEST(ReportRanking, TheLongestLimitKeepsEveryCellANumber) {
         EXPECT_EQ(text.find("inf"), std::string::npos) << table;
         EXPECT_EQ(text.find("nan"), std::string::npos) << table;
     }
-    const auto rows = rowsOf(readFile(dir / "out/ranking.csv"));
+    const auto rows = rowsOf(readRankingCsv(dir / "out/ranking.csv"));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].at("campaign"), "fast");
     // fast: 1 + 2 + 3 + 1 + 2 x 10^7 + 0.5 over 6 instances.

@@ -151,6 +151,74 @@ TEST(ReportRanking, FamilyWinnersAndTheFastestRuns) {
     EXPECT_EQ(report.families[2].rows[2].fastest, 0);
 }
 
+// The VBS contribution with ties: every campaign whose solved time ties with
+// the virtual best run's (at most the resolution, or 1 % of the larger,
+// apart) is credited; an untimed best credits its own campaign alone; a
+// wrong or unsolved run nothing.
+TEST(ReportRanking, TiedRunsAreAllFastest) {
+    const struct Case {
+        double resolution;
+        std::vector<int> fastest;  // A, B, C, VBS
+    } cases[] = {
+        {0.05, {4, 3, 1, 5}},
+        {0.0, {4, 1, 1, 5}},   // only 1 %: i2's 0.03 s and i3's 0.05 s are apart
+        {0.3, {4, 4, 1, 5}},   // i4's 0.3 s as well
+    };
+    for (const Case& c : cases) {
+        Report report;
+        report.scoring.resolution = c.resolution;
+        report.campaigns = {
+            campaign("A", {run("i1", Status::Sat, 1.0), run("i2", Status::Sat, 2.0), run("i3", Status::Sat, 0.5),
+                           run("i4", Status::Sat, 1.0), run("i5", Status::Unknown, 3.0)}),
+            // i1 equal, i2 0.03 s and i3 0.05 s slower, i4 0.3 s slower, i5 unsolved
+            campaign("B", {run("i1", Status::Sat, 1.0), run("i2", Status::Sat, 2.03), run("i3", Status::Sat, 0.55),
+                           run("i4", Status::Sat, 1.3), run("i5", Status::Unknown, 3.0)}),
+            // i1 50 % slower, and the one solver of i5, without a time
+            campaign("C", {run("i1", Status::Sat, 1.5), run("i5", Status::Sat, std::nullopt)}),
+        };
+        rank(report, 10.0, 0);
+        const std::vector<int> got = {report.summary[0].fastest, report.summary[1].fastest, report.summary[2].fastest,
+                                      report.summary[3].fastest};
+        EXPECT_EQ(got, c.fastest) << c.resolution;
+    }
+}
+
+// Where one campaign has a mean PAR-2, one without has no rank (0), no rank
+// interval, and says why; it comes after the ranked. Where none has one, the
+// order by solved ranks them all.
+TEST(ReportRanking, UnscoredCampaignsAreUnranked) {
+    const struct Case {
+        const char* what;
+        Clock clock;
+        std::optional<double> untimedTime, limitOfB;
+        std::vector<std::string> ranks;  // in rank order: label, rank, reason
+    } cases[] = {
+        {"untimed", Clock::Cpu, std::nullopt, 10.0, {"A 1 ", "B 0 2 solved runs state no time"}},
+        {"untimed on the wall clock", Clock::Wall, std::nullopt, 10.0, {"A 1 ", "B 0 2 solved runs state no wall time"}},
+        {"no limit", Clock::Cpu, 1.0, std::nullopt, {"A 1 ", "B 0 no time limit"}},
+    };
+    for (const Case& c : cases) {
+        Report report;
+        report.clock = c.clock;
+        std::vector<::Run> a = {run("i1", Status::Sat, 5.0), run("i2", Status::Unknown, 10.0)};
+        std::vector<::Run> b = {run("i1", Status::Sat, c.untimedTime), run("i2", Status::Sat, c.untimedTime)};
+        for (::Run& r : a) r.wall = r.time;
+        for (::Run& r : b) r.wall = r.time;
+        a[0].printedLimit = 10.0;
+        if (c.limitOfB) b[0].printedLimit = *c.limitOfB;
+        report.campaigns = {campaign("A", a), campaign("B", b)};
+        rank(report, std::nullopt, 50);
+        std::vector<std::string> got;
+        for (const RankingRow& row : report.ranking) {
+            got.push_back(report.campaigns[row.campaign].label + " " + std::to_string(row.rank) + " " + row.unranked);
+            if (row.rank == 0) {
+                EXPECT_FALSE(row.rankLow || row.rankHigh || row.firstShare) << c.what;
+            }
+        }
+        EXPECT_EQ(got, c.ranks) << c.what;
+    }
+}
+
 // The bootstrap's memory: 48 bytes per resample and campaign and 8 per
 // resample. Past the bound a default number of resamples is lowered to what
 // fits; resamples asked for are left to the caller to refuse.
@@ -187,4 +255,27 @@ TEST(ReportRanking, TheBootstrapsMemoryIsBounded) {
         // No resample, no interval.
         EXPECT_EQ(report.ranking[0].solvedRange.has_value(), drawn > 0) << bound;
     }
+}
+
+// Repeated runs: an instance counts as solved in the share of its replicates
+// that solved it. Without a limit the order is by solved: the campaign whose
+// one run solves p outranks the one whose three seeds solve p and q once each
+// (two instances solved by some seed, but 2/3 of one on average).
+TEST(ReportRanking, ReplicatesCountAsSolvedInTheirShare) {
+    Report report;
+    report.replicates = true;
+    std::vector<::Run> seeds;
+    for (int seed = 0; seed < 3; ++seed) {
+        seeds.push_back(run("p", seed == 0 ? std::optional(Status::Sat) : Status::Unknown, 1.0));
+        seeds.push_back(run("q", seed == 1 ? std::optional(Status::Unsat) : Status::Unknown, 1.0));
+    }
+    report.campaigns = {
+        campaign("seeds", seeds),
+        campaign("steady", {run("p", Status::Sat, 1.0), run("q", Status::Unknown, 1.0)}),
+    };
+    rank(report, std::nullopt);
+    ASSERT_EQ(report.ranking.size(), 2u);
+    EXPECT_EQ(report.campaigns[report.ranking[0].campaign].label, "steady");
+    EXPECT_EQ(report.campaigns[report.ranking[1].campaign].label, "seeds");
+    EXPECT_EQ(report.ranking[1].solved, 2);  // solved by some seed, as summary.csv's solved column counts
 }

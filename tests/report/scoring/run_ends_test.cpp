@@ -85,7 +85,7 @@ TEST(ReportRunEnds, ACampaignSetScoredWithALimit) {
         arguments.push_back(ends + "/" + campaign);
     const RunResult outcome = runReport(arguments);
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir / "out/summary.csv"),
+    EXPECT_EQ(readSummaryCsv(dir / "out/summary.csv"),
               "campaign,instances,solved,sat,unsat,unknown,timeout,memout,error,missing,par2_s,solved_time_s,unique,"
               "disagreements,wrong\n"
               "late-minisat,6,3,1,2,0,1,0,1,1,6.033318,0.033318,0,0,0\n"

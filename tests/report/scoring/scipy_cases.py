@@ -7,7 +7,10 @@ usage: scipy_cases.py            print the table
 Exit 77 (skipped) without SciPy (Debian: python3-scipy).
 
 Lines: "wilcoxon NAME P" then "x ..." and "y ..." (values by repr, so that
-they read back as the same doubles); "mcnemar B C P". P is "none" where
+they read back as the same doubles); "mcnemar B C P"; "tied NAME S P" then
+"x ..." and "y ...", P being scipy.stats.wilcoxon(d) on the differences x - y
+with the ties of resolution S zeroed (at most S apart, or 1 % of the larger,
+as src/report/scoring/faster.hpp says). P is "none" where
 SciPy gives no value (nan, or the error it raises for all-zero differences).
 """
 import math
@@ -66,6 +69,42 @@ def wilcoxon_cases():
     return cases
 
 
+def tied_cases():
+    """Times as two timings of one run give them: a few hundredths apart, some far apart."""
+    rng = random.Random(20270103)
+    cases = []
+    for n, resolution in ((12, 0.05), (40, 0.05), (40, 0.0), (60, 0.5), (300, 0.05), (2000, 0.05)):
+        x = [round(rng.uniform(0.01, 50), 2) for _ in range(n)]
+        y = []
+        for v in x:
+            roll = rng.random()
+            if roll < 0.5:
+                y.append(round(v + rng.uniform(-0.06, 0.06), 2))  # within or about the resolution
+            elif roll < 0.6:
+                y.append(round(v * rng.uniform(0.985, 1.015), 2))  # about 1 %
+            elif roll < 0.7:
+                y.append(2000.0)  # unsolved: twice a 1000 s limit
+            else:
+                y.append(round(v * rng.uniform(0.5, 2), 2))
+        cases.append((f"tied n={n} S={resolution}", resolution, x, y))
+    cases.append(("tied all within", 0.05, [1.0, 2.0, 3.0], [1.02, 1.97, 3.05]))
+    cases.append(("tied none within", 0.05, [1.0, 2.0, 3.0, 4.0, 5.0, 6.0], [1.5, 2.7, 3.9, 4.2, 5.3, 7.0]))
+    return cases
+
+
+def zeroed(x, y, resolution):
+    return [0.0 if abs(a - b) <= max(resolution, 0.01 * max(a, b)) * (1 + 1e-12) else a - b for a, b in zip(x, y)]
+
+
+def wilcoxon_d(d):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        try:
+            return scipy.stats.wilcoxon(d).pvalue
+        except ValueError:
+            return None
+
+
 MCNEMAR = [(0, 0), (0, 1), (1, 0), (3, 3), (2, 5), (5, 2), (0, 10), (7, 8), (10, 40), (100, 130),
            (1000, 1100), (5000, 5400), (0, 200), (12, 0), (3000, 3000)]
 
@@ -92,6 +131,10 @@ def table():
     for b, c in MCNEMAR:
         p = scipy.stats.binomtest(b, b + c, 0.5).pvalue if b + c > 0 else None
         lines.append(f"mcnemar {b} {c} {p_text(p)}")
+    for name, resolution, x, y in tied_cases():
+        lines.append(f"tied {name.replace(' ', '_')} {resolution!r} {p_text(wilcoxon_d(zeroed(x, y, resolution)))}")
+        lines.append("x " + " ".join(repr(float(v)) for v in x))
+        lines.append("y " + " ".join(repr(float(v)) for v in y))
     return "\n".join(lines) + "\n"
 
 
@@ -118,7 +161,7 @@ def main():
     failures = 0
     for old, new in zip(committed, fresh):
         a, b = old.split(" "), new.split(" ")
-        same = a[:-1] == b[:-1] and close(a[-1], b[-1]) if a[0] in ("wilcoxon", "mcnemar") else a == b
+        same = a[:-1] == b[:-1] and close(a[-1], b[-1]) if a[0] in ("wilcoxon", "mcnemar", "tied") else a == b
         if not same:
             failures += 1
             print(f"committed: {old[:200]}\nSciPy:     {new[:200]}")

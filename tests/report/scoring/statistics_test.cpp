@@ -37,7 +37,7 @@ void expectClose(const std::optional<double>& got, const std::optional<double>& 
 
 TEST(Statistics, PValuesAreSciPys) {
     std::istringstream table(readFile(std::string(REPORT_FIXTURES_DIR) + "/statistics/scipy_cases.txt"));
-    int wilcoxons = 0, mcnemars = 0;
+    int wilcoxons = 0, mcnemars = 0, tieds = 0;
     for (std::string line; std::getline(table, line);) {
         std::istringstream words(line);
         std::string kind;
@@ -57,10 +57,20 @@ TEST(Statistics, PValuesAreSciPys) {
             // SciPy's binomtest refuses no discordant pair; there is then nothing against the null.
             expectClose(mcnemarP(b, c), b + c == 0 ? 1.0 : expected(p), line);
             ++mcnemars;
+        } else if (kind == "tied") {
+            std::string name, resolution, p, x, y;
+            words >> name >> resolution >> p;
+            ASSERT_TRUE(std::getline(table, x) && std::getline(table, y)) << name;
+            // Every difference a tie: SciPy refuses them, and they show no difference.
+            const bool allTied = p == "none" && !values(x).empty();
+            expectClose(wilcoxonP(values(x), values(y), std::strtod(resolution.c_str(), nullptr)),
+                        allTied ? 1.0 : expected(p), name);
+            ++tieds;
         }
     }
     EXPECT_GE(wilcoxons, 20);
     EXPECT_GE(mcnemars, 15);
+    EXPECT_GE(tieds, 8);
 }
 
 TEST(Statistics, QuantilesAreValuesOfTheSample) {

@@ -13,6 +13,7 @@
 
 #include "baseline.hpp"
 #include "output.hpp"
+#include "run_report.hpp"
 
 namespace {
 
@@ -47,7 +48,7 @@ std::string summaryOf(Report& report, std::optional<double> timeout, std::vector
     std::vector<std::string>& told = warnings ? *warnings : ignored;
     judgeCampaigns(report, timeout, &told);
     tally(report, told);
-    return summaryCsv(report);
+    return withoutAddedSummaryColumns(summaryCsv(report));
 }
 
 const std::string header =
@@ -270,7 +271,9 @@ TEST(ReportScoring, TwoLogsOfOneInstanceCountOnceByTheBetterRun) {
               header + "A,1,1,1,0,0,0,0,0,0,,1,1,0,0\nVBS,1,1,1,0,0,0,0,0,0,,1,1,0,0\n");
     EXPECT_EQ(warnings,
               (std::vector<std::string>{"campaign A has two logs of instance p: p.log and result_p.txt",
-                                        "campaign A has two logs of instance p: result_p.txt and result_p.txt.out"}));
+                                        "campaign A has two logs of instance p: result_p.txt and result_p.txt.out",
+                                        "the better of an instance's logs counts; --replicates takes them as repeated "
+                                        "runs (seeds) and scores their mean"}));
     EXPECT_EQ(report.instances.at(0).byCampaign.at(0), &report.campaigns[0].runs[2]);
 }
 
@@ -316,8 +319,10 @@ TEST(ReportScoring, SecondLogsAreNamedUpToTenThenCounted) {
         report.campaigns = {campaign("A", runs)};
         std::vector<std::string> warnings;
         summaryOf(report, std::nullopt, &warnings);
-        ASSERT_EQ(warnings.size(), lines) << instances;
-        EXPECT_EQ(warnings.back(), last) << instances;
+        // Then one line names the option that scores them as repeated runs.
+        ASSERT_EQ(warnings.size(), lines + 1) << instances;
+        EXPECT_EQ(warnings[lines - 1], last) << instances;
+        EXPECT_NE(warnings.back().find("--replicates"), std::string::npos) << instances;
     }
 }
 

@@ -163,7 +163,7 @@ TEST(ReportWrapped, EveryRunAsItsWrapperReportedIt) {
         EXPECT_EQ(row["log"], std::string("result_") + expected.instance + ".txt");
     }
     // runsolver's 3 s limit prices each unsolved run at 6 s; runexec's lines state no limit.
-    const std::string summary = readFile(dir / "out/summary.csv");
+    const std::string summary = readSummaryCsv(dir / "out/summary.csv");
     EXPECT_NE(summary.find("\nrunsolver-cadical,12,8,4,4,0,2,0,2,0,27.259037,3.259037,"), std::string::npos) << summary;
     EXPECT_NE(summary.find("\nrunexec-cadical,12,8,4,4,0,2,0,2,0,,"), std::string::npos) << summary;
 }
@@ -416,7 +416,7 @@ TEST(ReportArchives, OneCampaignInEveryPacking) {
         ASSERT_EQ(rows.size(), 12u);
         EXPECT_EQ(rows.front().at("log"), packing.firstLog);
         const std::string text = withoutColumn(readRunsCsv(out + "/runs.csv"), "log");
-        const std::string both = readFile(out + "/summary.csv") + readFile(out + "/families.csv");
+        const std::string both = readSummaryCsv(out + "/summary.csv") + readFile(out + "/families.csv");
         if (runs.empty()) {
             runs = text;
             summary = both;

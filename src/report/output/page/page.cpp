@@ -6,6 +6,7 @@
 #include "fields.hpp"
 #include "json.hpp"
 #include "output.hpp"
+#include "rules.hpp"
 #include "summary.hpp"
 #include "table_columns.hpp"
 
@@ -261,14 +262,14 @@ using Form = PageColumn::Form;
 
 constexpr PageColumn kSummaryOnPage[] = {
     {.key = "rank", .label = "Rank",
-     .title = "rank by mean PAR-2, ties by solved; below it the ranks over the bootstrap's resamples", .width = "3.6em",
+     .title = "rank {{rankRule}}; below it the ranks over the bootstrap's resamples", .width = "3.6em",
      .form = Form::Rank},
     {.key = "campaign", .label = "Campaign", .form = Form::Label},
     {.key = "solved", .label = "Solved", .title = "below it the 95 % interval", .width = "5.7em", .form = Form::Count,
      .best = 1, .range = "solvedRange"},
-    {.key = "par2Mean", .label = "Mean PAR-2 (s)",
-     .title = "PAR-2 per instance, the competitions' score; below it the 95 % interval", .width = "7.6em",
-     .form = Form::Seconds, .best = -1, .range = "par2Range", .total = "par2", .totalText = "PAR-2 sum"},
+    {.key = "par2Mean", .label = "Mean {{par}} (s)",
+     .title = "{{par}} per instance, the competitions' score; below it the 95 % interval", .width = "7.6em",
+     .form = Form::Seconds, .best = -1, .range = "par2Range", .total = "par2", .totalText = "{{par}} sum"},
     {.key = "instances", .label = "Instances", .width = "5.9em", .form = Form::Count},
     {.key = "sat", .label = "SAT", .width = "3.2em", .form = Form::Count, .best = 1},
     {.key = "unsat", .label = "UNSAT", .width = "4.3em", .form = Form::Count, .best = 1},
@@ -285,7 +286,26 @@ constexpr PageColumn kSummaryOnPage[] = {
      .why = "answers that another campaign contradicts"},
     {.key = "wrong", .label = "Wrong", .width = "4.3em", .form = Form::Alert,
      .why = "answers a model or the metadata disproves"},
+    {.key = "certified", .label = "Certified",
+     .title = "answers a checked certificate backs: a verified model, a verified proof", .width = "5.3em",
+     .form = Form::Count, .best = 1},
 };
+
+// The rank's rule as --rank-by makes it, in the page's words.
+std::string rankRuleOf(const Report& report) {
+    return report.scoring.rankBy == RankBy::Solved ? "by solved, then mean time of the solved runs"
+                                                   : "by mean " + parLabel(report.scoring) + ", ties by solved";
+}
+
+// A column's words with the score's name (--par) and the rank's rule (--rank-by) in their places.
+std::string scoreWords(std::string_view text, const Report& report) {
+    std::string out(text);
+    for (const auto& [mark, words] : {std::pair<std::string_view, std::string>{"{{par}}", parLabel(report.scoring)},
+                                      {"{{rankRule}}", rankRuleOf(report)}})
+        for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + words.size()))
+            out.replace(at, mark.size(), words);
+    return out;
+}
 
 constexpr std::string_view formName(Form form) {
     switch (form) {
@@ -324,7 +344,7 @@ Value valueOf(const Column<Row>* column, const Report& report, const Row& row) {
 }
 
 // The summary table's colgroup and heading.
-std::string summaryHead() {
+std::string summaryHead(const Report& report) {
     std::string html = "<colgroup>";
     for (const PageColumn& column : kSummaryOnPage)
         (html += column.width.empty() ? "<col" : "<col style=\"width:" + std::string(column.width) + "\"") += '>';
@@ -332,21 +352,21 @@ std::string summaryHead() {
     for (const PageColumn& column : kSummaryOnPage) {
         ((html += "<th data-col=\"") += column.key) += '"';
         if (column.form == Form::Label) html += " class=\"text\"";
-        if (!column.title.empty()) ((html += " title=\"") += column.title) += '"';
-        ((html += '>') += column.label) += "</th>";
+        if (!column.title.empty()) ((html += " title=\"") += scoreWords(column.title, report)) += '"';
+        ((html += '>') += scoreWords(column.label, report)) += "</th>";
     }
     return html + "</tr></thead>\n";
 }
 
 // The same columns in the page's data, for page.js to lay out its rows by.
-void summaryColumnsData(JsonWriter& json) {
+void summaryColumnsData(JsonWriter& json, const Report& report) {
     json.key("summaryColumns").array();
     for (const PageColumn& column : kSummaryOnPage) {
         json.object().key("key").string(column.key).key("form").string(formName(column.form));
         if (column.best != 0) json.key("best").integer(column.best);
         for (const auto& [name, text] : {std::pair{"range", column.range}, {"total", column.total},
                                          {"totalText", column.totalText}, {"why", column.why}})
-            if (!text.empty()) json.key(name).string(text);
+            if (!text.empty()) json.key(name).string(scoreWords(text, report));
         json.end();
     }
     json.end();
@@ -376,6 +396,8 @@ std::string pageData(const Report& report) {
     out.reserve(16 * report.instances.size() * (campaigns + 1) + 4096);
     JsonWriter json(out);
     json.object().key("limit").number(report.limit).key("clock").string(clockTime(report.clock));
+    json.key("resolution").number(report.scoring.resolution).key("par").integer(report.scoring.par);
+    json.key("rankBy").string(report.scoring.rankBy == RankBy::Solved ? "solved" : "par");
     json.key("checked").integer(report.checked ? 1 : 0).key("statuses").array();
     for (const char* status : {"SAT", "UNSAT", "UNKNOWN", "TIMEOUT", "MEMOUT", "ERROR"}) json.string(status);
     json.end().key("codes").string(kRunCodes).key("campaigns").array();
@@ -398,7 +420,7 @@ std::string pageData(const Report& report) {
         json.end();
     }
     json.end();
-    summaryColumnsData(json);
+    summaryColumnsData(json, report);
     summaryData(json, report);
     json.key("instances").array();
     for (const InstanceRow& row : report.instances) json.string(row.instance);
@@ -522,6 +544,17 @@ std::string pageData(const Report& report) {
         }
         json.end();
     }
+    // Per run: 1 for an answer a checked certificate backs, 2 for one --certified leaves unsolved, else 0.
+    json.key("certs").array();
+    for (std::size_t c = 0; c < campaigns; ++c) {
+        RunLengths lengths(json);
+        for (std::size_t i = 0; i < report.instances.size(); ++i) {
+            const Run* run = runAt(c, i);
+            lengths.add(!run ? 0 : certifiedAnswer(*run) ? 1 : run->check == Run::Check::Uncertified ? 2 : 0);
+        }
+        lengths.end();
+    }
+    json.end();
     // A shape is [before, after] around the name, or the whole log as a string.
     json.key("shapes").array();
     for (std::size_t s = 0; s < shapes.size(); ++s)
@@ -655,7 +688,9 @@ std::string summaryRows(const Report& report) {
             switch (column.form) {
                 case Form::Rank: {
                     std::string rankCell = "&mdash;", rankTitle;
-                    if (rank) {
+                    if (rank && rank->rank == 0) {
+                        rankTitle = "unranked: " + esc(rank->unranked);
+                    } else if (rank) {
                         rankCell = std::to_string(rank->rank);
                         if (rank->distinguishable == false) rankCell += "<span class=\"same\">&asymp;</span>";
                         if (rank->rankLow && rank->rankHigh)
@@ -677,7 +712,7 @@ std::string summaryRows(const Report& report) {
                     std::string title;
                     if (from[k].total)
                         if (const Value sum = valueOf(from[k].total, report, row); !sum.none)
-                            title = std::string(column.totalText) + " " + pageSeconds(sum.number) + " s";
+                            title = scoreWords(column.totalText, report) + " " + pageSeconds(sum.number) + " s";
                     html << td(top, (v.none ? "&mdash;" : pageSeconds(v.number)) + interval(true), title);
                     break;
                 }
@@ -697,7 +732,7 @@ std::string untimedNotes(const Report& report) {
     std::ostringstream html;
     for (const SummaryRow& row : report.summary)
         if (row.untimed > 0)
-            html << "<p class=\"note warn\">" << esc(row.campaign) << ": PAR-2 and time solved are left empty, as "
+            html << "<p class=\"note warn\">" << esc(row.campaign) << ": " << parLabel(report.scoring) << " and time solved are left empty, as "
                  << row.untimed << (&row == &report.summary.back()
                                         ? (row.untimed == 1 ? " instance is solved only by runs" : " instances are solved only by runs")
                                         : (row.untimed == 1 ? " solved run" : " solved runs"))
@@ -740,7 +775,9 @@ std::optional<std::size_t> winnerOf(const Report& report, const FamilyRow& famil
 std::string familiesSection(const Report& report) {
     if (report.families.empty()) return {};
     std::ostringstream html;
-    html << "<section id=\"families\">\n<h2>Families</h2>\n<p class=\"note\">Solved instances and mean PAR-2 (s) per "
+    html << "<section id=\"families\">\n<h2>Families</h2>\n<p class=\"note\">Solved instances and mean "
+         << parLabel(report.scoring)
+         << " (s) per "
             "family and campaign, by the summary's rules; the best of each family in bold. Click a heading to sort.</p>\n"
          << "<div class=\"scroll\"><table class=\"families sortable-table\" id=\"families-table\">\n<thead><tr>"
          << "<th>Campaign</th>";
@@ -950,6 +987,12 @@ std::string meta(const Report& report) {
                        " &middot; " + (report.limit ? "time limit " + nineDigits(*report.limit) + " s" : "no time limit") +
                        " &middot; scored on " + clockTime(report.clock);
     if (report.unreadable) line += " &middot; " + count(report.unreadable, "unreadable log");
+    // Instances left out of every score, by cause: a reader of the page sees what it does not cover.
+    if (!report.leftOut.empty() || !report.leftOutBy.empty()) {
+        std::string causes;
+        for (const auto& [cause, n] : report.leftOutBy) causes += (causes.empty() ? "" : "; ") + esc(cause) + ": " + std::to_string(n);
+        line += " &middot; left out: " + count(report.leftOut.size(), "instance") + " (" + causes + ")";
+    }
     return line;
 }
 
@@ -1013,17 +1056,30 @@ bool writePage(const Report& report, const std::string& data, const AwaitPlots& 
     std::string plotFailure;
     awaitPlots(svgFiles, plotFailure);
     const std::string disagreementCount = std::to_string(report.disagreements.size());
+    // --par and --rank-by in the page's own words.
+    const std::string par = parLabel(report.scoring);
+    const std::string penalty = report.scoring.par == 1   ? "once"
+                                : report.scoring.par == 2 ? "twice"
+                                                          : std::to_string(report.scoring.par) + " times";
+    const bool bySolved = report.scoring.rankBy == RankBy::Solved;
+    const std::string rankRule = rankRuleOf(report);
+    const std::string rankNote =
+        bySolved ? "by solved, then mean time of the solved runs" : "by mean " + par + " (" + par + " per instance), ties by solved";
     // The data goes out as it is, never copied into the page's text.
     return fill(frame(),
                 {{"style", kPageCss},
                  {"meta", meta(report)},
                  {"clockTime", report.clock == Clock::Wall ? "Wall time" : "CPU time"},
                  {"clockTimeLower", clockTime(report.clock)},
+                 {"par", par},
+                 {"penalty", penalty},
+                 {"rankRule", rankRule},
+                 {"rankNote", rankNote},
                  {"familiesLink", report.families.empty() ? "" : "<a href=\"#families\">Families</a>"},
                  {"disagreementCount", disagreementCount},
                  {"wrongLink", report.checked ? "<a href=\"#wrong\">Wrong answers</a>" : ""},
                  {"regressionsLink", report.baselined ? "<a href=\"#regressions\">Baseline</a>" : ""},
-                 {"summaryHead", summaryHead()},
+                 {"summaryHead", summaryHead(report)},
                  {"summaryRows", summary},
                  {"untimedNotes", notes},
                  {"campaignRows", campaigns},

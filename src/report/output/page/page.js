@@ -12,6 +12,8 @@
   const SAT = 0, UNSAT = 1;
   const solvedCode = (s) => s === SAT || s === UNSAT;
   const VBS = C;  // the virtual best solver's index among the plotted sides
+  // Two times a tie, by scoring/faster.hpp's rule: at most the resolution (--resolution), or 1 % of the larger, apart.
+  const tied = (a, b) => Math.abs(a - b) <= Math.max(data.resolution, 0.01 * Math.max(a, b)) * (1 + 1e-12);
 
   // The data comes packed (see page.cpp): unpacked once into typed columns.
   // A run's character gives its status (or none), its check and the answer it claims.
@@ -38,6 +40,7 @@
       data.log[k] = runLengths(data.log[k]);
       data.solver[k] = runLengths(data.solver[k]);
       data.reason[k] = runLengths(data.reason[k]);
+      data.certs[k] = runLengths(data.certs[k]);
     }
     for (const field of data.fields) field.runs = field.runs.map(runLengths);
     if (!data.checked) data.check = [];
@@ -49,6 +52,9 @@
   };
   // An answer a model or the metadata disproves: shown as answered, marked, and scored as unsolved.
   const wrong = (k, i) => data.check.length > 0 && data.check[k][i] === 2;
+  // An answer a verified model or proof backs; one --certified leaves unsolved, its status kept.
+  const certifiedRun = (k, i) => data.certs[k][i] === 1;
+  const uncertified = (k, i) => data.certs[k][i] === 2;
   const UNSOLVED = STATUS.length;  // statusText's 'unsolved'
 
   // Okabe-Ito first (colour-blind safe), then other hues well apart.
@@ -68,7 +74,9 @@
   // A side's run of instance i: time (solved or not), status code, log link.
   const side = {
     time: (k, i) => k === VBS ? (data.best[i] >= 0 ? data.time[data.best[i]][i] : null) : data.time[k][i],
-    status: (k, i) => k === VBS ? data.vbsStatus[i] : wrong(k, i) ? UNSOLVED : data.status[k][i],
+    // The VBS's answer that no run solves (uncertified under --certified) is unsolved too.
+    status: (k, i) => k === VBS ? (data.best[i] < 0 && solvedCode(data.vbsStatus[i]) ? UNSOLVED : data.vbsStatus[i])
+                    : wrong(k, i) || uncertified(k, i) ? UNSOLVED : data.status[k][i],
     label: (k) => k === VBS ? 'VBS' : campaigns[k].label,
   };
   // A run's log: its link (null where the campaign could not be found) and
@@ -93,13 +101,15 @@
   // Per run whether it solves, per instance how many campaigns solve it, have
   // a log of it and answer it wrong: what the filters and the summary count, made once.
   const right = [], solvers = new Int32Array(n), logs = new Int32Array(n), wrongs = new Int32Array(n);
+  const certs = new Int32Array(n);  // campaigns whose answer of it is certified
   for (let k = 0; k < C; ++k) {
     const r = new Uint8Array(n), status = data.status[k];
     for (let i = 0; i < n; ++i) {
       if (status[i] < 0) continue;
       ++logs[i];
       if (wrong(k, i)) ++wrongs[i];
-      else if (solvedCode(status[i])) { r[i] = 1; ++solvers[i]; }
+      else if (solvedCode(status[i]) && !uncertified(k, i)) { r[i] = 1; ++solvers[i]; }
+      if (certifiedRun(k, i)) ++certs[i];
     }
     right.push(r);
   }
@@ -170,7 +180,7 @@
     const note = document.getElementById('summary-filtered');
     const FIELD = STATUS.map((s) => s.toLowerCase());  // a status's count in a row
     const FIELDS = ['instances', 'solved', 'sat', 'unsat', 'unknown', 'timeout', 'memout', 'error', 'missing', 'untimed',
-                    'unique', 'disagreements', 'wrong', 'fastest'];
+                    'unique', 'disagreements', 'wrong', 'fastest', 'certified'];
     // The table's columns as the report lays them out (page.cpp): key, form,
     // and where more is better (1) or less (-1), the columns whose best is marked.
     const COLUMNS = data.summaryColumns;
@@ -200,14 +210,15 @@
           else if (k === VBS ? raw === UNSOLVED : check !== null && check[i] === 2) ++row.wrong;
           else {
             ++row[FIELD[raw]];
-            solved = solvedCode(raw);
+            solved = solvedCode(raw) && (k === VBS ? data.best[i] >= 0 : !uncertified(k, i));
+            if (k === VBS ? certs[i] > 0 : certifiedRun(k, i)) ++row.certified;
           }
           const t = k === VBS ? (data.best[i] >= 0 ? data.time[data.best[i]][i] : null) : times[i];
           if (solved) {
             ++row.solved;
             if (t === null) ++row.untimed; else row.solvedTime += t;
           }
-          if (row.par2 !== null) row.par2 += solved ? (t === null ? 0 : t) : 2 * limit;
+          if (row.par2 !== null) row.par2 += solved ? (t === null ? 0 : t) : data.par * limit;
           if (k === VBS) {
             if (data.best[i] >= 0) ++row.fastest;
             if (solvers[i] === 1) ++row.unique;
@@ -217,21 +228,30 @@
           if (raw < 0) continue;
           if (solvers[i] === 1 && solved) ++row.unique;
           if (disagreed && claim[i] > 0) ++row.disagreements;
-          if (data.best[i] === k) ++row.fastest;
+          // The VBS's run, and every solved time tied with it, is credited.
+          const best = data.best[i] >= 0 ? data.time[data.best[i]][i] : null;
+          if (data.best[i] === k || (solved && t !== null && best !== null && tied(t, best))) ++row.fastest;
         }
         if (row.untimed > 0) { row.par2 = null; row.solvedTime = null; }
         row.par2Mean = row.par2 !== null && row.instances > 0 ? row.par2 / row.instances : null;
         out.push(row);
       }
-      // Ranked as the report ranks, on these instances' points alone: mean PAR-2, then solved.
-      const order = out.filter((r) => !r.vbs).sort((a, b) =>
-        (a.par2Mean === null) - (b.par2Mean === null) || (a.par2Mean !== null && a.par2Mean - b.par2Mean) ||
-        b.solved - a.solved || a.k - b.k);
-      order.forEach((r, j) => { r.rank = {rank: j + 1}; });
+      // Ranked as the report ranks, on these instances' points alone: mean PAR-K, then solved; or
+      // (--rank-by solved) solved, then the mean time of the solved runs, one without a time after.
+      const solvedMean = (r) => r.solvedTime === null || r.solved === 0 ? null : r.solvedTime / r.solved;
+      const bySolved = data.rankBy === 'solved';
+      const order = out.filter((r) => !r.vbs).sort(bySolved
+        ? (a, b) => b.solved - a.solved || (solvedMean(a) === null) - (solvedMean(b) === null) ||
+          (solvedMean(a) !== null && solvedMean(a) - solvedMean(b)) || a.k - b.k
+        : (a, b) => (a.par2Mean === null) - (b.par2Mean === null) || (a.par2Mean !== null && a.par2Mean - b.par2Mean) ||
+          b.solved - a.solved || a.k - b.k);
+      // Without a PAR-K where others have one, a campaign is not ranked (as the report leaves it).
+      const scored = !bySolved && order.length > 0 && order[0].par2Mean !== null;
+      order.forEach((r, j) => { r.rank = scored && r.par2Mean === null ? {rank: 0, unranked: 'no PAR-' + data.par + ' on these instances'} : {rank: j + 1}; });
       return out;
     }
 
-    const value = (row, col) => FORM.get(col) === 'rank' ? (row.rank ? row.rank.rank : null)
+    const value = (row, col) => FORM.get(col) === 'rank' ? (row.rank && row.rank.rank ? row.rank.rank : null)
                               : FORM.get(col) === 'label' ? side.label(row.k) : row[col] === undefined ? null : row[col];
     const small = (text, title) => '<small class="ci"' + (title ? ' title="' + title + '"' : '') + '>' + text + '</small>';
     const range = (r, f) => r ? small('[' + f(r[0]) + ', ' + f(r[1]) + ']', '95 % interval of the bootstrap') : '';
@@ -262,8 +282,9 @@
       const cell = (row, c, r, full) => {
         switch (c.form) {
           case 'rank': {
-            let rank = row.vbs || !r ? (row.vbs ? '' : '\u2014') : String(r.rank);
-            let rankTitle = '';
+            let rank = row.vbs || !r || !r.rank ? (row.vbs ? '' : '\u2014') : String(r.rank);
+            // A campaign without a score where others have one has no place: why, on hover.
+            let rankTitle = r && !r.rank && r.unranked ? 'unranked: ' + r.unranked : '';
             if (full && r.distinguishable === 0) { rank += '<span class="same">\u2248</span>'; rankTitle = 'not told apart from the first'; }
             if (full && present(r.rankLow)) rank += small(r.rankLow + '\u2013' + r.rankHigh);
             if (full && present(r.firstShare))
@@ -308,7 +329,8 @@
       note.hidden = !filtered;
       if (filtered)
         note.textContent = 'Filtered: ' + what + ', ' + subset.length + ' of ' + n +
-          ' instances; ranks by these instances\u2019 mean PAR-2, without intervals.';
+          ' instances; ranks by these instances\u2019 ' + (data.rankBy === 'solved' ? 'solved count, then mean time solved'
+            : 'mean PAR-' + data.par) + ', without intervals.';
       render();
     }
     state.summaryRows = () => rows;
@@ -374,8 +396,8 @@
   const logTicks = {callback: decade, maxRotation: 0, autoSkip: false};
   const common = {animation: false, responsive: true, maintainAspectRatio: false, parsing: false, normalized: true};
 
-  function cactus() {
-    const canvas = document.getElementById('cactus-chart');
+  // A cactus line per campaign and the VBS: each side's solved times in order, against their count.
+  function cactusDatasets() {
     const datasets = [];
     for (let k = 0; k <= C; ++k) {
       const times = [];
@@ -393,27 +415,92 @@
         pointHoverRadius: 4, pointHitRadius: 4, stepped: false, marker: k === VBS ? null : style.marker,
       });
     }
-    // A few markers along each line, drawn once the lines are, each line's
-    // placed apart from the others' so that they do not sit on each other:
-    // per-point options would cost as much as the lines.
-    const markers = {
-      id: 'markers',
-      afterDatasetsDraw(chart) {
-        const ctx = chart.ctx;
-        chart.data.datasets.forEach((d, k) => {
-          if (!d.marker || !chart.isDatasetVisible(k)) return;
-          const points = chart.getDatasetMeta(k).data;
-          if (points.length === 0) return;
-          const step = Math.max(1, Math.floor(points.length / 7));
-          ctx.save();
-          ctx.fillStyle = ctx.strokeStyle = d.borderColor;
-          ctx.lineWidth = 1.2;
-          for (let j = Math.floor(step * ((k * 0.37) % 1)); j < points.length; j += step)
-            Chart.helpers.drawPoint(ctx, {pointStyle: d.marker, radius: 3.5, rotation: 0, borderWidth: 1.2}, points[j].x, points[j].y);
-          ctx.restore();
-        });
-      },
-    };
+    return datasets;
+  }
+
+  // A few markers along each line, drawn once the lines are, each line's
+  // placed apart from the others' so that they do not sit on each other:
+  // per-point options would cost as much as the lines.
+  const cactusMarkers = {
+    id: 'markers',
+    afterDatasetsDraw(chart) {
+      const ctx = chart.ctx;
+      chart.data.datasets.forEach((d, k) => {
+        if (!d.marker || !chart.isDatasetVisible(k)) return;
+        const points = chart.getDatasetMeta(k).data;
+        if (points.length === 0) return;
+        const step = Math.max(1, Math.floor(points.length / 7));
+        ctx.save();
+        ctx.fillStyle = ctx.strokeStyle = d.borderColor;
+        ctx.lineWidth = 1.2;
+        for (let j = Math.floor(step * ((k * 0.37) % 1)); j < points.length; j += step)
+          Chart.helpers.drawPoint(ctx, {pointStyle: d.marker, radius: 3.5, rotation: 0, borderWidth: 1.2}, points[j].x, points[j].y);
+        ctx.restore();
+      });
+    },
+  };
+
+  function cactusChart(canvas, datasets, logarithmic) {
+    return new Chart(canvas, {
+      type: 'line',
+      plugins: [cactusMarkers],
+      data: {datasets},
+      options: Object.assign({}, common, {
+        interaction: {mode: 'nearest', intersect: false, axis: 'xy'},
+        scales: {
+          x: {type: 'linear', min: 0, title: {display: true, text: 'instances solved'}},
+          y: {type: logarithmic ? 'logarithmic' : 'linear', min: logarithmic ? low : 0,
+              ticks: logarithmic ? logTicks : {},
+              max: data.limit || undefined, title: {display: true, text: data.clock + ' (s)'}},
+        },
+        plugins: {
+          decimation: {enabled: true, algorithm: 'lttb', samples: 600},
+          legend: {display: false},  // the page's own, below, draws each line's dash and marker
+          tooltip: {callbacks: {label: (c) => c.dataset.label + ': ' + c.parsed.x + ' solved within ' + fmt(c.parsed.y) + ' s'}},
+        },
+      }),
+    });
+  }
+
+  // A legend entry's sample, drawn as its line is: colour, dash, marker.
+  function legendSample(d) {
+    const c = esc(d.borderColor), dash = d.borderDash.join(' ');
+    const m = d.marker, x = 17, y = 6, r = 3.5;
+    const shape = !m ? ''
+      : m === 'circle' ? '<circle cx="17" cy="6" r="3.5" fill="' + c + '"/>'
+      : m === 'rect' ? '<rect x="13.5" y="2.5" width="7" height="7" fill="' + c + '"/>'
+      : m === 'rectRot' ? '<path d="M17 1.5L21.5 6L17 10.5L12.5 6Z" fill="' + c + '"/>'
+      : m === 'triangle' ? '<path d="M17 1.5L21 10H13Z" fill="' + c + '"/>'
+      : m === 'star' ? '<path d="M' + (x - r) + ' ' + y + 'H' + (x + r) + 'M' + x + ' ' + (y - r) + 'V' + (y + r) + 'M14.5 3.5L19.5 8.5M19.5 3.5L14.5 8.5" stroke="' + c + '" stroke-width="1.3"/>'
+      : m === 'cross' ? '<path d="M' + (x - r) + ' ' + y + 'H' + (x + r) + 'M' + x + ' ' + (y - r) + 'V' + (y + r) + '" stroke="' + c + '" stroke-width="1.6"/>'
+      : '<path d="M14.5 3.5L19.5 8.5M19.5 3.5L14.5 8.5" stroke="' + c + '" stroke-width="1.6"/>';
+    return '<svg width="34" height="12" aria-hidden="true"><line x1="1" y1="6" x2="33" y2="6" stroke="' + c + '" stroke-width="' +
+           d.borderWidth + '"' + (dash ? ' stroke-dasharray="' + dash + '"' : '') + '/>' + shape + '</svg>';
+  }
+
+  // Campaigns by rank, any the ranking leaves out after them, the VBS last.
+  const legendOrder = (() => { const inRank = new Set(byRank); return byRank.concat([...Array(C).keys()].filter((k) => !inRank.has(k)), [VBS]); })();
+  // The legend: a button per line chosen, in rank order with the VBS last,
+  // its sample drawn as the line is; a click hides or shows the line.
+  function legendHtml(datasets, picked, hidden) {
+    return legendOrder.filter((k) => picked.has(k)).map((k) =>
+      '<button type="button" data-k="' + k + '" aria-pressed="' + !hidden.has(k) + '"' + (hidden.has(k) ? ' class="off"' : '') +
+      ' title="' + esc(datasets[k].label) + '">' + legendSample(datasets[k]) + '<span>' + esc(datasets[k].label) + '</span></button>').join('');
+  }
+
+  // The cactus's lines chosen: the best by rank (top a count or 'all'), or
+  // those whose label holds needle; those shown by hand; and the VBS.
+  function chosenLines(top, needle, extra) {
+    const out = new Set([VBS]);
+    if (needle) campaigns.forEach((c, k) => { if (c.label.toLowerCase().includes(needle)) out.add(k); });
+    else byRank.slice(0, top === 'all' ? C : Number(top)).forEach((k) => out.add(k));
+    for (const k of extra) out.add(k);
+    return out;
+  }
+
+  function cactus() {
+    const canvas = document.getElementById('cactus-chart');
+    const datasets = cactusDatasets();
     const log = document.getElementById('cactus-log');
     const top = document.getElementById('cactus-top'), search = document.getElementById('cactus-search');
     const all = document.getElementById('cactus-all'), info = document.getElementById('cactus-info');
@@ -424,59 +511,12 @@
     search.value = view.cq;
     const indices = (text) => new Set(text === '' ? [] : text.split(',').map(Number).filter((k) => k >= 0 && k <= C));
     let hidden = indices(view.hide), extra = indices(view.show);
-    // The lines chosen: the best by rank (or those a search finds), those shown by hand, and the VBS.
-    function chosen() {
-      const out = new Set([VBS]);
-      const needle = search.value.trim().toLowerCase();
-      if (needle) campaigns.forEach((c, k) => { if (c.label.toLowerCase().includes(needle)) out.add(k); });
-      else byRank.slice(0, top.value === 'all' ? C : Number(top.value)).forEach((k) => out.add(k));
-      for (const k of extra) out.add(k);
-      return out;
-    }
+    const chosen = () => chosenLines(top.value, search.value.trim().toLowerCase(), extra);
     let picked = chosen();
     // Hidden from the start, so that the chart is drawn once with the lines it shows.
     datasets.forEach((d, k) => { d.hidden = !picked.has(k) || hidden.has(k); });
-    const chart = new Chart(canvas, {
-      type: 'line',
-      plugins: [markers],
-      data: {datasets},
-      options: Object.assign({}, common, {
-        interaction: {mode: 'nearest', intersect: false, axis: 'xy'},
-        scales: {
-          x: {type: 'linear', min: 0, title: {display: true, text: 'instances solved'}},
-          y: {type: log.checked ? 'logarithmic' : 'linear', min: log.checked ? low : 0,
-              ticks: log.checked ? logTicks : {},
-              max: data.limit || undefined, title: {display: true, text: data.clock + ' (s)'}},
-        },
-        plugins: {
-          decimation: {enabled: true, algorithm: 'lttb', samples: 600},
-          legend: {display: false},  // the page's own, below, draws each line's dash and marker
-          tooltip: {callbacks: {label: (c) => c.dataset.label + ': ' + c.parsed.x + ' solved within ' + fmt(c.parsed.y) + ' s'}},
-        },
-      }),
-    });
-    // The legend: a button per line chosen, its sample drawn as the line is
-    // (colour, dash, marker); a click hides or shows the line.
+    const chart = cactusChart(canvas, datasets, log.checked);
     const legend = document.getElementById('cactus-legend');
-    const sample = (k) => {
-      const d = datasets[k], c = esc(d.borderColor), dash = d.borderDash.join(' ');
-      const m = d.marker, x = 17, y = 6, r = 3.5;
-      const shape = !m ? ''
-        : m === 'circle' ? '<circle cx="17" cy="6" r="3.5" fill="' + c + '"/>'
-        : m === 'rect' ? '<rect x="13.5" y="2.5" width="7" height="7" fill="' + c + '"/>'
-        : m === 'rectRot' ? '<path d="M17 1.5L21.5 6L17 10.5L12.5 6Z" fill="' + c + '"/>'
-        : m === 'triangle' ? '<path d="M17 1.5L21 10H13Z" fill="' + c + '"/>'
-        : m === 'star' ? '<path d="M' + (x - r) + ' ' + y + 'H' + (x + r) + 'M' + x + ' ' + (y - r) + 'V' + (y + r) + 'M14.5 3.5L19.5 8.5M19.5 3.5L14.5 8.5" stroke="' + c + '" stroke-width="1.3"/>'
-        : m === 'cross' ? '<path d="M' + (x - r) + ' ' + y + 'H' + (x + r) + 'M' + x + ' ' + (y - r) + 'V' + (y + r) + '" stroke="' + c + '" stroke-width="1.6"/>'
-        : '<path d="M14.5 3.5L19.5 8.5M19.5 3.5L14.5 8.5" stroke="' + c + '" stroke-width="1.6"/>';
-      return '<svg width="34" height="12" aria-hidden="true"><line x1="1" y1="6" x2="33" y2="6" stroke="' + c + '" stroke-width="' +
-             d.borderWidth + '"' + (dash ? ' stroke-dasharray="' + dash + '"' : '') + '/>' + shape + '</svg>';
-    };
-    function drawLegend() {
-      legend.innerHTML = [...Array(C + 1).keys()].filter((k) => picked.has(k)).map((k) =>
-        '<button type="button" data-k="' + k + '" aria-pressed="' + !hidden.has(k) + '"' + (hidden.has(k) ? ' class="off"' : '') +
-        ' title="' + esc(datasets[k].label) + '">' + sample(k) + '<span>' + esc(datasets[k].label) + '</span></button>').join('');
-    }
     legend.addEventListener('click', (event) => {
       const button = event.target.closest('button[data-k]');
       if (!button) return;
@@ -486,7 +526,7 @@
     });
     function apply(first) {
       picked = chosen();
-      drawLegend();
+      legend.innerHTML = legendHtml(datasets, picked, hidden);
       if (first !== true) {
         for (let k = 0; k <= C; ++k) chart.setDatasetVisibility(k, picked.has(k) && !hidden.has(k));
         chart.update('none');
@@ -633,6 +673,20 @@
     };
   }
 
+  // The pairs matrix within its box's width: past it compact, and then the
+  // row labels cut to the width left (each whole in its title, the columns
+  // numbered by rank), so that every campaign's column stays in sight.
+  function fitPairs(table) {
+    const box = table.parentElement;
+    if (box.scrollWidth <= box.clientWidth) return;
+    table.classList.add('compact');
+    const over = box.scrollWidth - box.clientWidth;
+    if (over <= 0) return;
+    const labels = table.tBodies[0].querySelectorAll('th.label');
+    const width = Math.max(64, Math.floor(labels[0].getBoundingClientRect().width - over));
+    for (const th of labels) th.style.maxWidth = width + 'px';
+  }
+
   // ---- the pairs matrix: per pair, the instances only the row's campaign
   // solves less those only the column's solves; a click shows the pair ----
   function pairs() {
@@ -681,6 +735,7 @@
       }).join('') + '</tr>').join('');
     table.tHead.innerHTML = head;
     table.tBodies[0].innerHTML = rows;
+    fitPairs(table);
     table.tBodies[0].addEventListener('click', (event) => {
       const td = event.target.closest('td[data-a]');
       if (!td || !state.setPair) return;
@@ -693,6 +748,192 @@
 
   // ---- the instances table: filtered, sorted and paged over indices, so only
   // one page of rows is ever in the document ----
+
+  // The table's columns: the instance, its family, the user's fields, a
+  // campaign each and the fastest.
+  function instanceColumns() {
+    const cols = [{key: 'instance', label: 'Instance', text: true}];
+    if (data.families.length > 0) cols.push({key: 'family', label: 'Family', text: true});
+    data.fields.forEach((field, j) => cols.push({key: 'f' + j, label: field.name, text: true, field: field}));
+    for (let k = 0; k < C; ++k) cols.push({key: 'c' + k, label: campaigns[k].label, run: k});
+    cols.push({key: 'fastest', label: 'Fastest', run: VBS});
+    return cols;
+  }
+
+  // The headings, and fixed column widths: the browser lays out a page of
+  // rows without measuring every cell, which is most of a redraw's cost on
+  // wide tables. Wider than the page, the columns narrow towards their least
+  // widths (long labels cut, whole in their titles); where even those would
+  // not fit (past about seven campaigns), the table is compact: a narrow
+  // column per campaign, its label upright in the heading, so that every
+  // campaign stays in sight. Gives whether it is.
+  function layInstanceColumns(table, cols) {
+    table.tHead.rows[0].innerHTML = cols.map((c) => '<th data-col="' + c.key + '" class="sortable' + (c.run !== undefined ? ' run' : ' text') +
+                                     '" title="sort by ' + esc(c.label) + '">' + esc(c.label) + '</th>').join('');
+    const longest = (values, from, to) => Math.min(to, Math.max(from, ...values.map((v) => 7.5 * String(v).length + 24)));
+    const sample = data.instances.length > 2000 ? data.instances.filter((x, j) => j % Math.ceil(n / 2000) === 0) : data.instances;
+    let widths = cols.map((c) => c.key === 'instance' ? longest(sample, 120, 360)
+                               : c.key === 'family' ? longest(data.families.concat(['(top level)']), 90, 240)
+                               : c.field ? Math.max(90, Math.min(200, 7.5 * c.label.length + 30))
+                               : c.key === 'fastest' ? 220 : Math.max(130, Math.min(240, 7.5 * c.label.length + 30)));
+    const room = table.parentElement.clientWidth;
+    const sum = (list) => list.reduce((a, b) => a + b, 0);
+    const least = cols.map((c) => c.key === 'instance' ? 120 : c.key === 'family' || c.field ? 90 : c.key === 'fastest' ? 220 : 130);
+    const compact = C > 1 && sum(least) > room;
+    if (!compact && sum(widths) > room && sum(least) <= room) {
+      const share = (room - sum(least)) / (sum(widths) - sum(least));
+      widths = widths.map((w, j) => Math.floor(least[j] + (w - least[j]) * share));
+    }
+    if (compact) {
+      // The other columns narrower, the instance's as far as the campaigns
+      // need, then the campaigns share what is left, each at least a
+      // shortened time wide (past that the table scrolls).
+      widths = cols.map((c, j) => c.run === undefined ? Math.min(widths[j], 90) : c.key === 'fastest' ? 80 : 0);
+      const others = widths.reduce((a, b) => a + b, 0) - widths[0];
+      widths[0] = Math.max(90, Math.min(longest(sample, 90, 160), room - others - C * COMPACT_RUN));
+      const rest = room - others - widths[0];
+      const each = Math.max(COMPACT_RUN, Math.min(60, Math.floor(rest / C)));
+      widths = widths.map((w, j) => cols[j].run !== undefined && cols[j].key !== 'fastest' ? each : w);
+      table.classList.add('compact');
+    }
+    const group = document.createElement('colgroup');
+    group.innerHTML = widths.map((w) => '<col style="width:' + Math.round(w) + 'px">').join('');
+    table.insertBefore(group, table.tHead);
+    table.style.width = Math.round(widths.reduce((a, b) => a + b, 0)) + 'px';
+    table.classList.add('fixed');
+    return compact;
+  }
+  const COMPACT_RUN = 28;  // px: a shortened time in the compact table's type, and its border
+  // A time in at most four characters, for the compact table: 0.12, 12.3, 123, 1.2k, 12k.
+  const shortTime = (t) => t === null ? '\u2014' : t < 9.995 ? t.toFixed(2) : t < 99.95 ? t.toFixed(1) : t < 999.5 ? t.toFixed(0)
+                         : t < 9950 ? (t / 1000).toFixed(1) + 'k' : (t / 1000).toFixed(0) + 'k';
+
+  // The status and family filters' choices.
+  function fillInstanceFilters(status, family) {
+    status.add(new Option('any status', ''));
+    for (const [value, label] of [['all', 'solved by all'], ['none', 'solved by none'], ['some', 'solved by some, not all'],
+                                  ['disagree', 'SAT/UNSAT disagreement'], ['missing', 'no log in some campaign'],
+                                  ['wrong', 'wrong answer'], ['certified', 'certified by some campaign']])
+      status.add(new Option(label, value));
+    STATUS.forEach((s, j) => status.add(new Option(s + ' in some campaign', 's' + j)));
+    family.add(new Option('every family', ''));
+    data.families.forEach((f, j) => family.add(new Option(f === '' ? '(top level)' : f, String(j))));
+    family.parentElement.hidden = data.families.length === 0;
+  }
+
+  // The instances a filter keeps: part of the name (lower case, as are lowerNames), a status
+  // filter's value, a family's index or -1.
+  function matchInstances(lowerNames, needle, want, fam) {
+    const code = /^s\d$/.test(want) ? Number(want.slice(1)) : -1;  // a status in some campaign
+    const out = [];
+    for (let i = 0; i < n; ++i) {
+      if (fam >= 0 && data.family[i] !== fam) continue;
+      if (needle && !lowerNames[i].includes(needle)) continue;
+      if (want) {
+        let has = false;
+        if (code >= 0) for (let k = 0; k < C && !has; ++k) has = data.status[k][i] === code;
+        const cl = data.claims[i], solvedBy = solvers[i];
+        const kept = want === 'all' ? solvedBy === C : want === 'none' ? solvedBy === 0
+                   : want === 'some' ? solvedBy > 0 && solvedBy < C : want === 'disagree' ? (cl & 3) === 3
+                   : want === 'missing' ? logs[i] < C : want === 'wrong' ? wrongs[i] > 0
+                   : want === 'certified' ? certs[i] > 0 : has;
+        if (!kept) continue;
+      }
+      out.push(i);
+    }
+    return out;
+  }
+
+  // A fastest run per instance; ties with it are as fast.
+  function fastestTimes() {
+    const bestTime = new Float64Array(n);
+    for (let i = 0; i < n; ++i) { const t = side.time(VBS, i); bestTime[i] = data.best[i] >= 0 && t !== null ? t : NaN; }
+    return bestTime;
+  }
+  const fastestRun = (k, i, bestTime) => {
+    const s = data.status[k][i], t = data.time[k][i];
+    return data.best[i] >= 0 && solvedCode(s) && !wrong(k, i) && (data.best[i] === k || (t !== null && t === bestTime[i]));
+  };
+
+  // The instances of list in the order of column by (up or down); by null leaves them as they are.
+  function sortInstances(list, cols, by, up) {
+    if (by === null) return;
+    const col = cols.find((x) => x.key === by);
+    if (by === 'instance') list.sort((a, b) => a - b);  // names come sorted
+    else if (by === 'family') list.sort((a, b) => data.families[data.family[a]].localeCompare(data.families[data.family[b]]) || a - b);
+    else if (col.field) {
+      // By the first campaign's value that there is: numbers by value, before texts; none last.
+      const field = col.field;
+      const first = (i) => { for (let k = 0; k < C; ++k) { const v = field.values[field.runs[k][i]]; if (v !== '') return v; } return ''; };
+      const at = new Map(list.map((i) => [i, first(i)]));
+      const rank = (t) => t === '' ? 2 : isFinite(Number(t)) ? 0 : 1;
+      list.sort((a, b) => { const x = at.get(a), y = at.get(b);
+        return rank(x) - rank(y) || (rank(x) === 0 ? Number(x) - Number(y) : x.localeCompare(y)) || a - b; });
+    } else {
+      // Solved by time, then unsolved, then without a log.
+      const key = new Float64Array(n);
+      for (let i = 0; i < n; ++i) {
+        const s = side.status(col.run, i), t = side.time(col.run, i);
+        key[i] = col.run === VBS && data.best[i] < 0 ? 3e300 : s < 0 ? 4e300 : solvedCode(s) ? (t === null ? 1e300 : t) : 2e300;
+      }
+      list.sort((a, b) => key[a] - key[b] || a - b);
+    }
+    if (!up) list.reverse();
+  }
+
+  // One run's cell: its time linking its log, its status, the fastest
+  // marked; the solver, log, reason and check in its tooltip. Compact: the
+  // time shortened, the status by colour, both in full in the tooltip.
+  function runCell(k, i, bestTime, compact) {
+    const s = data.status[k][i];
+    if (s < 0) return '<td class="run none" title="no log">\u2014</td>';
+    const t = data.time[k][i];
+    const bad = wrong(k, i);
+    const best = fastestRun(k, i, bestTime);
+    const checked = data.check.length > 0 && data.check[k][i] > 0 ? (bad ? 'check: wrong answer' : 'check: ok') : '';
+    const log = logOf(k, i);
+    const tip = [compact ? campaigns[k].label + ': ' + fmt(t) + ' s ' + STATUS[s] : '',
+                 data.solvers[data.solver[k][i]] || 'solver not recognised', log.name, data.reasons[data.reason[k][i]],
+                 checked].filter((x) => x).join(' \u00b7 ');
+    const time = compact ? shortTime(t) : fmt(t);
+    const shown = log.href !== null ? '<a href="' + esc(log.href) + '" title="' + esc(compact ? tip : log.name) + '">' + time + '</a>' : time;
+    return '<td class="run st-' + STATUS[s].toLowerCase() + (best ? ' best' : '') + (bad ? ' wrong' : '') + '" title="' + esc(tip) + '">' + shown +
+           '<span class="st">' + STATUS[s] + '</span></td>';
+  }
+
+  // The user's fields: each campaign's value, once where they agree.
+  function fieldText(field, i) {
+    const shown = [];
+    for (let k = 0; k < C; ++k) { const v = field.values[field.runs[k][i]]; if (v !== '' && !shown.includes(v)) shown.push(v); }
+    return shown.join(' / ');
+  }
+
+  // One instance's row; compact: the names cut, each whole in its title.
+  function instanceRow(i, bestTime, compact) {
+    // The formula's hash, short, the whole of it in the tooltip.
+    const hash = data.hash.length > 0 ? data.hash[i] : '';
+    let row = '<tr><td class="text"' + (compact ? ' title="' + esc(data.instances[i]) + '"' : '') + '>' + esc(data.instances[i]) +
+              (hash ? ' <span class="hash" title="' + esc(hash) + '">' + esc(hash.slice(0, 8)) + '</span>' : '') + '</td>';
+    if (data.families.length > 0) row += '<td class="text">' + esc(data.families[data.family[i]] || '(top level)') + '</td>';
+    for (const field of data.fields) row += '<td class="text">' + (esc(fieldText(field, i)) || '\u2014') + '</td>';
+    const fastest = [];
+    for (let k = 0; k < C; ++k) {
+      row += runCell(k, i, bestTime, compact);
+      if (fastestRun(k, i, bestTime)) fastest.push(esc(campaigns[k].label));
+    }
+    const names = fastest.length ? fastest.join(', ') : '\u2014';
+    return row + '<td class="text"' + (compact && fastest.length ? ' title="' + names + '"' : '') + '>' + names + '</td></tr>';
+  }
+
+  // The filter in words, for the summary's note.
+  function filterWords(fam, want, wantText, needle) {
+    const what = [];
+    if (fam >= 0) what.push('family ' + (data.families[fam] === '' ? '(top level)' : data.families[fam]));
+    if (want) what.push('status \u201c' + wantText + '\u201d');
+    if (needle) what.push('instances named with \u201c' + needle + '\u201d');
+    return what.join(', ');
+  }
+
   function instances() {
     const table = document.getElementById('instances-table');
     const head = table.tHead.rows[0];
@@ -703,62 +944,21 @@
     const info = document.getElementById('page-info');
     const prev = document.getElementById('page-prev'), next = document.getElementById('page-next');
     const size = document.getElementById('page-size');
-    const families = data.families.length > 0;
+    const cols = instanceColumns();
+    const compact = layInstanceColumns(table, cols);
+    if (compact) {
+      const note = document.createElement('p');
+      note.className = 'note';
+      note.id = 'instances-compact';
+      note.textContent = C + ' campaigns, a narrow column each: times shortened (1.2k: 1,200 s), the status as the bar ' +
+        'below the time (blue SAT, orange UNSAT, red error, none where unsolved); hover a cell for its campaign, time and status.';
+      table.parentElement.before(note);
+    }
+    fillInstanceFilters(status, family);
+    const bestTime = fastestTimes();
     const lowerNames = data.instances.map((s) => s.toLowerCase());
 
-    const cols = [{key: 'instance', label: 'Instance', text: true}];
-    if (families) cols.push({key: 'family', label: 'Family', text: true});
-    // The user's fields: each campaign's value, once where they agree.
-    const fieldText = (field, i) => {
-      const shown = [];
-      for (let k = 0; k < C; ++k) { const v = field.values[field.runs[k][i]]; if (v !== '' && !shown.includes(v)) shown.push(v); }
-      return shown.join(' / ');
-    };
-    data.fields.forEach((field, j) => cols.push({key: 'f' + j, label: field.name, text: true, field: field}));
-    for (let k = 0; k < C; ++k) cols.push({key: 'c' + k, label: campaigns[k].label, run: k});
-    cols.push({key: 'fastest', label: 'Fastest', run: VBS});
-    head.innerHTML = cols.map((c) => '<th data-col="' + c.key + '" class="sortable' + (c.run !== undefined ? ' run' : ' text') +
-                                     '" title="sort by ' + esc(c.label) + '">' + esc(c.label) + '</th>').join('');
-    // Fixed column widths: the browser lays out a page of rows without
-    // measuring every cell, which is most of a redraw's cost on wide tables.
-    const longest = (values, from, to) => Math.min(to, Math.max(from, ...values.map((v) => 7.5 * String(v).length + 24)));
-    let sample = data.instances.length > 2000 ? data.instances.filter((x, j) => j % Math.ceil(n / 2000) === 0) : data.instances;
-    const widths = cols.map((c) => c.key === 'instance' ? longest(sample, 120, 360)
-                                 : c.key === 'family' ? longest(data.families.concat(['(top level)']), 90, 240)
-                                 : c.field ? Math.max(90, Math.min(200, 7.5 * c.label.length + 30))
-                                 : c.key === 'fastest' ? 220 : Math.max(130, Math.min(240, 7.5 * c.label.length + 30)));
-    const group = document.createElement('colgroup');
-    group.innerHTML = widths.map((w) => '<col style="width:' + Math.round(w) + 'px">').join('');
-    table.insertBefore(group, table.tHead);
-    table.style.width = Math.round(widths.reduce((a, b) => a + b, 0)) + 'px';
-    table.classList.add('fixed');
-
-    status.add(new Option('any status', ''));
-    for (const [value, label] of [['all', 'solved by all'], ['none', 'solved by none'], ['some', 'solved by some, not all'],
-                                  ['disagree', 'SAT/UNSAT disagreement'], ['missing', 'no log in some campaign'],
-                                  ['wrong', 'wrong answer']])
-      status.add(new Option(label, value));
-    STATUS.forEach((s, j) => status.add(new Option(s + ' in some campaign', 's' + j)));
-    family.add(new Option('every family', ''));
-    data.families.forEach((f, j) => family.add(new Option(f === '' ? '(top level)' : f, String(j))));
-    family.parentElement.hidden = !families;
-
-    // A fastest run per instance; ties with it are as fast.
-    const bestTime = new Float64Array(n);
-    for (let i = 0; i < n; ++i) { const t = side.time(VBS, i); bestTime[i] = data.best[i] >= 0 && t !== null ? t : NaN; }
-
-    function sortKey(col) {
-      // Solved by time, then unsolved, then without a log.
-      const c = cols.find((x) => x.key === col);
-      const key = new Float64Array(n);
-      for (let i = 0; i < n; ++i) {
-        const s = side.status(c.run, i), t = side.time(c.run, i);
-        key[i] = c.run === VBS && data.best[i] < 0 ? 3e300
-               : s < 0 ? 4e300 : solvedCode(s) ? (t === null ? 1e300 : t) : 2e300 + (t === null ? 0 : 0);
-      }
-      return key;
-    }
-    let view = [], by = null, up = true, page = 0;
+    let list = [], by = null, up = true, page = 0;
     // The view as the fragment gives it.
     text.value = state.viewState.q;
     if ([...status.options].some((o) => o.value === state.viewState.st)) status.value = state.viewState.st;
@@ -767,95 +967,31 @@
     function filter() {
       const needle = text.value.trim().toLowerCase();
       const want = status.value, fam = family.value === '' ? -1 : Number(family.value);
-      const code = /^s\d$/.test(want) ? Number(want.slice(1)) : -1;  // a status in some campaign
-      const out = [];
-      for (let i = 0; i < n; ++i) {
-        if (fam >= 0 && data.family[i] !== fam) continue;
-        if (needle && !lowerNames[i].includes(needle)) continue;
-        if (want) {
-          let has = false;
-          if (code >= 0) for (let k = 0; k < C && !has; ++k) has = data.status[k][i] === code;
-          const cl = data.claims[i], solvedBy = solvers[i];
-          const kept = want === 'all' ? solvedBy === C : want === 'none' ? solvedBy === 0
-                     : want === 'some' ? solvedBy > 0 && solvedBy < C : want === 'disagree' ? (cl & 3) === 3
-                     : want === 'missing' ? logs[i] < C : want === 'wrong' ? wrongs[i] > 0 : has;
-          if (!kept) continue;
-        }
-        out.push(i);
-      }
-      view = out;
-      const what = [];
-      if (fam >= 0) what.push('family ' + (data.families[fam] === '' ? '(top level)' : data.families[fam]));
-      if (want) what.push('status \u201c' + status.selectedOptions[0].textContent + '\u201d');
-      if (needle) what.push('instances named with \u201c' + needle + '\u201d');
+      list = matchInstances(lowerNames, needle, want, fam);
+      const what = filterWords(fam, want, want ? status.selectedOptions[0].textContent : '', needle);
       keep({q: text.value.trim(), st: want, fam: family.value});
-      summary.show(what.length > 0 ? out : null, what.join(', '));
+      summary.show(what !== '' ? list : null, what);
       order();
     }
     function order() {
-      if (by !== null) {
-        if (by === 'instance') view.sort((a, b) => a - b);  // names come sorted
-        else if (by === 'family') view.sort((a, b) => data.families[data.family[a]].localeCompare(data.families[data.family[b]]) || a - b);
-        else if (cols.some((x) => x.key === by && x.field)) {
-          // By the first campaign's value that there is: numbers by value, before texts; none last.
-          const field = cols.find((x) => x.key === by).field;
-          const first = (i) => { for (let k = 0; k < C; ++k) { const v = field.values[field.runs[k][i]]; if (v !== '') return v; } return ''; };
-          const at = new Map(view.map((i) => [i, first(i)]));
-          const rank = (t) => t === '' ? 2 : isFinite(Number(t)) ? 0 : 1;
-          view.sort((a, b) => { const x = at.get(a), y = at.get(b);
-            return rank(x) - rank(y) || (rank(x) === 0 ? Number(x) - Number(y) : x.localeCompare(y)) || a - b; });
-        }
-        else { const key = sortKey(by); view.sort((a, b) => key[a] - key[b] || a - b); }
-        if (!up) view.reverse();
-      }
+      sortInstances(list, cols, by, up);
       page = 0;
       keep({by: by === null ? '' : by, iup: up ? '1' : '0'});
       render();
     }
-    function cell(k, i) {
-      const s = data.status[k][i];
-      if (s < 0) return '<td class="run none" title="no log">\u2014</td>';
-      const t = data.time[k][i];
-      const bad = wrong(k, i);
-      const best = data.best[i] >= 0 && solvedCode(s) && !bad && (data.best[i] === k || (t !== null && t === bestTime[i]));
-      const checked = data.check.length > 0 && data.check[k][i] > 0 ? (bad ? 'check: wrong answer' : 'check: ok') : '';
-      const log = logOf(k, i);
-      const tip = [data.solvers[data.solver[k][i]] || 'solver not recognised', log.name, data.reasons[data.reason[k][i]],
-                   checked].filter((x) => x).join(' \u00b7 ');
-      const shown = log.href !== null ? '<a href="' + esc(log.href) + '" title="' + esc(log.name) + '">' + fmt(t) + '</a>' : fmt(t);
-      return '<td class="run st-' + STATUS[s].toLowerCase() + (best ? ' best' : '') + (bad ? ' wrong' : '') + '" title="' + esc(tip) + '">' + shown +
-             '<span class="st">' + STATUS[s] + '</span></td>';
-    }
     function render() {
       const per = Number(size.value);
-      const pages = Math.max(1, Math.ceil(view.length / per));
+      const pages = Math.max(1, Math.ceil(list.length / per));
       page = Math.min(page, pages - 1);
       const rows = [];
-      for (let r = page * per; r < Math.min(view.length, (page + 1) * per); ++r) {
-        const i = view[r];
-        // The formula's hash, short, the whole of it in the tooltip.
-        const hash = data.hash.length > 0 ? data.hash[i] : '';
-        let row = '<tr><td class="text">' + esc(data.instances[i]) +
-                  (hash ? ' <span class="hash" title="' + esc(hash) + '">' + esc(hash.slice(0, 8)) + '</span>' : '') + '</td>';
-        if (families) row += '<td class="text">' + esc(data.families[data.family[i]] || '(top level)') + '</td>';
-        for (const field of data.fields) row += '<td class="text">' + (esc(fieldText(field, i)) || '\u2014') + '</td>';
-        const fastest = [];
-        for (let k = 0; k < C; ++k) {
-          row += cell(k, i);
-          const s = data.status[k][i], t = data.time[k][i];
-          if (data.best[i] >= 0 && solvedCode(s) && !wrong(k, i) && (data.best[i] === k || (t !== null && t === bestTime[i])))
-            fastest.push(esc(campaigns[k].label));
-        }
-        row += '<td class="text">' + (fastest.length ? fastest.join(', ') : '\u2014') + '</td></tr>';
-        rows.push(row);
-      }
+      for (let r = page * per; r < Math.min(list.length, (page + 1) * per); ++r) rows.push(instanceRow(list[r], bestTime, compact));
       body.innerHTML = rows.join('');
-      info.textContent = view.length === 0 ? 'no instance matches'
-        : 'instances ' + (page * per + 1) + '\u2013' + Math.min(view.length, (page + 1) * per) + ' of ' + view.length +
-          (view.length < n ? ' (' + n + ' in all)' : '') + ', page ' + (page + 1) + ' of ' + pages;
+      info.textContent = list.length === 0 ? 'no instance matches'
+        : 'instances ' + (page * per + 1) + '\u2013' + Math.min(list.length, (page + 1) * per) + ' of ' + list.length +
+          (list.length < n ? ' (' + n + ' in all)' : '') + ', page ' + (page + 1) + ' of ' + pages;
       prev.disabled = page === 0;
       next.disabled = page + 1 >= pages;
-      state.view = view;
+      state.view = list;
       for (const th of head.cells) th.removeAttribute('aria-sort');
       if (by !== null) head.querySelector('[data-col="' + by + '"]').setAttribute('aria-sort', up ? 'ascending' : 'descending');
     }

@@ -19,7 +19,9 @@
 
 #include "page.hpp"
 #include "plots.hpp"
+#include "rules.hpp"
 #include "run_report.hpp"
+#include "verdicts.hpp"
 #include "output/sample_report.hpp"
 #include "support.hpp"
 #include "summary.hpp"
@@ -553,7 +555,7 @@ TEST_F(PageBrowserTest, TheInteractivePartsWork) {
   set('scatter-y', '3', 'change');
   out.push('scatter points ' + q.scatterPoints + ' ' + scatter.data.datasets.slice(0, 4).reduce((s, d) => s + d.data.length, 0));
   const cactus = q.charts.cactus;
-  document.querySelectorAll('#cactus-legend button')[1].click();
+  document.querySelector('#cactus-legend button[data-k="1"]').click();
   await frame();
   out.push('legend ' + cactus.isDatasetVisible(0) + ' ' + cactus.isDatasetVisible(1));
   document.getElementById('cactus-log').click();
@@ -826,7 +828,7 @@ TEST_F(PageBrowserTest, WrongAnswersAreMarked) {
         "const hash = document.querySelector('#instances-table .hash');"
         "out.push('hash ' + hash.textContent + ' ' + hash.title);"
         "out.push('summary ' + [...document.querySelectorAll('#summary-table tbody tr')].map(tr => "
-        "tr.cells[tr.cells.length - 1].className + ':' + tr.cells[tr.cells.length - 1].textContent).join(' '));"
+        "tr.cells[tr.cells.length - 2].className + ':' + tr.cells[tr.cells.length - 2].textContent).join(' '));"
         "const s = document.getElementById('filter-status'); s.value = 'wrong'; s.dispatchEvent(new Event('change'));"
         "out.push('filter ' + window.quorvex.view.map((i) => i).join(','));"
         "out.push('listed ' + document.querySelectorAll('#wrong-table tbody tr').length);"
@@ -840,6 +842,45 @@ TEST_F(PageBrowserTest, WrongAnswersAreMarked) {
     EXPECT_EQ(result.results[4], "summary alert:1 :0 :0");
     EXPECT_EQ(result.results[5], "filter 2");
     EXPECT_EQ(result.results[6], "listed 1");
+}
+
+// Certified answers on the page: the summary's column, recounted under the
+// status filter "certified by some campaign"; with --certified, an answer no
+// checked certificate backs counts as unsolved there as in summary.csv.
+TEST_F(PageBrowserTest, CertifiedAnswersAreCountedAndFiltered) {
+    std::istringstream verified("s VERIFIED\n"), rejected("s NOT VERIFIED\n");
+    const ProofFact yes = readCheckerOutput(verified).fact, no = readCheckerOutput(rejected).fact;
+    for (const bool certified : {false, true}) {
+        Report report;
+        // A: p1 a verified proof, p2 a rejected one; B: p1 no checker output, p3 an unchecked SAT answer.
+        buildReport(report, {"A", "B"},
+                    {{"p1", {cell(Status::Unsat, 1.0), cell(Status::Unsat, 2.0)}},
+                     {"p2", {cell(Status::Unsat, 1.0), std::nullopt}},
+                     {"p3", {std::nullopt, cell(Status::Sat, 1.0)}}},
+                    10.0);
+        for (::Run& run : report.campaigns[0].runs) run.proof = run.instance == "p1" ? yes : no;
+        if (certified) requireCertificates(report);
+        std::vector<std::string> warnings;
+        tally(report, warnings);
+        std::ofstream(dir / "index.html", std::ios::binary) << renderPage(report, {}, dir.string());
+        const BrowserResult result = openInBrowser(
+            chromium, dir / "index.html", dir / "shot.png",
+            "(() => { const rows = () => [...document.querySelectorAll('#summary-table tbody tr')].map(tr => "
+            "tr.cells[1].textContent + ':' + tr.cells[2].textContent.split('[')[0] + ':' + "
+            "tr.cells[tr.cells.length - 1].textContent).join(' ');"
+            "const out = ['summary ' + rows()];"
+            "const s = document.getElementById('filter-status'); s.value = 'certified'; s.dispatchEvent(new Event('change'));"
+            "out.push('filter ' + window.quorvex.view.join(','));"
+            "out.push('filtered ' + rows());"
+            "return out.join('\\n'); })()");
+        EXPECT_TRUE(result.problems.empty()) << result.output;
+        ASSERT_EQ(result.results.size(), 3u) << result.output;
+        EXPECT_EQ(result.results[0], certified ? "summary A:1:1 B:0:0 VBS:1:1" : "summary A:2:1 B:2:0 VBS:3:1")
+            << certified;
+        EXPECT_EQ(result.results[1], "filter 0") << certified;
+        EXPECT_EQ(result.results[2], certified ? "filtered A:1:1 B:0:0 VBS:1:1" : "filtered A:1:1 B:1:0 VBS:1:1")
+            << certified;
+    }
 }
 
 namespace {
@@ -914,12 +955,14 @@ TEST_F(PageBrowserTest, RankingsFamiliesPairsAndTheViewInTheUrl) {
     // What the page must show, from the report.
     std::string ranked;
     for (const RankingRow& row : report.ranking) ranked += (ranked.empty() ? "" : ",") + std::to_string(row.campaign);
-    // The cactus's lines: the 10 best and the VBS; then without the first in the legend, the lowest index.
+    // The cactus's lines: the 10 best and the VBS, the legend in rank order;
+    // then without the first in the legend, the first in rank.
     std::vector<std::size_t> best10;
     for (std::size_t r = 0; r < 10; ++r) best10.push_back(report.ranking[r].campaign);
-    std::sort(best10.begin(), best10.end());
+    std::vector<std::size_t> shown10 = best10;
+    std::sort(shown10.begin(), shown10.end());
     std::string top10, top10less;
-    for (const std::size_t k : best10) {
+    for (const std::size_t k : shown10) {
         top10 += std::to_string(k) + ",";
         if (k != best10[0]) top10less += std::to_string(k) + ",";
     }
@@ -1011,12 +1054,12 @@ TEST_F(PageBrowserTest, RankingsFamiliesPairsAndTheViewInTheUrl) {
         }
     }
     EXPECT_EQ(r[6], "best " + mostSolved + " " + leastPar2);
-    EXPECT_EQ(r[7], "width true 17 true") << "a column of the summary is out of sight at 1280 px";
+    EXPECT_EQ(r[7], "width true 18 true") << "a column of the summary is out of sight at 1280 px";
     EXPECT_EQ(r[8], "styles 26 of 26");
     EXPECT_EQ(r[9], "pair cell " + pairCell);
     EXPECT_EQ(r[10], "filtered true");
     EXPECT_EQ(r[11], "recount " + familyRows) << "the filtered summary by the families' rules";
-    // The legend's samples: the lines' dashes change with each round of 12 colours; a marker on each but the VBS's.
+    // The legend's samples, in rank order: the lines' dashes change with each round of 12 colours; a marker on each but the VBS's.
     std::string legend = "legend";
     for (const std::size_t k : best10) legend += " " + std::to_string(k) + ":" + (k < 12 ? "null" : k < 24 ? "8 4" : "2 3") + ":1";
     EXPECT_EQ(r[12], legend + " 26:6 4:0");
@@ -1206,4 +1249,167 @@ TEST_F(PageBrowserTest, FieldColumnsShowTheRunsValues) {
         "sorted", "php-7\t37", "rand3-n200-s1\t56 / 18", "rand3-n150-s2\t73", "rand3-n250-s1\t1142", "php-8\t1234",
         "php-9\t1795", "php-10\t8429 / 7058", "malformed\t\u2014", "trivial-sat\t\u2014"};
     EXPECT_EQ(result.results, expected) << result.output;
+}
+
+namespace {
+
+// The labels of a report's ranking.csv, in its order.
+std::vector<std::string> rankedLabels(const fs::path& out) {
+    std::vector<std::string> ranked;
+    std::istringstream csv(readFile((out / "ranking.csv").string()));
+    std::string line;
+    std::getline(csv, line);
+    while (std::getline(csv, line)) {
+        const std::size_t comma = line.find(',');
+        ranked.push_back(line.substr(comma + 1, line.find(',', comma + 1) - comma - 1));
+    }
+    return ranked;
+}
+
+// 32 campaigns of real logs reported into out by the real program: the
+// field's folders (sat4j's one log aside) and five of them again under
+// longer labels.
+void fieldCampaigns(const fs::path& /*dir*/, const fs::path& out) {
+    std::vector<std::string> arguments = {"-q", "-t", "5", "-o", out.string()};
+    std::vector<fs::path> folders;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(REPORT_FIXTURES_DIR) / "field"))
+        if (entry.is_directory() && entry.path().filename() != "sat4j") folders.push_back(entry.path());
+    std::sort(folders.begin(), folders.end());
+    for (const fs::path& folder : folders) arguments.push_back(folder.string());
+    for (const char* again : {"cadical-2.2.0", "kissat-4.0.4", "lingeling", "maple-lcm", "clasp"})
+        arguments.push_back(std::string(again) + "-second-run-with-the-same-options=" + (folders[0].parent_path() / again).string());
+    EXPECT_EQ(arguments.size(), 5u + 32u);
+    const RunResult outcome = runReport(arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+}
+
+// 32 campaigns over eight families, each family a copy of one Debian
+// solver's fixture logs (named apart per family), the solver changing with
+// campaign and family; the families' column takes room of its own.
+void familyCampaigns(const fs::path& dir, const fs::path& out) {
+    const char* const solvers[] = {"minisat", "cadical", "picosat", "cryptominisat"};
+    std::vector<std::string> arguments = {"-q", "-t", "5", "-o", out.string()};
+    for (std::size_t c = 0; c < 32; ++c) {
+        const fs::path campaign = dir / ("study-" + std::to_string(c));
+        arguments.push_back(campaign.string());
+        for (std::size_t f = 1; f <= 8; ++f) {
+            const fs::path family = campaign / ("family-" + std::to_string(f));
+            fs::create_directories(family);
+            for (const fs::directory_entry& log : fs::directory_iterator(fs::path(REPORT_FIXTURES_DIR) / solvers[(c + f) % 4]))
+                fs::copy_file(log.path(), family / (log.path().stem().string() + "-" + std::to_string(f) + ".txt"));
+        }
+    }
+    const RunResult outcome = runReport(arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+}
+
+}  // namespace
+
+// 32 campaigns at 1,280 px, with families and without: the pairs matrix and
+// the instances table each within their box, no column out of sight and no
+// time cut, every label whole in its heading's title; the cactus's legend in
+// ranking.csv's order, for the 10 lines it opens with and for all of them.
+TEST_F(PageBrowserTest, ThirtyTwoCampaignsFitThePageAndTheLegendFollowsTheRanking) {
+    const struct Study {
+        const char* name;
+        void (*make)(const fs::path& dir, const fs::path& out);
+        std::size_t columns;  // the instances table's: instance, family if any, 32 campaigns, fastest
+    } studies[] = {{"field", fieldCampaigns, 34}, {"families", familyCampaigns, 35}};
+    for (const Study& study : studies) {
+        SCOPED_TRACE(study.name);
+        const fs::path out = dir / study.name;
+        study.make(dir, out);
+        const std::vector<std::string> ranked = rankedLabels(out);
+        ASSERT_EQ(ranked.size(), 32u);
+        const BrowserResult result = openInBrowser(chromium, out / "index.html", dir / "shot.png", R"js((async () => {
+  // The room inside a cell's padding, and the width its text takes.
+  const inside = (el) => { const s = getComputedStyle(el); return el.clientWidth - parseFloat(s.paddingLeft) - parseFloat(s.paddingRight); };
+  const textWidth = (el) => { const r = document.createRange(); r.selectNodeContents(el); return r.getBoundingClientRect().width; };
+  const fits = (id, cells) => {
+    const table = document.getElementById(id), box = table.parentElement, right = box.getBoundingClientRect().right + 0.5;
+    const heads = [...table.tHead.rows[0].cells];
+    const cut = [...table.querySelectorAll(cells)].filter((td) => textWidth(td) > inside(td) + 0.05).length;
+    return id + ' ' + (box.scrollWidth <= box.clientWidth) + ' ' + heads.length + ' ' +
+           heads.every((th) => th.getBoundingClientRect().right <= right) + ' cut ' + cut;
+  };
+  const legend = () => 'legend\t' + [...document.querySelectorAll('#cactus-legend button')].map((b) => b.title).join('\t');
+  const out = [fits('pairs-table', 'td[data-a]'), fits('instances-table', 'td.run'),
+    'pairs\t' + [...document.querySelectorAll('#pairs-table thead th[title]')].map((th) => th.title).join('\t'),
+    'instances\t' + [...document.querySelectorAll('#instances-table thead th.run')].slice(0, -1).map((th) => th.title.slice(8)).join('\t'),
+    'note ' + (document.getElementById('instances-compact') !== null), legend()];
+  document.getElementById('cactus-all').click();
+  await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  out.push(legend());
+  return out.join('\n');
+})())js");
+        EXPECT_TRUE(result.problems.empty()) << result.output;
+        EXPECT_FALSE(result.overflow) << "the page scrolls sideways at 1280 px";
+        std::string all, best;
+        for (std::size_t r = 0; r < ranked.size(); ++r) {
+            all += "\t" + ranked[r];
+            if (r < 10) best += "\t" + ranked[r];
+        }
+        std::vector<std::string> labels = ranked;  // the instances table's columns: the order given
+        const std::vector<std::string> expected = {
+            "pairs-table true 33 true cut 0",
+            "instances-table true " + std::to_string(study.columns) + " true cut 0",
+            "pairs" + all,
+            "",
+            "note true",
+            "legend" + best + "\tVBS",
+            "legend" + all + "\tVBS"};
+        ASSERT_EQ(result.results.size(), expected.size()) << result.output;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            if (i == 3) continue;
+            EXPECT_EQ(result.results[i], expected[i]) << i;
+        }
+        // Every campaign's column in the instances table, each label whole in its title.
+        std::string shown = result.results[3];
+        std::vector<std::string> columns;
+        for (std::size_t at = shown.find('\t'); at != std::string::npos;) {
+            const std::size_t next = shown.find('\t', at + 1);
+            columns.push_back(shown.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+            at = next;
+        }
+        std::sort(columns.begin(), columns.end());
+        std::sort(labels.begin(), labels.end());
+        EXPECT_EQ(columns, labels);
+    }
+}
+
+// The instances table at 1,280 px as the campaigns grow: as it is while it
+// fits, its columns narrowed while their least widths fit (long labels cut,
+// whole in their titles), compact past that; in sight whole every time.
+TEST_F(PageBrowserTest, TheInstancesTableNarrowsThenTurnsCompact) {
+    const struct Case {
+        std::size_t campaigns;
+        bool longLabels;
+        const char* shown;  // fits, compact, the first campaign column's width
+    } cases[] = {
+        // Instance 120 px, fastest 220, a campaign 130 for a short label and 240 (its most) for a long one;
+        // narrowed, each column keeps its least and the room left in proportion to what it had above it.
+        {3, false, "true false 130"},
+        {5, true, "true false 167"},  // 1,176 px of room: 130 + 110 * (1176 - 990) / (1540 - 990)
+        {6, true, "true false 139"},  // 130 + 110 * (1176 - 1120) / (1780 - 1120)
+        {7, true, "true true 60"},    // least widths 1,250 px: compact, each campaign at most 60 px
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> labels;
+        std::vector<std::optional<SampleCell>> cells;
+        for (std::size_t k = 0; k < c.campaigns; ++k) {
+            labels.push_back((c.longLabels ? "a-rather-long-configuration-label-of-solver-" : "s") + std::to_string(k));
+            cells.push_back(cell(Status::Sat, 1.0 + static_cast<double>(k)));
+        }
+        Report report;
+        buildReport(report, labels, {{"x", cells}, {"y", cells}}, 10.0);
+        std::ofstream(dir / "index.html", std::ios::binary) << renderPage(report, {}, dir.string());
+        const BrowserResult result = openInBrowser(chromium, dir / "index.html", dir / "shot.png", R"js((() => {
+  const table = document.getElementById('instances-table'), box = table.parentElement;
+  return [box.scrollWidth <= box.clientWidth, table.classList.contains('compact'),
+          Math.round(table.querySelector('th.run').getBoundingClientRect().width)].join(' ');
+})())js");
+        SCOPED_TRACE(c.campaigns);
+        EXPECT_TRUE(result.problems.empty()) << result.output;
+        EXPECT_EQ(result.results, std::vector<std::string>{c.shown}) << result.output;
+    }
 }
