@@ -1,7 +1,9 @@
 // Numbers as the programs' texts write them, in one place. Each output has
 // promised its own form (the tables six decimals, the reasons six significant
-// digits, the page's data and the plots nine, p-values in full), so each form
-// is its own named function rather than one formatter with a mode.
+// digits, the page's data and the plots nine, p-values in full, the page's
+// seconds two decimals, the paper's p-values two digits), so each form is its
+// own named function rather than one formatter with a mode. Which form a
+// table's cell takes is its kind's (report/output/columns.hpp).
 #pragma once
 
 #include <string>
