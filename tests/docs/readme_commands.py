@@ -72,7 +72,7 @@ def main():
         summary = os.path.join(top, "build", "sample-report", "summary.csv")
         if os.path.exists(summary):
             check(open(summary, encoding="utf-8").read() in demo.stdout, "demo.sh does not print the summary")
-            check("\ncampaign,11,8,4,4,2,1,0,0,0,3601.665172,1.665172,8,0,0,0\n" in demo.stdout,
+            check("\ncampaign,11,8,4,4,2,1,0,0,0,3601.665172,1.665172,8,0,0,\n" in demo.stdout,
                   f"demo.sh prints another summary: {demo.stdout[-400:]}")
         else:
             failures.append("demo.sh wrote no summary.csv")

@@ -205,6 +205,11 @@ struct Report {
     // pass finds their metadata by it, and log campaigns join them by it.
     std::map<std::string, std::string> tableHashes;
     bool checked = false;         // --cnf or --meta was given: instances.csv and the check columns mean something
+    // An answer could be certified: formulas were found to check models
+    // against, a model was checked (here or by an earlier report read
+    // back), or a proof checker's output was read. Without it the
+    // certified counts are not measured, and left empty.
+    bool certifying = false;
     std::map<std::string, InstanceCheck> checks;  // by instance name, every instance of the union when checked
     bool baselined = false;  // --baseline was given: regressions.csv is written
     std::vector<BaselineRow> baselines;

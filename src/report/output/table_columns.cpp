@@ -46,7 +46,9 @@ constexpr Stat kSummary[] = {
     {"unique", "unique", [](const Report&, const S& r) { return wholeValue(r.unique); }},
     {"disagreements", "disagreements", [](const Report&, const S& r) { return wholeValue(r.disagreements); }},
     {"wrong", "wrong", [](const Report&, const S& r) { return wholeValue(r.wrong); }},
-    {"certified", "certified", [](const Report&, const S& r) { return wholeValue(r.certified); }},
+    {"certified", "certified", [](const Report& report, const S& r) {
+         return report.certifying ? wholeValue(r.certified) : noValue(Value::Kind::Whole);
+     }},
     {"replicates", "", [](const Report&, const S& r) { return replicatesOf(r, replicateCount); }, withReplicates},
     {"solved_mean", "", [](const Report&, const S& r) { return replicatesOf(r, replicateMean); }, withReplicates},
     {"solved_sd", "", [](const Report&, const S& r) { return replicatesOf(r, replicateSd); }, withReplicates},
@@ -69,7 +71,7 @@ const SummaryRow* summaryOf(const Report& report, const R& r) {
 }
 Value certifiedOf(const Report& report, const R& r) {
     const SummaryRow* row = summaryOf(report, r);
-    return row ? wholeValue(row->certified) : noValue(Value::Kind::Whole);
+    return row && report.certifying ? wholeValue(row->certified) : noValue(Value::Kind::Whole);
 }
 Value replicatesOf(const Report& report, const R& r, Value (*of)(const ReplicateSolved&)) {
     const SummaryRow* row = summaryOf(report, r);

@@ -431,8 +431,15 @@ void tally(Report& report, std::vector<std::string>& warnings) {
     const std::vector<Entry> entries = runsByInstance(report);
 
     bool families = false;
+    report.certifying = !report.formulas.empty();
     for (const Campaign& campaign : report.campaigns)
-        for (const Run& run : campaign.runs) families = families || !run.family.empty();
+        for (const Run& run : campaign.runs) {
+            families = families || !run.family.empty();
+            // A model checked here or by the earlier report a runs.csv comes from, or an UNSAT
+            // answer's proof check read (a SAT log's own "c VERIFIED" line is no proof's).
+            report.certifying = report.certifying || !run.modelCheck.empty() ||
+                                (run.status == Status::Unsat && run.proof.present());
+        }
 
     report.instances.clear();
     report.disagreements.clear();

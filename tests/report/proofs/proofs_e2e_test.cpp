@@ -311,3 +311,32 @@ TEST(ProofVerdicts, CertifiedWithoutFormulasSaysWhySatIsUnsolved) {
     EXPECT_NE(readFile(dir / "out/summary.csv").find("\ncadical-drat,18,15,3,15,0,0,0,0,0,"), std::string::npos)
         << readFile(dir / "out/summary.csv");
 }
+
+// certified counts what a checked certificate backs: where nothing could
+// certify an answer (no formula to check a model against, no checker's
+// output), it is not measured, and its cells are empty, not 0.
+TEST(ProofVerdicts, CertifiedIsEmptyWhereNothingCouldCertify) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string certified;  // each campaign's cell, then the VBS's
+    };
+    const std::vector<Case> cases = {
+        {"no formulas, no checker output", {std::string(REPORT_FIXTURES_DIR) + "/replicates/sat/seed1"}, ""},
+        // Its 15 UNSAT answers, each proof verified; its 3 SAT ones have no model checked.
+        {"checker output beside the logs", {proofs + "/cadical-drat"}, "15"},
+        {"formulas only", {"--cnf", proofs + "/formulas", std::string(REPORT_FIXTURES_DIR) + "/replicates/sat/seed1"}, "0"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::vector<std::string> arguments = {"-q", "-o", dir / "out"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult outcome = runReport(arguments);
+        ASSERT_EQ(outcome.status, 0) << c.what << outcome.err;
+        for (const auto& row : runsRows(dir / "out/summary.csv"))
+            if (row.at("campaign") != "VBS") {
+                EXPECT_EQ(row.at("certified"), c.certified) << c.what;
+            }
+        for (const auto& row : runsRows(dir / "out/ranking.csv")) EXPECT_EQ(row.at("certified"), c.certified) << c.what;
+    }
+}

@@ -707,7 +707,7 @@ std::string summaryRows(const Report& report) {
                 case Form::Label:
                     html << "<td class=\"text label\" title=\"" << esc(row.campaign) << "\">" << esc(row.campaign) << "</td>";
                     break;
-                case Form::Count: html << td(top, std::to_string(v.whole) + interval(false)); break;
+                case Form::Count: html << td(top, (v.none ? "&mdash;" : std::to_string(v.whole)) + interval(false)); break;
                 case Form::Seconds: {
                     std::string title;
                     if (from[k].total)

@@ -196,6 +196,8 @@
       for (let k = 0; k <= C; ++k) {
         const row = {k, vbs: k === VBS, solvedTime: 0, par2: null};
         for (const f of FIELDS) row[f] = 0;
+        // Not measured where nothing could certify an answer, as in summary.csv.
+        if (data.summary[k].certified === null) row.certified = null;
         const limit = k === VBS ? data.limit : campaigns[k].limit;
         const times = k === VBS ? null : data.time[k], status = k === VBS ? data.vbsStatus : data.status[k];
         const check = k === VBS || data.check.length === 0 ? null : data.check[k], claim = k === VBS ? null : data.claim[k];
@@ -211,7 +213,7 @@
           else {
             ++row[FIELD[raw]];
             solved = solvedCode(raw) && (k === VBS ? data.best[i] >= 0 : !uncertified(k, i));
-            if (k === VBS ? certs[i] > 0 : certifiedRun(k, i)) ++row.certified;
+            if (row.certified !== null && (k === VBS ? certs[i] > 0 : certifiedRun(k, i))) ++row.certified;
           }
           const t = k === VBS ? (data.best[i] >= 0 ? data.time[data.best[i]][i] : null) : times[i];
           if (solved) {
@@ -295,7 +297,7 @@
             const label = esc(side.label(row.k));
             return '<td class="text label" title="' + label + '">' + label + '</td>';
           }
-          case 'count': return td(row, c.key, row[c.key] + (full && c.range ? range(r[c.range], String) : ''));
+          case 'count': return td(row, c.key, (present(row[c.key]) ? row[c.key] : '\u2014') + (full && c.range ? range(r[c.range], String) : ''));
           case 'seconds':
             return td(row, c.key, fmt(row[c.key]) + (full && c.range ? range(r[c.range], fmt) : ''),
                       c.total && present(row[c.total]) ? c.totalText + ' ' + fmt(row[c.total]) + ' s' : '');
