@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numbers.hpp"
+#include "ranking.hpp"
 #include "table_columns.hpp"
 #include "text.hpp"
 
@@ -289,20 +290,6 @@ std::string writeMarkdown(const Table& table, const std::vector<std::string>& no
 }
 
 // ---- the tables
-
-// Campaigns in rank order where the ranking has them, the rest in command-line order.
-std::vector<std::size_t> campaignOrder(const Report& report) {
-    std::vector<std::size_t> order;
-    std::vector<bool> placed(report.campaigns.size(), false);
-    for (const RankingRow& row : report.ranking)
-        if (row.campaign < placed.size() && !placed[row.campaign]) {
-            order.push_back(row.campaign);
-            placed[row.campaign] = true;
-        }
-    for (std::size_t c = 0; c < placed.size(); ++c)
-        if (!placed[c]) order.push_back(c);
-    return order;
-}
 
 // The ranking table's columns, in its order: each one's heading, alignment,
 // the ranking.csv column it shows (by its CSV name; table_columns.cpp), the
@@ -619,7 +606,7 @@ std::vector<std::string> familiesNotes(bool tex, bool byRow, Clock clock, const 
 template <typename Write>
 std::string familiesTables(const Report& report, const Write& write, bool tex, const std::string& between) {
     if (report.families.empty()) return {};
-    const std::vector<std::size_t> order = campaignOrder(report);
+    const std::vector<std::size_t> order = campaignsInRankOrder(report);
     if (order.size() <= kPaperColumnsAcross) return write(familiesByRow(report, order), familiesNotes(tex, true, report.clock, report.scoring));
     std::string out;
     for (std::size_t first = 0; first < report.families.size(); first += kPaperColumnsAcross) {

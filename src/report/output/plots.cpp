@@ -22,6 +22,7 @@
 #include <type_traits>
 
 #include "output.hpp"
+#include "ranking.hpp"
 #include "summary.hpp"
 
 extern char** environ;
@@ -253,21 +254,6 @@ std::string lineStyle(int index) {
 // this long (in characters); past either, below it.
 constexpr std::size_t kCactusKeyBeside = 12, kCactusKeyLabel = 32;
 
-// The campaigns in the ranking's order, any it leaves out after them in
-// their own: the order of the cactus's key, as of the page's legend.
-std::vector<std::size_t> rankOrder(const Report& report) {
-    std::vector<std::size_t> order;
-    std::vector<bool> placed(report.campaigns.size(), false);
-    for (const RankingRow& row : report.ranking)
-        if (row.campaign < placed.size() && !placed[row.campaign]) {
-            order.push_back(row.campaign);
-            placed[row.campaign] = true;
-        }
-    for (std::size_t c = 0; c < placed.size(); ++c)
-        if (!placed[c]) order.push_back(c);
-    return order;
-}
-
 // The cactus as the page draws it: instances solved across, the time each
 // count is reached up (logarithmic), a line per campaign in rank order and
 // the VBS. A campaign with no timed solving run has no line and no key entry.
@@ -331,7 +317,7 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
     // The lines drawn, in the key's order: by rank, the VBS last and always,
     // so that the plot is never empty.
     std::vector<std::size_t> lines;
-    for (const std::size_t c : rankOrder(report))
+    for (const std::size_t c : campaignsInRankOrder(report))
         if (timedSolved[c] > 0) lines.push_back(c);
     lines.push_back(n);
     // The key beside the plot while it is short and narrow; past that below

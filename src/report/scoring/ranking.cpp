@@ -598,3 +598,16 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
             if (!points[row.campaign].mean) leaveUnranked(report, row);
     return resamples;
 }
+
+std::vector<std::size_t> campaignsInRankOrder(const Report& report) {
+    std::vector<std::size_t> order;
+    std::vector<bool> placed(report.campaigns.size(), false);
+    for (const RankingRow& row : report.ranking)
+        if (row.campaign < placed.size() && !placed[row.campaign]) {
+            order.push_back(row.campaign);
+            placed[row.campaign] = true;
+        }
+    for (std::size_t c = 0; c < placed.size(); ++c)
+        if (!placed[c]) order.push_back(c);
+    return order;
+}

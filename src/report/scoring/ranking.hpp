@@ -48,3 +48,7 @@ std::optional<std::vector<double>> par2Scores(const Report& report, std::size_t 
 // row's fastest (its VBS contribution; the VBS row: all instances the VBS
 // solves). Gives the number of resamples drawn.
 std::size_t rankCampaigns(Report& report, const RankingSettings& settings);
+
+// The campaigns in the ranking's order, any it leaves out after them in
+// command-line order: the order of the paper's tables, the cactus's key and the page's legend.
+std::vector<std::size_t> campaignsInRankOrder(const Report& report);
