@@ -19,6 +19,7 @@
 
 #include "checking.hpp"
 #include "naming.hpp"
+#include "runs_columns.hpp"
 #include "table_source.hpp"
 
 namespace {
@@ -303,7 +304,7 @@ bool takeBaseline(const OptionRow&, const char* text, Given& given, std::string&
 }
 
 bool takeField(const OptionRow&, const char* text, Given& given, std::string& error) {
-    return addField(text, given.options.fields, error);
+    return addField(text, runsColumnNames(), given.options.fields, error);
 }
 
 bool takeCheckProofs(const OptionRow&, const char* text, Given& given, std::string& error) {

@@ -101,8 +101,9 @@ struct RunsColumns {
     }
 };
 
-// The cells of a run's end, as output.cpp's appendFacts writes them; a cell
-// that is none of these is left empty, with a warning.
+// The cells of a run's end, as runs.csv's column list writes them
+// (output/runs_columns.cpp); a cell that is none of these is left empty,
+// with a warning.
 template <typename Cell, typename Where>
 void readFactsInto(Run& run, const RunsColumns& columns, const Cell& cell, const Where& where,
                    std::vector<std::string>& warnings) {

@@ -17,14 +17,6 @@
 
 namespace {
 
-// runs.csv's columns (output.cpp's header, in its order; a test checks that
-// they agree): a field may not take one's name, save the three it fills.
-constexpr std::string_view runsColumns[] = {
-    "campaign", "instance", "solver", "status", "time_s", "wall_s", "memory_mb", "conflicts", "decisions",
-    "propagations", "log", "reason", "model", "check", "family", "rule", "signal", "exit_status", "wrapper_verdict",
-    "limit_s", "ended", "proof", "replicate",
-};
-
 // Steps of the matcher per start in a line, its backtracking depth, and its
 // memory: far above what a pattern that reads a statistics line needs, and
 // reached within milliseconds by one that backtracks without end.
@@ -236,7 +228,8 @@ std::string requiredLiteral(std::string_view pattern) {
     return best;
 }
 
-bool addField(std::string_view argument, std::vector<FieldAsked>& fields, std::string& error) {
+bool addField(std::string_view argument, std::span<const std::string_view> taken, std::vector<FieldAsked>& fields,
+              std::string& error) {
     const std::size_t equals = argument.find('=');
     if (equals == std::string_view::npos) {
         error = "invalid field '" + std::string(argument) + "': NAME=REGEX is needed";
@@ -247,7 +240,7 @@ bool addField(std::string_view argument, std::vector<FieldAsked>& fields, std::s
         error = "invalid field name '" + name + "': a plain identifier is needed (letters, digits, '_', not a digit first)";
         return false;
     }
-    if (roleOf(name) == Role::Column && std::find(std::begin(runsColumns), std::end(runsColumns), name) != std::end(runsColumns)) {
+    if (roleOf(name) == Role::Column && std::find(taken.begin(), taken.end(), name) != taken.end()) {
         error = "invalid field name '" + name + "': runs.csv has a column of that name";
         return false;
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,10 @@ struct FieldAsked {
 // has, save time_s, wall_s and memory_mb, and no earlier field; a pattern
 // that compiles, with exactly one capture group) and adds it to fields;
 // false, with a message naming the name or the pattern, when it fails.
-bool addField(std::string_view argument, std::vector<FieldAsked>& fields, std::string& error);
+// taken: runs.csv's columns, from its column list (runsColumnNames), which
+// this room, below the outputs, cannot see.
+bool addField(std::string_view argument, std::span<const std::string_view> taken, std::vector<FieldAsked>& fields,
+              std::string& error);
 
 // The fields every log is read with, from here on (none at first). Set before
 // any log is read; the fields were checked by addField.

@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "csv.hpp"
-#include "fields.hpp"
 #include "folder.hpp"
 #include "page.hpp"
 #include "paper.hpp"
@@ -24,7 +23,7 @@
 #include "ranking_tables.hpp"
 #include "table_columns.hpp"
 #include "replicates.hpp"
-#include "rules.hpp"
+#include "runs_columns.hpp"
 
 void numberCell(std::string& row, const std::optional<double>& value) {
     row += ',';
@@ -33,106 +32,12 @@ void numberCell(std::string& row, const std::optional<double>& value) {
 
 namespace {
 
-// A text cell as every table writes it (columns.hpp).
-void appendText(std::string& out, std::string_view value) { appendCsvText(out, value); }
-
-void numberCell(std::string& row, const std::optional<long long>& value) {
-    row += ',';
-    if (value) row += std::to_string(*value);
-}
-
-const char* const runsHeader =
-    "campaign,instance,solver,status,time_s,wall_s,memory_mb,conflicts,decisions,propagations,log,reason,model,"
-    "check,family,rule,signal,exit_status,wrapper_verdict,limit_s,ended,proof,replicate";
-
-// The facts of the run's end that judging it again needs besides its rule,
-// status and times (docs/report.md, runs.csv), from the end itself: an
-// earlier report read back is judged from these, never from its reason.
-void appendFacts(std::string& out, const Campaign& campaign, const Run& run) {
-    const RunEnd& end = run.end;
-    out += ',';
-    if (end.signal) out += std::to_string(*end.signal);
-    out += ',';
-    if (end.exitStatus) out += std::to_string(*end.exitStatus);
-    out += ',';
-    if (end.wrapperLimit) {
-        appendText(out, end.wrapper.empty() ? std::string("runlim:") + statusName(*end.wrapperLimit)
-                                            : end.wrapper.str() + ':' + statusName(*end.wrapperLimit));
-    }
-    out += ',';
-    if (const std::optional<double> limit = limitJudged(run, campaign.limit)) out += shortestDigits(*limit);
-    out += ',';
-    // How the log ended, where that is more than its answer line: words a space apart.
-    const std::size_t ended = out.size();
-    const auto word = [&](bool holds, const char* name) {
-        if (!holds) return;
-        if (out.size() > ended) out += ' ';
-        out += name;
-    };
-    word(end.recognised && !end.answer, "no-answer-line");
-    word(end.answer == Status::Unknown && !end.indeterminate, "answered-unknown");
-    word(end.answer == Status::Unknown && end.indeterminate, "answered-indeterminate");
-    word(end.lineCut, "line-cut");
-}
-
-// leftOut: why the run's instance is left out of every score; empty for one that counts.
-// replicate: with --replicates, its number among its instance's runs in the campaign; else the cell is empty.
-void appendRun(std::string& out, const Campaign& campaign, const Run& run, std::string_view leftOut,
-               std::optional<std::uint32_t> replicate) {
-    appendText(out, campaign.label);
-    out += ',';
-    appendText(out, run.instance);
-    out += ',';
-    appendText(out, run.solver);
-    out += ',';
-    out += statusName(run.status);
-    numberCell(out, run.time);
-    numberCell(out, run.wall);
-    numberCell(out, run.memoryMb);
-    numberCell(out, run.conflicts);
-    numberCell(out, run.decisions);
-    numberCell(out, run.propagations);
-    out += ',';
-    appendText(out, run.log);
-    out += ',';
-    appendText(out, run.reason);
-    out += ',';
-    appendText(out, run.modelCheck);
-    out += ',';
-    if (!leftOut.empty()) {
-        out += "excluded: ";
-        appendText(out, leftOut);
-    } else {
-        out += run.check == Run::Check::Ok            ? "ok"
-               : run.check == Run::Check::Wrong       ? "wrong"
-               : run.check == Run::Check::Uncertified ? "uncertified"
-                                                      : "";
-    }
-    out += ',';
-    appendText(out, run.family);
-    out += ',';
-    out += ruleName(run.rule);
-    appendFacts(out, campaign, run);
-    out += ',';
-    out += proofStatusName(proofStatus(run));
-    out += ',';
-    if (replicate) out += std::to_string(*replicate);
-    for (std::size_t f = 0; f < fieldColumns().size(); ++f) {
-        out += ',';
-        appendText(out, fieldValue(run, f));
-    }
-    out += '\n';
-}
-
 // runs.csv in pieces of about a megabyte, so that a hundred thousand runs are
 // never held twice, as rows and as the table.
 template <typename Write>
 bool writeRunsCsv(const Report& report, const Write& write) {
     constexpr std::size_t piece = 1 << 20;
-    std::string out = runsHeader;
-    // The user's fields after the columns of the report's own.
-    for (const std::string& name : fieldColumns()) out += ',' + name;
-    out += '\n';
+    std::string out = runsHeader();
     out.reserve(piece + 4096);
     for (const Campaign& campaign : report.campaigns)
         // The runs left out of the scores at their places among the others.
@@ -140,12 +45,13 @@ bool writeRunsCsv(const Report& report, const Write& write) {
             if (left < campaign.leftOut.size() && campaign.leftOut[left].first == k) {
                 const Run& run = campaign.leftOut[left++].second;
                 const auto why = report.leftOut.find(run.instance.str());
-                appendRun(out, campaign, run, why == report.leftOut.end() ? std::string_view("left out") : std::string_view(why->second),
-                          std::nullopt);
+                appendRunsLine(out, {campaign, run,
+                                     why == report.leftOut.end() ? std::string_view("left out") : std::string_view(why->second),
+                                     std::nullopt});
             } else {
                 std::optional<std::uint32_t> replicate;
                 if (report.replicates && kept < campaign.replicate.size()) replicate = campaign.replicate[kept];
-                appendRun(out, campaign, campaign.runs[kept++], {}, replicate);
+                appendRunsLine(out, {campaign, campaign.runs[kept++], {}, replicate});
             }
             if (out.size() >= piece) {
                 if (!write(out)) return false;

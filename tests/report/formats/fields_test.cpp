@@ -3,10 +3,13 @@
 // with its log path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fields.hpp"
 #include "formats.hpp"
 #include "output.hpp"
 #include "report.hpp"
+#include "runs_columns.hpp"
 
 TEST(Fields, RequiredLiteral) {
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -34,7 +37,8 @@ TEST(Fields, RequiredLiteral) {
     for (const auto& [pattern, literal] : cases) EXPECT_EQ(requiredLiteral(pattern), literal) << pattern;
 }
 
-// The names a field may not take are runs.csv's columns, as output.cpp writes them.
+// The names a field may not take are runs.csv's columns, as its header is
+// written from its column list: every one of them, no other, each once.
 TEST(Fields, ReservedNamesAreRunsCsvColumns) {
     useFields({});
     const std::string table = runsCsv(Report{});
@@ -46,16 +50,24 @@ TEST(Fields, ReservedNamesAreRunsCsvColumns) {
         if (comma == std::string::npos) break;
         from = comma + 1;
     }
+    const std::span<const std::string_view> names = runsColumnNames();
+    EXPECT_EQ(columns, std::vector<std::string>(names.begin(), names.end()));
+    ASSERT_EQ(runsColumns().size(), names.size());
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        EXPECT_EQ(runsColumns()[k].csv, names[k]);
+        EXPECT_NE(runsColumns()[k].append, nullptr) << names[k];
+        EXPECT_EQ(std::count(names.begin(), names.end(), names[k]), 1) << names[k];
+    }
     for (const std::string& column : columns) {
         std::vector<FieldAsked> fields;
         std::string error;
-        const bool taken = addField(column + "=(x)", fields, error);
+        const bool taken = addField(column + "=(x)", names, fields, error);
         EXPECT_EQ(taken, column == "time_s" || column == "wall_s" || column == "memory_mb") << column << ": " << error;
     }
     std::vector<FieldAsked> fields;
     std::string error;
-    EXPECT_TRUE(addField("solver_version=c Version (\\S+)", fields, error)) << error;
-    EXPECT_TRUE(addField("_x2=a=(b)", fields, error)) << error;  // the pattern is what follows the first '='
+    EXPECT_TRUE(addField("solver_version=c Version (\\S+)", names, fields, error)) << error;
+    EXPECT_TRUE(addField("_x2=a=(b)", names, fields, error)) << error;  // the pattern is what follows the first '='
     ASSERT_EQ(fields.size(), 2u);
     EXPECT_EQ(fields[1].pattern, "a=(b)");
 }
