@@ -46,7 +46,7 @@ struct LogBatch {
             run.log = relative;
             worker.path = listing->path(i);
             try {
-                worker.opener.read(worker.path, listing->sides(i), run);
+                worker.opener.read(worker.path, listing->sides(i), run, listing->regular(i));
             } catch (const std::bad_alloc&) {
                 throw MemoryExhausted(worker.path);
             }

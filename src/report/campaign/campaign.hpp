@@ -56,7 +56,9 @@ public:
     LogOpener();
     // The log's run as readRun reads it (the campaign, instance and log fields
     // stay as they are); a log that cannot be opened is a judged ERROR run.
-    void read(const std::string& path, const std::vector<SidePath>& sides, Run& run);
+    // regular: known a regular file on a local file system, where one read
+    // shorter than asked for is its end (no second read to see it ended).
+    void read(const std::string& path, const std::vector<SidePath>& sides, Run& run, bool regular = false);
 
 private:
     static constexpr std::size_t readAhead = 128 << 10;

@@ -100,7 +100,7 @@ void readRun(LogReader& reader, const LogFile& file, const std::vector<SidePath>
 
 LogOpener::LogOpener() : buffer_(readAhead) {}
 
-void LogOpener::read(const std::string& path, const std::vector<SidePath>& sides, Run& run) {
+void LogOpener::read(const std::string& path, const std::vector<SidePath>& sides, Run& run, bool regular) {
     // Non-blocking: a pipe put in a log's place cannot stall the run; a regular file ignores it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -108,7 +108,8 @@ void LogOpener::read(const std::string& path, const std::vector<SidePath>& sides
         run.end.readError += std::strerror(errno);
         return;
     }
-    // A small log comes whole in one read, and a second tells it ended.
+    // A small log comes whole in one read, and a second tells it ended; of a
+    // regular file on a local disk the first one tells it, by being short.
     std::size_t held = 0;
     int failure = 0;
     bool ended = false;
@@ -121,6 +122,10 @@ void LogOpener::read(const std::string& path, const std::vector<SidePath>& sides
             break;
         }
         held += static_cast<std::size_t>(got);
+        if (regular && held < buffer_.size()) {
+            ended = true;
+            break;
+        }
     }
     const std::string_view text(buffer_.data(), held);
     Reading reading;
