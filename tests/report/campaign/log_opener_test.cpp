@@ -210,3 +210,26 @@ TEST(ReportLogOpener, OnlyRegularFilesOnALocalDiskAreReadInOneRead) {
                                       : "real/result_y.txt\nresult_a.txt\nresult_dangling.txt\nresult_link.txt\n");
     EXPECT_EQ(regular(walkEntries), "real/result_y.txt\nresult_a.txt\nresult_dangling.txt\nresult_link.txt\n");
 }
+
+// Logs opened by name in their directory, kept open from one log to the next:
+// each is the log its whole path names, and what cannot be opened says the
+// reason the whole path's open gives.
+TEST(ReportLogOpener, LogsAreOpenedInTheirOwnDirectories) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "a");
+    std::filesystem::create_directories(dir / "b");
+    std::filesystem::create_symlink(dir / "b", dir / "linked");
+    writeFile(dir / "a/log", "s SATISFIABLE\n");
+    writeFile(dir / "b/log", "s UNSATISFIABLE\n");
+    writeFile(dir / "file", "");
+    const std::string sat = cells(streamed(dir / "a/log")), unsat = cells(streamed(dir / "b/log"));
+    const std::string missing = ",ERROR,,,,,,,,cannot open: No such file or directory,cannot open: No such file or directory";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a/log", sat},           {"b/log", unsat},          {"a/log", sat},
+        {"linked/log", unsat},    {"a/../b/log", unsat},     {"a/gone", missing},
+        {"gone/log", missing},    {"b/log", unsat},
+        {"file/log", ",ERROR,,,,,,,,cannot open: Not a directory,cannot open: Not a directory"},
+    };
+    LogOpener opener;
+    for (const auto& [path, expected] : cases) EXPECT_EQ(cells(opened(opener, dir / path)), expected) << path;
+}
