@@ -5,12 +5,14 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <sched.h>
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <iostream>
 #include <new>
+#include <thread>
 
 #include "archive_source.hpp"
 #include "exhausted.hpp"
@@ -24,19 +26,44 @@
 
 namespace {
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool threadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool threadSanitizer = true;
+#else
+constexpr bool threadSanitizer = false;
+#endif
+#else
+constexpr bool threadSanitizer = false;
+#endif
+
 // What a worker reads with, kept from batch to batch.
 struct Worker {
     LogOpener opener;
     std::string path;
+    bool ownTable = false;  // its descriptors in a table of its own
 };
 
 // Consecutive logs of one campaign, opened and read on a worker, folded in order.
 struct LogBatch {
     const Listing* listing = nullptr;
     std::size_t campaign = 0, first = 0, count = 0;
+    std::thread::id folding;  // the thread that folds the batches
     std::vector<Run> runs;
 
     void run(Worker& worker) {
+        // Every open and close takes the lock of the process's descriptor
+        // table; on many threads opening small logs they wait on each other
+        // there. A worker thread takes a copy of the table for its own, where
+        // it opens and closes its logs (and its context's directory, which
+        // ends on this thread), and shares only the descriptors open before.
+        // Where that is refused the table stays shared; so it does under
+        // ThreadSanitizer, which knows a descriptor by its number in the process.
+        if (!worker.ownTable && std::this_thread::get_id() != folding) {
+            worker.ownTable = true;
+            if (!threadSanitizer) unshare(CLONE_FILES);
+        }
         runs.resize(count);
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t i = first + k;
@@ -46,7 +73,7 @@ struct LogBatch {
             run.log = relative;
             worker.path = listing->path(i);
             try {
-                worker.opener.read(worker.path, listing->sides(i), run);
+                worker.opener.read(worker.path, listing->sides(i), run, listing->regular(i));
             } catch (const std::bad_alloc&) {
                 throw MemoryExhausted(worker.path);
             }
@@ -199,6 +226,7 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
             LogBatch batch;
             batch.listing = &listing;
             batch.campaign = campaign;
+            batch.folding = std::this_thread::get_id();
             batch.first = first;
             batch.count = std::min(batchSize, listing.size() - first);
             pipeline.submit(std::move(batch));

@@ -54,14 +54,25 @@ void readRun(LogReader& reader, const LogFile& file, const std::vector<SidePath>
 class LogOpener {
 public:
     LogOpener();
+    ~LogOpener();
+    LogOpener(const LogOpener&) = delete;
+    LogOpener& operator=(const LogOpener&) = delete;
     // The log's run as readRun reads it (the campaign, instance and log fields
     // stay as they are); a log that cannot be opened is a judged ERROR run.
-    void read(const std::string& path, const std::vector<SidePath>& sides, Run& run);
+    // regular: known a regular file on a local file system, where one read
+    // shorter than asked for is its end (no second read to see it ended).
+    void read(const std::string& path, const std::vector<SidePath>& sides, Run& run, bool regular = false);
 
 private:
+    // The log opened by its name in its directory, which stays open while the
+    // logs that follow are in it: the kernel then looks up one name, not the path.
+    int open(const std::string& path);
+
     static constexpr std::size_t readAhead = 128 << 10;
     LogReader reader_;
     std::vector<char> buffer_;
+    std::string directory_;  // of the last log opened, and its descriptor (-1: none)
+    int directoryFd_ = -1;
 };
 
 // A log found under a campaign directory.

@@ -71,7 +71,7 @@ public:
             below += name;
             // A regular file needs no stat: the output and report folders are folders.
             if (type == DT_REG) {
-                file(path, name, relative, below);
+                file(path, name, relative, below, listing_.localFilesystem());
                 return;
             }
             struct stat entry;
@@ -84,7 +84,7 @@ public:
             // A path that stat cannot follow (a dangling link) is a log that cannot be read;
             // pipes and devices are not logs (a pipe would block the open).
             if (known && !S_ISREG(entry.st_mode)) return;
-            file(path, name, relative, below);
+            file(path, name, relative, below, known && !list_ && listing_.localFilesystem());
         };
         const bool listed = list_ ? list_(directory, [&](const std::string& path, const std::string& name) {
             visit(path, name, DT_UNKNOWN);
@@ -102,7 +102,9 @@ public:
 
 private:
     // A file of the listing that is no folder: a log, a wrapper's file, or neither.
-    void file(const std::string& path, std::string_view name, const std::string& relative, std::string_view below) {
+    // regular: a regular file on a local file system.
+    void file(const std::string& path, std::string_view name, const std::string& relative, std::string_view below,
+              bool regular) {
         if (!logName(name)) return;
         // A wrapper's file is part of its log's run, never a log of its own.
         std::string stem;
@@ -110,7 +112,7 @@ private:
             sides.push_back({relative + "/" + stem, {*kind, path}});
             return;
         }
-        logs_.add(path, below);
+        logs_.add(path, below, regular);
     }
 
     const NotLogs& notLogs_;

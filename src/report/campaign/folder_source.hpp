@@ -20,7 +20,9 @@ class Listing {
 public:
     // The folder every log's path starts with: the campaign directory and a slash.
     void start(std::string base) { base_ = std::move(base); }
-    void add(std::string_view path, std::string_view relative) {
+    // regular: the listing or a stat said it is a regular file, on a local file system.
+    void add(std::string_view path, std::string_view relative, bool regular) {
+        if (!regular) unsure_.push_back(static_cast<std::uint32_t>(ends_.size()));
         // A path that is not the folder and the relative path (a lister of the tests' own) is kept whole.
         if (path.size() != base_.size() + relative.size() || !path.starts_with(base_) || !path.ends_with(relative))
             otherPaths_.emplace_back(static_cast<std::uint32_t>(ends_.size()), std::string(path));
@@ -40,6 +42,8 @@ public:
         return path;
     }
     std::string_view relative(std::size_t i) const { return piece(at(i)); }
+    // Known a regular file on a local file system, where a read shorter than asked for is its end.
+    bool regular(std::size_t i) const { return !std::binary_search(unsure_.begin(), unsure_.end(), at(i)); }
     const std::vector<SidePath>& sides(std::size_t i) const {
         static const std::vector<SidePath> none;
         const auto at = std::lower_bound(sides_.begin(), sides_.end(), i,
@@ -65,6 +69,7 @@ private:
     std::vector<std::size_t> ends_;
     std::vector<std::uint32_t> order_;  // the listed logs in the order of their relative paths, once finished
     std::vector<std::pair<std::uint32_t, std::string>> otherPaths_;  // by the place listed
+    std::vector<std::uint32_t> unsure_;  // the places listed of logs not known regular, in order
     std::vector<std::pair<std::size_t, std::vector<SidePath>>> sides_;  // by log, in its order
     std::size_t instanceLevel_ = 0;
 };

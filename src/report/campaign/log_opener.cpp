@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "archive.hpp"
@@ -100,15 +101,36 @@ void readRun(LogReader& reader, const LogFile& file, const std::vector<SidePath>
 
 LogOpener::LogOpener() : buffer_(readAhead) {}
 
-void LogOpener::read(const std::string& path, const std::vector<SidePath>& sides, Run& run) {
+LogOpener::~LogOpener() {
+    if (directoryFd_ >= 0) ::close(directoryFd_);
+}
+
+int LogOpener::open(const std::string& path) {
     // Non-blocking: a pipe put in a log's place cannot stall the run; a regular file ignores it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+    const std::size_t slash = path.rfind('/');
+    // A path too long to open whole stays unopened, as it would be alone.
+    if (slash == std::string::npos || slash == 0 || path.size() >= PATH_MAX) return ::open(path.c_str(), flags);
+    const std::string_view directory(path.data(), slash);
+    if (directoryFd_ < 0 || directory != directory_) {
+        if (directoryFd_ >= 0) ::close(directoryFd_);
+        directory_ = directory;
+        directoryFd_ = ::open(directory_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    // A directory that cannot be opened so leaves the whole path's open to say why.
+    if (directoryFd_ < 0) return ::open(path.c_str(), flags);
+    return ::openat(directoryFd_, path.c_str() + slash + 1, flags);
+}
+
+void LogOpener::read(const std::string& path, const std::vector<SidePath>& sides, Run& run, bool regular) {
+    const int fd = open(path);
     if (fd < 0) {
         run.end.readError = "cannot open: ";
         run.end.readError += std::strerror(errno);
         return;
     }
-    // A small log comes whole in one read, and a second tells it ended.
+    // A small log comes whole in one read, and a second tells it ended; of a
+    // regular file on a local disk the first one tells it, by being short.
     std::size_t held = 0;
     int failure = 0;
     bool ended = false;
@@ -121,6 +143,10 @@ void LogOpener::read(const std::string& path, const std::vector<SidePath>& sides
             break;
         }
         held += static_cast<std::size_t>(got);
+        if (regular && held < buffer_.size()) {
+            ended = true;
+            break;
+        }
     }
     const std::string_view text(buffer_.data(), held);
     Reading reading;

@@ -11,6 +11,7 @@
 
 #include "campaign.hpp"
 #include "folder.hpp"
+#include "folder_source.hpp"
 #include "logreader.hpp"
 #include "output.hpp"
 #include "real_logs.hpp"
@@ -29,9 +30,9 @@ std::string cells(const ::Run& run) {
 
 Run streamed(const std::string& path) { return judgedRun(path); }
 
-Run opened(LogOpener& opener, const std::string& path) {
+Run opened(LogOpener& opener, const std::string& path, bool regular = false) {
     Run run;
-    opener.read(path, {}, run);
+    opener.read(path, {}, run, regular);
     judgeRun(run, std::nullopt);
     return run;
 }
@@ -80,6 +81,8 @@ TEST(ReportLogOpener, ReadsEveryShapeOfLogAsTheStreamingReader) {
     for (const auto& [name, text] : cases) {
         writeFile(dir / "log", text);
         EXPECT_EQ(cells(opened(opener, dir / "log")), cells(streamed(dir / "log"))) << name;
+        // Known regular, a short first read ends the log, a full one does not.
+        EXPECT_EQ(cells(opened(opener, dir / "log", true)), cells(streamed(dir / "log"))) << name << ", regular";
     }
 }
 
@@ -177,4 +180,56 @@ TEST(ReportLogOpener, ListingByEntryTypesFindsWhatStatsFind) {
     };
     EXPECT_EQ(shown(typed), shown(statted));
     EXPECT_EQ(typed.size(), 6u) << shown(typed);  // a, b, the dangling link, the linked log, linked/y, sub/x
+}
+
+// Only what the listing or a stat saw is a regular file, on a local disk, is
+// read without the second read that sees its end: never a dangling link, never
+// what a lister of the tests' own gave.
+TEST(ReportLogOpener, OnlyRegularFilesOnALocalDiskAreReadInOneRead) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "c/real");
+    writeFile(dir / "c/result_a.txt", "s SATISFIABLE\n");
+    writeFile(dir / "c/real/result_y.txt", "s SATISFIABLE\n");
+    std::filesystem::create_symlink(dir / "c/real/result_y.txt", dir / "c/result_link.txt");
+    std::filesystem::create_symlink(dir / "c/gone", dir / "c/result_dangling.txt");
+    DirectoryListing here;
+    ASSERT_TRUE(here.open(dir / "c"));
+    const bool local = here.localFilesystem();
+    const NotLogs notLogs("");
+    std::vector<std::string> unlisted;
+    const auto regular = [&](const Lister& list) {
+        Listing logs;
+        EXPECT_EQ(walkCampaign(dir / "c", notLogs, logs, unlisted, list), 0);
+        std::string text;
+        for (std::size_t i = 0; i < logs.size(); ++i)
+            text += std::string(logs.relative(i)) + (logs.regular(i) ? " regular\n" : "\n");
+        return text;
+    };
+    EXPECT_EQ(regular(nullptr), local ? "real/result_y.txt regular\nresult_a.txt regular\nresult_dangling.txt\n"
+                                        "result_link.txt regular\n"
+                                      : "real/result_y.txt\nresult_a.txt\nresult_dangling.txt\nresult_link.txt\n");
+    EXPECT_EQ(regular(walkEntries), "real/result_y.txt\nresult_a.txt\nresult_dangling.txt\nresult_link.txt\n");
+}
+
+// Logs opened by name in their directory, kept open from one log to the next:
+// each is the log its whole path names, and what cannot be opened says the
+// reason the whole path's open gives.
+TEST(ReportLogOpener, LogsAreOpenedInTheirOwnDirectories) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "a");
+    std::filesystem::create_directories(dir / "b");
+    std::filesystem::create_symlink(dir / "b", dir / "linked");
+    writeFile(dir / "a/log", "s SATISFIABLE\n");
+    writeFile(dir / "b/log", "s UNSATISFIABLE\n");
+    writeFile(dir / "file", "");
+    const std::string sat = cells(streamed(dir / "a/log")), unsat = cells(streamed(dir / "b/log"));
+    const std::string missing = ",ERROR,,,,,,,,cannot open: No such file or directory,cannot open: No such file or directory";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a/log", sat},           {"b/log", unsat},          {"a/log", sat},
+        {"linked/log", unsat},    {"a/../b/log", unsat},     {"a/gone", missing},
+        {"gone/log", missing},    {"b/log", unsat},
+        {"file/log", ",ERROR,,,,,,,,cannot open: Not a directory,cannot open: Not a directory"},
+    };
+    LogOpener opener;
+    for (const auto& [path, expected] : cases) EXPECT_EQ(cells(opened(opener, dir / path)), expected) << path;
 }
