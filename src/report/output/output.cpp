@@ -22,13 +22,7 @@
 #include "plots.hpp"
 #include "ranking_tables.hpp"
 #include "table_columns.hpp"
-#include "replicates.hpp"
 #include "runs_columns.hpp"
-
-void numberCell(std::string& row, const std::optional<double>& value) {
-    row += ',';
-    if (value) row += formatNumber(*value);
-}
 
 namespace {
 

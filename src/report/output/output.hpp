@@ -12,10 +12,6 @@
 #include "report.hpp"
 #include "text.hpp"
 
-
-// A table's number cell after its comma: formatNumber's form, empty for none.
-void numberCell(std::string& row, const std::optional<double>& value);
-
 std::string runsCsv(const Report& report);
 // regressions.csv: each instance whose run changed against the baseline's.
 std::string regressionsCsv(const Report& report);
