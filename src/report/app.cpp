@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -162,7 +163,7 @@ void printWarnings(const std::vector<std::string>& warnings) {
     for (const std::string& warning : warnings) std::cerr << "quorvex-report: warning: " << terminalText(warning) << '\n';
 }
 
-int reportInto(const Options& options, ReportFolder& folder) {
+int reportInto(const Options& options, ReportFolder& folder, Report& report) {
     std::string error;
     // A campaign a folder or archive: enough of them may refuse the resamples before a log is read.
     if (options.resamplesGiven) {
@@ -179,9 +180,9 @@ int reportInto(const Options& options, ReportFolder& folder) {
             std::cerr << "quorvex-report: " << terminalText(error) << '\n';
             return 1;
         }
-    Report report;
     report.clock = options.clock;
     report.scoring = options.scoring;
+    report.folder = options.output;
     report.keepModels = !options.formulaFolders.empty();
     // The formulas are found first, so that only a model that has one is kept while the logs are read.
     if (report.keepModels) report.formulas = findFormulas(options.formulaFolders, warnings);
@@ -237,6 +238,8 @@ int reportInto(const Options& options, ReportFolder& folder) {
     const std::size_t campaigns = report.campaigns.size();
     const std::string overBound = report.instances.empty() ? "" : bootstrapOverBound(campaigns, options.resamples);
     if (options.resamplesGiven && !overBound.empty()) return tooManyResamples(options.resamples, campaigns);
+    // runs.csv and the page's data on the runs are made while the ranking is.
+    OutputsAhead ahead(report, folder.temporary());
     const std::size_t resamples = rankCampaigns(report, {options.resamples, options.seed, threads, !options.resamplesGiven});
     // overBound is empty where there are no instances.
     if (resamples < options.resamples && !report.instances.empty())
@@ -249,8 +252,7 @@ int reportInto(const Options& options, ReportFolder& folder) {
     writeFindings(report, std::cerr);
 
     warnings.clear();
-    report.folder = options.output;
-    const bool written = writeReport(report, folder.temporary(), warnings, error, scatters);
+    const bool written = writeReport(report, ahead, warnings, error, scatters);
     printWarnings(warnings);
     if (!written) {
         std::cerr << "quorvex-report: " << terminalText(error) << '\n';
@@ -271,6 +273,10 @@ int reportInto(const Options& options, ReportFolder& folder) {
                                        [](const RegressionRow& row) { return row.regression; });
     return options.failOnRegression && regressed ? 3 : 0;
 }
+
+// The last run's report, left for the process's end to take back: freeing a
+// million runs piece by piece takes longer than the rest of the exit.
+Report* finished = nullptr;
 
 }  // namespace
 
@@ -304,7 +310,11 @@ int runReport(const Options& options) {
     // Memory that runs out stops the run like any failure: the temporary folder
     // goes with the folder's end, and an earlier report stays as it was.
     try {
-        return reportInto(options, folder);
+        auto report = std::make_unique<Report>();
+        const int status = reportInto(options, folder, *report);
+        delete finished;
+        finished = report.release();
+        return status;
     } catch (const MemoryExhausted& exhausted) {
         std::cerr << "quorvex-report: " << terminalText(exhausted.what()) << '\n';
     } catch (const std::bad_alloc&) {

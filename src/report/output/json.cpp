@@ -24,6 +24,11 @@ JsonWriter& JsonWriter::object() {
     return *this;
 }
 
+JsonWriter& JsonWriter::resume() {
+    open_.push_back({'}', false});
+    return *this;
+}
+
 JsonWriter& JsonWriter::array() {
     value();
     out_ += '[';

@@ -15,6 +15,9 @@ public:
     explicit JsonWriter(std::string& out) : out_(out) {}
 
     JsonWriter& object();
+    // Takes up an object begun elsewhere, with values already: what follows is
+    // written as its next values, and end() closes it.
+    JsonWriter& resume();
     JsonWriter& array();
     JsonWriter& end();  // the innermost object or array still open
     // In an object: the name of the value that comes next.

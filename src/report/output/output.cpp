@@ -143,53 +143,85 @@ bool writeText(const fs::path& path, const std::string& content, std::string& er
 
 }  // namespace
 
-bool writeReport(const Report& report, const std::string& dir, std::vector<std::string>& warnings, std::string& error,
+namespace {
+
+// Work on a thread of its own, detached and awaited through the future: a
+// stop signal may end the process while it runs, with no thread left
+// unjoined. Where the system refuses the thread, the work is done here and
+// then. work must outlive the thread: whoever holds the future waits for it.
+std::future<void> beside(const std::function<void()>& work) {
+    std::promise<void> done;
+    std::future<void> awaited = done.get_future();
+    std::thread thread;
+    if (!startThread(thread, [&work, done = std::move(done)]() mutable {
+            try {
+                work();
+                done.set_value();
+            } catch (...) {
+                done.set_exception(std::current_exception());
+            }
+        })) {
+        work();
+        return std::future<void>();
+    }
+    thread.detach();
+    return awaited;
+}
+
+// What the work threw comes out of wait(); a scope left early only waits.
+struct Awaited {
+    std::future<void> done;
+    void wait() {
+        if (done.valid()) done.get();
+    }
+    ~Awaited() {
+        if (done.valid()) done.wait();
+    }
+};
+
+}  // namespace
+
+struct OutputsAhead::Work {
+    Work(const Report& made, fs::path dir) : report(made), folder(std::move(dir)) {}
+    Work(const Work&) = delete;  // its work holds this
+    Work& operator=(const Work&) = delete;
+
+    const Report& report;
+    fs::path folder;
+    bool runsWritten = false;
+    std::string runsError;
+    PageData data;
+    const std::function<void()> writeRuns = [this] {
+        runsWritten = writeFile(folder / "runs.csv", runsError, [this](const auto& write) { writeRunsCsv(report, write); });
+    };
+    const std::function<void()> render = [this] { data = renderRunsData(report); };
+    // Last, so that they are awaited before what the work uses goes.
+    Awaited runs{beside(writeRuns)}, page{beside(render)};
+};
+
+OutputsAhead::OutputsAhead(const Report& report, const std::string& dir)
+    : work_(std::make_unique<Work>(report, fs::path(dir))) {}
+
+OutputsAhead::~OutputsAhead() = default;
+
+bool writeReport(const Report& report, OutputsAhead& ahead, std::vector<std::string>& warnings, std::string& error,
                  const std::vector<std::pair<std::size_t, std::size_t>>& scatters) {
-    const fs::path folder(dir);
-    // gnuplot draws while the tables are written and the page's data is made;
-    // the page waits for the plots where it shows them.
+    OutputsAhead::Work& work = *ahead.work_;
+    const fs::path& folder = work.folder;
+    const std::string dir = folder.string();
+    // gnuplot draws while the tables are written; the page waits for the
+    // plots where it shows them.
     std::vector<std::string> svgFiles;
     std::string plotError;
     bool plotted = false;
-    // Detached, and awaited through the future: a stop signal may end the
-    // process while it runs, with no thread left unjoined. Where the system
-    // refuses the thread, the work is done here and then.
-    const auto beside = [](const std::function<void()>& work) {
-        std::promise<void> done;
-        std::future<void> awaited = done.get_future();
-        std::thread thread;
-        if (!startThread(thread, [&work, done = std::move(done)]() mutable {
-                try {
-                    work();
-                    done.set_value();
-                } catch (...) {
-                    done.set_exception(std::current_exception());
-                }
-            })) {
-            work();
-            return std::future<void>();
-        }
-        thread.detach();
-        return awaited;
-    };
-    // What the work threw comes out of wait(); a scope left early only waits.
-    struct Awaited {
-        std::future<void> done;
-        void wait() {
-            if (done.valid()) done.get();
-        }
-        ~Awaited() {
-            if (done.valid()) done.wait();
-        }
-    };
     const std::function<void()> plot = [&] { plotted = writePlots(report, dir, svgFiles, plotError, scatters); };
     Awaited awaited{beside(plot)};
-    // The page's data is made while runs.csv is written, on a thread of its own, awaited as the plots are.
-    std::string data;
-    const std::function<void()> render = [&] { data = renderPageData(report); };
-    Awaited dataMade{beside(render)};
+    work.runs.wait();
+    if (!work.runsWritten) {
+        error = work.runsError;
+        return false;
+    }
     const bool tables =
-        writeFile(folder / "runs.csv", error, [&report](const auto& write) { writeRunsCsv(report, write); }) &&
         writeText(folder / "summary.csv", summaryCsv(report), error) &&
         writeText(folder / "ranking.csv", rankingCsv(report), error) &&
         writeText(folder / "pairs.csv", pairsCsv(report), error) &&
@@ -201,7 +233,7 @@ bool writeReport(const Report& report, const std::string& dir, std::vector<std::
                                      writeText(folder / "families.md", familiesMarkdown(report), error))) &&
         (!report.checked || writeText(folder / "instances.csv", instancesCsv(report), error)) &&
         (!report.baselined || writeText(folder / "regressions.csv", regressionsCsv(report), error));
-    dataMade.wait();
+    work.page.wait();
     if (!tables) return false;
     const auto await = [&](std::vector<std::string>& files, std::string& failure) {
         awaited.wait();
@@ -210,5 +242,11 @@ bool writeReport(const Report& report, const std::string& dir, std::vector<std::
         failure = plotError;
     };
     return writeFile(folder / "index.html", error,
-                     [&](const auto& write) { writePage(report, data, await, dir, write); });
+                     [&](const auto& write) { writePage(report, work.data, await, dir, write); });
+}
+
+bool writeReport(const Report& report, const std::string& dir, std::vector<std::string>& warnings, std::string& error,
+                 const std::vector<std::pair<std::size_t, std::size_t>>& scatters) {
+    OutputsAhead ahead(report, dir);
+    return writeReport(report, ahead, warnings, error, scatters);
 }

@@ -298,7 +298,38 @@ std::vector<Entry> runsByInstance(const Report& report) {
     }
     std::vector<Entry> entries;
     entries.reserve(placed.size());
-    for (const std::uint32_t at : byteOrder(names)) entries.push_back(placed[at]);
+    // A campaign's logs are mostly named by their instances, so its runs come in
+    // their order already: such campaigns are merged, rather than all sorted anew.
+    // Ties go as the sort puts them, campaign by campaign, each in its order.
+    std::vector<std::size_t> starts{0};
+    bool inOrder = true;
+    for (const Campaign& campaign : report.campaigns) {
+        const std::size_t first = starts.back(), end = first + campaign.runs.size();
+        for (std::size_t i = first + 1; i < end && inOrder; ++i) inOrder = names[i - 1] <= names[i];
+        starts.push_back(end);
+    }
+    if (!inOrder) {
+        for (const std::uint32_t at : byteOrder(names)) entries.push_back(placed[at]);
+        return entries;
+    }
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);  // each campaign's next run
+    const auto later = [&](std::size_t a, std::size_t b) {
+        const int order = names[next[a]].compare(names[next[b]]);
+        return order != 0 ? order > 0 : a > b;
+    };
+    std::vector<std::size_t> heads;  // a heap of the campaigns with runs left, the first on top
+    for (std::size_t c = 0; c < report.campaigns.size(); ++c)
+        if (next[c] < starts[c + 1]) heads.push_back(c);
+    std::make_heap(heads.begin(), heads.end(), later);
+    while (!heads.empty()) {
+        std::pop_heap(heads.begin(), heads.end(), later);
+        const std::size_t c = heads.back();
+        entries.push_back(placed[next[c]++]);
+        if (next[c] < starts[c + 1])
+            std::push_heap(heads.begin(), heads.end(), later);
+        else
+            heads.pop_back();
+    }
     return entries;
 }
 

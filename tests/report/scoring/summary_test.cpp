@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string_view>
 #include <tuple>
 
@@ -381,6 +382,45 @@ TEST(ReportScoring, ByteOrderIsPlainByteOrderWithTiesInPlace) {
         for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::uint32_t>(i);
         std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) { return views[a] < views[b]; });
         EXPECT_EQ(byteOrder(views), expected) << (texts.empty() ? "" : texts.front());
+    }
+}
+
+// The instances come in byte order, and of an instance's equal logs in one
+// campaign the first counts, whether the campaigns list their runs in that
+// order already (merged) or not (sorted).
+TEST(ReportScoring, InstancesInByteOrderAndTheFirstOfEqualLogsCounts) {
+    using Names = std::vector<std::vector<std::string>>;
+    for (const Names& campaigns : {Names{{"a", "a", "c"}, {"a", "b", "b"}, {"c"}},
+                                   Names{{"b", "a"}, {"a", "b", "a"}},
+                                   Names{{}, {"x", "x\x01", "x\xff"}, {"x\x01", "y"}, {}},
+                                   Names{{"p", "p", "q"}}}) {
+        Report report;
+        std::set<std::string> names;
+        for (std::size_t c = 0; c < campaigns.size(); ++c) {
+            std::vector<::Run> runs;
+            for (std::size_t k = 0; k < campaigns[c].size(); ++k) {
+                std::string log = "log";  // GCC 12 takes "log" + std::to_string(k) for an overlapping copy
+                log += std::to_string(k);
+                runs.push_back(run(campaigns[c][k], End::Sat, 1.0, log));
+                names.insert(campaigns[c][k]);
+            }
+            std::string label = "C";
+            label += std::to_string(c);
+            report.campaigns.push_back(campaign(label, runs));
+        }
+        summaryOf(report, std::nullopt);
+        ASSERT_EQ(report.instances.size(), names.size());
+        std::size_t i = 0;
+        for (const std::string& name : names) {
+            const InstanceRow& row = report.instances[i++];
+            EXPECT_EQ(row.instance.str(), name);
+            for (std::size_t c = 0; c < campaigns.size(); ++c) {
+                const auto first = std::find(campaigns[c].begin(), campaigns[c].end(), name);
+                const ::Run* expected =
+                    first == campaigns[c].end() ? nullptr : &report.campaigns[c].runs[static_cast<std::size_t>(first - campaigns[c].begin())];
+                EXPECT_EQ(row.byCampaign.at(c), expected) << name << " in C" << c;
+            }
+        }
     }
 }
 

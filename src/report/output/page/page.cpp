@@ -390,10 +390,11 @@ void summaryData(JsonWriter& json, const Report& report) {
 // the instances; names given once and referred to by index; a run's status in
 // one character; a log named by its shape around the instance's name, which
 // most logs of a campaign share.
-std::string pageData(const Report& report) {
+// The data's beginning, which the ranking does not touch: the campaigns and
+// the summary's columns, the object left open.
+std::string headData(const Report& report) {
     const std::size_t campaigns = report.campaigns.size();
     std::string out;
-    out.reserve(16 * report.instances.size() * (campaigns + 1) + 4096);
     JsonWriter json(out);
     json.object().key("limit").number(report.limit).key("clock").string(clockTime(report.clock));
     json.key("resolution").number(report.scoring.resolution).key("par").integer(report.scoring.par);
@@ -421,7 +422,25 @@ std::string pageData(const Report& report) {
     }
     json.end();
     summaryColumnsData(json, report);
+    return out;
+}
+
+// The summary, the ranking and the pairs: the data's part the ranking makes, between the other two.
+std::string rankedData(const Report& report) {
+    std::string out;
+    JsonWriter json(out);
+    json.resume();
     summaryData(json, report);
+    return out;
+}
+
+// The data's rest, the bulk, which the ranking does not touch either.
+std::string runsData(const Report& report) {
+    const std::size_t campaigns = report.campaigns.size();
+    std::string out;
+    out.reserve(16 * report.instances.size() * (campaigns + 1) + 4096);
+    JsonWriter json(out);
+    json.resume();
     json.key("instances").array();
     for (const InstanceRow& row : report.instances) json.string(row.instance);
     json.end();
@@ -1040,14 +1059,19 @@ std::string renderPageAwaiting(const Report& report, const AwaitPlots& awaitPlot
     return page;
 }
 
-std::string renderPageData(const Report& report) { return pageData(report); }
+PageData renderRunsData(const Report& report) { return {headData(report), runsData(report)}; }
+
+std::string renderPageData(const Report& report) {
+    const PageData data = renderRunsData(report);
+    return data.head + rankedData(report) + data.runs;
+}
 
 bool writePage(const Report& report, const AwaitPlots& awaitPlots, const std::string& dir, const PagePieces& write) {
     // The table's data first, the bulk of the work: the plots may still be drawn meanwhile.
-    return writePage(report, pageData(report), awaitPlots, dir, write);
+    return writePage(report, renderRunsData(report), awaitPlots, dir, write);
 }
 
-bool writePage(const Report& report, const std::string& data, const AwaitPlots& awaitPlots, const std::string& dir,
+bool writePage(const Report& report, const PageData& data, const AwaitPlots& awaitPlots, const std::string& dir,
                const PagePieces& write) {
     // What comes before the plots is made while they may still be drawn; nothing is written until they are.
     const std::string summary = summaryRows(report), notes = untimedNotes(report), campaigns = campaignRows(report),
@@ -1091,7 +1115,9 @@ bool writePage(const Report& report, const std::string& data, const AwaitPlots& 
                  {"disagreements", disagreements(report)},
                  {"wrongAnswers", wrongAnswersSection(report)},
                  {"regressions", regressionsSection(report)},
-                 {"data", data},
+                 {"dataHead", data.head},
+                 {"dataRanked", rankedData(report)},
+                 {"dataRuns", data.runs},
                  {"chartJs", kChartJs},
                  {"script", kPageJs},
                  {"version", QUORVEX_VERSION}},

@@ -30,7 +30,14 @@ std::string renderPageAwaiting(const Report& report, const AwaitPlots& awaitPlot
 using PagePieces = std::function<bool(std::string_view piece)>;
 bool writePage(const Report& report, const AwaitPlots& awaitPlots, const std::string& dir, const PagePieces& write);
 
-// The page's data on the runs (the bulk of the page), made apart, and the page written around it.
+// The page's data (its JSON), whole.
 std::string renderPageData(const Report& report);
-bool writePage(const Report& report, const std::string& data, const AwaitPlots& awaitPlots, const std::string& dir,
+// The data's parts the ranking does not touch (the bulk: the runs), which may
+// be made while the ranking is, and the page written around them.
+struct PageData {
+    std::string head;  // the campaigns and the summary's columns
+    std::string runs;  // the instances and their runs
+};
+PageData renderRunsData(const Report& report);
+bool writePage(const Report& report, const PageData& data, const AwaitPlots& awaitPlots, const std::string& dir,
                const PagePieces& write);
