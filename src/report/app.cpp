@@ -238,8 +238,8 @@ int reportInto(const Options& options, ReportFolder& folder, Report& report) {
     const std::size_t campaigns = report.campaigns.size();
     const std::string overBound = report.instances.empty() ? "" : bootstrapOverBound(campaigns, options.resamples);
     if (options.resamplesGiven && !overBound.empty()) return tooManyResamples(options.resamples, campaigns);
-    // runs.csv and the page's data on the runs are made while the ranking is.
-    OutputsAhead ahead(report, folder.temporary());
+    // runs.csv, the plots and the page's data on the runs are made while the ranking is.
+    OutputsAhead ahead(report, folder.temporary(), scatters);
     const std::size_t resamples = rankCampaigns(report, {options.resamples, options.seed, threads, !options.resamplesGiven});
     // overBound is empty where there are no instances.
     if (resamples < options.resamples && !report.instances.empty())
@@ -252,7 +252,7 @@ int reportInto(const Options& options, ReportFolder& folder, Report& report) {
     writeFindings(report, std::cerr);
 
     warnings.clear();
-    const bool written = writeReport(report, ahead, warnings, error, scatters);
+    const bool written = writeReport(report, ahead, warnings, error);
     printWarnings(warnings);
     if (!written) {
         std::cerr << "quorvex-report: " << terminalText(error) << '\n';

@@ -182,40 +182,38 @@ struct Awaited {
 }  // namespace
 
 struct OutputsAhead::Work {
-    Work(const Report& made, fs::path dir) : report(made), folder(std::move(dir)) {}
+    Work(const Report& made, fs::path dir, const std::vector<std::pair<std::size_t, std::size_t>>& pairs)
+        : report(made), folder(std::move(dir)), scatters(pairs) {}
     Work(const Work&) = delete;  // its work holds this
     Work& operator=(const Work&) = delete;
 
     const Report& report;
     fs::path folder;
-    bool runsWritten = false;
-    std::string runsError;
+    std::vector<std::pair<std::size_t, std::size_t>> scatters;
+    bool runsWritten = false, plotted = false;
+    std::string runsError, plotError;
+    std::vector<std::string> svgFiles;
     PageData data;
+    // gnuplot draws while the ranking is made and the tables are written; the
+    // page waits for the plots where it shows them.
+    const std::function<void()> plot = [this] { plotted = writePlots(report, folder.string(), svgFiles, plotError, scatters); };
     const std::function<void()> writeRuns = [this] {
         runsWritten = writeFile(folder / "runs.csv", runsError, [this](const auto& write) { writeRunsCsv(report, write); });
     };
     const std::function<void()> render = [this] { data = renderRunsData(report); };
     // Last, so that they are awaited before what the work uses goes.
-    Awaited runs{beside(writeRuns)}, page{beside(render)};
+    Awaited plots{beside(plot)}, runs{beside(writeRuns)}, page{beside(render)};
 };
 
-OutputsAhead::OutputsAhead(const Report& report, const std::string& dir)
-    : work_(std::make_unique<Work>(report, fs::path(dir))) {}
+OutputsAhead::OutputsAhead(const Report& report, const std::string& dir,
+                           const std::vector<std::pair<std::size_t, std::size_t>>& scatters)
+    : work_(std::make_unique<Work>(report, fs::path(dir), scatters)) {}
 
 OutputsAhead::~OutputsAhead() = default;
 
-bool writeReport(const Report& report, OutputsAhead& ahead, std::vector<std::string>& warnings, std::string& error,
-                 const std::vector<std::pair<std::size_t, std::size_t>>& scatters) {
+bool writeReport(const Report& report, OutputsAhead& ahead, std::vector<std::string>& warnings, std::string& error) {
     OutputsAhead::Work& work = *ahead.work_;
     const fs::path& folder = work.folder;
-    const std::string dir = folder.string();
-    // gnuplot draws while the tables are written; the page waits for the
-    // plots where it shows them.
-    std::vector<std::string> svgFiles;
-    std::string plotError;
-    bool plotted = false;
-    const std::function<void()> plot = [&] { plotted = writePlots(report, dir, svgFiles, plotError, scatters); };
-    Awaited awaited{beside(plot)};
     work.runs.wait();
     if (!work.runsWritten) {
         error = work.runsError;
@@ -236,17 +234,17 @@ bool writeReport(const Report& report, OutputsAhead& ahead, std::vector<std::str
     work.page.wait();
     if (!tables) return false;
     const auto await = [&](std::vector<std::string>& files, std::string& failure) {
-        awaited.wait();
-        if (!plotted) warnings.push_back("no plots: " + plotError);
-        files = svgFiles;
-        failure = plotError;
+        work.plots.wait();
+        if (!work.plotted) warnings.push_back("no plots: " + work.plotError);
+        files = work.svgFiles;
+        failure = work.plotError;
     };
     return writeFile(folder / "index.html", error,
-                     [&](const auto& write) { writePage(report, work.data, await, dir, write); });
+                     [&](const auto& write) { writePage(report, work.data, await, folder.string(), write); });
 }
 
 bool writeReport(const Report& report, const std::string& dir, std::vector<std::string>& warnings, std::string& error,
                  const std::vector<std::pair<std::size_t, std::size_t>>& scatters) {
-    OutputsAhead ahead(report, dir);
-    return writeReport(report, ahead, warnings, error, scatters);
+    OutputsAhead ahead(report, dir, scatters);
+    return writeReport(report, ahead, warnings, error);
 }

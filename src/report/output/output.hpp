@@ -33,25 +33,25 @@ std::string instancesCsv(const Report& report);
 bool writeReport(const Report& report, const std::string& dir, std::vector<std::string>& warnings, std::string& error,
                  const std::vector<std::pair<std::size_t, std::size_t>>& scatters = {});
 
-// The outputs the runs alone decide, begun on threads of their own into dir
-// while the ranking is made: runs.csv, and the page's data on the runs. Until
-// writeReport takes them up, the report may change only in what the ranking
-// and the baselines make (the summary's and families' rows, ranking, pairs,
-// regressions). Awaited when destroyed, so nothing is left writing.
+// The outputs that the runs and the campaigns' order decide, begun on threads
+// of their own into dir while the ranking's bootstrap runs: runs.csv, the
+// plots, and the page's data on the runs. Until writeReport takes them up, the
+// report may change only in what the ranking and the baselines make (the
+// summary's and families' cells past the campaigns' standings, ranking,
+// pairs, regressions). Awaited when destroyed, so nothing is left writing.
 class OutputsAhead {
 public:
-    OutputsAhead(const Report& report, const std::string& dir);
+    OutputsAhead(const Report& report, const std::string& dir,
+                 const std::vector<std::pair<std::size_t, std::size_t>>& scatters = {});
     ~OutputsAhead();
     OutputsAhead(const OutputsAhead&) = delete;
     OutputsAhead& operator=(const OutputsAhead&) = delete;
 
 private:
     struct Work;
-    friend bool writeReport(const Report&, OutputsAhead&, std::vector<std::string>&, std::string&,
-                            const std::vector<std::pair<std::size_t, std::size_t>>&);
+    friend bool writeReport(const Report&, OutputsAhead&, std::vector<std::string>&, std::string&);
     std::unique_ptr<Work> work_;
 };
 
 // writeReport with what was begun ahead, into the folder it was begun in.
-bool writeReport(const Report& report, OutputsAhead& ahead, std::vector<std::string>& warnings, std::string& error,
-                 const std::vector<std::pair<std::size_t, std::size_t>>& scatters = {});
+bool writeReport(const Report& report, OutputsAhead& ahead, std::vector<std::string>& warnings, std::string& error);

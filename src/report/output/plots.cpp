@@ -317,7 +317,7 @@ void cactus(const Report& report, const Scale& scale, std::string& script, std::
     // The lines drawn, in the key's order: by rank, the VBS last and always,
     // so that the plot is never empty.
     std::vector<std::size_t> lines;
-    for (const std::size_t c : campaignsInRankOrder(report))
+    for (const std::size_t c : standingsOrder(report))
         if (timedSolved[c] > 0) lines.push_back(c);
     lines.push_back(n);
     // The key beside the plot while it is short and narrow; past that below

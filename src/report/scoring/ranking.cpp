@@ -560,7 +560,7 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
 
     std::vector<Standing> points;
     for (std::size_t c = 0; c < campaigns; ++c) points.push_back(standing(report.summary[c]));
-    const std::vector<std::size_t> ranked = order(points, report.scoring.rankBy);
+    const std::vector<std::size_t> ranked = standingsOrder(report);
     const std::size_t best = ranked.front();
 
     std::vector<std::optional<Status>> known;
@@ -597,6 +597,16 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
         for (RankingRow& row : report.ranking)
             if (!points[row.campaign].mean) leaveUnranked(report, row);
     return resamples;
+}
+
+std::vector<std::size_t> standingsOrder(const Report& report) {
+    const std::size_t campaigns = report.campaigns.size();
+    std::vector<std::size_t> ranked(campaigns);
+    std::iota(ranked.begin(), ranked.end(), std::size_t{0});
+    if (report.summary.size() < campaigns) return ranked;  // not tallied
+    std::vector<Standing> points;
+    for (std::size_t c = 0; c < campaigns; ++c) points.push_back(standing(report.summary[c]));
+    return order(points, report.scoring.rankBy);
 }
 
 std::vector<std::size_t> campaignsInRankOrder(const Report& report) {

@@ -49,6 +49,11 @@ std::optional<std::vector<double>> par2Scores(const Report& report, std::size_t 
 // solves). Gives the number of resamples drawn.
 std::size_t rankCampaigns(Report& report, const RankingSettings& settings);
 
+// The campaigns in rank order as the summary's rows place them (command-line
+// order before they are tallied): the order of the ranking's rows, known
+// before its bootstrap, so that the cactus's key takes it while the ranking is made.
+std::vector<std::size_t> standingsOrder(const Report& report);
+
 // The campaigns in the ranking's order, any it leaves out after them in
-// command-line order: the order of the paper's tables, the cactus's key and the page's legend.
+// command-line order: the order of the paper's tables and the page's legend.
 std::vector<std::size_t> campaignsInRankOrder(const Report& report);

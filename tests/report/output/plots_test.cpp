@@ -116,9 +116,9 @@ TEST_F(PlotsTest, WritesEveryPlotWithSourcesAsValidSelfContainedSvg) {
     ASSERT_EQ(info.size(), expected.size());
     for (auto& [file, svg] : info) EXPECT_TRUE(svg.problems.empty()) << file << ": " << svg.problems.front();
 
-    // The cactus: a line per campaign, then VBS, each drawn.
+    // The cactus: a line per campaign in rank order (the summary's, ranked or not yet), then VBS, each drawn.
     const SvgInfo& cactus = info["cactus.svg"];
-    EXPECT_EQ(cactus.keys, (std::vector<std::string>{"minisat-2.2", "cadical-1.9", "kissat-3.1", "glucose-4.2", "VBS"}));
+    EXPECT_EQ(cactus.keys, (std::vector<std::string>{"kissat-3.1", "cadical-1.9", "glucose-4.2", "minisat-2.2", "VBS"}));
     for (auto& [key, drawn] : cactus.drawn) EXPECT_GE(drawn.first, 1) << key;
 
     // A scatter: the diagonal as a line, runs as points.
