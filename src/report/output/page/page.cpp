@@ -434,11 +434,10 @@ std::string rankedData(const Report& report) {
     return out;
 }
 
-// The data's rest, the bulk, which the ranking does not touch either.
-std::string runsData(const Report& report) {
+// The data's rest, the bulk, which the ranking does not touch either, after out.
+void appendRunsData(const Report& report, std::string& out) {
     const std::size_t campaigns = report.campaigns.size();
-    std::string out;
-    out.reserve(16 * report.instances.size() * (campaigns + 1) + 4096);
+    out.reserve(out.size() + 16 * report.instances.size() * (campaigns + 1) + 4096);
     JsonWriter json(out);
     json.resume();
     json.key("instances").array();
@@ -640,7 +639,6 @@ std::string runsData(const Report& report) {
         json.end();
     }
     json.end();
-    return out;
 }
 
 // The campaigns in the ranking's order where there is one, else in
@@ -1059,11 +1057,16 @@ std::string renderPageAwaiting(const Report& report, const AwaitPlots& awaitPlot
     return page;
 }
 
-PageData renderRunsData(const Report& report) { return {headData(report), runsData(report)}; }
+PageData renderRunsData(const Report& report) {
+    PageData data{headData(report), {}};
+    appendRunsData(report, data.runs);
+    return data;
+}
 
 std::string renderPageData(const Report& report) {
-    const PageData data = renderRunsData(report);
-    return data.head + rankedData(report) + data.runs;
+    std::string data = headData(report) + rankedData(report);
+    appendRunsData(report, data);
+    return data;
 }
 
 bool writePage(const Report& report, const AwaitPlots& awaitPlots, const std::string& dir, const PagePieces& write) {
