@@ -307,19 +307,34 @@ QUORVEX_AVX512 void drawEight(ResampleStream* streams, std::uint8_t* at, std::ui
 
 // A column's sums over its instances, in their order, the eight lanes in one
 // register: the same additions as the plain loop, each rounded where it is.
-QUORVEX_AVX512 void addUpEight(const std::uint8_t* counts, const SparseValues& column, double* drawn, double* added) {
-    __m512d onAt = _mm512_setzero_pd(), total = _mm512_setzero_pd();
-    for (std::size_t e = 0; e < column.at.size(); ++e) {
-        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(counts + std::size_t{column.at[e]} * lanes));
-        const __m512d w = _mm512_cvtepi64_pd(_mm512_cvtepu8_epi64(bytes));
-        __m512d product = _mm512_mul_pd(_mm512_set1_pd(column.value[e] - column.base), w);
-        // Kept apart from the addition, which a fused multiply-add would round once for both.
-        asm("" : "+v"(product));
-        onAt = _mm512_add_pd(onAt, w);
-        total = _mm512_add_pd(total, product);
+// Entry e of the column added to its sums.
+QUORVEX_AVX512 inline __attribute__((always_inline)) void addUpEntry(const std::uint8_t* counts, const SparseValues& column,
+                                                                     std::size_t e, __m512d& onAt, __m512d& total) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(counts + std::size_t{column.at[e]} * lanes));
+    const __m512d w = _mm512_cvtepi64_pd(_mm512_cvtepu8_epi64(bytes));
+    __m512d product = _mm512_mul_pd(_mm512_set1_pd(column.value[e] - column.base), w);
+    // Kept apart from the addition, which a fused multiply-add would round once for both.
+    asm("" : "+v"(product));
+    onAt = _mm512_add_pd(onAt, w);
+    total = _mm512_add_pd(total, product);
+}
+
+// The sums of columns c (and c + 1 where pair): a pair's additions are made
+// side by side, so that neither waits on its last one alone.
+QUORVEX_AVX512 void addUpEight(const std::uint8_t* counts, const SparseValues* c, bool pair, double (*drawn)[lanes],
+                               double (*added)[lanes]) {
+    __m512d onAt[2] = {_mm512_setzero_pd(), _mm512_setzero_pd()}, total[2] = {onAt[0], onAt[0]};
+    const std::size_t first = c[0].at.size(), second = pair ? c[1].at.size() : 0, both = std::min(first, second);
+    for (std::size_t e = 0; e < both; ++e) {
+        addUpEntry(counts, c[0], e, onAt[0], total[0]);
+        addUpEntry(counts, c[1], e, onAt[1], total[1]);
     }
-    _mm512_storeu_pd(drawn, onAt);
-    _mm512_storeu_pd(added, total);
+    for (std::size_t e = both; e < first; ++e) addUpEntry(counts, c[0], e, onAt[0], total[0]);
+    for (std::size_t e = both; e < second; ++e) addUpEntry(counts, c[1], e, onAt[1], total[1]);
+    for (std::size_t one = 0; one < (pair ? 2u : 1u); ++one) {
+        _mm512_storeu_pd(drawn[one], onAt[one]);
+        _mm512_storeu_pd(added[one], total[one]);
+    }
 }
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -390,10 +405,13 @@ private:
         } else {
             draw(at, block, width);
         }
-        for (std::size_t c = 0; c < columns->size(); ++c) {
-            double drawn[lanes], added[lanes];
-            addUpEight(at, (*columns)[c], drawn, added);
-            store(drawn, added, block, width, c);
+        const std::size_t k = columns->size();
+        for (std::size_t c = 0; c < k; c += 2) {
+            double drawn[2][lanes], added[2][lanes];
+            const bool pair = c + 1 < k;
+            addUpEight(at, columns->data() + c, pair, drawn, added);
+            store(drawn[0], added[0], block, width, c);
+            if (pair) store(drawn[1], added[1], block, width, c + 1);
         }
 #endif
     }

@@ -180,20 +180,21 @@ TEST(Statistics, BootstrapSumsAreTheCountsWeighedInOrder) {
         {"a part row of instances", 1001, 24, 9},
     };
     for (const Case& one : cases) {
+        // Five columns, so that they are summed in pairs, the first of one
+        // pair longer, the second of the other, and one alone, with no
+        // instance off its base.
         const std::size_t n = one.n;
-        std::vector<SparseValues> columns(2);
-        columns[0].base = 20;  // PAR-2: twice a limit of 10 but where solved
-        columns[1].base = 0;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            if (i % 3 != 1) {
-                columns[0].at.push_back(i);
-                columns[0].value.push_back(0.1 * static_cast<double>(i * i % 17) + 0.013);
-            }
-            if (i % 2 == 0) {
-                columns[1].at.push_back(i);
-                columns[1].value.push_back(0.5 * i + 0.3);
-            }
+        std::vector<SparseValues> columns(5);
+        const std::uint32_t every[] = {3, 4, 2, 5};
+        for (std::size_t c = 0; c < 4; ++c) {
+            columns[c].base = c % 2 ? 0 : 20;  // PAR-2 (twice a limit of 10 but where solved), or solved times
+            for (std::uint32_t i = 0; i < n; ++i)
+                if (i % every[c] != 1) {
+                    columns[c].at.push_back(i);
+                    columns[c].value.push_back(0.1 * static_cast<double>((i * i + c) % 17) + 0.013 * i);
+                }
         }
+        columns[4].base = 2.5;
         std::vector<BootstrapSum> want;
         for (std::size_t r = 0; r < one.resamples; ++r) {
             const std::vector<std::uint32_t> counts = resampleCounts(n, r, one.seed);
