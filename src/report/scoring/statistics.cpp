@@ -214,8 +214,9 @@ void settleRows(std::uint8_t* counts, std::size_t rows, std::uint8_t start, std:
 #endif
 #define QUORVEX_AVX512 __attribute__((target("avx512f,avx512dq,avx512bw")))
 
-// Where the processor has AVX-512 (its 64-bit multiply), the eight lanes'
-// streams are drawn in one register: the same numbers, several times as fast.
+// Where the processor has AVX-512 (its 64-bit multiply, its byte and word
+// additions), the eight lanes' streams are drawn in one register and their
+// counts added up in others: the same numbers, several times as fast.
 bool wideDraws() {
     static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
                                   __builtin_cpu_supports("avx512bw");
@@ -250,7 +251,7 @@ QUORVEX_AVX512 void settleRowsWide(std::uint8_t* counts, std::size_t rows, std::
 // Bits 32 .. 95 of mix(state) * n in each lane (n < 2^32), as
 // ResampleStream::below multiplies: the drawn instance in the high half; the
 // low half 0 wherever the draw may fall in the biased part (the product's low
-// 64 bits below n), and nowhere else but for odds of one in 2^32.
+// 64 bits below n), and elsewhere with odds of one in 2^32.
 QUORVEX_AVX512 inline __m512i drawnProduct(__m512i state, __m512i size) {
     const __m512i first = _mm512_set1_epi64(static_cast<long long>(0xBF58476D1CE4E5B9ull));
     const __m512i second = _mm512_set1_epi64(static_cast<long long>(0x94D049BB133111EBull));
@@ -452,6 +453,7 @@ private:
         }
     }
 
+    // Column c's sums in each lane's resample.
     void store(const double* drawn, const double* added, std::size_t block, std::size_t width, std::size_t c) {
         const std::size_t k = columns->size();
         const double base = (*columns)[c].base * static_cast<double>(n);
