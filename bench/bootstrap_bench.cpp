@@ -4,6 +4,7 @@
 // that two builds can be shown to give the same numbers.
 //
 //   bootstrap_bench [n] [resamples] [threads] [columns] [runs] [seed]
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
                     hash = (hash ^ bits) * 1099511628211ull;
                 }
     }
-    std::printf("n %zu, %zu resamples, %zu columns, %u threads: median %.1f ms of %zu runs (min %.1f); sums %016llx\n", n,
-                resamples, columns, threads, 1e3 * median(seconds), runs,
+    std::printf("n %zu, %zu resamples, %zu columns, %u threads: median %.1f ms of %zu runs (min %.1f); sums %016llx\n",
+                n, resamples, columns, threads, 1e3 * median(seconds), runs,
                 1e3 * *std::min_element(seconds.begin(), seconds.end()), static_cast<unsigned long long>(hash));
 }

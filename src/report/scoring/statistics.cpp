@@ -218,8 +218,8 @@ void settleRows(std::uint8_t* counts, std::size_t rows, std::uint8_t start, std:
 // additions), the eight lanes' streams are drawn in one register and their
 // counts added up in others: the same numbers, several times as fast.
 bool wideDraws() {
-    static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-                                  __builtin_cpu_supports("avx512bw");
+    static const bool supported =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
     return supported;
 }
 
@@ -309,8 +309,9 @@ QUORVEX_AVX512 void drawEight(ResampleStream* streams, std::uint8_t* at, std::ui
 // A column's sums over its instances, in their order, the eight lanes in one
 // register: the same additions as the plain loop, each rounded where it is.
 // Entry e of the column added to its sums.
-QUORVEX_AVX512 inline __attribute__((always_inline)) void addUpEntry(const std::uint8_t* counts, const SparseValues& column,
-                                                                     std::size_t e, __m512d& onAt, __m512d& total) {
+QUORVEX_AVX512 inline __attribute__((always_inline)) void addUpEntry(const std::uint8_t* counts,
+                                                                     const SparseValues& column, std::size_t e,
+                                                                     __m512d& onAt, __m512d& total) {
     const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(counts + std::size_t{column.at[e]} * lanes));
     const __m512d w = _mm512_cvtepi64_pd(_mm512_cvtepu8_epi64(bytes));
     __m512d product = _mm512_mul_pd(_mm512_set1_pd(column.value[e] - column.base), w);
@@ -469,8 +470,8 @@ private:
 // per instance would not fit beside the report: each draw adds its
 // instance's values to every column's sums, in the order drawn.
 struct DrawnTask {
-    const std::vector<double>* values;        // column by column, n each
-    const std::vector<unsigned char>* onAt;   // the same, 1 on the column's instances `at`
+    const std::vector<double>* values;       // column by column, n each
+    const std::vector<unsigned char>* onAt;  // the same, 1 on the column's instances `at`
     std::size_t k, n, first, count;
     std::uint64_t seed;
     std::vector<BootstrapSum> sums;  // count × columns

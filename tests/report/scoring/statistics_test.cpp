@@ -162,10 +162,11 @@ TEST(Statistics, BootstrapOfNothing) {
 // full block where the processor has AVX-512), one at a time (a part block,
 // or plain: as without it), or again into wide counts where a byte count
 // overflowed (forced here: they start at 255, so that every count
-// overflows), on one thread or four. Two of the seeds were searched for: in the block of their 40
-// draws, one draw's product may fall in the biased part (its bits 32 to 63
-// are 0; odds of 1 in 2^32), resample 6's 39th draw, the first of a pair the
-// register draws at once, and resample 3's 32nd, the second of one.
+// overflows), on one thread or four. Two of the seeds were searched for: in
+// the block of their 40 draws, one draw's product may fall in the biased
+// part (its bits 32 to 63 are 0; odds of 1 in 2^32), resample 6's 39th draw,
+// the first of a pair the register draws at once, and resample 3's 32nd, the
+// second of one.
 TEST(Statistics, BootstrapSumsAreTheCountsWeighedInOrder) {
     struct Case {
         const char* name;
