@@ -180,60 +180,163 @@ private:
     std::uint64_t state_;
 };
 
-#if QUORVEX_WIDE_DRAWS
-// Where the processor has AVX-512 (its 64-bit multiply), the eight lanes'
-// streams are drawn in one register: the same numbers, about twice as fast.
-bool wideDraws() {
-    static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
-    return supported;
+// Eight resamples at once: one instance's eight counts stand side by side,
+// read once for all of them. The byte counts are padded to whole rows of
+// eight instances (64 bytes, one register).
+constexpr std::size_t lanes = 8, rowBytes = lanes * lanes;
+
+BootstrapCounting countingForTests;
+
+// Each lane's total over rows of byte counts (lane = byte's place mod 8),
+// the counts set back to start on the way, so that the next block needs no
+// pass of its own to clear them. Partial sums in 16 bits, which 256 rows of
+// bytes cannot overflow.
+constexpr std::size_t settleStretch = 256;
+
+void settleRows(std::uint8_t* counts, std::size_t rows, std::uint8_t start, std::uint32_t* totals) {
+    for (std::size_t from = 0; from < rows; from += settleStretch) {
+        const std::size_t to = std::min(rows, from + settleStretch);
+        std::uint16_t part[rowBytes] = {};
+        for (std::size_t row = from; row < to; ++row)
+            for (std::size_t j = 0; j < rowBytes; ++j)
+                part[j] = static_cast<std::uint16_t>(part[j] + counts[row * rowBytes + j]);
+        // Apart from the sums, whose partial sums a byte's store could otherwise overwrite.
+        std::memset(counts + from * rowBytes, start, (to - from) * rowBytes);
+        for (std::size_t j = 0; j < rowBytes; ++j) totals[j % lanes] += part[j];
+    }
 }
 
+#if QUORVEX_WIDE_DRAWS
 // GCC 12 takes the intrinsics' undefined pass-through operand for an uninitialised read.
 #if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-// Eight streams' next n draws below n (n < 2^32), each counted at
-// at[draw * 8 + lane]; false when a count overflowed.
-template <typename Count>
-__attribute__((target("avx512f,avx512dq"))) bool drawEight(ResampleStream* streams, Count* at, std::uint64_t n) {
-    alignas(64) std::uint64_t states[8], drawn[8], low[8];
-    for (std::size_t lane = 0; lane < 8; ++lane) states[lane] = streams[lane].state();
-    __m512i state = _mm512_load_si512(states);
-    const __m512i step = _mm512_set1_epi64(static_cast<long long>(ResampleStream::step));
+#define QUORVEX_AVX512 __attribute__((target("avx512f,avx512dq,avx512bw")))
+
+// Where the processor has AVX-512 (its 64-bit multiply, its byte and word
+// additions), the eight lanes' streams are drawn in one register and their
+// counts added up in others: the same numbers, several times as fast.
+bool wideDraws() {
+    static const bool supported =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
+    return supported;
+}
+
+// settleRows, a row in one register: its even bytes and its odd ones each
+// added as 16-bit words.
+QUORVEX_AVX512 void settleRowsWide(std::uint8_t* counts, std::size_t rows, std::uint8_t start, std::uint32_t* totals) {
+    const __m512i fill = _mm512_set1_epi8(static_cast<char>(start));
+    const __m512i lowBytes = _mm512_set1_epi16(0xff);
+    for (std::size_t from = 0; from < rows; from += settleStretch) {
+        const std::size_t to = std::min(rows, from + settleStretch);
+        __m512i even = _mm512_setzero_si512(), odd = _mm512_setzero_si512();
+        for (std::size_t row = from; row < to; ++row) {
+            const __m512i bytes = _mm512_loadu_si512(counts + row * rowBytes);
+            _mm512_storeu_si512(counts + row * rowBytes, fill);
+            even = _mm512_add_epi16(even, _mm512_and_si512(bytes, lowBytes));
+            odd = _mm512_add_epi16(odd, _mm512_srli_epi16(bytes, 8));
+        }
+        alignas(64) std::uint16_t words[2][rowBytes / 2];
+        _mm512_store_si512(words[0], even);
+        _mm512_store_si512(words[1], odd);
+        // Word w holds byte 2w (even) or 2w + 1 (odd) of each row.
+        for (std::size_t w = 0; w < rowBytes / 2; ++w) {
+            totals[2 * w % lanes] += words[0][w];
+            totals[(2 * w + 1) % lanes] += words[1][w];
+        }
+    }
+}
+
+// Bits 32 .. 95 of mix(state) * n in each lane (n < 2^32), as
+// ResampleStream::below multiplies: the drawn instance in the high half; the
+// low half 0 wherever the draw may fall in the biased part (the product's low
+// 64 bits below n), and elsewhere with odds of one in 2^32.
+QUORVEX_AVX512 inline __m512i drawnProduct(__m512i state, __m512i size) {
     const __m512i first = _mm512_set1_epi64(static_cast<long long>(0xBF58476D1CE4E5B9ull));
     const __m512i second = _mm512_set1_epi64(static_cast<long long>(0x94D049BB133111EBull));
+    __m512i z = _mm512_mullo_epi64(_mm512_xor_si512(state, _mm512_srli_epi64(state, 30)), first);
+    z = _mm512_mullo_epi64(_mm512_xor_si512(z, _mm512_srli_epi64(z, 27)), second);
+    z = _mm512_xor_si512(z, _mm512_srli_epi64(z, 31));
+    // From z's two 32-bit halves: the high half's product, and the carry of the low half's.
+    return _mm512_add_epi64(_mm512_mul_epu32(_mm512_srli_epi64(z, 32), size),
+                            _mm512_srli_epi64(_mm512_mul_epu32(z, size), 32));
+}
+
+// Eight streams' next n draws below n (n < 2^32), each counted at
+// at[draw * 8 + lane] (a byte may overflow: settleRows tells).
+QUORVEX_AVX512 void drawEight(ResampleStream* streams, std::uint8_t* at, std::uint64_t n) {
+    alignas(64) std::uint64_t states[lanes];
+    alignas(64) std::uint32_t drawn[4 * lanes];  // two draws' products, the instances in the high halves
+    for (std::size_t lane = 0; lane < lanes; ++lane) states[lane] = streams[lane].state();
+    __m512i state = _mm512_load_si512(states);
+    const __m512i step = _mm512_set1_epi64(static_cast<long long>(ResampleStream::step));
     const __m512i size = _mm512_set1_epi64(static_cast<long long>(n));
     const __m512i lowHalf = _mm512_set1_epi64(0xffffffffll);
-    bool fits = true;
-    for (std::uint64_t draw = 0; draw < n; ++draw) {
-        // mix(state += step), as ResampleStream::next.
-        state = _mm512_add_epi64(state, step);
-        __m512i z = _mm512_mullo_epi64(_mm512_xor_si512(state, _mm512_srli_epi64(state, 30)), first);
-        z = _mm512_mullo_epi64(_mm512_xor_si512(z, _mm512_srli_epi64(z, 27)), second);
-        z = _mm512_xor_si512(z, _mm512_srli_epi64(z, 31));
-        // z * n as 128 bits from two 32-bit halves of z, n being below 2^32.
-        const __m512i high = _mm512_mul_epu32(_mm512_srli_epi64(z, 32), size);
-        const __m512i lowProduct = _mm512_mul_epu32(z, size);
-        const __m512i middle = _mm512_add_epi64(high, _mm512_srli_epi64(lowProduct, 32));
-        const __m512i top = _mm512_srli_epi64(middle, 32);
-        const __m512i bottom = _mm512_add_epi64(_mm512_slli_epi64(middle, 32), _mm512_and_si512(lowProduct, lowHalf));
-        _mm512_store_si512(drawn, top);
-        if (const __mmask8 rejected = _mm512_cmplt_epu64_mask(bottom, size)) {
-            // A draw that may fall in the biased part (odds of n in 2^64): its lane draws on alone.
+    std::uint64_t draw = 0;
+    // Two draws a turn: their counting overlaps the next two's mixing.
+    for (; draw + 2 <= n; draw += 2) {
+        const __m512i once = _mm512_add_epi64(state, step), twice = _mm512_add_epi64(once, step);
+        const __m512i a = drawnProduct(once, size), b = drawnProduct(twice, size);
+        if (__builtin_expect((_mm512_testn_epi64_mask(a, lowHalf) | _mm512_testn_epi64_mask(b, lowHalf)) != 0, 0)) {
+            // A draw that may be biased: the two draws lane by lane, each lane drawing on where it must.
             _mm512_store_si512(states, state);
-            _mm512_store_si512(low, bottom);
-            for (std::size_t lane = 0; lane < 8; ++lane) {
-                if ((rejected >> lane & 1) == 0) continue;
+            for (std::size_t lane = 0; lane < lanes; ++lane) {
                 ResampleStream stream = ResampleStream::at(states[lane]);
-                drawn[lane] = stream.accept(static_cast<unsigned __int128>(drawn[lane]) << 64 | low[lane], n);
+                for (int pair = 0; pair < 2; ++pair) ++at[stream.below(n) * lanes + lane];
                 states[lane] = stream.state();
             }
             state = _mm512_load_si512(states);
+            continue;
         }
-        for (std::size_t lane = 0; lane < 8; ++lane) fits &= ++at[drawn[lane] * 8 + lane] != 0;
+        state = twice;
+        _mm512_store_si512(drawn, a);
+        _mm512_store_si512(drawn + 2 * lanes, b);
+        // Read back from memory rather than extracted: the loads are otherwise idle, and extracting
+        // would take the vector units the mixing needs.
+        asm("" : "+m"(drawn));
+        for (std::size_t lane = 0; lane < lanes; ++lane) ++at[std::size_t{drawn[2 * lane + 1]} * lanes + lane];
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+            ++at[std::size_t{drawn[2 * lanes + 2 * lane + 1]} * lanes + lane];
     }
-    return fits;
+    _mm512_store_si512(states, state);
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+        ResampleStream stream = ResampleStream::at(states[lane]);
+        for (std::uint64_t last = draw; last < n; ++last) ++at[stream.below(n) * lanes + lane];
+    }
+}
+
+// A column's sums over its instances, in their order, the eight lanes in one
+// register: the same additions as the plain loop, each rounded where it is.
+// Entry e of the column added to its sums.
+QUORVEX_AVX512 inline __attribute__((always_inline)) void addUpEntry(const std::uint8_t* counts,
+                                                                     const SparseValues& column, std::size_t e,
+                                                                     __m512d& onAt, __m512d& total) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(counts + std::size_t{column.at[e]} * lanes));
+    const __m512d w = _mm512_cvtepi64_pd(_mm512_cvtepu8_epi64(bytes));
+    __m512d product = _mm512_mul_pd(_mm512_set1_pd(column.value[e] - column.base), w);
+    // Kept apart from the addition, which a fused multiply-add would round once for both.
+    asm("" : "+v"(product));
+    onAt = _mm512_add_pd(onAt, w);
+    total = _mm512_add_pd(total, product);
+}
+
+// The sums of columns c (and c + 1 where pair): a pair's additions are made
+// side by side, so that neither waits on its last one alone.
+QUORVEX_AVX512 void addUpEight(const std::uint8_t* counts, const SparseValues* c, bool pair, double (*drawn)[lanes],
+                               double (*added)[lanes]) {
+    __m512d onAt[2] = {_mm512_setzero_pd(), _mm512_setzero_pd()}, total[2] = {onAt[0], onAt[0]};
+    const std::size_t first = c[0].at.size(), second = pair ? c[1].at.size() : 0, both = std::min(first, second);
+    for (std::size_t e = 0; e < both; ++e) {
+        addUpEntry(counts, c[0], e, onAt[0], total[0]);
+        addUpEntry(counts, c[1], e, onAt[1], total[1]);
+    }
+    for (std::size_t e = both; e < first; ++e) addUpEntry(counts, c[0], e, onAt[0], total[0]);
+    for (std::size_t e = both; e < second; ++e) addUpEntry(counts, c[1], e, onAt[1], total[1]);
+    for (std::size_t one = 0; one < (pair ? 2u : 1u); ++one) {
+        _mm512_storeu_pd(drawn[one], onAt[one]);
+        _mm512_storeu_pd(added[one], total[one]);
+    }
 }
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -245,12 +348,14 @@ struct BootstrapTask {
     const std::vector<SparseValues>* columns;
     std::size_t n, first, count;
     std::uint64_t seed;
+    std::uint8_t start;              // what the byte counts hold before a block is drawn: 0, but in tests
+    bool inRegisters;                // eight lanes to a register (AVX-512)
     std::vector<BootstrapSum> sums;  // count × columns
 
     // Each worker's counts, kept from task to task: freed at once, a large
     // block would go back to the system and be faulted in anew.
     struct Counts {
-        std::vector<std::uint8_t> small;
+        std::vector<std::uint8_t> small;  // holds start everywhere between blocks
         std::vector<std::uint32_t> wide;
     };
 
@@ -258,54 +363,80 @@ struct BootstrapTask {
         const std::size_t k = columns->size();
         sums.assign(count * k, BootstrapSum{});
         std::vector<std::uint8_t>& small = counts.small;
-        std::vector<std::uint32_t>& wide = counts.wide;
-        small.resize(n * lanes);
+        const std::size_t rows = (n + lanes - 1) / lanes;
+        if (small.size() != rows * rowBytes) small.assign(rows * rowBytes, start);
         for (std::size_t block = 0; block < count; block += lanes) {
             const std::size_t width = std::min(lanes, count - block);
-            // A byte holds an instance's draws but for odds too small to meet; where one
-            // is met all the same, the block is drawn again into wider counts.
-            if (draw(small, block, width))
-                addUp(small, block, width);
+            if (inRegisters)
+                countInRegisters(small.data(), block, width);
             else {
-                wide.resize(n * lanes);
-                draw(wide, block, width);
-                addUp(wide, block, width);
+                draw(small.data(), block, width);
+                addUp(small.data(), block, width);
+            }
+            // A byte holds an instance's draws but for odds too small to meet. One that
+            // passed 255 all the same leaves its lane's total short, and the block is
+            // drawn again into wider counts, its sums made anew.
+            if (!settle(small.data(), rows, width)) {
+                counts.wide.assign(n * lanes, 0);
+                draw(counts.wide.data(), block, width);
+                addUp(counts.wide.data(), block, width);
             }
         }
     }
 
 private:
-    // Eight resamples at once: one instance's eight counts stand side by
-    // side, read once for all of them.
-    static constexpr std::size_t lanes = 8;
-
-    // Each lane's draws counted per instance; false when a count overflowed.
+    // Each lane's draws counted per instance.
     template <typename Count>
-    bool draw(std::vector<Count>& counts, std::size_t block, std::size_t width) const {
-        std::fill(counts.begin(), counts.end(), Count{0});
-        // Locals, so that a byte's store does not make the compiler read them again.
-        Count* const at = counts.data();
-        const std::size_t size = n;
-        bool fits = true;
+    void draw(Count* at, std::size_t block, std::size_t width) const {
+        for (std::size_t lane = 0; lane < width; ++lane) {
+            ResampleStream stream(seed, first + block + lane);
+            for (std::size_t draw = 0; draw < n; ++draw) ++at[stream.below(n) * lanes + lane];
+        }
+    }
+
+    // draw and addUp, eight lanes to a register.
+    void countInRegisters([[maybe_unused]] std::uint8_t* at, [[maybe_unused]] std::size_t block,
+                          [[maybe_unused]] std::size_t width) {
 #if QUORVEX_WIDE_DRAWS
-        if (width == lanes && size < (std::uint64_t{1} << 32) && wideDraws()) {
+        if (width == lanes) {
             ResampleStream streams[lanes] = {{seed, first + block},     {seed, first + block + 1},
                                              {seed, first + block + 2}, {seed, first + block + 3},
                                              {seed, first + block + 4}, {seed, first + block + 5},
                                              {seed, first + block + 6}, {seed, first + block + 7}};
-            return drawEight(streams, at, size);
+            drawEight(streams, at, n);
+        } else {
+            draw(at, block, width);
+        }
+        const std::size_t k = columns->size();
+        for (std::size_t c = 0; c < k; c += 2) {
+            double drawn[2][lanes], added[2][lanes];
+            const bool pair = c + 1 < k;
+            addUpEight(at, columns->data() + c, pair, drawn, added);
+            store(drawn[0], added[0], block, width, c);
+            if (pair) store(drawn[1], added[1], block, width, c + 1);
         }
 #endif
-        for (std::size_t lane = 0; lane < width; ++lane) {
-            ResampleStream stream(seed, first + block + lane);
-            for (std::size_t draw = 0; draw < size; ++draw) fits &= ++at[stream.below(size) * lanes + lane] != 0;
-        }
-        return fits;
+    }
+
+    // Whether every lane's byte counts add up to its draws (none overflowed);
+    // they are set back to start.
+    bool settle(std::uint8_t* counts, std::size_t rows, std::size_t width) const {
+        std::uint32_t totals[lanes] = {};
+#if QUORVEX_WIDE_DRAWS
+        if (inRegisters)
+            settleRowsWide(counts, rows, start, totals);
+        else
+#endif
+            settleRows(counts, rows, start, totals);
+        const auto ground = static_cast<std::uint32_t>(std::size_t{start} * rows * lanes);
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+            if (totals[lane] != ground + static_cast<std::uint32_t>(lane < width ? n : 0)) return false;
+        return true;
     }
 
     // Each column's sums over its instances, in their order, lane by lane.
     template <typename Count>
-    void addUp(const std::vector<Count>& counts, std::size_t block, std::size_t width) {
+    void addUp(const Count* counts, std::size_t block, std::size_t width) {
         const std::size_t k = columns->size();
         for (std::size_t c = 0; c < k; ++c) {
             const SparseValues& column = (*columns)[c];
@@ -319,12 +450,18 @@ private:
                     added[lane] += value * w;
                 }
             }
-            const double base = column.base * static_cast<double>(n);
-            for (std::size_t lane = 0; lane < width; ++lane) {
-                BootstrapSum& sum = sums[(block + lane) * k + c];
-                sum.drawn = drawn[lane];
-                sum.total = base + added[lane];
-            }
+            store(drawn, added, block, width, c);
+        }
+    }
+
+    // Column c's sums in each lane's resample.
+    void store(const double* drawn, const double* added, std::size_t block, std::size_t width, std::size_t c) {
+        const std::size_t k = columns->size();
+        const double base = (*columns)[c].base * static_cast<double>(n);
+        for (std::size_t lane = 0; lane < width; ++lane) {
+            BootstrapSum& sum = sums[(block + lane) * k + c];
+            sum.drawn = drawn[lane];
+            sum.total = base + added[lane];
         }
     }
 };
@@ -333,8 +470,8 @@ private:
 // per instance would not fit beside the report: each draw adds its
 // instance's values to every column's sums, in the order drawn.
 struct DrawnTask {
-    const std::vector<double>* values;        // column by column, n each
-    const std::vector<unsigned char>* onAt;   // the same, 1 on the column's instances `at`
+    const std::vector<double>* values;       // column by column, n each
+    const std::vector<unsigned char>* onAt;  // the same, 1 on the column's instances `at`
     std::size_t k, n, first, count;
     std::uint64_t seed;
     std::vector<BootstrapSum> sums;  // count × columns
@@ -402,14 +539,22 @@ std::vector<BootstrapSum> bootstrapSums(const std::vector<SparseValues>& columns
         pipeline.finish();
         return sums;
     }
+    const std::uint8_t start = countingForTests.overflow ? 255 : 0;
+#if QUORVEX_WIDE_DRAWS
+    const bool inRegisters = !countingForTests.plain && wideDraws();
+#else
+    const bool inRegisters = false;
+#endif
     OrderedPipeline<BootstrapTask, BootstrapTask::Counts> pipeline(threads, [&sums, k](BootstrapTask& task) {
         std::copy(task.sums.begin(), task.sums.end(), sums.begin() + static_cast<std::ptrdiff_t>(task.first * k));
     });
     for (std::size_t first = 0; first < resamples; first += perTask)
-        pipeline.submit({&columns, n, first, std::min(perTask, resamples - first), seed, {}});
+        pipeline.submit({&columns, n, first, std::min(perTask, resamples - first), seed, start, inRegisters, {}});
     pipeline.finish();
     return sums;
 }
+
+void countBootstrapForTests(BootstrapCounting counting) { countingForTests = counting; }
 
 // The instances' stream of the same resample, keyed apart by a constant of its own.
 ReplicateStream::ReplicateStream(std::uint64_t seed, std::uint64_t r)

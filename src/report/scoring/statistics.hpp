@@ -59,6 +59,19 @@ struct BootstrapSum {
 std::vector<BootstrapSum> bootstrapSums(const std::vector<SparseValues>& columns, std::size_t n, std::size_t resamples,
                                         std::uint64_t seed, unsigned threads);
 
+// For tests: how bootstrapSums counts the draws of fewer than 131,072
+// instances, so that each way is checked on any processor.
+struct BootstrapCounting {
+    // Resample by resample, as without AVX-512, where the processor has it.
+    bool plain = false;
+    // The byte counts start at 255 instead of 0: every count overflows at its
+    // first draw and every block of eight resamples is drawn again into wide
+    // counts, as one that overflowed for real would be (which the draws' odds
+    // never let a test meet).
+    bool overflow = false;
+};
+void countBootstrapForTests(BootstrapCounting counting);
+
 // What one resample of bootstrapSums costs, in additions: the reason a
 // default number of resamples may be lowered for a huge study.
 double resampleCost(const std::vector<SparseValues>& columns, std::size_t n);

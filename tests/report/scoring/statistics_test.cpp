@@ -156,6 +156,76 @@ TEST(Statistics, BootstrapOfNothing) {
     EXPECT_EQ(none[2].total, 0);
 }
 
+// Below 131,072 instances, each column's sums are its instances' counts
+// (resampleCounts) weighed and added in the column's order, to the last bit,
+// whichever way the counts are drawn: eight resamples in one register (a
+// full block where the processor has AVX-512), one at a time (a part block,
+// or plain: as without it), or again into wide counts where a byte count
+// overflowed (forced here: they start at 255, so that every count
+// overflows), on one thread or four. Two of the seeds were searched for: in
+// the block of their 40 draws, one draw's product may fall in the biased
+// part (its bits 32 to 63 are 0; odds of 1 in 2^32), resample 6's 39th draw,
+// the first of a pair the register draws at once, and resample 3's 32nd, the
+// second of one.
+TEST(Statistics, BootstrapSumsAreTheCountsWeighedInOrder) {
+    struct Case {
+        const char* name;
+        std::size_t n, resamples;
+        std::uint64_t seed;
+    };
+    const Case cases[] = {
+        {"full and part blocks, an odd last draw", 37, 1100, 42},
+        {"a possibly biased draw first of a pair", 40, 8, 3944313},
+        {"a possibly biased draw second of a pair", 40, 8, 24395040},
+        {"one instance", 1, 20, 5},
+        {"a part row of instances", 1001, 24, 9},
+    };
+    for (const Case& one : cases) {
+        // Five columns, so that they are summed in pairs, the first of one
+        // pair longer, the second of the other, and one alone, with no
+        // instance off its base.
+        const std::size_t n = one.n;
+        std::vector<SparseValues> columns(5);
+        const std::uint32_t every[] = {3, 4, 2, 5};
+        for (std::size_t c = 0; c < 4; ++c) {
+            columns[c].base = c % 2 ? 0 : 20;  // PAR-2 (twice a limit of 10 but where solved), or solved times
+            for (std::uint32_t i = 0; i < n; ++i)
+                if (i % every[c] != 1) {
+                    columns[c].at.push_back(i);
+                    columns[c].value.push_back(0.1 * static_cast<double>((i * i + c) % 17) + 0.013 * i);
+                }
+        }
+        columns[4].base = 2.5;
+        std::vector<BootstrapSum> want;
+        for (std::size_t r = 0; r < one.resamples; ++r) {
+            const std::vector<std::uint32_t> counts = resampleCounts(n, r, one.seed);
+            for (const SparseValues& column : columns) {
+                double drawn = 0, added = 0;
+                for (std::size_t e = 0; e < column.at.size(); ++e) {
+                    const auto w = static_cast<double>(counts[column.at[e]]);
+                    drawn += w;
+                    const double product = (column.value[e] - column.base) * w;
+                    added += product;
+                }
+                want.push_back({drawn, column.base * static_cast<double>(n) + added});
+            }
+        }
+        for (const bool plain : {false, true})
+            for (const bool overflow : {false, true})
+                for (const unsigned threads : {1u, 4u}) {
+                    countBootstrapForTests({plain, overflow});
+                    const std::vector<BootstrapSum> got = bootstrapSums(columns, n, one.resamples, one.seed, threads);
+                    countBootstrapForTests({});
+                    ASSERT_EQ(got.size(), want.size()) << one.name;
+                    std::size_t differ = 0;
+                    for (std::size_t k = 0; k < got.size(); ++k)
+                        differ += got[k].drawn != want[k].drawn || got[k].total != want[k].total;
+                    EXPECT_EQ(differ, 0u) << one.name << (plain ? ", plain" : "") << (overflow ? ", overflowing" : "")
+                                          << ", threads " << threads;
+                }
+    }
+}
+
 // Past 131,072 instances the draws are added one by one: the same sums, to
 // rounding, and the same on any threads. Three columns, each its own base and
 // instances (the third a copy of the first), so that each is summed from its
