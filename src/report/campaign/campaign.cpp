@@ -1,5 +1,5 @@
 // Reading campaigns: folders listed and archives read in command-line order,
-// folder logs read on the pipeline's workers and added in listing order.
+// folder logs read on the pipeline's workers as they are listed and added in listing order.
 #include "campaign.hpp"
 
 #ifdef __GLIBC__
@@ -63,27 +63,24 @@ void ownTable(Worker& worker, std::thread::id folding) {
 
 // Logs handed to a worker as the walk lists them, read while the rest of the
 // campaign is listed; their paths are copied, since the listing grows
-// meanwhile. Each is read without side files (none may be known yet) and its
-// run placed by its file name; the runs are taken in sorted order once the
-// campaign is listed, where a log that gained side files is read again and a
-// run is placed again at its campaign's level.
+// meanwhile. Each is read without side files (none may be known yet); its
+// run is named and placed once the campaign is listed, where a log that
+// gained side files is read again.
 struct ListedBatch {
     struct Entry {
-        std::uint32_t listed;                // the log's place listed
-        std::uint32_t pathEnd, relativeEnd;  // in text, after the entry before's
+        std::uint32_t listed;   // the log's place listed
+        std::uint32_t pathEnd;  // in text, after the entry before's
         bool regular;
     };
     std::size_t campaign = 0;
     std::thread::id folding;
-    std::string text;  // each log's path and then its relative path
+    std::string text;  // the logs' paths back to back
     std::vector<Entry> entries;
     std::vector<Run> runs;  // of the first entries, those read
 
-    void add(std::size_t listed, const std::string& path, std::string_view relative, bool regular) {
+    void add(std::size_t listed, const std::string& path, bool regular) {
         text += path;
-        const auto pathEnd = static_cast<std::uint32_t>(text.size());
-        text += relative;
-        entries.push_back({static_cast<std::uint32_t>(listed), pathEnd, static_cast<std::uint32_t>(text.size()), regular});
+        entries.push_back({static_cast<std::uint32_t>(listed), static_cast<std::uint32_t>(text.size()), regular});
     }
 
     void run(Worker& worker) {
@@ -96,12 +93,10 @@ struct ListedBatch {
             runs.reserve(entries.size());
             std::size_t start = 0;
             for (const Entry& entry : entries) {
-                const std::string_view relative(text.data() + entry.pathEnd, entry.relativeEnd - entry.pathEnd);
                 worker.path.assign(text, start, entry.pathEnd - start);
                 Run& run = runs.emplace_back();
-                placeRun(relative, run);
                 worker.opener.read(worker.path, {}, run, entry.regular);
-                start = entry.relativeEnd;
+                start = entry.pathEnd;
                 ++read;
             }
         } catch (...) {
@@ -155,8 +150,8 @@ void intoOrder(const Listing& listing, std::vector<Run>& runs) {
 // Runs of one campaign, with its listing finished, made ready on a worker in
 // their places in the campaign's runs: a log not read early, or to be read
 // again with its side files, is read; a run read early gets its log's path
-// (given in order, so that the later passes over the runs find the paths side
-// by side) and, where the campaign names instances by folders, its place.
+// and its instance and family. Both are made here, in order, so that the
+// later passes over the runs, in order, find those texts side by side.
 // Folded in order, they let every run up to end be added.
 struct LogBatch {
     const FolderLogs* folder = nullptr;
@@ -173,11 +168,7 @@ struct LogBatch {
             const std::string_view relative = listing.relative(i);
             if (!folder->reread[i]) {
                 run.log = relative;
-                if (level != 0) {
-                    run.instance = SharedText();
-                    run.family = SharedText();
-                    placeRun(relative, run, level);
-                }
+                placeRun(relative, run, level);
                 continue;
             }
             run = Run();
@@ -281,8 +272,8 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
         };
         ListedLog listed;
         if (listedReading)
-            listed = [&](std::size_t at, const std::string& path, std::string_view relative, bool regular) {
-                batch.add(at, path, relative, regular);
+            listed = [&](std::size_t at, const std::string& path, std::string_view, bool regular) {
+                batch.add(at, path, regular);
                 // Small batches first, so that a campaign of a few large logs still spreads over the workers.
                 if (batch.entries.size() >= std::clamp<std::size_t>(at / (threads * 2u), 1, 256)) handOn();
             };
@@ -351,6 +342,7 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
         FolderLogs& folder = folders[s];
         const Listing& listing = folder.listing;
         if (listing.size() == 0) continue;
+        const bool readEarly = !folder.runs.empty();
         folder.runs.resize(listing.size());
         folder.early.resize(listing.size());
         folder.reread.resize(listing.size());
@@ -360,7 +352,7 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
                 ++toRead;
             }
         std::vector<bool>().swap(folder.early);
-        intoOrder(listing, folder.runs);
+        if (readEarly) intoOrder(listing, folder.runs);
         std::vector<Run>& into = report.campaigns[campaignOf[s]].runs;
         offsets[s] = into.size();
         if (into.empty())
