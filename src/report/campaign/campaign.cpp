@@ -237,6 +237,8 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
     // twice (once early, again with side files listed after it) would show:
     // a field's count of lines that hit its match limit; nor where SAT runs
     // keep their models, which only the runs' places tell to drop.
+    // The walk's thread is one of the threads; the runs are kept by the place
+    // listed, on the walk's thread, as their batches are folded.
     std::optional<OrderedPipeline<ListedBatch, Worker>> listedReading;
     if (threads > 1 && !report.keepModels && !fieldsAsked()) {
         listedReading.emplace(threads > 2 ? threads - 1 : threads, [&](ListedBatch& batch) {
@@ -274,7 +276,9 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
         if (listedReading)
             listed = [&](std::size_t at, const std::string& path, std::string_view, bool regular) {
                 batch.add(at, path, regular);
-                // Small batches first, so that a campaign of a few large logs still spreads over the workers.
+                // Small batches first, so that a campaign of a few large logs still
+                // spreads over the workers; then large ones, for few hand-overs, which
+                // cost the walk's thread more than its listing does.
                 if (batch.entries.size() >= std::clamp<std::size_t>(at / (threads * 2u), 1, 256)) handOn();
             };
         if (const int failure = walkCampaign(source.directory, notLogs, logs, unlisted, {}, listed); failure != 0) {
