@@ -171,7 +171,6 @@ struct LogBatch {
                 placeRun(relative, run, level);
                 continue;
             }
-            run = Run();
             placeRun(relative, run, level);
             run.log = relative;
             worker.path = listing.path(i);
@@ -351,7 +350,9 @@ bool readCampaigns(const std::vector<CampaignSource>& sources, unsigned threads,
         folder.early.resize(listing.size());
         folder.reread.resize(listing.size());
         for (std::size_t i = 0; i < listing.size(); ++i)
-            if (!folder.early[listing.listedAt(i)] || !listing.sides(i).empty()) {
+            if (const std::size_t listed = listing.listedAt(i); !folder.early[listed] || !listing.sides(i).empty()) {
+                // Read early without the side files it gained: read again from the start.
+                if (folder.early[listed]) folder.runs[listed] = Run();
                 folder.reread[i] = true;
                 ++toRead;
             }
