@@ -137,6 +137,9 @@ public:
         stop();
     }
 
+    // The worker threads started: none when every task runs in the calling thread.
+    std::size_t workers() const { return workers_.size(); }
+
     // Tasks submitted and not yet folded.
     std::size_t inFlight() {
         std::lock_guard lock(mutex_);

@@ -52,8 +52,9 @@ bool listTyped(const std::string& directory, DirectoryListing& listing, std::vec
 // link back up the tree is no cycle), and the listings stay open one at a time.
 class LogWalk {
 public:
-    LogWalk(const NotLogs& notLogs, const Lister& list, Listing& logs, std::vector<std::string>& unlisted)
-        : notLogs_(notLogs), list_(list), logs_(logs), unlisted_(unlisted) {}
+    LogWalk(const NotLogs& notLogs, const Lister& list, const ListedLog& listed, Listing& logs,
+            std::vector<std::string>& unlisted)
+        : notLogs_(notLogs), list_(list), listed_(listed), logs_(logs), unlisted_(unlisted) {}
 
     // The side files found, by the directory and the stem of the log they belong to.
     std::vector<std::pair<std::string, SidePath>> sides;
@@ -65,6 +66,8 @@ public:
         std::vector<std::pair<std::string, std::string>> folders;  // path, relative path
         std::string below = relative.empty() ? relative : relative + "/";
         const std::size_t base = below.size();
+        // This directory's listing is read to its end before any subdirectory's begins.
+        sideListed_ = false;
         const auto visit = [&](const std::string& path, std::string_view name, unsigned char type) {
             if (name.empty() || name.front() == '.') return;
             below.resize(base);
@@ -110,26 +113,30 @@ private:
         std::string stem;
         if (const auto kind = sideFileOf(name, stem)) {
             sides.push_back({relative + "/" + stem, {*kind, path}});
+            sideListed_ = true;
             return;
         }
         logs_.add(path, below, regular);
+        if (listed_ && !sideListed_) listed_(logs_.size() - 1, path, below, regular);
     }
 
     const NotLogs& notLogs_;
     const Lister& list_;
+    const ListedLog& listed_;
     Listing& logs_;
     std::vector<std::string>& unlisted_;
     std::set<std::pair<dev_t, ino_t>> visited_;
     DirectoryListing listing_;
     std::vector<DirectoryEntry> entries_;
+    bool sideListed_ = false;  // a side file is listed in the directory being listed
 };
 
 }  // namespace
 
 int walkCampaign(const std::string& directory, const NotLogs& notLogs, Listing& logs, std::vector<std::string>& unlisted,
-                 const Lister& list) {
+                 const Lister& list, const ListedLog& listed) {
     logs.start(entryPath(directory, ""));
-    LogWalk walk(notLogs, list, logs, unlisted);
+    LogWalk walk(notLogs, list, listed, logs, unlisted);
     if (const int failure = walk.walk(directory, ""); failure != 0) return failure;
     logs.finish(walk.sides);
     return 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,6 +43,8 @@ public:
         return path;
     }
     std::string_view relative(std::size_t i) const { return piece(at(i)); }
+    // The place the i-th log in order was listed at (its position among the logs as listed).
+    std::size_t listedAt(std::size_t i) const { return at(i); }
     // Known a regular file on a local file system, where a read shorter than asked for is its end.
     bool regular(std::size_t i) const { return !std::binary_search(unsure_.begin(), unsure_.end(), at(i)); }
     const std::vector<SidePath>& sides(std::size_t i) const {
@@ -74,6 +77,15 @@ private:
     std::size_t instanceLevel_ = 0;
 };
 
-// The logs under a campaign directory, as listLogs finds them.
+// A log handed on as the walk lists it, before the listing is finished: its
+// place listed (Listing::listedAt), its path, its relative path and whether
+// it is known a regular file on a local file system. A log listed after a
+// side file of its own directory is not handed on: its side files may still
+// come, so it is left to be read once the listing is finished. A log handed
+// on may still gain side files listed after it (Listing::sides tells).
+using ListedLog = std::function<void(std::size_t listed, const std::string& path, std::string_view relative, bool regular)>;
+
+// The logs under a campaign directory, as listLogs finds them, each handed to
+// listed (when given) as it is listed.
 int walkCampaign(const std::string& directory, const NotLogs& notLogs, Listing& logs, std::vector<std::string>& unlisted,
-                 const Lister& list);
+                 const Lister& list, const ListedLog& listed = {});

@@ -30,12 +30,16 @@ bool formulaChecks(const Report& report, const std::string& instance) {
     return report.keepModels && report.formulas.count(instance) > 0;
 }
 
-void addRun(Report& report, Campaign& campaign, Run&& run, const std::string& unreadable, std::ostream& err) {
+void admitRun(Report& report, Run& run, const std::string& unreadable, std::ostream& err) {
     if (!run.end.readError.empty()) {
         ++report.unreadable;
         err << "quorvex-report: cannot read " << terminalText(unreadable) << '\n';
     }
     // Only a SAT claim has a model to check.
     if (run.claim() != Status::Sat || !formulaChecks(report, run.instance)) run.model.reset();
+}
+
+void addRun(Report& report, Campaign& campaign, Run&& run, const std::string& unreadable, std::ostream& err) {
+    admitRun(report, run, unreadable, err);
     campaign.runs.push_back(std::move(run));
 }

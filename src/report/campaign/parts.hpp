@@ -64,3 +64,5 @@ void joinSides(std::vector<std::pair<std::string, SidePath>>& sides, std::vector
 // a run that could not be read is counted and named on err (message: what
 // follows "cannot read "), and a model no formula will check is dropped.
 void addRun(Report& report, Campaign& campaign, Run&& run, const std::string& unreadable, std::ostream& err);
+// The same for a run already in its place in the campaign's runs.
+void admitRun(Report& report, Run& run, const std::string& unreadable, std::ostream& err);
