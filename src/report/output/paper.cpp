@@ -134,10 +134,13 @@ std::string scaled(long long value, int decimals) {
     unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     unsigned long long unit = 1;
     for (int i = 0; i < decimals; ++i) unit *= 10;
-    std::string out = (negative ? "-" : "") + std::to_string(magnitude / unit);
+    std::string out = negative ? "-" : "";
+    out += std::to_string(magnitude / unit);
     if (decimals > 0) {
-        std::string fraction = std::to_string(magnitude % unit);
-        out += '.' + std::string(static_cast<std::size_t>(decimals) - fraction.size(), '0') + fraction;
+        const std::string fraction = std::to_string(magnitude % unit);
+        out += '.';
+        out.append(static_cast<std::size_t>(decimals) - fraction.size(), '0');
+        out += fraction;
     }
     return out;
 }
@@ -185,43 +188,79 @@ struct Best {
 
 // ---- writing a table
 
-std::string texCell(const Cell& cell) {
-    std::string text;
+// A cell's text without its bold or its span, after out: most cells are
+// short, and a table's text is made in one string rather than of a string per cell.
+void appendTexText(std::string& out, const Cell& cell) {
     switch (cell.kind) {
         case Cell::Kind::Blank: break;
-        case Cell::Kind::Empty: text = "--"; break;
-        case Cell::Kind::Label: text = latexText(cell.tex); break;
-        case Cell::Kind::Fixed: text = cell.tex; break;
+        case Cell::Kind::Empty: out += "--"; break;
+        case Cell::Kind::Label: out += latexText(cell.tex); break;
+        case Cell::Kind::Fixed: out += cell.tex; break;
         case Cell::Kind::Interval:
-            text = cell.plus == cell.minus ? cell.tex + " $\\pm$ " + cell.plus
-                                           : cell.tex + "$^{+" + cell.plus + "}_{-" + cell.minus + "}$";
+            out += cell.tex;
+            if (cell.plus == cell.minus) {
+                out += " $\\pm$ ";
+                out += cell.plus;
+            } else {
+                ((((out += "$^{+") += cell.plus) += "}_{-") += cell.minus) += "}$";
+            }
             break;
     }
+}
+
+std::string texCell(const Cell& cell) {
+    std::string text;
+    appendTexText(text, cell);
     if (cell.bold && !text.empty()) text = "\\textbf{" + text + "}";
     if (cell.span > 1) text = "\\multicolumn{" + std::to_string(cell.span) + "}{l}{" + text + "}";
     return text;
 }
 
-std::string mdCell(const Cell& cell) {
-    std::string text;
+void appendTexCell(std::string& out, const Cell& cell) {
+    if (cell.bold || cell.span > 1)
+        out += texCell(cell);  // the few cells something wraps
+    else
+        appendTexText(out, cell);
+}
+
+void appendMdText(std::string& out, const Cell& cell) {
     switch (cell.kind) {
         case Cell::Kind::Blank: break;
-        case Cell::Kind::Empty: text = "\xE2\x80\x93"; break;  // an en dash
-        case Cell::Kind::Label: text = markdownText(cell.tex); break;
-        case Cell::Kind::Fixed: text = cell.md; break;
+        case Cell::Kind::Empty: out += "\xE2\x80\x93"; break;  // an en dash
+        case Cell::Kind::Label: out += markdownText(cell.tex); break;
+        case Cell::Kind::Fixed: out += cell.md; break;
         case Cell::Kind::Interval:
-            text = cell.plus == cell.minus ? cell.tex + " \xC2\xB1 " + cell.plus
-                                           : cell.tex + " +" + cell.plus + "/-" + cell.minus;
+            out += cell.tex;
+            if (cell.plus == cell.minus) {
+                out += " \xC2\xB1 ";
+                out += cell.plus;
+            } else {
+                (((out += " +") += cell.plus) += "/-") += cell.minus;
+            }
             break;
     }
+}
+
+std::string mdCell(const Cell& cell) {
+    std::string text;
+    appendMdText(text, cell);
     if (cell.bold && !text.empty()) text = "**" + text + "**";
     return text;
 }
 
-std::string texRow(const std::vector<Cell>& cells) {
-    std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? " & " : "") + texCell(cells[i]);
-    return line + " \\\\\n";
+void appendMdCell(std::string& out, const Cell& cell) {
+    if (cell.bold)
+        out += mdCell(cell);
+    else
+        appendMdText(out, cell);
+}
+
+void appendTexRow(std::string& out, const std::vector<Cell>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) out += " & ";
+        appendTexCell(out, cells[i]);
+    }
+    out += " \\\\\n";
 }
 
 // A tabular; past kPaperRowsOnPage body rows a longtable, whose heading
@@ -243,14 +282,15 @@ std::string writeTex(const Table& table, const std::vector<std::string>& notes) 
         for (const Group& group : table.groups) {
             for (; column < group.first; ++column) row.push_back(blank());
             row.push_back(fixed("\\multicolumn{" + std::to_string(group.count) + "}{c}{" + texCell(group.cell) + "}", ""));
-            rules += (rules.empty() ? "" : " ") + std::string("\\cmidrule(lr){") + std::to_string(group.first + 1) + "-" +
-                     std::to_string(group.first + group.count) + "}";
+            if (!rules.empty()) rules += ' ';
+            ((((rules += "\\cmidrule(lr){") += std::to_string(group.first + 1)) += '-') += std::to_string(group.first + group.count)) += '}';
             column += group.count;
         }
         for (; column < table.align.size(); ++column) row.push_back(blank());
-        out += texRow(row) + rules + '\n';
+        appendTexRow(out, row);
+        (out += rules) += '\n';
     }
-    out += texRow(table.header);
+    appendTexRow(out, table.header);
     if (longtable)
         out += "\\midrule\n\\endhead\n\\midrule\n\\multicolumn{" + std::to_string(table.align.size()) +
                "}{r}{\\emph{continued}} \\\\\n\\endfoot\n\\bottomrule\n\\endlastfoot\n";
@@ -259,18 +299,20 @@ std::string writeTex(const Table& table, const std::vector<std::string>& notes) 
         if (section.empty()) continue;  // no campaign ranked: one rule, not two
         if (!longtable || !first) out += "\\midrule\n";  // a longtable's first follows its heading's
         first = false;
-        for (const auto& row : section) out += texRow(row);
+        for (const auto& row : section) appendTexRow(out, row);
     }
     return out + (longtable ? "\\end{longtable}\n" : "\\bottomrule\n\\end{tabular}\n");
 }
 
-std::string mdRow(const std::vector<Cell>& cells) {
-    std::string line = "|";
+void appendMdRow(std::string& out, const std::vector<Cell>& cells) {
+    out += '|';
     for (const Cell& cell : cells) {
-        line += ' ' + mdCell(cell) + " |";
-        for (std::size_t i = 1; i < cell.span; ++i) line += "  |";
+        out += ' ';
+        appendMdCell(out, cell);
+        out += " |";
+        for (std::size_t i = 1; i < cell.span; ++i) out += "  |";
     }
-    return line + '\n';
+    out += '\n';
 }
 
 std::string writeMarkdown(const Table& table, const std::vector<std::string>& notes) {
@@ -281,11 +323,12 @@ std::string writeMarkdown(const Table& table, const std::vector<std::string>& no
     for (const Group& group : table.groups)
         for (std::size_t i = group.first; i < group.first + group.count && i < header.size(); ++i)
             header[i] = fixed("", mdCell(group.cell) + ' ' + mdCell(header[i]));
-    out += mdRow(header) + '|';
+    appendMdRow(out, header);
+    out += '|';
     for (const char a : table.align) out += a == 'l' ? " :--- |" : a == 'c' ? " :---: |" : " ---: |";
     out += '\n';
     for (const auto& section : table.sections)
-        for (const auto& row : section) out += mdRow(row);
+        for (const auto& row : section) appendMdRow(out, row);
     return out;
 }
 
