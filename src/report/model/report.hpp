@@ -66,6 +66,9 @@ struct InstanceRow {
     // The fastest timed solving run over all campaigns (VBS); else a solving run without a
     // time; none if unsolved.
     const Run* best = nullptr;
+    // The answer some counted run's checked certificate backs (UNSAT where
+    // both are backed, which a checked formula decides against the SAT one); none if none is.
+    std::optional<Status> certified;
     // --replicates: per campaign, its runs of the instance by replicate number (null where a
     // replicate has none); empty without it. byCampaign keeps the best of them.
     std::vector<std::vector<const Run*>> replicates;

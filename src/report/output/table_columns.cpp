@@ -151,13 +151,6 @@ constexpr Changed kRegressions[] = {
 using I = CheckedInstance;
 using Checked = Column<CheckedInstance>;
 
-std::optional<Status> certifiedStatus(const InstanceRow& instance) {
-    std::optional<Status> certified;
-    for (const Run* run : instance.byCampaign)
-        if (run && certifiedAnswer(*run) && (!certified || run->status == Status::Unsat)) certified = run->status;
-    return certified;
-}
-
 Value longValue(const std::optional<long long>& value) {
     return value ? wholeValue(*value) : noValue(Value::Kind::Whole);
 }
@@ -172,7 +165,7 @@ constexpr Checked kInstances[] = {
     {"formula", "", [](const Report&, const I& r) { return textValue(r.check->formula); }},
     {"problem", "", [](const Report&, const I& r) { return textValue(r.check->problem); }},
     // The answer some run's checked certificate backs: its verified proof, or its verified model.
-    {"certified", "", [](const Report&, const I& r) { return statusValue(certifiedStatus(*r.row)); }},
+    {"certified", "", [](const Report&, const I& r) { return statusValue(r.row->certified); }},
 };
 
 }  // namespace

@@ -487,7 +487,7 @@ void tally(Report& report, std::vector<std::string>& warnings) {
     std::vector<std::pair<std::pair<std::uint32_t, std::uint32_t>, std::string>> twice;
     for (std::size_t at = 0; at < entries.size();) {
         const SharedText& instance = entries[at].run->instance;
-        InstanceRow row{instance, {}, std::vector<const Run*>(campaigns, nullptr), nullptr, {}};
+        InstanceRow row{instance, {}, std::vector<const Run*>(campaigns, nullptr), nullptr, std::nullopt, {}};
         std::vector<const Run*>& slots = row.byCampaign;
         if (report.replicates) {
             row.replicates.resize(campaigns);
@@ -529,6 +529,8 @@ void tally(Report& report, std::vector<std::string>& warnings) {
                 break;
             }
         if (counted && solvedRight(*counted)) row.best = counted;
+        for (const Run* run : slots)
+            if (run && certifiedAnswer(*run) && (!row.certified || run->status == Status::Unsat)) row.certified = run->status;
         const bool disagreed = satClaimed && unsatClaimed;
         const InstanceRuns runs{slots, row.replicates, counted, solvers, disagreed};
         addInstance(report, runs, report.summary);
