@@ -2,6 +2,10 @@
 // the plots inlined, every text from the logs escaped.
 #include "page.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "archive.hpp"
 #include "fields.hpp"
 #include "json.hpp"
@@ -174,11 +178,19 @@ LogLinks logLinks(const Campaign& campaign, const std::string& folder) {
     }
     if (archive) return links;
     links.listed = runs;
+    // Each log looked up from its folder's descriptor: a million runs' paths
+    // are neither put together nor walked from the root again.
+    const int from = runs ? open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+    std::string name;
     for (const Run& run : campaign.runs) {
-        const std::string_view name = run.log.view();
-        if (runs && (name.empty() || !fs::is_regular_file(fs::path(directory) / name, failure))) continue;
+        name = run.log.view();
+        struct stat file;
+        if (runs && (name.empty() || (from >= 0 ? fstatat(from, name.c_str(), &file, 0) != 0 || !S_ISREG(file.st_mode)
+                                                 : !fs::is_regular_file(fs::path(directory) / name, failure))))
+            continue;
         if (runs || !shownAsIs(name)) links.bytes.emplace(&run, urlPath(name));
     }
+    if (from >= 0) close(from);
     return links;
 }
 
