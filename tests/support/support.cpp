@@ -90,3 +90,14 @@ void copyFiles(const std::string& fromDirectory, const std::vector<std::string>&
     for (const std::string& name : names)
         fs::copy_file(fs::path(fromDirectory) / name, fs::path(directory) / name, fs::copy_options::overwrite_existing);
 }
+
+void copyTo(const std::string& from, const std::string& to) {
+    fs::create_directories(fs::path(to).parent_path());
+    fs::copy_file(from, to);
+}
+
+std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}

@@ -35,3 +35,7 @@ std::vector<std::string> listingOrder(const std::string& path);
 bool wellFormedUtf8(const std::string& text);
 // Copies the named files of fromDirectory into directory (created when absent).
 void copyFiles(const std::string& fromDirectory, const std::vector<std::string>& names, const std::string& directory);
+// Copies the file from to the path to, its folders made where absent.
+void copyTo(const std::string& from, const std::string& to);
+// text with every from replaced by to.
+std::string replacedAll(std::string text, const std::string& from, const std::string& to);

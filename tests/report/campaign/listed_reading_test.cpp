@@ -22,17 +22,6 @@ namespace {
 
 const std::string fixtures = REPORT_FIXTURES_DIR;
 
-void copyTo(const std::string& from, const std::string& to) {
-    fs::create_directories(fs::path(to).parent_path());
-    fs::copy_file(from, to);
-}
-
-std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // "-c007": the mark of a log's seventh copy, in its instance's name.
 std::string copyMark(int copy) {
     char mark[16];

@@ -28,17 +28,6 @@ std::vector<std::string> instancesOf(const std::string& folder) {
     return instances;
 }
 
-void copyTo(const std::string& from, const std::string& to) {
-    fs::create_directories(fs::path(to).parent_path());
-    fs::copy_file(from, to);
-}
-
-std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // Runs the report on one campaign; its runs.csv, and its summary.csv with the campaign's label.
 struct Made {
     std::string runs, summary, err;
