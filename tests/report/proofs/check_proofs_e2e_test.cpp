@@ -73,6 +73,22 @@ std::size_t linesIn(const std::string& path) {
     return text.starts_with("<missing") ? 0 : static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+// Every process the file names (one pid a word) is gone or a zombie within about two seconds.
+void expectAllEnded(const std::string& pidsFile) {
+    std::istringstream pids(readFile(pidsFile));
+    for (int pid; pids >> pid;) {
+        std::string state;
+        for (int wait = 0; wait < 200; ++wait) {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+            state = all.empty() ? "gone" : all.substr(all.rfind(')') + 2, 1);
+            if (state == "gone" || state == "Z") break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(state == "gone" || state == "Z") << pid << " " << state;
+    }
+}
+
 }  // namespace
 
 // The checker gets its words as written and the paths as words of their own,
@@ -150,18 +166,7 @@ TEST(CheckProofsEndToEnd, EachEndingIsKeptWithTheOutput) {
         }
     }
     // No child of a killed group outlived it.
-    std::istringstream pids(readFile(dir / "pids"));
-    for (int pid; pids >> pid;) {
-        std::string state;
-        for (int wait = 0; wait < 200; ++wait) {
-            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-            std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-            state = all.empty() ? "gone" : all.substr(all.rfind(')') + 2, 1);
-            if (state == "gone" || state == "Z") break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_TRUE(state == "gone" || state == "Z") << pid << " " << state;
-    }
+    expectAllEnded(dir / "pids");
 }
 
 // Nine checks on one job or on eight: the same report, the same kept checks, the same standard error.
@@ -408,18 +413,7 @@ TEST(CheckProofsEndToEnd, AStopEndsTheChecksGroups) {
     const RunResult outcome = report.wait();
     EXPECT_EQ(outcome.status, 143);
     EXPECT_FALSE(fileExists(dir / "out"));
-    std::istringstream pids(readFile(dir / "pids"));
-    for (int pid; pids >> pid;) {
-        std::string state;
-        for (int wait = 0; wait < 200; ++wait) {
-            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-            std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-            state = all.empty() ? "gone" : all.substr(all.rfind(')') + 2, 1);
-            if (state == "gone" || state == "Z") break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_TRUE(state == "gone" || state == "Z") << pid << " " << state;
-    }
+    expectAllEnded(dir / "pids");
 }
 
 // A report's proofs/ is replaced with it only while it holds the checks' files alone.
