@@ -54,6 +54,13 @@ Standing standing(const SummaryRow& row) {
     return at;
 }
 
+// Each campaign's standing, from its summary row.
+std::vector<Standing> standingsOf(const Report& report) {
+    std::vector<Standing> points;
+    for (std::size_t c = 0; c < report.campaigns.size(); ++c) points.push_back(standing(report.summary[c]));
+    return points;
+}
+
 // Indices 0 .. standings.size()-1 in rank order.
 std::vector<std::size_t> order(const std::vector<Standing>& standings, RankBy by) {
     std::vector<std::size_t> ranked(standings.size());
@@ -558,9 +565,8 @@ std::size_t rankCampaigns(Report& report, const RankingSettings& settings) {
     fillPairs(report, columns, settings.threads);
     if (campaigns == 0) return 0;
 
-    std::vector<Standing> points;
-    for (std::size_t c = 0; c < campaigns; ++c) points.push_back(standing(report.summary[c]));
-    const std::vector<std::size_t> ranked = standingsOrder(report);
+    const std::vector<Standing> points = standingsOf(report);
+    const std::vector<std::size_t> ranked = order(points, report.scoring.rankBy);  // standingsOrder's
     const std::size_t best = ranked.front();
 
     std::vector<std::optional<Status>> known;
@@ -604,9 +610,7 @@ std::vector<std::size_t> standingsOrder(const Report& report) {
     std::vector<std::size_t> ranked(campaigns);
     std::iota(ranked.begin(), ranked.end(), std::size_t{0});
     if (report.summary.size() < campaigns) return ranked;  // not tallied
-    std::vector<Standing> points;
-    for (std::size_t c = 0; c < campaigns; ++c) points.push_back(standing(report.summary[c]));
-    return order(points, report.scoring.rankBy);
+    return order(standingsOf(report), report.scoring.rankBy);
 }
 
 std::vector<std::size_t> campaignsInRankOrder(const Report& report) {
